@@ -1,0 +1,10 @@
+#pragma once
+
+class QQmlEngine;
+
+namespace QmlSetup {
+
+// Makes the program's QML module reachable from an engine (the program's own or a test's).
+void prepareEngine(QQmlEngine &engine);
+
+} // namespace QmlSetup

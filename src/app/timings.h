@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+
+// Every wait and period the program keeps. Tests shrink them; the program uses the defaults.
+struct Timings {
+    using ms = std::chrono::milliseconds;
+
+    ms themeAnimation{200};
+    ms introFade{5000};
+    ms introSoundStartLimit{1000};
+    ms loginCarouselPeriod{5000};
+    ms loginCarouselFade{1000};
+    ms heroCarouselPeriod{30000};
+    ms enrichmentPause{200};
+    ms debridStatusInterval{10000};
+    int debridStatusMaxChecks = 30;
+    ms trackListenerDelay{1000};
+    ms signupVideoDelay{100};
+    ms searchDebounce{300};
+    ms searchCursorDelay{10};
+    ms playerOverlayHide{3000};
+
+    static const Timings &current();
+    static void setCurrent(const Timings &timings);
+};

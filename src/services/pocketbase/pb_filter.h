@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <stdexcept>
+
+// Builds a backend filter from an expression with named placeholders, for example
+//   pbFilter("owner = {:owner} && type = {:type}", {{"owner", id}, {"type", "movie"}})
+// Each value is written as a literal of its own (texts quoted and escaped), so no value can change
+// what the filter does. Callers never paste raw text into a filter.
+class FilterError : public std::invalid_argument
+{
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+QString pbFilter(const QString &expression, const QVariantMap &params);
+
+// The literal form of one value: a quoted text, a number, true / false, null or a quoted date.
+QString pbFilterLiteral(const QVariant &value);

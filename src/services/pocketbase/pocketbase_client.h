@@ -1,0 +1,97 @@
+#pragma once
+
+#include "auth_store.h"
+#include "client_exception.h"
+#include "record_model.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QUrl>
+#include <QUrlQuery>
+
+struct ListOptions {
+    QString filter; // built with pbFilter()
+    QString sort;
+    bool skipTotal = false;
+};
+
+struct ResultList {
+    int page = 1;
+    int perPage = 0;
+    int totalItems = 0;
+    int totalPages = 0;
+    QList<RecordModel> items;
+};
+
+struct FilePart {
+    QString field;    // the file field of the record
+    QString fileName; // the stored name's base
+    QByteArray bytes;
+    QString contentType = QStringLiteral("application/octet-stream");
+};
+
+struct RecordAuth {
+    QString token;
+    RecordModel record;
+};
+
+class PocketBaseClient;
+
+// The record operations of one collection. A light handle: it can be made on the fly with
+// PocketBaseClient::collection() and dropped at once, even while its requests run.
+class RecordService
+{
+public:
+    RecordService(PocketBaseClient *client, QString collection)
+        : m_client(client)
+        , m_collection(std::move(collection))
+    {
+    }
+
+    QCoro::Task<ResultList> getList(int page = 1, int perPage = 30, ListOptions options = {}) const;
+    // Every record, page after page until the last page the server announces.
+    QCoro::Task<QList<RecordModel>> getFullList(int batch = 500, ListOptions options = {}) const;
+    // The first record matching the filter; a ClientException with status 404 when there is none.
+    QCoro::Task<RecordModel> getFirstListItem(QString filter, ListOptions options = {}) const;
+    QCoro::Task<RecordModel> getOne(QString id) const;
+    QCoro::Task<RecordModel> create(QJsonObject body, QList<FilePart> files = {}) const;
+    QCoro::Task<RecordModel> update(QString id, QJsonObject body, QList<FilePart> files = {}) const;
+    QCoro::Task<void> remove(QString id) const;
+    QCoro::Task<RecordAuth> authWithPassword(QString identity, QString password) const;
+
+private:
+    PocketBaseClient *m_client;
+    QString m_collection;
+};
+
+// Our client of the backend's REST API. Every request is built in buildRequest() and every answer
+// is judged in one place; failures are raised as ClientException.
+class PocketBaseClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PocketBaseClient(QUrl baseUrl, QString language = QStringLiteral("en-US"), QObject *parent = nullptr);
+
+    QUrl baseUrl() const { return m_baseUrl; }
+    AuthStore &authStore() { return m_authStore; }
+
+    RecordService collection(const QString &name) { return RecordService(this, name); }
+
+    // The address of a stored file, readable by a plain GET.
+    QUrl fileUrl(const QString &collection, const QString &recordId, const QString &fileName) const;
+
+    QCoro::Task<QJsonObject> send(QByteArray verb, QString path, QUrlQuery query = {}, QJsonObject body = {},
+                                  QList<FilePart> files = {});
+
+    QNetworkAccessManager *network() { return &m_network; }
+
+private:
+    QNetworkRequest buildRequest(const QString &path, const QUrlQuery &query) const;
+
+    QUrl m_baseUrl;
+    QString m_language;
+    QNetworkAccessManager m_network;
+    AuthStore m_authStore;
+};

@@ -1,0 +1,71 @@
+#include "record_model.h"
+
+#include <QJsonValue>
+
+#include <cmath>
+
+QString RecordModel::getStringValue(const QString &key) const
+{
+    const QJsonValue v = m_data.value(key);
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        if (std::floor(d) == d && std::abs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d);
+    }
+    default:
+        return {};
+    }
+}
+
+bool RecordModel::getBoolValue(const QString &key) const
+{
+    const QJsonValue v = m_data.value(key);
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return v.toBool();
+    case QJsonValue::Double:
+        return v.toDouble() != 0.0;
+    case QJsonValue::String: {
+        const QString s = v.toString();
+        return !(s.isEmpty() || s == QLatin1String("0") || s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    }
+    default:
+        return false;
+    }
+}
+
+int RecordModel::getIntValue(const QString &key) const
+{
+    const QJsonValue v = m_data.value(key);
+    if (v.isDouble())
+        return static_cast<int>(v.toDouble());
+    if (v.isBool())
+        return v.toBool() ? 1 : 0;
+    return getStringValue(key).toInt();
+}
+
+double RecordModel::getDoubleValue(const QString &key) const
+{
+    const QJsonValue v = m_data.value(key);
+    if (v.isDouble())
+        return v.toDouble();
+    if (v.isBool())
+        return v.toBool() ? 1.0 : 0.0;
+    return getStringValue(key).toDouble();
+}
+
+QJsonArray RecordModel::getListValue(const QString &key) const
+{
+    const QJsonValue v = m_data.value(key);
+    if (v.isArray())
+        return v.toArray();
+    if (v.isUndefined() || v.isNull())
+        return {};
+    return QJsonArray{v};
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+struct mpv_handle;
+
+// A libmpv failure, with mpv's own error text.
+class MpvError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One mpv player instance: owns its handle from mpv_create() to mpv_terminate_destroy().
+class MpvPlayer
+{
+public:
+    enum class Output {
+        Render,   // video drawn by a render context (vo=libmpv)
+        Headless, // no video output, for sound only (vo=null)
+    };
+
+    // Creates and initialises a player; throws MpvError when mpv refuses.
+    static std::unique_ptr<MpvPlayer> create(Output output = Output::Render);
+
+    ~MpvPlayer();
+    MpvPlayer(const MpvPlayer &) = delete;
+    MpvPlayer &operator=(const MpvPlayer &) = delete;
+
+    mpv_handle *handle() const { return m_handle; }
+    Output output() const { return m_output; }
+
+    // These return mpv's error code (>= 0 on success).
+    int setProperty(const QString &name, const QString &value);
+    int command(const QStringList &arguments);
+
+    std::optional<QString> property(const QString &name) const;
+
+private:
+    MpvPlayer(mpv_handle *handle, Output output);
+
+    mpv_handle *m_handle = nullptr;
+    Output m_output;
+};

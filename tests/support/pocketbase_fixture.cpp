@@ -1,0 +1,174 @@
+#include "pocketbase_fixture.h"
+
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QThread>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace {
+
+const QString kAdminEmail = QStringLiteral("admin@zerlith.test");
+
+QString binary()
+{
+    return QStringLiteral(ZERLITH_POCKETBASE_BIN);
+}
+
+QString migrationsDir()
+{
+    return QStringLiteral(ZERLITH_MIGRATIONS_DIR);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+void dieWithParent(QProcess &process)
+{
+#ifdef Q_OS_LINUX
+    // A crashed test must not leave its server running.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#else
+    Q_UNUSED(process);
+#endif
+}
+
+} // namespace
+
+PocketBaseFixture::PocketBaseFixture() = default;
+
+PocketBaseFixture::~PocketBaseFixture()
+{
+    stop();
+}
+
+bool PocketBaseFixture::runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    dieWithParent(tool);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(binary(), arguments);
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        m_error = QStringLiteral("pocketbase %1 failed: %2").arg(arguments.value(0), QString::fromUtf8(tool.readAll()));
+        return false;
+    }
+    return true;
+}
+
+bool PocketBaseFixture::start()
+{
+    if (!m_dataDir.isValid()) {
+        m_error = QStringLiteral("no temporary data folder");
+        return false;
+    }
+    const QString dir = m_dataDir.path();
+    const QString adminPassword = TestSupport::uniqueName(QStringLiteral("admin-"));
+    if (!runTool({QStringLiteral("migrate"), QStringLiteral("up"), QStringLiteral("--dir"), dir,
+                  QStringLiteral("--migrationsDir"), migrationsDir()}))
+        return false;
+    if (!runTool({QStringLiteral("admin"), QStringLiteral("create"), kAdminEmail, adminPassword, QStringLiteral("--dir"), dir}))
+        return false;
+
+    m_port = freePort();
+    dieWithParent(m_server);
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.setStandardOutputFile(QProcess::nullDevice());
+    m_server.start(binary(), {QStringLiteral("serve"), QStringLiteral("--http"), QStringLiteral("127.0.0.1:%1").arg(m_port),
+                              QStringLiteral("--dir"), dir, QStringLiteral("--migrationsDir"), migrationsDir()});
+    if (!m_server.waitForStarted(10000) || !waitUntilHealthy()) {
+        m_error = QStringLiteral("the server did not come up");
+        stop();
+        return false;
+    }
+
+    m_admin = std::make_unique<PocketBaseClient>(baseUrl());
+    try {
+        const auto answer = TestSupport::await(m_admin->send(
+            "POST", QStringLiteral("/api/admins/auth-with-password"), {},
+            QJsonObject{{QStringLiteral("identity"), kAdminEmail}, {QStringLiteral("password"), adminPassword}}));
+        m_admin->authStore().save(answer.value(QStringLiteral("token")).toString(), RecordModel());
+    } catch (const ClientException &e) {
+        m_error = e.toString();
+        return false;
+    }
+    return true;
+}
+
+bool PocketBaseFixture::waitUntilHealthy()
+{
+    PocketBaseClient probe(baseUrl());
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+        if (m_server.state() != QProcess::Running)
+            return false;
+        try {
+            TestSupport::await(probe.send("GET", QStringLiteral("/api/health")));
+            return true;
+        } catch (const ClientException &) {
+            QThread::msleep(50);
+        }
+    }
+    return false;
+}
+
+void PocketBaseFixture::stop()
+{
+    m_admin.reset();
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+}
+
+bool PocketBaseFixture::isRunning() const
+{
+    return m_server.state() == QProcess::Running;
+}
+
+QUrl PocketBaseFixture::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+PocketBaseFixture::TestUser PocketBaseFixture::createUser(const QString &prefix)
+{
+    TestUser user;
+    user.name = TestSupport::uniqueName(prefix + QLatin1Char('-'));
+    user.email = user.name.toLower() + QStringLiteral("@zerlith.test");
+    user.password = QStringLiteral("secret-") + TestSupport::uniqueName(QString());
+    PocketBaseClient anonymous(baseUrl());
+    const auto record = TestSupport::await(anonymous.collection(QStringLiteral("users"))
+                                               .create(QJsonObject{{QStringLiteral("email"), user.email},
+                                                                   {QStringLiteral("password"), user.password},
+                                                                   {QStringLiteral("passwordConfirm"), user.password},
+                                                                   {QStringLiteral("name"), user.name},
+                                                                   {QStringLiteral("emailVisibility"), true}}));
+    user.id = record.id();
+    return user;
+}
+
+std::unique_ptr<PocketBaseClient> PocketBaseFixture::signIn(const TestUser &user)
+{
+    auto client = std::make_unique<PocketBaseClient>(baseUrl());
+    TestSupport::await(client->collection(QStringLiteral("users")).authWithPassword(user.email, user.password));
+    return client;
+}
+
+std::unique_ptr<PocketBaseClient> PocketBaseFixture::anonymousClient()
+{
+    return std::make_unique<PocketBaseClient>(baseUrl());
+}

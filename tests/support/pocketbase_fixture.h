@@ -1,0 +1,55 @@
+#pragma once
+
+#include "services/pocketbase/pocketbase_client.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A real PocketBase server with our migrations, on a free loopback port with a data folder of its
+// own; started by the test executable and stopped (with its data) when the fixture goes.
+class PocketBaseFixture
+{
+public:
+    struct TestUser {
+        QString id;
+        QString email;
+        QString password;
+        QString name;
+    };
+
+    PocketBaseFixture();
+    ~PocketBaseFixture();
+
+    PocketBaseFixture(const PocketBaseFixture &) = delete;
+    PocketBaseFixture &operator=(const PocketBaseFixture &) = delete;
+
+    // Starts the server and waits until it answers; false (with the reason in error()) otherwise.
+    bool start();
+    void stop();
+    bool isRunning() const;
+    QString error() const { return m_error; }
+
+    QUrl baseUrl() const;
+    quint16 port() const { return m_port; }
+
+    // A client signed in as the server's administrator.
+    PocketBaseClient &admin() { return *m_admin; }
+
+    // A new user with a fresh address; created through the public sign-up route.
+    TestUser createUser(const QString &prefix = QStringLiteral("user"));
+    // A new client of this server, signed in as the user.
+    std::unique_ptr<PocketBaseClient> signIn(const TestUser &user);
+    std::unique_ptr<PocketBaseClient> anonymousClient();
+
+private:
+    bool runTool(const QStringList &arguments);
+    bool waitUntilHealthy();
+
+    QTemporaryDir m_dataDir;
+    QProcess m_server;
+    quint16 m_port = 0;
+    QString m_error;
+    std::unique_ptr<PocketBaseClient> m_admin;
+};
