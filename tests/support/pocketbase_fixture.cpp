@@ -84,7 +84,8 @@ bool PocketBaseFixture::start()
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setStandardOutputFile(QProcess::nullDevice());
     m_server.start(binary(), {QStringLiteral("serve"), QStringLiteral("--http"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                              QStringLiteral("--dir"), dir, QStringLiteral("--migrationsDir"), migrationsDir()});
+                              QStringLiteral("--dir"), dir, QStringLiteral("--migrationsDir"), migrationsDir(),
+                              QStringLiteral("--automigrate=false")});
     if (!m_server.waitForStarted(10000) || !waitUntilHealthy()) {
         m_error = QStringLiteral("the server did not come up");
         stop();

@@ -1,0 +1,47 @@
+#include "test_support.h"
+
+#include "app/qml_setup.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
+
+// Opens the program's root window on a real X display and keeps a screenshot of it.
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensADarkWindowTitledZerlith()
+    {
+        QQmlApplicationEngine engine;
+        QmlSetup::prepareEngine(engine);
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->title(), QStringLiteral("Zerlith"));
+        QCOMPARE(window->graphicsApi(), QSGRendererInterface::OpenGL);
+
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT(!(shot = window->grabWindow()).isNull(), 5000);
+        QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/main_window.png")));
+        const QColor corner = shot.pixelColor(2, 2);
+        QVERIFY2(corner.lightness() < 40, qPrintable(corner.name()));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"
