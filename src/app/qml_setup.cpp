@@ -1,11 +1,14 @@
 #include "qml_setup.h"
 
 #include <QQmlEngine>
+#include <QQuickStyle>
 
 namespace QmlSetup {
 
 void prepareEngine(QQmlEngine &engine)
 {
+    // The dark Material look; it has to be chosen before the first control is made.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 

@@ -1,19 +1,33 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zerlith
 
+// The application shell: title, dark theme, interface language and the navigation stack whose
+// root is the AppWrapper. Pages pushed above it (sign-up, settings) stay when the root switches.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
     title: "Zerlith"
     width: 1280
     height: 800
+    minimumWidth: 360
+    minimumHeight: 560
     visible: true
     color: "#0A0A0A"
 
-    Label {
-        anchors.centerIn: parent
-        text: "Zerlith"
-        color: "white"
-        font.pixelSize: 32
+    Material.theme: Material.Dark
+    Material.accent: "#667EEA"
+    Material.primary: "#667EEA"
+
+    MainAppState {
+        id: shell
+    }
+
+    StackView {
+        id: navigation
+        objectName: "navigation"
+        anchors.fill: parent
+        initialItem: AppWrapper {}
     }
 }

@@ -16,7 +16,7 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void opensADarkWindowTitledZerlith()
+    void opensTheWindowTitledZerlith()
     {
         QQmlApplicationEngine engine;
         QmlSetup::prepareEngine(engine);
@@ -31,8 +31,6 @@ private Q_SLOTS:
         QImage shot;
         QTRY_VERIFY_WITH_TIMEOUT(!(shot = window->grabWindow()).isNull(), 5000);
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/main_window.png")));
-        const QColor corner = shot.pixelColor(2, 2);
-        QVERIFY2(corner.lightness() < 40, qPrintable(corner.name()));
     }
 };
 

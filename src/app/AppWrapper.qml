@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import Zerlith
+
+// The root view: the intro once per start, then the login screen, a loading page or the home
+// screen, as the sign-in state says.
+Item {
+    id: root
+    objectName: "appWrapper"
+
+    AppWrapperState {
+        id: wrapper
+    }
+
+    Loader {
+        id: content
+        objectName: "rootContent"
+        anchors.fill: parent
+        sourceComponent: {
+            if (wrapper.introShown)
+                return introPage
+            switch (wrapper.view) {
+            case AppWrapperState.Home:
+                return homePage
+            case AppWrapperState.Loading:
+                return loadingPage
+            default:
+                return loginPage
+            }
+        }
+    }
+
+    Component {
+        id: introPage
+        IntroScreen {
+            onCompleted: wrapper.onIntroComplete()
+        }
+    }
+
+    Component {
+        id: loginPage
+        DevSelectableWrapper {
+            ResponsiveLoginScreen {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    Component {
+        id: loadingPage
+        DevSelectableWrapper {
+            Rectangle {
+                objectName: "loadingPage"
+                anchors.fill: parent
+                color: "#121212"
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    running: true
+                }
+            }
+        }
+    }
+
+    Component {
+        id: homePage
+        DevSelectableWrapper {
+            HomeScreen {
+                anchors.fill: parent
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#include "app_wrapper_state.h"
+
+#include <QTimer>
+
+AppWrapperState::AppWrapperState(QObject *parent)
+    : ScreenState(parent)
+{
+}
+
+void AppWrapperState::attach()
+{
+    // Nothing of the sign-in is made before the intro has ended.
+}
+
+void AppWrapperState::onIntroComplete()
+{
+    if (!m_introShown)
+        return;
+    m_introShown = false;
+    Q_EMIT introShownChanged();
+    if (!container())
+        return;
+    m_auth = container()->watch(authProvider);
+    connect(m_auth.watch(), &ProviderWatch::changed, this, &AppWrapperState::followSignIn);
+    followSignIn();
+}
+
+void AppWrapperState::followSignIn()
+{
+    const AuthState &state = m_auth->state();
+    if (state.isLoading()) {
+        setView(View::Loading);
+    } else if (state.hasValue()) {
+        setView(state.value() ? View::Home : View::Login);
+    } else {
+        setView(View::Login);
+        // The code reaches the login form after the frame that shows the error.
+        const auto authError = state.errorAs<AuthException>();
+        const QString code = authError ? authError->code() : QStringLiteral("unknown_error");
+        QPointer<ProviderContainer> scope = container();
+        QTimer::singleShot(0, this, [scope, code] {
+            if (scope)
+                scope->read(loginErrorProvider)->setCode(code);
+        });
+    }
+}
+
+void AppWrapperState::setView(View view)
+{
+    if (view == m_view)
+        return;
+    m_view = view;
+    Q_EMIT viewChanged();
+}

@@ -1,0 +1,37 @@
+#include "main_app_state.h"
+
+#include "l10n/app_localizations.h"
+#include "l10n/locale_utils.h"
+#include "l10n/qt_translations.h"
+#include "l10n/texts.h"
+
+MainAppState::MainAppState(QObject *parent)
+    : ScreenState(parent)
+{
+}
+
+QString MainAppState::effectiveLanguage(const std::optional<QString> &chosen)
+{
+    if (chosen && AppLocalizations::isSupported(*chosen))
+        return LocaleUtils::canonicalLanguageCode(*chosen);
+    return LocaleUtils::systemChoice();
+}
+
+void MainAppState::attach()
+{
+    m_locale = container()->watch(localeProvider);
+    connect(m_locale.watch(), &ProviderWatch::changed, this, &MainAppState::apply);
+    apply();
+}
+
+void MainAppState::apply()
+{
+    const QString language = effectiveLanguage(m_locale->state());
+    // Qt's catalogues first, so the one re-evaluation of the bindings picks up both.
+    QtTranslations::setLanguage(language);
+    Texts::instance()->setLanguage(language);
+    if (language == m_language)
+        return;
+    m_language = language;
+    Q_EMIT languageChanged();
+}

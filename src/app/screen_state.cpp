@@ -1,0 +1,16 @@
+#include "screen_state.h"
+
+#include "app_scope.h"
+
+ScreenState::ScreenState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ScreenState::componentComplete()
+{
+    if (auto *scope = AppScope::of(this)) {
+        m_container = &scope->container();
+        attach();
+    }
+}

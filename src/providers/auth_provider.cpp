@@ -1,0 +1,166 @@
+#include "auth_provider.h"
+
+#include "services/platform/credential_store.h"
+#include "services/pocketbase/pb_filter.h"
+#include "services/pocketbase/pocketbase_service.h"
+#include "services/user_preferences_service.h"
+#include "utils/logging.h"
+
+ZERLITH_LOGGER(lcAuth, "auth")
+
+const Provider<AuthNotifier> authProvider(QStringLiteral("authProvider"),
+                                          [](ProviderRef ref) { return new AuthNotifier(std::move(ref)); });
+
+const Provider<LoginErrorNotifier> loginErrorProvider(QStringLiteral("loginErrorProvider"),
+                                                      [](ProviderRef) { return new LoginErrorNotifier(); });
+
+AuthException::AuthException(QString code)
+    : m_code(std::move(code))
+    , m_text((QStringLiteral("AuthException: ") + m_code).toUtf8())
+{
+}
+
+AuthNotifier::AuthNotifier(ProviderRef ref)
+    : StateNotifier(AuthState::loading())
+    , m_ref(std::move(ref))
+{
+    auto &store = PocketBaseService::instance().pb().authStore();
+    std::optional<User> user;
+    if (store.isValid() && !store.model().isEmpty()) {
+        try {
+            user = User::fromJson(store.model().data());
+        } catch (const std::exception &) {
+            user.reset();
+        }
+    }
+    publish(AuthState::data(user));
+}
+
+void AuthNotifier::publish(AuthState state)
+{
+    QString userId;
+    if (state.hasValue() && state.value())
+        userId = state.value()->id;
+    setState(std::move(state));
+    if (auto *container = m_ref.container())
+        container->setCurrentUserId(userId);
+}
+
+QString AuthNotifier::codeForError(const QString &errorText)
+{
+    if (errorText.contains(QLatin1String("400")) || errorText.contains(QLatin1String("Failed to authenticate"))
+        || errorText.contains(QLatin1String("Invalid credentials")))
+        return QStringLiteral("invalid_credentials");
+    if (errorText.contains(QLatin1String("network")) || errorText.contains(QLatin1String("connection")))
+        return QStringLiteral("network_error");
+    return QStringLiteral("unknown_error");
+}
+
+QCoro::Task<void> AuthNotifier::login(QString email, QString password)
+{
+    QPointer<AuthNotifier> self(this);
+    publish(AuthState::loading());
+    auto &pb = PocketBaseService::instance().pb();
+    try {
+        co_await pb.collection(QStringLiteral("users")).authWithPassword(email, password);
+        const User user = User::fromJson(pb.authStore().model().data());
+        if (!stillActive(self))
+            co_return;
+        qCInfo(lcAuth).noquote() << "✅ signed in as" << user.id;
+        self->publish(AuthState::data(user));
+    } catch (...) {
+        const QString text = AuthState::textOf(std::current_exception());
+        qCCritical(lcAuth).noquote() << "❌ sign-in failed:" << text;
+        if (stillActive(self))
+            self->publish(AuthState::error(std::make_exception_ptr(AuthException(codeForError(text)))));
+        co_return;
+    }
+    co_await rememberCredentials(email, password);
+}
+
+QCoro::Task<void> AuthNotifier::rememberCredentials(QString email, QString password)
+{
+    // Best effort: the user stays signed in when the machine cannot keep the credentials.
+    if (!UserPreferencesService::instance().setString(savedEmailKey, email))
+        qCWarning(lcAuth) << "⚠️ the e-mail could not be remembered";
+    if (!co_await CredentialStore().write(savedPasswordKey, password))
+        qCWarning(lcAuth) << "⚠️ the password could not be kept in the credential store";
+}
+
+QCoro::Task<void> AuthNotifier::registerUser(QString email, QString password, QString name,
+                                             std::optional<QString> alldebridKey, std::optional<QString> offcloudKey,
+                                             std::optional<QString> selectedDebridService)
+{
+    QPointer<AuthNotifier> self(this);
+    qCDebug(lcAuth).noquote() << "🔧 registering with debrid service" << selectedDebridService.value_or(QStringLiteral("(none)"));
+    auto &pb = PocketBaseService::instance().pb();
+    try {
+        const QJsonObject account{{QStringLiteral("email"), email},
+                                  {QStringLiteral("password"), password},
+                                  {QStringLiteral("passwordConfirm"), password},
+                                  {QStringLiteral("name"), name},
+                                  {QStringLiteral("emailVisibility"), true}};
+        const auto record = co_await pb.collection(QStringLiteral("users")).create(account);
+        qCInfo(lcAuth).noquote() << "✅ account created:" << record.id();
+        co_await pb.collection(QStringLiteral("users")).authWithPassword(email, password);
+        const User user = User::fromJson(pb.authStore().model().data());
+        if (stillActive(self))
+            self->publish(AuthState::data(user));
+    } catch (...) {
+        qCCritical(lcAuth).noquote() << "❌ registration failed:" << AuthState::textOf(std::current_exception());
+        if (stillActive(self))
+            self->publish(AuthState::error(std::current_exception()));
+        throw;
+    }
+
+    if (selectedDebridService)
+        co_await saveSettingsField(QStringLiteral("debrid_service"), *selectedDebridService);
+    if (alldebridKey && !alldebridKey->isEmpty())
+        co_await saveSettingsField(QStringLiteral("debrid_api_key"), *alldebridKey);
+    else if (offcloudKey && !offcloudKey->isEmpty())
+        co_await saveSettingsField(QStringLiteral("debrid_api_key"), *offcloudKey);
+    qCInfo(lcAuth) << "✅ registration complete";
+}
+
+QCoro::Task<void> AuthNotifier::saveSettingsField(QString field, QString value)
+{
+    auto &pb = PocketBaseService::instance().pb();
+    const QString userId = pb.authStore().model().id();
+    if (userId.isEmpty()) {
+        qCCritical(lcAuth).noquote() << "❌ no signed-in user to save" << field << "for";
+        co_return;
+    }
+    try {
+        ListOptions options;
+        options.filter = pbFilter(QStringLiteral("owner = {:owner}"), {{QStringLiteral("owner"), userId}});
+        const auto found = co_await pb.collection(QStringLiteral("settings")).getList(1, 1, options);
+        if (!found.items.isEmpty()) {
+            const QJsonObject change{{field, value}};
+            co_await pb.collection(QStringLiteral("settings")).update(found.items.first().id(), change);
+        } else {
+            const QJsonObject record{{field, value}, {QStringLiteral("owner"), userId}, {QStringLiteral("maintenance_mode"), false}};
+            co_await pb.collection(QStringLiteral("settings")).create(record);
+        }
+        qCDebug(lcAuth).noquote() << "✅ saved" << field;
+    } catch (...) {
+        qCCritical(lcAuth).noquote() << "❌ saving" << field << "failed:" << AuthState::textOf(std::current_exception());
+    }
+}
+
+void AuthNotifier::logout()
+{
+    PocketBaseService::instance().pb().authStore().clear();
+    // The forgetting starts before the login screen shows, so its pre-fill finds nothing; it is
+    // not waited for.
+    UserPreferencesService::instance().remove(savedEmailKey);
+    CredentialStore().remove(savedPasswordKey);
+    publish(AuthState::data(std::nullopt));
+    qCInfo(lcAuth) << "🔄 signed out";
+}
+
+void LoginErrorNotifier::setCode(std::optional<QString> code)
+{
+    if (code == state())
+        return;
+    setState(std::move(code));
+}

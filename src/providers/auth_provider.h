@@ -1,0 +1,71 @@
+#pragma once
+
+#include "models/user.h"
+#include "state/provider_container.h"
+
+#include <QByteArray>
+
+#include <exception>
+#include <optional>
+
+// A failed sign-in: "invalid_credentials", "network_error" or "unknown_error".
+class AuthException : public std::exception
+{
+public:
+    explicit AuthException(QString code);
+
+    const QString &code() const { return m_code; }
+    const char *what() const noexcept override { return m_text.constData(); }
+
+private:
+    QString m_code;
+    QByteArray m_text;
+};
+
+using AuthState = AsyncValue<std::optional<User>>;
+
+// The sign-in: who is signed in, and how signing in, registering and signing out run.
+class AuthNotifier : public StateNotifier<AuthState>
+{
+    Q_OBJECT
+
+public:
+    explicit AuthNotifier(ProviderRef ref);
+
+    // Never raises: a failure becomes the error state, carrying an AuthException.
+    QCoro::Task<void> login(QString email, QString password);
+    // Raises the failure of the account creation or of the sign-in after putting it in the state.
+    QCoro::Task<void> registerUser(QString email, QString password, QString name, std::optional<QString> alldebridKey,
+                                   std::optional<QString> offcloudKey = std::nullopt,
+                                   std::optional<QString> selectedDebridService = std::nullopt);
+    void logout();
+
+    // The sign-in code of an error's text form.
+    static QString codeForError(const QString &errorText);
+
+    static inline const QString savedEmailKey = QStringLiteral("saved_email");
+    static inline const QString savedPasswordKey = QStringLiteral("saved_password");
+
+private:
+    void publish(AuthState state);
+    QCoro::Task<void> rememberCredentials(QString email, QString password);
+    QCoro::Task<void> saveSettingsField(QString field, QString value);
+
+    ProviderRef m_ref;
+};
+
+// The code of the last sign-in error, for the login form.
+class LoginErrorNotifier : public StateNotifier<std::optional<QString>>
+{
+    Q_OBJECT
+
+public:
+    LoginErrorNotifier() = default;
+
+    void clearError() { setCode(std::nullopt); }
+    // Setting the code it already holds notifies nobody.
+    void setCode(std::optional<QString> code);
+};
+
+extern const Provider<AuthNotifier> authProvider;
+extern const Provider<LoginErrorNotifier> loginErrorProvider;

@@ -1,0 +1,53 @@
+import QtQuick
+import Zerlith
+
+// The opening page: the logo and the program's version fade in on white while the intro sound
+// plays. A tap ends it early.
+Rectangle {
+    id: root
+
+    // The completion callback: emitted once, when the fade has ended or on the first tap. The root
+    // view connects to it and replaces this screen.
+    signal completed()
+
+    objectName: "introScreen"
+    color: "white"
+
+    IntroScreenState {
+        id: state
+        objectName: "introState"
+        onCompleted: root.completed()
+    }
+
+    Column {
+        objectName: "introContent"
+        anchors.centerIn: parent
+        spacing: 16
+        opacity: state.fade
+
+        Image {
+            objectName: "introLogo"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 120
+            height: 120
+            source: "qrc:/zerlith/assets/icon.png"
+            fillMode: Image.PreserveAspectFit
+            sourceSize: Qt.size(240, 240)
+            smooth: true
+            mipmap: true
+        }
+
+        Text {
+            objectName: "introVersion"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: state.versionText
+            font.pixelSize: 16
+            font.weight: Font.Light
+            color: Qt.rgba(0, 0, 0, 0.54)
+        }
+    }
+
+    TapHandler {
+        onTapped: state.completeIntro()
+    }
+}

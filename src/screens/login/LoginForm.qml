@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zerlith
+
+// The login form: remembered credentials pre-filled, the message of the last sign-in error,
+// e-mail and password, the sign-in button and the link to a new account.
+ColumnLayout {
+    id: root
+    objectName: isMobile ? "mobileLoginForm" : "desktopLoginForm"
+
+    property bool isMobile: false
+    property bool passwordShown: false
+
+    spacing: 16
+
+    LoginFormState {
+        id: form
+        onCredentialsLoaded: {
+            if (form.hasSavedEmail)
+                emailField.text = form.savedEmail
+            if (form.hasSavedPassword)
+                passwordField.text = form.savedPassword
+        }
+    }
+
+    function signIn() {
+        form.login(emailField.text, passwordField.text)
+    }
+
+    Label {
+        visible: !root.isMobile
+        Layout.alignment: Qt.AlignHCenter
+        text: Texts.loginTitle
+        color: "white"
+        font.pixelSize: 32
+        font.weight: Font.Bold
+    }
+
+    Label {
+        visible: !root.isMobile
+        Layout.fillWidth: true
+        Layout.bottomMargin: 8
+        text: Texts.loginSubtitle
+        color: Qt.rgba(1, 1, 1, 0.7)
+        font.pixelSize: 15
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+    }
+
+    Rectangle {
+        objectName: "loginError"
+        visible: form.errorMessage.length > 0
+        Layout.fillWidth: true
+        implicitHeight: errorRow.implicitHeight + 24
+        radius: 8
+        color: Qt.rgba(1, 0.32, 0.32, 0.12)
+        border.color: "#EF5350"
+        border.width: 1
+
+        RowLayout {
+            id: errorRow
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 10
+
+            Text {
+                text: "\u26A0"
+                color: "#EF5350"
+                font.pixelSize: 18
+            }
+            Label {
+                objectName: "loginErrorText"
+                Layout.fillWidth: true
+                text: form.errorMessage
+                color: "#EF5350"
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+
+    CustomTextField {
+        id: emailField
+        objectName: "emailField"
+        Layout.fillWidth: true
+        label: "Email"
+        icon: "\u2709"
+        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+        onSubmitted: passwordField.inputItem.forceActiveFocus()
+    }
+
+    CustomTextField {
+        id: passwordField
+        objectName: "passwordField"
+        Layout.fillWidth: true
+        label: Texts.password
+        icon: "\u26B7"
+        textHidden: !root.passwordShown
+        onSubmitted: root.signIn()
+        trailingButton: Component {
+            ToolButton {
+                objectName: "passwordToggle"
+                text: root.passwordShown ? "\u25CC" : "\u25C9"
+                font.pixelSize: 18
+                onClicked: root.passwordShown = !root.passwordShown
+                ToolTip.visible: hovered
+                ToolTip.text: root.passwordShown ? "Hide" : "Show"
+            }
+        }
+    }
+
+    Button {
+        id: signInButton
+        objectName: "signInButton"
+        Layout.fillWidth: true
+        Layout.preferredHeight: root.isMobile ? 56 : 48
+        Layout.topMargin: 8
+        enabled: !form.loading
+        text: form.loading ? "" : Texts.signIn
+        highlighted: true
+        onClicked: root.signIn()
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: form.loading
+            running: form.loading
+            width: 24
+            height: 24
+        }
+    }
+
+    // The sign-up screen opens from here once it exists.
+    Button {
+        objectName: "createAccountLink"
+        Layout.alignment: Qt.AlignHCenter
+        flat: true
+        text: Texts.createAccount
+        font.underline: true
+    }
+}

@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zerlith
+
+// The login screen: the form over the background of popular titles, in a narrow (below 600
+// logical pixels) and a wide layout.
+Rectangle {
+    id: root
+    objectName: "loginScreen"
+    color: "#0A0A0A"
+
+    // The background of popular titles lies here, under both layouts.
+    Rectangle {
+        id: background
+        objectName: "loginBackground"
+        anchors.fill: parent
+        gradient: Gradient {
+            orientation: Gradient.Vertical
+            GradientStop { position: 0.0; color: "#0A0A0A" }
+            GradientStop { position: 0.5; color: "#1A1A1A" }
+            GradientStop { position: 1.0; color: "#0A0A0A" }
+        }
+    }
+
+    ResponsiveLayout {
+        id: layout
+        objectName: "loginLayout"
+        anchors.fill: parent
+        mobile: mobileLayout
+        desktop: desktopLayout
+    }
+
+    Component {
+        id: desktopLayout
+        RowLayout {
+            objectName: "desktopLoginLayout"
+            spacing: 0
+
+            // The welcome panel takes these two thirds.
+            Item {
+                objectName: "welcomePlace"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 2
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                color: Qt.rgba(0, 0, 0, 0.55)
+
+                LoginForm {
+                    isMobile: false
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 64, 400)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: mobileLayout
+        Item {
+            objectName: "mobileLoginLayout"
+
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.3) }
+                    GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.7) }
+                    GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+                }
+            }
+
+            Flickable {
+                id: scroller
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: column.height
+                boundsBehavior: Flickable.StopAtBounds
+
+                Column {
+                    id: column
+                    width: scroller.width
+                    height: Math.max(scroller.height, upper.implicitHeight + lower.implicitHeight)
+
+                    Item {
+                        id: upper
+                        width: parent.width
+                        height: (column.height) * 2 / 5
+                        implicitHeight: badgeColumn.implicitHeight + 24
+
+                        Column {
+                            id: badgeColumn
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 16
+                            spacing: 12
+
+                            Rectangle {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 80
+                                height: 80
+                                radius: 40
+                                gradient: Gradient {
+                                    orientation: Gradient.Horizontal
+                                    GradientStop { position: 0.0; color: "#667EEA" }
+                                    GradientStop { position: 1.0; color: "#764BA2" }
+                                }
+                                Text {
+                                    anchors.centerIn: parent
+                                    anchors.horizontalCenterOffset: 3
+                                    text: "\u25B6"
+                                    color: "white"
+                                    font.pixelSize: 34
+                                }
+                            }
+
+                            Label {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: "Welcome to Zerlith"
+                                color: "white"
+                                font.pixelSize: 26
+                                font.weight: Font.Bold
+                                horizontalAlignment: Text.AlignHCenter
+                            }
+
+                            Label {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: "Your personal streaming companion"
+                                color: Qt.rgba(1, 1, 1, 0.7)
+                                font.pixelSize: 15
+                                horizontalAlignment: Text.AlignHCenter
+                            }
+                        }
+                    }
+
+                    Item {
+                        id: lower
+                        width: parent.width
+                        height: column.height * 3 / 5
+                        implicitHeight: card.implicitHeight + 32
+
+                        Rectangle {
+                            id: card
+                            anchors.top: parent.top
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: Math.min(parent.width - 32, 480)
+                            implicitHeight: mobileForm.implicitHeight + 48
+                            height: implicitHeight
+                            radius: 24
+                            color: Qt.rgba(0, 0, 0, 0.4)
+                            border.color: Qt.rgba(1, 1, 1, 0.1)
+                            border.width: 1
+
+                            LoginForm {
+                                id: mobileForm
+                                isMobile: true
+                                anchors.fill: parent
+                                anchors.margins: 24
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#include "login_form_state.h"
+
+#include "credentials_service.h"
+#include "l10n/app_localizations.h"
+#include "l10n/texts.h"
+#include "utils/logging.h"
+
+ZERLITH_LOGGER(lcLogin, "login")
+
+LoginFormState::LoginFormState(QObject *parent)
+    : ScreenState(parent)
+{
+    connect(Texts::instance(), &Texts::languageChanged, this, &LoginFormState::stateChanged);
+}
+
+void LoginFormState::attach()
+{
+    m_auth = container()->watch(authProvider);
+    m_loginError = container()->watch(loginErrorProvider);
+    connect(m_auth.watch(), &ProviderWatch::changed, this, &LoginFormState::stateChanged);
+    connect(m_loginError.watch(), &ProviderWatch::changed, this, &LoginFormState::stateChanged);
+    Q_EMIT stateChanged();
+    loadSavedCredentials();
+}
+
+bool LoginFormState::loading() const
+{
+    return m_auth && m_auth->state().isLoading();
+}
+
+QString LoginFormState::messageFor(const QString &code)
+{
+    const AppLocalizations &texts = Texts::instance()->texts();
+    if (code == QLatin1String("invalid_credentials"))
+        return texts.invalidCredentials();
+    if (code == QLatin1String("network_error"))
+        return texts.networkError();
+    return texts.unknownError();
+}
+
+QString LoginFormState::errorMessage() const
+{
+    if (!m_auth)
+        return {};
+    if (const auto &code = m_loginError->state())
+        return messageFor(*code);
+    const AuthState &state = m_auth->state();
+    if (!state.hasError())
+        return {};
+    if (const auto authError = state.errorAs<AuthException>())
+        return messageFor(authError->code());
+    return Texts::instance()->texts().invalidCredentials();
+}
+
+void LoginFormState::login(const QString &email, const QString &password)
+{
+    if (!m_auth)
+        return;
+    m_loginError->clearError();
+    m_auth->login(email, password);
+}
+
+QCoro::Task<void> LoginFormState::loadSavedCredentials()
+{
+    QPointer<LoginFormState> self(this);
+    try {
+        const auto credentials = co_await CredentialsService::loadCredentials();
+        if (!self)
+            co_return;
+        self->m_savedEmail = credentials.value(QStringLiteral("email"));
+        self->m_savedPassword = credentials.value(QStringLiteral("password"));
+        Q_EMIT self->credentialsLoaded();
+    } catch (...) {
+        qCDebug(lcLogin).noquote() << "⚠️ the remembered login could not be read:"
+                                   << AuthState::textOf(std::current_exception());
+    }
+}

@@ -1,0 +1,67 @@
+#include "credential_store.h"
+
+#include "utils/logging.h"
+
+#include <QCoroSignal>
+#include <qt6keychain/keychain.h>
+
+#include <stdexcept>
+
+ZERLITH_LOGGER(lcCredentials, "credentials")
+
+namespace {
+
+template<typename Job>
+Job *prepare(Job *job, const QString &key)
+{
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    return job;
+}
+
+} // namespace
+
+CredentialStore::CredentialStore(QString service)
+    : m_service(std::move(service))
+{
+}
+
+QCoro::Task<std::optional<QString>> CredentialStore::read(QString key) const
+{
+    auto *job = prepare(new QKeychain::ReadPasswordJob(m_service), key);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    if (job->error() == QKeychain::EntryNotFound)
+        co_return std::nullopt;
+    if (job->error() != QKeychain::NoError) {
+        qCWarning(lcCredentials).noquote() << "⚠️ credential store read failed:" << job->errorString();
+        throw CredentialStoreError("the credential store could not be read");
+    }
+    co_return job->textData();
+}
+
+QCoro::Task<bool> CredentialStore::write(QString key, QString secret) const
+{
+    auto *job = prepare(new QKeychain::WritePasswordJob(m_service), key);
+    job->setTextData(secret);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    if (job->error() != QKeychain::NoError) {
+        qCWarning(lcCredentials).noquote() << "⚠️ credential store write failed:" << job->errorString();
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> CredentialStore::remove(QString key) const
+{
+    auto *job = prepare(new QKeychain::DeletePasswordJob(m_service), key);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
+        qCWarning(lcCredentials).noquote() << "⚠️ credential store removal failed:" << job->errorString();
+        co_return false;
+    }
+    co_return true;
+}

@@ -1,0 +1,198 @@
+#include "pocketbase_fixture.h"
+#include "test_support.h"
+
+#include "app/app_config.h"
+#include "app/app_scope.h"
+#include "app/qml_setup.h"
+#include "app/timings.h"
+#include "providers/locale_provider.h"
+#include "services/pocketbase/pocketbase_service.h"
+#include "services/user_preferences_service.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
+
+// Walks the program as a person would, in its real window: the intro, a wrong password, the
+// right one, the home page and signing out; a screenshot of each step lands in test-output/.
+class SignInWalkTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PocketBaseFixture> m_backend;
+    QTemporaryDir m_preferences;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+
+    // A new start of the program: what lived in the process (the backend client's sign-in) goes.
+    void startProgram()
+    {
+        m_engine.reset();
+        PocketBaseService::instance().pb().authStore().clear();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        QmlSetup::prepareEngine(*m_engine);
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    template<typename T = QQuickItem>
+    T *item(const char *name) const
+    {
+        return m_window->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    void shoot(const QString &name)
+    {
+        QTest::qWait(100); // let the frame settle
+        const QImage shot = m_window->grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/walk-") + name + QStringLiteral(".png")));
+    }
+
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    void type(const char *field, const QString &text)
+    {
+        auto *input = item(field);
+        QVERIFY(input);
+        input->setProperty("text", text);
+    }
+
+    QString errorText() const
+    {
+        auto *label = item("loginErrorText");
+        return label && label->isVisible() ? label->property("text").toString() : QString();
+    }
+
+    void waitForLogin()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(item("loginScreen") && item("signInButton") && item("signInButton")->isEnabled(), 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_backend = std::make_unique<PocketBaseFixture>();
+        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
+        AppConfig config = AppConfig::defaults();
+        config.backendUrl = m_backend->baseUrl();
+        AppConfig::setCurrent(config);
+        Timings timings;
+        timings.introFade = std::chrono::milliseconds(600);
+        timings.introSoundStartLimit = std::chrono::milliseconds(300);
+        Timings::setCurrent(timings);
+        UserPreferencesService::instance().initializeWithFile(m_preferences.filePath(QStringLiteral("prefs.ini")));
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        m_backend.reset();
+    }
+
+    void walkThroughSignInAndOut()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("walker"));
+        startProgram();
+        QCOMPARE(m_window->title(), QStringLiteral("Zerlith"));
+
+        // The intro first, whatever happened in an earlier run.
+        QVERIFY(item("introScreen"));
+        QTest::qWait(350);
+        shoot(QStringLiteral("1-intro"));
+        waitForLogin();
+        QVERIFY(!item("introScreen"));
+        QVERIFY(item("desktopLoginLayout"));
+        shoot(QStringLiteral("2-login"));
+
+        // A wrong password: a new login screen with the message.
+        type("emailField", user.email);
+        type("passwordField", QStringLiteral("wrong-password"));
+        click(item("signInButton"));
+        waitForLogin();
+        QTRY_COMPARE(errorText(), QStringLiteral("Invalid email or password"));
+        shoot(QStringLiteral("3-wrong-password"));
+
+        // The same message in French once French is chosen.
+        auto *scope = AppScope::of(item("appWrapper"));
+        QVERIFY(scope);
+        TestSupport::await(scope->container().read(localeProvider)->setLocale(QStringLiteral("fr")));
+        QTRY_COMPARE(errorText(), QStringLiteral("Email ou mot de passe invalide"));
+        QTRY_COMPARE(item("signInButton")->property("text").toString(), QStringLiteral("Se connecter"));
+        shoot(QStringLiteral("4-wrong-password-fr"));
+        TestSupport::await(scope->container().read(localeProvider)->setLocale(QStringLiteral("en")));
+
+        // The right one: home.
+        type("emailField", user.email);
+        type("passwordField", user.password);
+        click(item("signInButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen"), 10000);
+        QVERIFY(!item("loginScreen"));
+        shoot(QStringLiteral("5-home"));
+
+        // Signing out shows the login screen at once, with nothing remembered.
+        click(item("logoutButton"));
+        QVERIFY(item("loginScreen"));
+        QVERIFY(!item("loadingPage"));
+        QVERIFY(!item("homeScreen"));
+        QTest::qWait(200);
+        QCOMPARE(item("emailField")->property("text").toString(), QString());
+        QCOMPARE(errorText(), QString());
+        shoot(QStringLiteral("6-signed-out"));
+    }
+
+    void restartPrefillsTheRememberedLogin()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("returning"));
+        startProgram();
+        waitForLogin();
+        type("emailField", user.email);
+        type("passwordField", user.password);
+        click(item("signInButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen"), 10000);
+
+        // A new start: the intro, then the login screen filled in (the sign-in itself is gone).
+        startProgram();
+        waitForLogin();
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("the pre-fill reads the credential store, which needs the test session of scripts/test");
+        QTRY_COMPARE(item("emailField")->property("text").toString(), user.email);
+        QTRY_COMPARE(item("passwordField")->property("text").toString(), user.password);
+        shoot(QStringLiteral("7-restart-prefilled"));
+    }
+
+    void narrowWindowShowsTheMobileLayout()
+    {
+        startProgram();
+        waitForLogin();
+        m_window->resize(420, 820);
+        QTRY_VERIFY(item("mobileLoginLayout"));
+        QVERIFY(item("mobileLoginForm"));
+        shoot(QStringLiteral("8-login-narrow"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    SignInWalkTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "sign_in_walk_test.moc"

@@ -1,0 +1,109 @@
+#include "app/timings.h"
+#include "log_capture.h"
+#include "services/sound_player.h"
+#include "test_support.h"
+#include "utils/logging.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// Plays the bundled sounds through a real headless libmpv player (to no output when the machine
+// has no audio device).
+class SoundPlayerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Logging::setSilent(false);
+        Timings timings;
+        timings.introSoundStartLimit = std::chrono::milliseconds(1000);
+        Timings::setCurrent(timings);
+    }
+
+    void playsTheBundledIntroSound()
+    {
+        SoundPlayer player;
+        QSignalSpy playing(&player, &SoundPlayer::playingChanged);
+        QVERIFY(TestSupport::await(player.play(QStringLiteral("open.mp3"))));
+        QVERIFY(player.isPlaying());
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+
+        // The chime lasts about 2.6 s; it ends by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 10000);
+        QVERIFY2(sinceStart.elapsed() > 1500, qPrintable(QString::number(sinceStart.elapsed())));
+        QCOMPARE(playing.size(), 2);
+    }
+
+    void cannotStart_data()
+    {
+        QTest::addColumn<QString>("asset");
+
+        QTest::newRow("not bundled") << "no-such-sound.mp3";
+        QTest::newRow("not a sound") << "icon.png";
+    }
+
+    void cannotStart()
+    {
+        QFETCH(QString, asset);
+
+        LogCapture log;
+        SoundPlayer player;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!TestSupport::await(player.play(asset)));
+        QVERIFY2(timer.elapsed() < Timings::current().introSoundStartLimit.count(),
+            qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!player.isPlaying());
+        QVERIFY(log.linesContaining(QStringLiteral("qrc:")).isEmpty());
+    }
+
+    void stopEndsAPendingStart()
+    {
+        SoundPlayer player;
+        auto start = player.play(QStringLiteral("open.mp3"));
+        player.stop();
+        QVERIFY(!TestSupport::await(std::move(start)));
+        QVERIFY(!player.isPlaying());
+
+        QTest::qWait(300);
+        QVERIFY(!player.isPlaying());
+    }
+
+    void stopEndsPlayback()
+    {
+        SoundPlayer player;
+        QVERIFY(TestSupport::await(player.play(QStringLiteral("open.mp3"))));
+        player.stop();
+        QVERIFY(!player.isPlaying());
+
+        QTest::qWait(300);
+        QVERIFY(!player.isPlaying());
+    }
+
+    void aNewerPlayReplacesAPendingOne()
+    {
+        SoundPlayer player;
+        auto first = player.play(QStringLiteral("open.mp3"));
+        auto second = player.play(QStringLiteral("open.mp3"));
+        QVERIFY(!TestSupport::await(std::move(first)));
+        QVERIFY(TestSupport::await(std::move(second)));
+        QVERIFY(player.isPlaying());
+    }
+
+    void destroyingThePlayerEndsAPendingStart()
+    {
+        auto player = std::make_unique<SoundPlayer>();
+        auto start = player->play(QStringLiteral("open.mp3"));
+        player.reset();
+        QVERIFY(!TestSupport::await(std::move(start)));
+    }
+};
+
+QTEST_GUILESS_MAIN(SoundPlayerTest)
+#include "sound_player_test.moc"
