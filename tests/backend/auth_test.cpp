@@ -47,10 +47,7 @@ private Q_SLOTS:
     {
         m_backend = std::make_unique<PocketBaseFixture>();
         QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        AppConfig config = AppConfig::defaults();
-        config.backendUrl = m_backend->baseUrl();
-        AppConfig::setCurrent(config);
-        UserPreferencesService::instance().initializeWithFile(m_preferences.filePath(QStringLiteral("prefs.ini")));
+        m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
         m_haveKeyring = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
     }
 

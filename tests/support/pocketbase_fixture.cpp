@@ -2,6 +2,9 @@
 
 #include "test_support.h"
 
+#include "app/app_config.h"
+#include "services/user_preferences_service.h"
+
 #include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -172,4 +175,12 @@ std::unique_ptr<PocketBaseClient> PocketBaseFixture::signIn(const TestUser &user
 std::unique_ptr<PocketBaseClient> PocketBaseFixture::anonymousClient()
 {
     return std::make_unique<PocketBaseClient>(baseUrl());
+}
+
+void PocketBaseFixture::serveTheProgram(const QString &preferencesFile)
+{
+    AppConfig config = AppConfig::defaults();
+    config.backendUrl = baseUrl();
+    AppConfig::setCurrent(config);
+    UserPreferencesService::instance().initializeWithFile(preferencesFile);
 }

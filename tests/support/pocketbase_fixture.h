@@ -43,6 +43,10 @@ public:
     std::unique_ptr<PocketBaseClient> signIn(const TestUser &user);
     std::unique_ptr<PocketBaseClient> anonymousClient();
 
+    // Makes this server the program's backend (before its backend client is first used) and
+    // gives the program preferences of its own in `preferencesFile`.
+    void serveTheProgram(const QString &preferencesFile);
+
 private:
     bool runTool(const QStringList &arguments);
     bool waitUntilHealthy();

@@ -5,6 +5,7 @@
 #include "app/app_scope.h"
 #include "app/qml_setup.h"
 #include "app/timings.h"
+#include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
@@ -89,14 +90,11 @@ private Q_SLOTS:
     {
         m_backend = std::make_unique<PocketBaseFixture>();
         QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        AppConfig config = AppConfig::defaults();
-        config.backendUrl = m_backend->baseUrl();
-        AppConfig::setCurrent(config);
+        m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
         Timings timings;
         timings.introFade = std::chrono::milliseconds(600);
         timings.introSoundStartLimit = std::chrono::milliseconds(300);
         Timings::setCurrent(timings);
-        UserPreferencesService::instance().initializeWithFile(m_preferences.filePath(QStringLiteral("prefs.ini")));
     }
 
     void cleanupTestCase()
@@ -154,6 +152,27 @@ private Q_SLOTS:
         QCOMPARE(item("emailField")->property("text").toString(), QString());
         QCOMPARE(errorText(), QString());
         shoot(QStringLiteral("6-signed-out"));
+    }
+
+    void failedRegistrationLeavesTheLoginScreenWithTheUnexpectedError()
+    {
+        const auto existing = m_backend->createUser(QStringLiteral("taken"));
+        startProgram();
+        waitForLogin();
+        QPointer<QQuickItem> loginScreen = item("loginScreen");
+        auto *scope = AppScope::of(item("appWrapper"));
+        bool raised = false;
+        try {
+            TestSupport::await(scope->container().read(authProvider)->registerUser(
+                existing.email, QStringLiteral("secret-123"), QStringLiteral("Again"), std::nullopt));
+        } catch (const ClientException &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        // No loading page in between: the same login screen stays and shows the message.
+        QTRY_COMPARE(errorText(), QStringLiteral("An unexpected error occurred. Please try again."));
+        QCOMPARE(item("loginScreen"), loginScreen.data());
+        QCOMPARE(scope->container().read(loginErrorProvider)->state(), std::optional<QString>(QStringLiteral("unknown_error")));
     }
 
     void restartPrefillsTheRememberedLogin()

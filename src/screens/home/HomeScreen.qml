@@ -36,6 +36,7 @@ Rectangle {
             objectName: "logoutButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Se déconnecter"
+            font.capitalization: Font.MixedCase
             onClicked: home.logout()
         }
     }

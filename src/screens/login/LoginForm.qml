@@ -118,6 +118,7 @@ ColumnLayout {
         enabled: !form.loading
         text: form.loading ? "" : Texts.signIn
         highlighted: true
+        font.capitalization: Font.MixedCase
         onClicked: root.signIn()
 
         BusyIndicator {
@@ -136,5 +137,6 @@ ColumnLayout {
         flat: true
         text: Texts.createAccount
         font.underline: true
+        font.capitalization: Font.MixedCase
     }
 }
