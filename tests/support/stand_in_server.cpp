@@ -137,6 +137,7 @@ void StandInServer::serve(const QHttpServerRequest &request, QHttpServerResponde
     RecordedRequest recorded;
     recorded.method = methodName(request.method());
     recorded.path = request.url().path();
+    recorded.rawPath = request.url().path(QUrl::FullyEncoded);
     recorded.query = request.query();
     recorded.headers = request.headers();
     recorded.body = request.body();

@@ -1,0 +1,234 @@
+#include "tmdb_service.h"
+
+#include "app/app_config.h"
+#include "utils/logging.h"
+
+#include <QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QStringDecoder>
+
+#include <memory>
+
+ZERLITH_LOGGER(lcTmdb, "tmdb")
+
+namespace {
+
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// The answer's text in UTF-8, whatever character set its content type names.
+QByteArray asUtf8(const QByteArray &body, const QString &contentType)
+{
+    const auto charsetAt = contentType.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+    if (charsetAt < 0)
+        return body;
+    QString charset = contentType.mid(charsetAt + 8).section(QLatin1Char(';'), 0, 0).trimmed();
+    charset.remove(QLatin1Char('"'));
+    if (charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
+        return body;
+    QStringDecoder decoder(charset.toLatin1().constData());
+    if (!decoder.isValid())
+        return body;
+    const QString text = decoder(body);
+    return text.toUtf8();
+}
+
+QList<QJsonObject> objectsOf(const QJsonValue &value)
+{
+    QList<QJsonObject> objects;
+    if (!value.isArray())
+        return objects;
+    const auto array = value.toArray();
+    for (const auto &item : array)
+        if (item.isObject())
+            objects.append(item.toObject());
+    return objects;
+}
+
+QString idText(const QJsonValue &id)
+{
+    if (id.isString())
+        return id.toString();
+    if (id.isDouble())
+        return QString::number(id.toInteger());
+    return {};
+}
+
+} // namespace
+
+TMDbService &TMDbService::instance()
+{
+    // Lives as long as the process.
+    static auto *service = new TMDbService(AppConfig::current().tmdbApiBase, AppConfig::current().tmdbApiKey);
+    return *service;
+}
+
+TMDbService::TMDbService(QUrl apiBase, QString apiKey)
+    : m_apiBase(std::move(apiBase))
+    , m_apiKey(std::move(apiKey))
+{
+}
+
+QString TMDbService::segment(const QString &id)
+{
+    return encoded(id);
+}
+
+QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(QNetworkAccessManager *network, QUrl apiBase,
+                                                             QString apiKey, QString path, Query query)
+{
+    QString queryText = QStringLiteral("api_key=") + encoded(apiKey);
+    for (const auto &[key, value] : query)
+        queryText += QLatin1Char('&') + key + QLatin1Char('=') + value;
+    QUrl url = apiBase;
+    QString basePath = url.path();
+    if (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    url.setPath(basePath + path, QUrl::StrictMode);
+    url.setQuery(queryText, QUrl::StrictMode);
+
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "application/json");
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(network->get(request),
+                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    co_await qCoro(reply.get()).waitForFinished();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    if (status != 200) {
+        qCDebug(lcTmdb).noquote() << "❌ GET" << path << "answered" << status << body.left(300);
+        co_return std::nullopt;
+    }
+    QJsonParseError error;
+    const auto document = QJsonDocument::fromJson(
+        asUtf8(body, reply->header(QNetworkRequest::ContentTypeHeader).toString()), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        qCDebug(lcTmdb).noquote() << "❌ GET" << path << "gave a body that is not a JSON object";
+        co_return std::nullopt;
+    }
+    co_return document.object();
+}
+
+QCoro::Task<std::optional<QJsonObject>> TMDbService::get(QString path, Query query)
+{
+    return getJson(&m_network, m_apiBase, m_apiKey, std::move(path), std::move(query));
+}
+
+QCoro::Task<QList<QJsonObject>> TMDbService::getResults(QString path, Query query, QString what)
+{
+    const auto answer = co_await get(path, query);
+    if (!answer)
+        co_return QList<QJsonObject>();
+    const auto results = objectsOf(answer->value(QStringLiteral("results")));
+    qCDebug(lcTmdb).noquote() << "📥" << what << path << "gave" << results.size() << "results";
+    co_return results;
+}
+
+QCoro::Task<QList<QJsonObject>> TMDbService::searchMulti(QString query)
+{
+    const Query parameters{{QStringLiteral("query"), encoded(query)}, {QStringLiteral("language"), QStringLiteral("fr-FR")}};
+    const auto answer = co_await get(QStringLiteral("/search/multi"), parameters);
+    QList<QJsonObject> found;
+    if (!answer) {
+        qCDebug(lcTmdb).noquote() << "❌ search failed for" << query;
+        co_return found;
+    }
+    const auto results = objectsOf(answer->value(QStringLiteral("results")));
+    for (const auto &item : results) {
+        const QString type = item.value(QStringLiteral("media_type")).toString();
+        if (type == QLatin1String("movie") || type == QLatin1String("tv"))
+            found.append(item);
+    }
+    co_return found;
+}
+
+QCoro::Task<std::optional<QJsonObject>> TMDbService::getExternalIds(QString tmdbId, bool isMovie)
+{
+    const QString kind = isMovie ? QStringLiteral("/movie/") : QStringLiteral("/tv/");
+    return get(kind + segment(tmdbId) + QStringLiteral("/external_ids"));
+}
+
+QCoro::Task<std::optional<QJsonObject>> TMDbService::getMovieDetails(QString movieId)
+{
+    return get(QStringLiteral("/movie/") + segment(movieId));
+}
+
+QCoro::Task<std::optional<QJsonObject>> TMDbService::getTvDetails(QString seriesId)
+{
+    return get(QStringLiteral("/tv/") + segment(seriesId));
+}
+
+QCoro::Task<std::optional<QJsonObject>> TMDbService::getSeasonDetails(QString seriesId, int seasonNumber)
+{
+    const Query parameters{{QStringLiteral("language"), QStringLiteral("fr-FR")}};
+    return get(QStringLiteral("/tv/%1/season/%2").arg(segment(seriesId)).arg(seasonNumber), parameters);
+}
+
+QCoro::Task<std::optional<QJsonObject>> TMDbService::getEpisodeDetails(QString seriesId, int seasonNumber,
+                                                                        int episodeNumber)
+{
+    const Query parameters{{QStringLiteral("language"), QStringLiteral("fr-FR")}};
+    return get(QStringLiteral("/tv/%1/season/%2/episode/%3").arg(segment(seriesId)).arg(seasonNumber).arg(episodeNumber),
+               parameters);
+}
+
+QCoro::Task<std::optional<QString>> TMDbService::getTmdbIdFromImdbId(QString imdbId)
+{
+    const QString id = imdbId.startsWith(QLatin1String("tt")) ? imdbId : QStringLiteral("tt") + imdbId;
+    const Query parameters{{QStringLiteral("external_source"), QStringLiteral("imdb_id")}};
+    const auto answer = co_await get(QStringLiteral("/find/") + segment(id), parameters);
+    if (!answer) {
+        qCDebug(lcTmdb).noquote() << "❌ no TMDb id found for" << id;
+        co_return std::nullopt;
+    }
+    for (const auto &key : {QStringLiteral("movie_results"), QStringLiteral("tv_results")}) {
+        const auto results = answer->value(key).toArray();
+        if (!results.isEmpty()) {
+            const QString found = idText(results.first().toObject().value(QStringLiteral("id")));
+            if (!found.isEmpty())
+                co_return found;
+            co_return std::nullopt;
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QStringList> TMDbService::getMovieGenres(QString movieId)
+{
+    const auto answer = co_await get(QStringLiteral("/movie/") + segment(movieId));
+    QStringList genres;
+    if (!answer)
+        co_return genres;
+    const auto entries = objectsOf(answer->value(QStringLiteral("genres")));
+    for (const auto &genre : entries)
+        genres.append(idText(genre.value(QStringLiteral("id"))));
+    co_return genres;
+}
+
+QCoro::Task<QList<QJsonObject>> TMDbService::getSimilarMedia(QString tmdbId, bool isMovie)
+{
+    const QString kind = isMovie ? QStringLiteral("/movie/") : QStringLiteral("/tv/");
+    return getResults(kind + segment(tmdbId) + QStringLiteral("/similar"), {{QStringLiteral("page"), QStringLiteral("1")}},
+                      QStringLiteral("similar"));
+}
+
+QCoro::Task<QList<QJsonObject>> TMDbService::getRecommendations(QString tmdbId, bool isMovie)
+{
+    const QString kind = isMovie ? QStringLiteral("/movie/") : QStringLiteral("/tv/");
+    return getResults(kind + segment(tmdbId) + QStringLiteral("/recommendations"),
+                      {{QStringLiteral("page"), QStringLiteral("1")}}, QStringLiteral("recommendations"));
+}
+
+QCoro::Task<QList<QJsonObject>> TMDbService::getHighQualityMoviesByGenre(QString genreId, int page)
+{
+    const Query parameters{{QStringLiteral("sort_by"), QStringLiteral("vote_average.desc")},
+                           {QStringLiteral("vote_count.gte"), QStringLiteral("100")},
+                           {QStringLiteral("vote_average.gte"), QStringLiteral("8.0")},
+                           {QStringLiteral("with_genres"), encoded(genreId)},
+                           {QStringLiteral("page"), QString::number(page)}};
+    return getResults(QStringLiteral("/discover/movie"), parameters, QStringLiteral("discover"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// Our client of the TMDb API (version 3) for texts and numbers. Each operation sends one GET and
+// gives the decoded answer, or nothing / an empty list when anything goes wrong; it never raises.
+class TMDbService
+{
+public:
+    // The one instance of the process, made on first use with the configured base and key.
+    static TMDbService &instance();
+
+    TMDbService(QUrl apiBase, QString apiKey);
+
+    QCoro::Task<QList<QJsonObject>> searchMulti(QString query);
+    QCoro::Task<std::optional<QJsonObject>> getExternalIds(QString tmdbId, bool isMovie);
+    QCoro::Task<std::optional<QJsonObject>> getMovieDetails(QString movieId);
+    QCoro::Task<std::optional<QJsonObject>> getTvDetails(QString seriesId);
+    QCoro::Task<std::optional<QJsonObject>> getSeasonDetails(QString seriesId, int seasonNumber);
+    QCoro::Task<std::optional<QJsonObject>> getEpisodeDetails(QString seriesId, int seasonNumber, int episodeNumber);
+    QCoro::Task<std::optional<QString>> getTmdbIdFromImdbId(QString imdbId);
+    QCoro::Task<QStringList> getMovieGenres(QString movieId);
+    QCoro::Task<QList<QJsonObject>> getSimilarMedia(QString tmdbId, bool isMovie);
+    QCoro::Task<QList<QJsonObject>> getRecommendations(QString tmdbId, bool isMovie);
+    QCoro::Task<QList<QJsonObject>> getHighQualityMoviesByGenre(QString genreId, int page);
+
+    using Query = QList<QPair<QString, QString>>;
+
+    // One GET of `path` (below the API base) with `apiKey` first in the query, then `query` in
+    // order; the answer object on status 200, else nothing. Shared with the artwork client.
+    static QCoro::Task<std::optional<QJsonObject>> getJson(QNetworkAccessManager *network, QUrl apiBase,
+                                                           QString apiKey, QString path, Query query);
+    // An id as one path segment.
+    static QString segment(const QString &id);
+
+private:
+    QCoro::Task<std::optional<QJsonObject>> get(QString path, Query query = {});
+    QCoro::Task<QList<QJsonObject>> getResults(QString path, Query query, QString what);
+
+    QUrl m_apiBase;
+    QString m_apiKey;
+    QNetworkAccessManager m_network;
+};

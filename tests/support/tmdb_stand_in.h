@@ -1,0 +1,49 @@
+#pragma once
+
+#include "stand_in_server.h"
+
+#include <QJsonObject>
+#include <QMap>
+
+// A stand-in for TMDb (API v3 under /3, images under /t/p/<size>/<path>) that answers as the real
+// service does, from a small catalogue of fixture titles: two films, a series with two seasons
+// and an anime. It checks `api_key`, records every request, and can be told to fail.
+class TmdbStandIn : public StandInServer
+{
+    Q_OBJECT
+
+public:
+    enum class Failure { None, ServerError, MalformedBody, WrongKind, Slow, Unauthorized };
+
+    static inline const QString metadataKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+    static inline const QString artworkKey = QStringLiteral("fedcba9876543210fedcba9876543210");
+
+    explicit TmdbStandIn(QObject *parent = nullptr);
+
+    QUrl apiBase() const;   // what the program takes as its TMDb API base
+    QUrl imageBase() const; // what the program takes as its image host
+
+    // Every request whose path begins with `pathPrefix` (below /3) fails that way from now on.
+    void fail(const QString &pathPrefix, Failure failure);
+    void clearFailures() { m_failures.clear(); }
+
+    // Replaces or adds the answer of one path below /3 (for tests that need a special answer).
+    void setAnswer(const QString &path, const QJsonObject &answer) { m_answers.insert(path, answer); }
+
+    // The fixture titles.
+    static constexpr int movieId = 27205;
+    static constexpr int secondMovieId = 157336;
+    static constexpr int seriesId = 1399;
+    static constexpr int animeId = 37854;
+    static inline const QString movieImdbId = QStringLiteral("tt1375666");
+    static inline const QString seriesImdbId = QStringLiteral("tt0944947");
+
+protected:
+    StandInResponse handle(const RecordedRequest &request) override;
+
+private:
+    StandInResponse answer(const QString &path, const RecordedRequest &request) const;
+
+    QMap<QString, QJsonObject> m_answers;
+    QList<QPair<QString, Failure>> m_failures;
+};

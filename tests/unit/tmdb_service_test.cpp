@@ -1,0 +1,221 @@
+#include "log_capture.h"
+#include "test_support.h"
+#include "tmdb_stand_in.h"
+
+#include "services/tmdb_service.h"
+
+#include <QtTest>
+
+using TestSupport::await;
+using Failure = TmdbStandIn::Failure;
+
+class TmdbServiceTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TmdbStandIn> m_tmdb;
+    std::unique_ptr<TMDbService> m_service;
+    std::unique_ptr<LogCapture> m_log;
+
+    RecordedRequest lastRequest() const
+    {
+        const auto all = m_tmdb->requests();
+        return all.isEmpty() ? RecordedRequest() : all.last();
+    }
+
+    // The query as it travelled, in order, with the key left out.
+    QString sentQuery() const
+    {
+        QString query = lastRequest().query.toString(QUrl::FullyEncoded);
+        const QString keyItem = QStringLiteral("api_key=") + TmdbStandIn::metadataKey;
+        if (!query.startsWith(keyItem))
+            return QStringLiteral("(the key did not come first) ") + query;
+        query.remove(0, keyItem.size());
+        return query.startsWith(QLatin1Char('&')) ? query.mid(1) : query;
+    }
+
+    // Runs one operation of the client by name, giving what it gave as text.
+    QString run(const QString &operation)
+    {
+        auto &s = *m_service;
+        const auto mapText = [](const std::optional<QJsonObject> &map) {
+            return map ? QString::fromUtf8(QJsonDocument(*map).toJson(QJsonDocument::Compact)) : QStringLiteral("none");
+        };
+        const auto listText = [](const QList<QJsonObject> &list) {
+            QStringList ids;
+            for (const auto &item : list)
+                ids.append(QString::number(item.value(QStringLiteral("id")).toInteger()));
+            return QStringLiteral("[") + ids.join(QLatin1Char(',')) + QStringLiteral("]");
+        };
+        const QString movie = QString::number(TmdbStandIn::movieId);
+        const QString series = QString::number(TmdbStandIn::seriesId);
+        if (operation == QLatin1String("searchMulti"))
+            return listText(await(s.searchMulti(QStringLiteral("Incep tion & été"))));
+        if (operation == QLatin1String("getExternalIds movie"))
+            return mapText(await(s.getExternalIds(movie, true)));
+        if (operation == QLatin1String("getExternalIds tv"))
+            return mapText(await(s.getExternalIds(series, false)));
+        if (operation == QLatin1String("getMovieDetails"))
+            return await(s.getMovieDetails(movie)).value_or(QJsonObject()).value(QStringLiteral("title")).toString();
+        if (operation == QLatin1String("getTvDetails"))
+            return await(s.getTvDetails(series)).value_or(QJsonObject()).value(QStringLiteral("name")).toString();
+        if (operation == QLatin1String("getSeasonDetails")) {
+            const auto season = await(s.getSeasonDetails(series, 2)).value_or(QJsonObject());
+            return season.value(QStringLiteral("name")).toString() + QStringLiteral(", episodes: ")
+                + QString::number(season.value(QStringLiteral("episodes")).toArray().size());
+        }
+        if (operation == QLatin1String("getEpisodeDetails"))
+            return mapText(await(s.getEpisodeDetails(series, 1, 3)));
+        if (operation == QLatin1String("getTmdbIdFromImdbId"))
+            return await(s.getTmdbIdFromImdbId(TmdbStandIn::movieImdbId.mid(2))).value_or(QStringLiteral("none"));
+        if (operation == QLatin1String("getMovieGenres"))
+            return await(s.getMovieGenres(movie)).join(QLatin1Char(','));
+        if (operation == QLatin1String("getSimilarMedia"))
+            return listText(await(s.getSimilarMedia(movie, true)));
+        if (operation == QLatin1String("getRecommendations tv"))
+            return listText(await(s.getRecommendations(series, false)));
+        if (operation == QLatin1String("getHighQualityMoviesByGenre"))
+            return listText(await(s.getHighQualityMoviesByGenre(QStringLiteral("16"), 2)));
+        return QStringLiteral("unknown operation");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_tmdb = std::make_unique<TmdbStandIn>();
+        QVERIFY(m_tmdb->isListening());
+        m_log = std::make_unique<LogCapture>();
+    }
+
+    void init()
+    {
+        m_service = std::make_unique<TMDbService>(m_tmdb->apiBase(), TmdbStandIn::metadataKey);
+        m_tmdb->clearFailures();
+        m_tmdb->clearRequests();
+    }
+
+    void cleanupTestCase()
+    {
+        for (const auto &line : m_log->lines()) {
+            QVERIFY2(!line.contains(TmdbStandIn::metadataKey), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("api_key")), qPrintable(line));
+        }
+    }
+
+    void operationsSendExactlyThisAndReadThat_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("result");
+        const QString movie = QString::number(TmdbStandIn::movieId);
+        const QString series = QString::number(TmdbStandIn::seriesId);
+        QTest::newRow("search keeps films and series, in order")
+            << "searchMulti" << "/3/search/multi" << "query=Incep%20tion%20%26%20%C3%A9t%C3%A9&language=fr-FR"
+            << QStringLiteral("[%1,%2,%3]").arg(movie, series).arg(TmdbStandIn::secondMovieId);
+        QTest::newRow("external ids of a film") << "getExternalIds movie" << "/3/movie/" + movie + "/external_ids" << ""
+                                                << "{\"id\":27205,\"imdb_id\":\"tt1375666\"}";
+        QTest::newRow("external ids of a series") << "getExternalIds tv" << "/3/tv/" + series + "/external_ids" << ""
+                                                  << "{\"id\":1399,\"imdb_id\":\"tt0944947\"}";
+        QTest::newRow("film details") << "getMovieDetails" << "/3/movie/" + movie << "" << "Inception";
+        QTest::newRow("series details in TMDb's language") << "getTvDetails" << "/3/tv/" + series << ""
+                                                           << "Game of Thrones";
+        QTest::newRow("season in French") << "getSeasonDetails" << "/3/tv/" + series + "/season/2" << "language=fr-FR"
+                                          << "Saison 2, episodes: 3";
+        QTest::newRow("unknown episode") << "getEpisodeDetails" << "/3/tv/" + series + "/season/1/episode/3"
+                                         << "language=fr-FR" << "none";
+        QTest::newRow("find puts tt in front") << "getTmdbIdFromImdbId" << "/3/find/" + TmdbStandIn::movieImdbId
+                                               << "external_source=imdb_id" << movie;
+        QTest::newRow("genres in order") << "getMovieGenres" << "/3/movie/" + movie << "" << "28,878";
+        QTest::newRow("similar films") << "getSimilarMedia" << "/3/movie/" + movie + "/similar" << "page=1"
+                                       << QStringLiteral("[%1]").arg(TmdbStandIn::secondMovieId);
+        QTest::newRow("series recommendations") << "getRecommendations tv" << "/3/tv/" + series + "/recommendations"
+                                                << "page=1" << "[]";
+        QTest::newRow("discover by genre")
+            << "getHighQualityMoviesByGenre" << "/3/discover/movie"
+            << "sort_by=vote_average.desc&vote_count.gte=100&vote_average.gte=8.0&with_genres=16&page=2"
+            << QStringLiteral("[%1]").arg(TmdbStandIn::secondMovieId);
+    }
+
+    void operationsSendExactlyThisAndReadThat()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(QString, query);
+        QFETCH(QString, result);
+        QCOMPARE(run(operation), result);
+        QCOMPARE(m_tmdb->requests().size(), 1);
+        const auto request = lastRequest();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path, path);
+        QCOMPARE(sentQuery(), query);
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+    }
+
+    void failuresGiveNothing_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::newRow("status 500") << int(Failure::ServerError);
+        QTest::newRow("malformed body") << int(Failure::MalformedBody);
+        QTest::newRow("body of the wrong kind") << int(Failure::WrongKind);
+        QTest::newRow("refused key") << int(Failure::Unauthorized);
+    }
+
+    void failuresGiveNothing()
+    {
+        QFETCH(int, failure);
+        m_tmdb->fail(QStringLiteral("/"), Failure(failure));
+        const bool wrongKind = Failure(failure) == Failure::WrongKind;
+        QCOMPARE(run(QStringLiteral("searchMulti")), QStringLiteral("[]"));
+        QCOMPARE(run(QStringLiteral("getSimilarMedia")), QStringLiteral("[]"));
+        QCOMPARE(run(QStringLiteral("getHighQualityMoviesByGenre")), QStringLiteral("[]"));
+        QCOMPARE(run(QStringLiteral("getMovieGenres")), QString());
+        QCOMPARE(run(QStringLiteral("getTmdbIdFromImdbId")), QStringLiteral("none"));
+        // A well-formed object of the wrong shape is still an answer for the map operations.
+        QCOMPARE(run(QStringLiteral("getExternalIds movie")) == QLatin1String("none"), !wrongKind);
+    }
+
+    void unknownIdsAndWrongKeysGiveNothing()
+    {
+        QCOMPARE(await(m_service->getMovieDetails(QStringLiteral("999999"))), std::nullopt);
+        QCOMPARE(await(m_service->getTmdbIdFromImdbId(QStringLiteral("tt0000000"))), std::nullopt);
+        TMDbService wrongKey(m_tmdb->apiBase(), QStringLiteral("00000000000000000000000000000000"));
+        QCOMPARE(await(wrongKey.searchMulti(QStringLiteral("x"))).size(), 0);
+        QCOMPARE(await(wrongKey.getTvDetails(QString::number(TmdbStandIn::seriesId))), std::nullopt);
+    }
+
+    void findPrefersTheFilm()
+    {
+        QJsonObject both{{QStringLiteral("movie_results"), QJsonArray{QJsonObject{{QStringLiteral("id"), 11}}}},
+                         {QStringLiteral("tv_results"), QJsonArray{QJsonObject{{QStringLiteral("id"), 22}}}}};
+        m_tmdb->setAnswer(QStringLiteral("/find/tt0000042"), both);
+        QCOMPARE(await(m_service->getTmdbIdFromImdbId(QStringLiteral("tt0000042"))), std::optional<QString>(QStringLiteral("11")));
+        both.insert(QStringLiteral("movie_results"), QJsonArray());
+        m_tmdb->setAnswer(QStringLiteral("/find/tt0000042"), both);
+        QCOMPARE(await(m_service->getTmdbIdFromImdbId(QStringLiteral("tt0000042"))), std::optional<QString>(QStringLiteral("22")));
+    }
+
+    void emptySearchIsStillSent()
+    {
+        QCOMPARE(await(m_service->searchMulti(QString())).size(), 3);
+        QCOMPARE(sentQuery(), QStringLiteral("query=&language=fr-FR"));
+    }
+
+    void idsTravelAsOnePathSegment()
+    {
+        QCOMPARE(await(m_service->getMovieDetails(QStringLiteral("1/../../tv/1399"))), std::nullopt);
+        QCOMPARE(lastRequest().rawPath, QStringLiteral("/3/movie/1%2F..%2F..%2Ftv%2F1399"));
+    }
+
+    void slowAnswerStillArrives()
+    {
+        m_tmdb->fail(QStringLiteral("/movie"), Failure::Slow);
+        const auto details = await(m_service->getMovieDetails(QString::number(TmdbStandIn::movieId)));
+        QVERIFY(details);
+        QCOMPARE(details->value(QStringLiteral("title")).toString(), QStringLiteral("Inception"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TmdbServiceTest)
+#include "tmdb_service_test.moc"
