@@ -73,7 +73,8 @@ QCoro::Task<std::optional<QString>> TMDbImageService::getTmdbIdFromImdbId(QStrin
         co_return std::nullopt;
     const QString first = preferTv ? QStringLiteral("tv_results") : QStringLiteral("movie_results");
     const QString second = preferTv ? QStringLiteral("movie_results") : QStringLiteral("tv_results");
-    for (const auto &key : {first, second}) {
+    const QString lists[] = {first, second};
+    for (const auto &key : lists) {
         const auto results = answer->value(key).toArray();
         if (results.isEmpty())
             continue;

@@ -185,7 +185,8 @@ QCoro::Task<std::optional<QString>> TMDbService::getTmdbIdFromImdbId(QString imd
         qCDebug(lcTmdb).noquote() << "❌ no TMDb id found for" << id;
         co_return std::nullopt;
     }
-    for (const auto &key : {QStringLiteral("movie_results"), QStringLiteral("tv_results")}) {
+    const QString lists[] = {QStringLiteral("movie_results"), QStringLiteral("tv_results")};
+    for (const auto &key : lists) {
         const auto results = answer->value(key).toArray();
         if (!results.isEmpty()) {
             const QString found = idText(results.first().toObject().value(QStringLiteral("id")));

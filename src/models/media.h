@@ -1,0 +1,119 @@
+#pragma once
+
+#include "record_fields.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// One record of the backend collection `media`: a movie, the header of a series or anime, or one
+// episode row of a series or anime. Immutable; a changed copy is made with copyWith().
+class Media
+{
+public:
+    // The record's fields in their order, as plain data to build a Media from. Every member has an
+    // initializer, so Fields{.title = ..., .owner = ...} leaves the rest at their defaults.
+    struct Fields {
+        QString id{};
+        QString title{};
+        std::optional<QString> imdbId{};
+        std::optional<QString> tmdbId{}; // decimal text
+        std::optional<int> year{};
+        std::optional<QString> genre{};
+        std::optional<QString> director{};
+        std::optional<QString> actors{};
+        std::optional<QString> posterPath{}; // a TMDb poster path
+        std::optional<QString> posterImage{}; // a full image URL or the name of a file stored on the record
+        std::optional<QString> overview{};
+        std::optional<double> imdbRating{};
+        std::optional<QString> runtime{};
+        std::optional<QString> torrentFile{};
+        // Written by the processing pipeline through its own updates, never by toJson().
+        std::optional<QString> torrentInfoHash{};
+        // The debrid job id after an upload, the streaming link once the record is ready.
+        std::optional<QString> debridServiceId{};
+        QString status = QStringLiteral("processing"); // "processing", "ready" or "error"
+        QString owner{};
+        bool watched = false;
+        bool favorite = false;
+        bool watchlist = false;
+        std::optional<QString> type{}; // "movie", "serie", "anime"; "episode" only in memory for the player
+        std::optional<QString> magnetLink{};
+        std::optional<int> seasonNumber{};
+        std::optional<int> episodeNumber{};
+        QDateTime created = QDateTime::currentDateTime();
+        QDateTime updated = QDateTime::currentDateTime();
+        std::optional<QString> fanartBackgroundUrl{};
+        std::optional<QString> fanartLogoUrl{};
+        std::optional<QString> tmdbBackdropUrl{}; // a TMDb backdrop path or a full URL
+    };
+
+    Media() = default;
+    explicit Media(Fields fields)
+        : m_fields(std::move(fields))
+    {
+    }
+
+    // Reads the field map of a backend record. Never fails: what cannot be read takes its default.
+    static Media fromJson(const QJsonObject &json);
+
+    // The 29 keys in field order; `torrent_info_hash` is never written, none is written as null.
+    JsonEntries toJsonEntries() const;
+    QJsonObject toJson() const;
+
+    // A copy changed by `change`, which receives the copy's fields.
+    template <typename Change> Media copyWith(Change &&change) const
+    {
+        Fields fields = m_fields;
+        std::forward<Change>(change)(fields);
+        return Media(std::move(fields));
+    }
+
+    const Fields &fields() const { return m_fields; }
+
+    const QString &id() const { return m_fields.id; }
+    const QString &title() const { return m_fields.title; }
+    const std::optional<QString> &imdbId() const { return m_fields.imdbId; }
+    const std::optional<QString> &tmdbId() const { return m_fields.tmdbId; }
+    std::optional<int> year() const { return m_fields.year; }
+    const std::optional<QString> &genre() const { return m_fields.genre; }
+    const std::optional<QString> &director() const { return m_fields.director; }
+    const std::optional<QString> &actors() const { return m_fields.actors; }
+    const std::optional<QString> &posterPath() const { return m_fields.posterPath; }
+    const std::optional<QString> &posterImage() const { return m_fields.posterImage; }
+    const std::optional<QString> &overview() const { return m_fields.overview; }
+    std::optional<double> imdbRating() const { return m_fields.imdbRating; }
+    const std::optional<QString> &runtime() const { return m_fields.runtime; }
+    const std::optional<QString> &torrentFile() const { return m_fields.torrentFile; }
+    const std::optional<QString> &torrentInfoHash() const { return m_fields.torrentInfoHash; }
+    const std::optional<QString> &debridServiceId() const { return m_fields.debridServiceId; }
+    const QString &status() const { return m_fields.status; }
+    const QString &owner() const { return m_fields.owner; }
+    bool watched() const { return m_fields.watched; }
+    bool favorite() const { return m_fields.favorite; }
+    bool watchlist() const { return m_fields.watchlist; }
+    const std::optional<QString> &type() const { return m_fields.type; }
+    const std::optional<QString> &magnetLink() const { return m_fields.magnetLink; }
+    std::optional<int> seasonNumber() const { return m_fields.seasonNumber; }
+    std::optional<int> episodeNumber() const { return m_fields.episodeNumber; }
+    const QDateTime &created() const { return m_fields.created; }
+    const QDateTime &updated() const { return m_fields.updated; }
+    const std::optional<QString> &fanartBackgroundUrl() const { return m_fields.fanartBackgroundUrl; }
+    const std::optional<QString> &fanartLogoUrl() const { return m_fields.fanartLogoUrl; }
+    const std::optional<QString> &tmdbBackdropUrl() const { return m_fields.tmdbBackdropUrl; }
+
+    // The TMDb backdrop at width 1280, or none without a backdrop.
+    std::optional<QString> fullTmdbBackdropUrl() const;
+    // The TMDb backdrop, else the fanart background (even an empty one), else the poster image.
+    std::optional<QString> bestBackgroundUrl() const;
+
+    // An episode row carries the series' IMDb id followed by "-S<season>E<episode>", both numbers
+    // on two digits.
+    bool isEpisodeRow() const;
+
+private:
+    Fields m_fields;
+};

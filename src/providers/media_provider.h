@@ -1,0 +1,57 @@
+#pragma once
+
+#include "models/media.h"
+#include "state/provider_container.h"
+#include "utils/media_filters.h"
+
+#include <QList>
+
+#include <optional>
+
+class PocketBaseClient;
+
+using MediaListState = AsyncValue<QList<Media>>;
+
+// The signed-in user's library as the home screen shows it: read from the backend, given TMDb
+// artwork, without episode rows, filtered and sorted. Also the write path for new records and
+// for the favourite and watchlist flags.
+class MediaNotifier : public StateNotifier<MediaListState>
+{
+    Q_OBJECT
+
+public:
+    explicit MediaNotifier(ProviderRef ref);
+
+    // Never raise; failures become the error state.
+    QCoro::Task<void> loadMedia();
+    QCoro::Task<void> refresh() { return loadMedia(); }
+    QCoro::Task<void> refreshMedia(QString id);
+
+    // Raise their failures after logging them. `torrentFile` is the path of a local file.
+    QCoro::Task<void> addMedia(Media media, std::optional<QString> torrentFile = std::nullopt);
+    QCoro::Task<void> updateMediaStatus(QString id, std::optional<bool> favorite, std::optional<bool> watchlist);
+
+    void setTypeFilter(const QString &type);
+    void setSortBy(const QString &sortBy);
+    void toggleFavorites();
+    void toggleWatchlist();
+    void toggleWatched();
+    void clearFilters();
+    bool hasActiveFilters() const { return m_filters.hasActiveFilters(); }
+
+    const MediaFilters &filters() const { return m_filters; }
+    // Every record after the artwork pass, episode rows included, in the backend's order.
+    const QList<Media> &unfilteredList() const { return m_all; }
+
+    // The published list for `all` under `filters`.
+    static QList<Media> applyFiltersAndSort(const QList<Media> &all, const MediaFilters &filters);
+
+private:
+    void publish();
+
+    PocketBaseClient &m_pb;
+    MediaFilters m_filters;
+    QList<Media> m_all;
+};
+
+extern const Provider<MediaNotifier> mediaProvider;

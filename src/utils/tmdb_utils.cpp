@@ -1,0 +1,17 @@
+#include "tmdb_utils.h"
+
+#include "app/app_config.h"
+
+std::optional<QString> TMDBUtils::buildBackdropUrl(const std::optional<QString> &path)
+{
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    if (path->startsWith(QLatin1String("http://")) || path->startsWith(QLatin1String("https://")))
+        return path;
+
+    QString base = AppConfig::current().tmdbImageBase.toString();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QString file = path->startsWith(QLatin1Char('/')) ? *path : QLatin1Char('/') + *path;
+    return base + QStringLiteral("/t/p/w1280") + file;
+}
