@@ -35,6 +35,7 @@ AppConfig AppConfig::defaults()
     c.fallbackVersion = QStringLiteral("0.3.0");
     c.platform = QStringLiteral("windows");
     c.buildType = QStringLiteral("desktop");
+    c.credentialStoreService = QStringLiteral("Zerlith");
     c.debridAgent = QStringLiteral("Zerlith");
     c.playerUserAgent = QStringLiteral("Zerlith/1.0");
     return c;

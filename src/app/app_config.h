@@ -33,6 +33,8 @@ struct AppConfig {
     QString platform;
     QString buildType;
 
+    QString credentialStoreService; // the name the remembered password is kept under
+
     QString debridAgent;
     QString playerUserAgent;
 

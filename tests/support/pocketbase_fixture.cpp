@@ -181,6 +181,8 @@ void PocketBaseFixture::serveTheProgram(const QString &preferencesFile)
 {
     AppConfig config = AppConfig::defaults();
     config.backendUrl = baseUrl();
+    // Test executables run side by side in one keyring: each keeps its own entries.
+    config.credentialStoreService = TestSupport::uniqueName(QStringLiteral("Zerlith-test-"));
     AppConfig::setCurrent(config);
     UserPreferencesService::instance().initializeWithFile(preferencesFile);
 }

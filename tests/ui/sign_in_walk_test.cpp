@@ -6,6 +6,7 @@
 #include "app/qml_setup.h"
 #include "app/timings.h"
 #include "providers/auth_provider.h"
+#include "services/platform/credential_store.h"
 #include "providers/locale_provider.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
@@ -184,11 +185,15 @@ private Q_SLOTS:
         type("passwordField", user.password);
         click(item("signInButton"));
         QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen"), 10000);
+        const bool keyring = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+        if (keyring) // the sign-in ends once the login is remembered
+            QTRY_COMPARE_WITH_TIMEOUT(TestSupport::await(CredentialStore().read(AuthNotifier::savedPasswordKey)),
+                                      std::optional<QString>(user.password), 10000);
 
         // A new start: the intro, then the login screen filled in (the sign-in itself is gone).
         startProgram();
         waitForLogin();
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        if (!keyring)
             QSKIP("the pre-fill reads the credential store, which needs the test session of scripts/test");
         QTRY_COMPARE(item("emailField")->property("text").toString(), user.email);
         QTRY_COMPARE(item("passwordField")->property("text").toString(), user.password);

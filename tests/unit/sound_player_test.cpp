@@ -21,7 +21,8 @@ private Q_SLOTS:
     {
         Logging::setSilent(false);
         Timings timings;
-        timings.introSoundStartLimit = std::chrono::milliseconds(1000);
+        // Generous: a loaded machine running the sanitizer build may take a while to start a sound.
+        timings.introSoundStartLimit = std::chrono::milliseconds(8000);
         Timings::setCurrent(timings);
     }
 

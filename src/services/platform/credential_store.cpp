@@ -1,5 +1,6 @@
 #include "credential_store.h"
 
+#include "app/app_config.h"
 #include "utils/logging.h"
 
 #include <QCoroSignal>
@@ -21,6 +22,11 @@ Job *prepare(Job *job, const QString &key)
 }
 
 } // namespace
+
+CredentialStore::CredentialStore()
+    : CredentialStore(AppConfig::current().credentialStoreService)
+{
+}
 
 CredentialStore::CredentialStore(QString service)
     : m_service(std::move(service))

@@ -11,7 +11,9 @@
 class CredentialStore
 {
 public:
-    explicit CredentialStore(QString service = QStringLiteral("Zerlith"));
+    // The program's own entries, under the configured service name.
+    CredentialStore();
+    explicit CredentialStore(QString service);
 
     // The secret, or nothing when none is kept under the key. Throws CredentialStoreError when
     // the store cannot be read.
