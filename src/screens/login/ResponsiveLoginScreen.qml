@@ -10,17 +10,17 @@ Rectangle {
     objectName: "loginScreen"
     color: "#0A0A0A"
 
-    // The background of popular titles lies here, under both layouts.
-    Rectangle {
+    ResponsiveLoginScreenState {
+        id: screen
+    }
+
+    // The background of popular titles, under both layouts; it goes on when the layout changes.
+    LoginBackground {
         id: background
-        objectName: "loginBackground"
         anchors.fill: parent
-        gradient: Gradient {
-            orientation: Gradient.Vertical
-            GradientStop { position: 0.0; color: "#0A0A0A" }
-            GradientStop { position: 0.5; color: "#1A1A1A" }
-            GradientStop { position: 1.0; color: "#0A0A0A" }
-        }
+        fadeAnimation: screen.backgroundService.fadeAnimation
+        currentIndex: screen.backgroundService.currentIndex
+        movies: screen.backgroundService.popularMovies
     }
 
     ResponsiveLayout {
@@ -37,12 +37,12 @@ Rectangle {
             objectName: "desktopLoginLayout"
             spacing: 0
 
-            // The welcome panel takes these two thirds.
-            Item {
-                objectName: "welcomePlace"
+            WelcomeSection {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 2
+                movies: screen.backgroundService.popularMovies
+                currentIndex: screen.backgroundService.currentIndex
             }
 
             Rectangle {

@@ -1,0 +1,215 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Zerlith
+
+// The welcome panel of the wide login layout: the logo, the greeting, what the program offers
+// and the title on show behind it.
+Item {
+    id: root
+    objectName: "welcomeSection"
+
+    property var movies: []
+    property int currentIndex: 0
+
+    readonly property bool hasMovies: movies !== undefined && movies !== null && movies.length > 0
+    readonly property string featuredTitle: hasMovies ? movies[currentIndex % movies.length].title : ""
+
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 60
+        anchors.rightMargin: 60
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 0
+
+        Item {
+            objectName: "welcomeLogo"
+            Layout.preferredWidth: 80
+            Layout.preferredHeight: 80
+            Layout.bottomMargin: 32
+
+            Rectangle {
+                id: logoShape
+                anchors.fill: parent
+                radius: 18
+                color: "black"
+                visible: false
+            }
+            DropShadow {
+                anchors.fill: parent
+                source: logoShape
+                transparentBorder: true
+                radius: 20
+                samples: 41
+                verticalOffset: 6
+                color: Qt.rgba(0, 0, 0, 0.6)
+            }
+            Image {
+                id: logo
+                anchors.fill: parent
+                source: "qrc:/zerlith/assets/icon.png"
+                sourceSize: Qt.size(160, 160)
+                fillMode: Image.PreserveAspectCrop
+                visible: false
+            }
+            OpacityMask {
+                anchors.fill: parent
+                source: logo
+                maskSource: logoShape
+            }
+        }
+
+        Label {
+            objectName: "welcomeTitle"
+            Layout.fillWidth: true
+            text: Texts.welcomeTitle
+            color: "white"
+            font.pixelSize: 45
+            font.weight: Font.Bold
+            lineHeight: 1.1
+            wrapMode: Text.WordWrap
+        }
+
+        Label {
+            objectName: "welcomeSubtitle"
+            Layout.fillWidth: true
+            Layout.topMargin: 20
+            text: Texts.welcomeSubtitle
+            color: Qt.rgba(1, 1, 1, 0.8)
+            font.pixelSize: 18
+            lineHeight: 1.3
+            wrapMode: Text.WordWrap
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 40
+            spacing: 16
+
+            FeatureRow {
+                objectName: "featureStreaming"
+                text: Texts.featureStreaming
+                FilmIcon {}
+            }
+            FeatureRow {
+                objectName: "featureWatchlist"
+                text: Texts.featureWatchlist
+                Text {
+                    anchors.centerIn: parent
+                    text: "\u2665"
+                    color: "white"
+                    font.pixelSize: 20
+                }
+            }
+            FeatureRow {
+                objectName: "featureLibrary"
+                text: Texts.featureLibrary
+                SearchIcon {}
+            }
+        }
+
+        Label {
+            objectName: "nowFeaturing"
+            visible: root.hasMovies
+            Layout.fillWidth: true
+            Layout.topMargin: 40
+            text: Texts.nowFeaturing(root.featuredTitle)
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pixelSize: 14
+            font.italic: true
+            elide: Text.ElideRight
+        }
+    }
+
+    // A small icon in a rounded translucent square, then its text. The row's child is the icon, centred in the square.
+    component FeatureRow: Item {
+        id: row
+        property alias text: label.text
+        default property alias icon: square.data
+        Layout.fillWidth: true
+        implicitHeight: Math.max(square.height, label.implicitHeight)
+
+        Rectangle {
+            id: square
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 40
+            radius: 10
+            color: Qt.rgba(1, 1, 1, 0.1)
+            border.color: Qt.rgba(1, 1, 1, 0.12)
+            border.width: 1
+        }
+
+        Label {
+            id: label
+            anchors.left: square.right
+            anchors.leftMargin: 16
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            color: "white"
+            font.pixelSize: 16
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    // A strip of film with its sprocket holes.
+    component FilmIcon: Rectangle {
+        anchors.centerIn: parent
+        width: 20
+        height: 16
+        radius: 2
+        color: "transparent"
+        border.color: "white"
+        border.width: 2
+
+        Repeater {
+            model: 6
+            Rectangle {
+                x: index < 3 ? 4 : parent.width - 6
+                y: 3 + (index % 3) * 4
+                width: 2
+                height: 2
+                color: "white"
+            }
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 6
+            height: 8
+            color: "white"
+        }
+    }
+
+    // A magnifying glass.
+    component SearchIcon: Item {
+        anchors.centerIn: parent
+        width: 20
+        height: 20
+
+        Rectangle {
+            x: 1
+            y: 1
+            width: 13
+            height: 13
+            radius: 6.5
+            color: "transparent"
+            border.color: "white"
+            border.width: 2
+        }
+        Rectangle {
+            x: 12
+            y: 14
+            width: 8
+            height: 2.5
+            radius: 1.25
+            color: "white"
+            rotation: 45
+            transformOrigin: Item.Left
+        }
+    }
+}
