@@ -1,0 +1,92 @@
+#pragma once
+
+#include "form_data.h"
+#include "stand_in_server.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QSet>
+
+// A stand-in for the AllDebrid API v4: magnet upload (by link and by .torrent file), magnet status
+// and link unlock, answering {"status":"success","data":...} or {"status":"error","error":...}
+// as the service does. Keys are checked as the service checks them (a bearer token for the
+// magnet calls, the "apikey" field for the unlock), and jobs belong to the key that made them.
+class AllDebridStandIn : public StandInServer
+{
+    Q_OBJECT
+
+public:
+    enum class Failure { None, ServerError, NotJson, MissingFields, Slow };
+
+    struct File {
+        QString filename;
+        qint64 size = 0;
+    };
+
+    // How a job created from now on behaves: it runs for `runningChecks` status checks
+    // (0: ready at once, as for a cached torrent), then is ready with its files or fails.
+    struct JobScript {
+        int runningChecks = 0;
+        bool fails = false;
+        QString name = QStringLiteral("Fixture.Movie.2010.1080p.BluRay");
+        QList<File> files{{QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"), 1572864000}};
+    };
+
+    explicit AllDebridStandIn(QObject *parent = nullptr);
+
+    QUrl apiBase() const { return baseUrl(); }
+    // The host of the file links it gives: what the program takes as AllDebrid's web address.
+    QUrl webBase() const { return m_webBase; }
+
+    void addKey(const QString &key) { m_keys.insert(key); }
+    void scriptJobs(const JobScript &script) { m_script = script; }
+    // A job of that key, as if uploaded before; gives its id.
+    QString addJob(const QString &key, const JobScript &script);
+    // From now on the status answer of that job carries this as "data"."magnets".
+    void setMagnetsAnswer(const QString &id, const QJsonValue &magnets) { m_magnetsAnswers.insert(id, magnets); }
+
+    // Every request to that path fails that way from now on (Slow: answers after `delayMs`).
+    void fail(const QString &path, Failure failure, int delayMs = 2000);
+    void clearFailures() { m_failures.clear(); }
+
+    // The parts of every multipart upload, in order.
+    QList<FormPart> uploadedParts() const { return m_parts; }
+    // The direct link that the unlock gives for one of its file links.
+    QString directLinkFor(const QString &fileLink) const;
+
+    void reset();
+
+protected:
+    StandInResponse handle(const RecordedRequest &request) override;
+
+private:
+    struct Job {
+        QString id;
+        JobScript script;
+        int checks = 0;
+    };
+    struct FileLink {
+        QString key;
+        QString filename;
+        qint64 size = 0;
+    };
+
+    StandInResponse answer(const RecordedRequest &request);
+    StandInResponse uploadMagnets(const RecordedRequest &request, const QString &key);
+    StandInResponse uploadFiles(const RecordedRequest &request, const QString &key);
+    StandInResponse status(const RecordedRequest &request, const QString &key);
+    StandInResponse unlock(const RecordedRequest &request);
+    QJsonObject uploadEntry(const QString &key, const QString &name);
+    QJsonObject statusEntry(const QString &key, Job &job);
+
+    QUrl m_webBase;
+    QSet<QString> m_keys;
+    JobScript m_script;
+    QMap<QString, QMap<QString, Job>> m_jobs; // by key, then id
+    QMap<QString, FileLink> m_fileLinks; // by token
+    QMap<QString, QJsonValue> m_magnetsAnswers;
+    QMap<QString, QPair<Failure, int>> m_failures;
+    QList<FormPart> m_parts;
+    int m_nextId = 318000001;
+};

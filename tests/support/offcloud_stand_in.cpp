@@ -1,0 +1,166 @@
+#include "offcloud_stand_in.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcOffcloudStandIn, "zerlith.test.offcloud_stand_in")
+
+namespace {
+
+StandInResponse json(const QJsonObject &body, int status = 200)
+{
+    return StandInResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact), status);
+}
+
+StandInResponse error(const QString &message, int status = 200)
+{
+    return json(QJsonObject{{QStringLiteral("error"), message}}, status);
+}
+
+} // namespace
+
+OffcloudStandIn::OffcloudStandIn(QObject *parent)
+    : StandInServer(parent)
+{
+}
+
+QUrl OffcloudStandIn::apiBase() const
+{
+    QUrl url = baseUrl();
+    url.setPath(QStringLiteral("/api"));
+    return url;
+}
+
+QString OffcloudStandIn::addJob(const QString &key, const JobScript &script)
+{
+    // Offcloud's ids are 24 hexadecimal digits.
+    const QString id = QStringLiteral("5f%1").arg(m_nextId++, 22, 16, QLatin1Char('0'));
+    m_jobs[key].insert(id, Job{id, QString(), script, 0});
+    return id;
+}
+
+void OffcloudStandIn::fail(const QString &path, Failure failure, int delayMs)
+{
+    m_failures.insert(path, {failure, delayMs});
+}
+
+QString OffcloudStandIn::downloadLink(const QString &requestId) const
+{
+    for (const auto &jobs : m_jobs) {
+        const auto found = jobs.constFind(requestId);
+        if (found != jobs.constEnd())
+            return baseUrl().toString() + QStringLiteral("/cloud/download/") + requestId + QLatin1Char('/')
+                + QString::fromLatin1(QUrl::toPercentEncoding(found->script.fileName));
+    }
+    return {};
+}
+
+void OffcloudStandIn::reset()
+{
+    m_keys.clear();
+    m_script = JobScript();
+    m_notAvailable.clear();
+    m_jobs.clear();
+    m_answers.clear();
+    m_failures.clear();
+    m_parts.clear();
+    clearRequests();
+}
+
+StandInResponse OffcloudStandIn::handle(const RecordedRequest &request)
+{
+    if (!request.path.startsWith(QLatin1String("/api/")))
+        return StandInServer::handle(request);
+
+    const auto failure = m_failures.value(request.path, {Failure::None, 0});
+    switch (failure.first) {
+    case Failure::ServerError:
+        return error(QStringLiteral("Internal server error"), 500);
+    case Failure::NotJson:
+        return StandInResponse::bytes("<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html");
+    case Failure::MissingFields:
+        return json(QJsonObject());
+    case Failure::Slow: {
+        StandInResponse late = answer(request);
+        late.delayMs = failure.second;
+        return late;
+    }
+    case Failure::None:
+        break;
+    }
+    return answer(request);
+}
+
+StandInResponse OffcloudStandIn::answer(const RecordedRequest &request)
+{
+    if (request.method != "POST")
+        return error(QStringLiteral("Method not allowed"), 405);
+    const QString key = request.query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
+    if (key.isEmpty() || !m_keys.contains(key))
+        return error(QStringLiteral("NOAUTH"), 401);
+    if (m_answers.contains(request.path))
+        return StandInResponse::json(m_answers.value(request.path));
+    if (request.path == QLatin1String("/api/cloud"))
+        return create(request, key);
+    if (request.path == QLatin1String("/api/cloud/status"))
+        return status(request, key);
+    return error(QStringLiteral("Not found"), 404);
+}
+
+StandInResponse OffcloudStandIn::create(const RecordedRequest &request, const QString &key)
+{
+    QString link;
+    if (FormData::isMultipart(request)) {
+        const auto parts = FormData::parts(request);
+        for (const auto &part : parts) {
+            m_parts.append(part);
+            qCDebug(lcOffcloudStandIn).noquote()
+                << "part" << part.name << "file" << part.fileName << part.data.size() << "bytes";
+            if (part.name == QLatin1String("url") && !part.fileName.isEmpty() && part.data.startsWith('d'))
+                link = part.fileName;
+        }
+    } else if (FormData::isUrlEncoded(request)) {
+        link = FormData::field(request, QStringLiteral("url")).value_or(QString());
+        if (!link.startsWith(QLatin1String("magnet:?")) && !link.startsWith(QLatin1String("http")))
+            link.clear();
+    }
+    if (link.isEmpty())
+        return error(QStringLiteral("Please enter a valid URL"));
+    if (!m_notAvailable.isEmpty())
+        return json(QJsonObject{{QStringLiteral("not_available"), m_notAvailable}});
+
+    const QString id = addJob(key, m_script);
+    m_jobs[key][id].originalLink = link;
+    const bool done = m_script.runningChecks == 0 && !m_script.fails;
+    return json(QJsonObject{{QStringLiteral("requestId"), id}, {QStringLiteral("fileName"), m_script.fileName},
+        {QStringLiteral("site"), QStringLiteral("BitTorrent")},
+        {QStringLiteral("status"), done ? QStringLiteral("downloaded") : QStringLiteral("created")},
+        {QStringLiteral("originalLink"), link},
+        {QStringLiteral("createdOn"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}});
+}
+
+StandInResponse OffcloudStandIn::status(const RecordedRequest &request, const QString &key)
+{
+    const QString id = FormData::field(request, QStringLiteral("requestId")).value_or(QString());
+    auto &jobs = m_jobs[key];
+    auto found = jobs.find(id);
+    if (found == jobs.end())
+        return error(QStringLiteral("Request not found"));
+
+    Job &job = *found;
+    ++job.checks;
+    QJsonObject answer{{QStringLiteral("requestId"), job.id}, {QStringLiteral("fileName"), job.script.fileName}};
+    if (job.checks <= job.script.runningChecks) {
+        static const QStringList running{
+            QStringLiteral("created"), QStringLiteral("queued"), QStringLiteral("downloading")};
+        answer.insert(QStringLiteral("status"), running.at(std::min<qsizetype>(job.checks - 1, running.size() - 1)));
+    } else if (job.script.fails) {
+        answer.insert(QStringLiteral("status"), QStringLiteral("error"));
+    } else {
+        answer.insert(QStringLiteral("status"), QStringLiteral("downloaded"));
+        answer.insert(QStringLiteral("url"), downloadLink(job.id));
+    }
+    return json(answer);
+}
