@@ -7,8 +7,12 @@ namespace QmlSetup {
 
 void prepareEngine(QQmlEngine &engine)
 {
-    // The dark Material look; it has to be chosen before the first control is made.
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The dark Material look; it has to be chosen before the first control is made, once.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        return true;
+    }();
+    Q_UNUSED(styled);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 

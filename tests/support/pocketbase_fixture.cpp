@@ -181,6 +181,9 @@ void PocketBaseFixture::serveTheProgram(const QString &preferencesFile)
 {
     AppConfig config = AppConfig::defaults();
     config.backendUrl = baseUrl();
+    // Nothing leaves the machine: TMDb is a closed local port unless a test brings a stand-in.
+    config.tmdbApiBase = QUrl(QStringLiteral("http://127.0.0.1:9/3"));
+    config.tmdbImageBase = QUrl(QStringLiteral("http://127.0.0.1:9"));
     // Test executables run side by side in one keyring: each keeps its own entries.
     config.credentialStoreService = TestSupport::uniqueName(QStringLiteral("Zerlith-test-"));
     AppConfig::setCurrent(config);

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "app/app_config.h"
 #include "app/qml_setup.h"
 
 #include <QGuiApplication>
@@ -18,6 +19,9 @@ class MainWindowTest : public QObject
 private Q_SLOTS:
     void opensTheWindowTitledZerlith()
     {
+        AppConfig config = AppConfig::defaults();
+        config.tmdbImageBase = QUrl(QStringLiteral("http://127.0.0.1:9")); // nothing leaves the machine
+        AppConfig::setCurrent(config);
         QQmlApplicationEngine engine;
         QmlSetup::prepareEngine(engine);
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));

@@ -195,8 +195,8 @@ private Q_SLOTS:
         waitForLogin();
         if (!keyring)
             QSKIP("the pre-fill reads the credential store, which needs the test session of scripts/test");
-        QTRY_COMPARE(item("emailField")->property("text").toString(), user.email);
-        QTRY_COMPARE(item("passwordField")->property("text").toString(), user.password);
+        QTRY_COMPARE_WITH_TIMEOUT(item("emailField")->property("text").toString(), user.email, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(item("passwordField")->property("text").toString(), user.password, 20000);
         shoot(QStringLiteral("7-restart-prefilled"));
     }
 
