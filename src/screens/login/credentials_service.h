@@ -14,4 +14,6 @@ public:
     // Two keys, "email" and "password"; a value that is not remembered is nothing. Failures of
     // the stores are raised to the caller.
     static QCoro::Task<QMap<QString, std::optional<QString>>> loadCredentials();
+    // The remembered e-mail alone, at once (the preferences answer without waiting).
+    static std::optional<QString> savedEmail();
 };

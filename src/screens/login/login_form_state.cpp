@@ -63,6 +63,10 @@ void LoginFormState::login(const QString &email, const QString &password)
 QCoro::Task<void> LoginFormState::loadSavedCredentials()
 {
     QPointer<LoginFormState> self(this);
+    // The e-mail shows at once; the password follows when the credential store answers.
+    m_savedEmail = CredentialsService::savedEmail();
+    if (m_savedEmail)
+        Q_EMIT credentialsLoaded();
     try {
         const auto credentials = co_await CredentialsService::loadCredentials();
         if (!self)
