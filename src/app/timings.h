@@ -20,6 +20,9 @@ struct Timings {
     ms searchDebounce{300};
     ms searchCursorDelay{10};
     ms playerOverlayHide{3000};
+    // A request to the backend, TMDb or a debrid service that receives nothing for this long fails
+    // as a network failure. Streams are not affected.
+    ms networkInactivityTimeout{30000};
 
     static const Timings &current();
     static void setCurrent(const Timings &timings);
