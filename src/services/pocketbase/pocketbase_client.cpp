@@ -45,7 +45,7 @@ QString describeNetworkError(QNetworkReply::NetworkError error)
     case QNetworkReply::TimeoutError:
         return QStringLiteral("connection timed out");
     case QNetworkReply::OperationCanceledError:
-        // The client aborts only when the server has sent nothing for too long.
+        // What Qt reports when the server has sent nothing for the transfer time-out.
         return QStringLiteral("no answer from the server, connection timed out");
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("secure connection failed");
