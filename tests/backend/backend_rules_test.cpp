@@ -30,8 +30,8 @@ int statusOf(QCoro::Task<T> &&task)
 // A's and B's records for the relation tests, by the names the cases use ("@mine", ...).
 struct TwoLibraries {
     QMap<QString, QString> ids;
-    std::unique_ptr<PocketBaseClient> clientA;
-    std::unique_ptr<PocketBaseClient> clientB;
+    PocketBaseClient *clientA = nullptr;
+    PocketBaseClient *clientB = nullptr;
 
     // The case's body with every name replaced by its id.
     QJsonObject body(QString json) const
@@ -53,6 +53,11 @@ class BackendRulesTest : public QObject
 
 private:
     std::unique_ptr<PocketBaseFixture> m_backend;
+    QString m_usersFor;
+    PocketBaseFixture::TestUser m_userA;
+    PocketBaseFixture::TestUser m_userB;
+    std::unique_ptr<PocketBaseClient> m_clientA;
+    std::unique_ptr<PocketBaseClient> m_clientB;
 
     static QJsonObject ownedBy(const QString &owner, QJsonObject fields)
     {
@@ -63,15 +68,29 @@ private:
     // A owns the series @mine and @mine2, the seasons @mySeason and @mySeason2 (both of @mine),
     // the episode @myEpisode (of @mine, in @mySeason), the film @myFilm and its settings
     // @mySettings; B owns the series @theirs and its season @theirSeason.
+    // The two users are made and signed in once per test function (both are slow); the records
+    // are made afresh for every row.
     TwoLibraries twoLibraries()
     {
+        if (m_usersFor != QLatin1String(QTest::currentTestFunction())) {
+            m_usersFor = QLatin1String(QTest::currentTestFunction());
+            m_userA = m_backend->createUser(QStringLiteral("a"));
+            m_userB = m_backend->createUser(QStringLiteral("b"));
+            m_clientA = m_backend->signIn(m_userA);
+            m_clientB = m_backend->signIn(m_userB);
+        }
+        const auto &a = m_userA;
+        const auto &b = m_userB;
         TwoLibraries l;
-        const auto a = m_backend->createUser(QStringLiteral("a"));
-        const auto b = m_backend->createUser(QStringLiteral("b"));
         l.ids.insert(QStringLiteral("@me"), a.id);
         l.ids.insert(QStringLiteral("@them"), b.id);
-        l.clientA = m_backend->signIn(a);
-        l.clientB = m_backend->signIn(b);
+        l.clientA = m_clientA.get();
+        l.clientB = m_clientB.get();
+        // the one settings record of A
+        ListOptions byOwner;
+        byOwner.filter = pbFilter(QStringLiteral("owner = {:o}"), {{QStringLiteral("o"), a.id}});
+        for (const auto &old : await(m_backend->admin().collection(QStringLiteral("settings")).getFullList(500, byOwner)))
+            await(m_backend->admin().collection(QStringLiteral("settings")).remove(old.id()));
         const auto make = [](PocketBaseClient &client, const QString &collection, const QJsonObject &fields) {
             return await(client.collection(collection).create(fields)).id();
         };

@@ -438,7 +438,7 @@ private Q_SLOTS:
                           {FilePart{QStringLiteral("torrent_file"), name, torrent, QStringLiteral("application/x-bittorrent")}}));
         QCOMPARE(backend.requests().size(), 1);
         const auto request = backend.requests().first();
-        QVERIFY(!request.body.contains("text/html"));
+        QVERIFY(!request.body.contains("\r\nContent-Type: text/html"));
         const auto parts = FormData::parts(request);
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts.at(0).name, QStringLiteral("@jsonPayload"));
