@@ -1,6 +1,7 @@
 #include "tmdb_service.h"
 
 #include "app/app_config.h"
+#include "app/timings.h"
 #include "utils/logging.h"
 
 #include <QCoroNetworkReply>
@@ -92,6 +93,8 @@ QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(QNetworkAccessManag
     url.setQuery(queryText, QUrl::StrictMode);
 
     QNetworkRequest request(url);
+    // A server that takes the request and then says nothing gives a failure, like any other.
+    request.setTransferTimeout(int(Timings::current().networkInactivityTimeout.count()));
     request.setRawHeader("Accept", "application/json");
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(network->get(request),
                                                                     [](QNetworkReply *r) { r->deleteLater(); });
@@ -165,14 +168,17 @@ QCoro::Task<std::optional<QJsonObject>> TMDbService::getTvDetails(QString series
 QCoro::Task<std::optional<QJsonObject>> TMDbService::getSeasonDetails(QString seriesId, int seasonNumber)
 {
     const Query parameters{{QStringLiteral("language"), QStringLiteral("fr-FR")}};
-    return get(QStringLiteral("/tv/%1/season/%2").arg(segment(seriesId)).arg(seasonNumber), parameters);
+    // Built in one step: an encoded id may hold "%1"-like text that a second arg() would replace.
+    return get(QStringLiteral("/tv/") + segment(seriesId) + QStringLiteral("/season/") + QString::number(seasonNumber),
+               parameters);
 }
 
 QCoro::Task<std::optional<QJsonObject>> TMDbService::getEpisodeDetails(QString seriesId, int seasonNumber,
                                                                         int episodeNumber)
 {
     const Query parameters{{QStringLiteral("language"), QStringLiteral("fr-FR")}};
-    return get(QStringLiteral("/tv/%1/season/%2/episode/%3").arg(segment(seriesId)).arg(seasonNumber).arg(episodeNumber),
+    return get(QStringLiteral("/tv/") + segment(seriesId) + QStringLiteral("/season/") + QString::number(seasonNumber)
+                   + QStringLiteral("/episode/") + QString::number(episodeNumber),
                parameters);
 }
 

@@ -3,9 +3,13 @@
 
 #include "services/pocketbase/pb_filter.h"
 
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QtTest>
+
+#include <algorithm>
+#include <optional>
 
 using TestSupport::await;
 
@@ -23,6 +27,24 @@ int statusOf(QCoro::Task<T> &&task)
     }
 }
 
+// A's and B's records for the relation tests, by the names the cases use ("@mine", ...).
+struct TwoLibraries {
+    QMap<QString, QString> ids;
+    PocketBaseClient *clientA = nullptr;
+    PocketBaseClient *clientB = nullptr;
+
+    // The case's body with every name replaced by its id.
+    QJsonObject body(QString json) const
+    {
+        // the longest names first, so "@mine" does not eat into "@mine2"
+        QStringList names = ids.keys();
+        std::sort(names.begin(), names.end(), [](const QString &l, const QString &r) { return l.size() > r.size(); });
+        for (const auto &name : names)
+            json.replace(name, ids.value(name));
+        return QJsonDocument::fromJson(json.toUtf8()).object();
+    }
+};
+
 } // namespace
 
 class BackendRulesTest : public QObject
@@ -31,11 +53,68 @@ class BackendRulesTest : public QObject
 
 private:
     std::unique_ptr<PocketBaseFixture> m_backend;
+    QString m_usersFor;
+    PocketBaseFixture::TestUser m_userA;
+    PocketBaseFixture::TestUser m_userB;
+    std::unique_ptr<PocketBaseClient> m_clientA;
+    std::unique_ptr<PocketBaseClient> m_clientB;
 
     static QJsonObject ownedBy(const QString &owner, QJsonObject fields)
     {
         fields.insert(QStringLiteral("owner"), owner);
         return fields;
+    }
+
+    // A owns the series @mine and @mine2, the seasons @mySeason and @mySeason2 (both of @mine),
+    // the episode @myEpisode (of @mine, in @mySeason), the film @myFilm and its settings
+    // @mySettings; B owns the series @theirs and its season @theirSeason.
+    // The two users are made and signed in once per test function (both are slow); the records
+    // are made afresh for every row.
+    TwoLibraries twoLibraries()
+    {
+        if (m_usersFor != QLatin1String(QTest::currentTestFunction())) {
+            m_usersFor = QLatin1String(QTest::currentTestFunction());
+            m_userA = m_backend->createUser(QStringLiteral("a"));
+            m_userB = m_backend->createUser(QStringLiteral("b"));
+            m_clientA = m_backend->signIn(m_userA);
+            m_clientB = m_backend->signIn(m_userB);
+        }
+        const auto &a = m_userA;
+        const auto &b = m_userB;
+        TwoLibraries l;
+        l.ids.insert(QStringLiteral("@me"), a.id);
+        l.ids.insert(QStringLiteral("@them"), b.id);
+        l.clientA = m_clientA.get();
+        l.clientB = m_clientB.get();
+        // the one settings record of A
+        ListOptions byOwner;
+        byOwner.filter = pbFilter(QStringLiteral("owner = {:o}"), {{QStringLiteral("o"), a.id}});
+        for (const auto &old : await(m_backend->admin().collection(QStringLiteral("settings")).getFullList(500, byOwner)))
+            await(m_backend->admin().collection(QStringLiteral("settings")).remove(old.id()));
+        const auto make = [](PocketBaseClient &client, const QString &collection, const QJsonObject &fields) {
+            return await(client.collection(collection).create(fields)).id();
+        };
+        const QJsonObject serie{{QStringLiteral("title"), QStringLiteral("Show")}, {QStringLiteral("type"), QStringLiteral("serie")}};
+        l.ids.insert(QStringLiteral("@mine"), make(*l.clientA, QStringLiteral("media"), ownedBy(a.id, serie)));
+        l.ids.insert(QStringLiteral("@mine2"), make(*l.clientA, QStringLiteral("media"), ownedBy(a.id, serie)));
+        l.ids.insert(QStringLiteral("@theirs"), make(*l.clientB, QStringLiteral("media"), ownedBy(b.id, serie)));
+        l.ids.insert(QStringLiteral("@myFilm"),
+                     make(*l.clientA, QStringLiteral("media"), ownedBy(a.id, {{QStringLiteral("title"), QStringLiteral("Film")}})));
+        l.ids.insert(QStringLiteral("@mySettings"),
+                     make(*l.clientA, QStringLiteral("settings"), ownedBy(a.id, {{QStringLiteral("language"), QStringLiteral("fr")}})));
+        const auto season = [](const QString &series) {
+            return QJsonObject{{QStringLiteral("series"), series}, {QStringLiteral("season_number"), 1}};
+        };
+        l.ids.insert(QStringLiteral("@mySeason"), make(*l.clientA, QStringLiteral("seasons"), season(l.ids.value(QStringLiteral("@mine")))));
+        l.ids.insert(QStringLiteral("@mySeason2"), make(*l.clientA, QStringLiteral("seasons"), season(l.ids.value(QStringLiteral("@mine")))));
+        l.ids.insert(QStringLiteral("@theirSeason"),
+                     make(*l.clientB, QStringLiteral("seasons"), season(l.ids.value(QStringLiteral("@theirs")))));
+        l.ids.insert(QStringLiteral("@myEpisode"),
+                     make(*l.clientA, QStringLiteral("episodes"),
+                          QJsonObject{{QStringLiteral("series"), l.ids.value(QStringLiteral("@mine"))},
+                                      {QStringLiteral("season"), l.ids.value(QStringLiteral("@mySeason"))},
+                                      {QStringLiteral("episode_number"), 1}}));
+        return l;
     }
 
 private Q_SLOTS:
@@ -129,6 +208,112 @@ private Q_SLOTS:
         QCOMPARE(statusOf(clientB->collection(collection).getOne(record.id())), 404);
         QCOMPARE(statusOf(clientB->collection(collection).update(record.id(), QJsonObject{{QStringLiteral("title"), QStringLiteral("x")}})), 404);
         QCOMPARE(await(clientA->collection(collection).getList(1, 50)).totalItems, 1);
+    }
+
+    // A relation may be sent as a list; the backend keeps its last value. The rules must judge
+    // the value that is stored, not any value of the list.
+    void relationListsCannotMoveRecords_data()
+    {
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored"); // the field's value afterwards
+
+        const auto row = [](const char *name, const char *collection, const char *record, const char *body, int status,
+                            const char *field, const char *stored) {
+            QTest::newRow(name) << QString::fromLatin1(collection) << QString::fromLatin1(record) << QString::fromLatin1(body)
+                                << status << QString::fromLatin1(field) << QString::fromLatin1(stored);
+        };
+        row("season: series list ending in theirs", "seasons", "@mySeason", "{\"series\":[\"@mine\",\"@theirs\"]}", 404, "series", "@mine");
+        row("season: series list ending in mine", "seasons", "@mySeason", "{\"series\":[\"@theirs\",\"@mine\"]}", 404, "series", "@mine");
+        row("season: series list as JSON text", "seasons", "@mySeason", "{\"series\":\"[\\\"@mine\\\",\\\"@theirs\\\"]\"}", 404, "series", "@mine");
+        row("season: to another own series", "seasons", "@mySeason", "{\"series\":\"@mine2\"}", 200, "series", "@mine2");
+        row("season: a list of one own series", "seasons", "@mySeason", "{\"series\":[\"@mine2\"]}", 200, "series", "@mine2");
+        row("season: no relation sent", "seasons", "@mySeason", "{\"title\":\"Saison 1\"}", 200, "series", "@mine");
+        row("episode: series list ending in theirs", "episodes", "@myEpisode", "{\"series\":[\"@mine\",\"@theirs\"]}", 404, "series", "@mine");
+        row("episode: series list ending in mine", "episodes", "@myEpisode", "{\"series\":[\"@theirs\",\"@mine\"]}", 404, "series", "@mine");
+        row("episode: season list ending in theirs", "episodes", "@myEpisode", "{\"season\":[\"@mySeason\",\"@theirSeason\"]}", 404, "season", "@mySeason");
+        row("episode: season list as JSON text", "episodes", "@myEpisode", "{\"season\":\"[\\\"@mySeason\\\",\\\"@theirSeason\\\"]\"}", 404, "season", "@mySeason");
+        row("episode: to another own season", "episodes", "@myEpisode", "{\"season\":\"@mySeason2\"}", 200, "season", "@mySeason2");
+        row("episode: a list of one own season", "episodes", "@myEpisode", "{\"season\":[\"@mySeason2\"]}", 200, "season", "@mySeason2");
+        row("episode: season cleared", "episodes", "@myEpisode", "{\"season\":\"\"}", 200, "season", "");
+        row("episode: to another own series", "episodes", "@myEpisode", "{\"series\":\"@mine2\",\"season\":\"\"}", 200, "series", "@mine2");
+        row("film: owner list ending in theirs", "media", "@myFilm", "{\"owner\":[\"@me\",\"@them\"]}", 404, "owner", "@me");
+        row("film: owner list ending in mine", "media", "@myFilm", "{\"owner\":[\"@them\",\"@me\"]}", 404, "owner", "@me");
+        row("film: own owner sent again", "media", "@myFilm", "{\"owner\":\"@me\",\"title\":\"Alien\"}", 200, "owner", "@me");
+        row("settings: owner list ending in theirs", "settings", "@mySettings", "{\"owner\":[\"@me\",\"@them\"]}", 404, "owner", "@me");
+        row("settings: own owner sent again", "settings", "@mySettings", "{\"owner\":\"@me\",\"language\":\"en\"}", 200, "owner", "@me");
+    }
+
+    void relationListsCannotMoveRecords()
+    {
+        QFETCH(QString, collection);
+        QFETCH(QString, record);
+        QFETCH(QString, body);
+        QFETCH(int, status);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        const auto l = twoLibraries();
+        const QString id = l.ids.value(record);
+        QCOMPARE(statusOf(l.clientA->collection(collection).update(id, l.body(body))), status);
+        const auto after = await(m_backend->admin().collection(collection).getOne(id));
+        QCOMPARE(after.getStringValue(field), l.ids.value(stored, stored));
+    }
+
+    // Creation is judged on the record as it would be stored, so a list is judged by its last value.
+    void relationListsOnCreate_data()
+    {
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        const auto row = [](const char *name, const char *collection, const char *body, int status, const char *field,
+                            const char *stored) {
+            QTest::newRow(name) << QString::fromLatin1(collection) << QString::fromLatin1(body) << status
+                                << QString::fromLatin1(field) << QString::fromLatin1(stored);
+        };
+        row("season: series list ending in theirs", "seasons", "{\"series\":[\"@mine\",\"@theirs\"]}", 400, "", "");
+        row("season: series list ending in mine", "seasons", "{\"series\":[\"@theirs\",\"@mine\"]}", 200, "series", "@mine");
+        row("episode: series list ending in theirs", "episodes", "{\"series\":[\"@mine\",\"@theirs\"]}", 400, "", "");
+        row("episode: season list ending in theirs", "episodes", "{\"series\":\"@mine\",\"season\":[\"@mySeason\",\"@theirSeason\"]}", 400, "", "");
+        row("episode: season list ending in mine", "episodes", "{\"series\":\"@mine\",\"season\":[\"@theirSeason\",\"@mySeason\"]}", 200, "season", "@mySeason");
+        row("media: owner list ending in theirs", "media", "{\"title\":\"x\",\"owner\":[\"@me\",\"@them\"]}", 400, "", "");
+        row("media: owner list ending in mine", "media", "{\"title\":\"x\",\"owner\":[\"@them\",\"@me\"]}", 200, "owner", "@me");
+        row("settings: owner list ending in theirs", "settings", "{\"owner\":[\"@me\",\"@them\"]}", 400, "", "");
+    }
+
+    void relationListsOnCreate()
+    {
+        QFETCH(QString, collection);
+        QFETCH(QString, body);
+        QFETCH(int, status);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        auto l = twoLibraries();
+        if (collection == QLatin1String("settings")) // one settings record per user: make room
+            await(l.clientA->collection(collection).remove(l.ids.value(QStringLiteral("@mySettings"))));
+        std::optional<RecordModel> created;
+        int got = 200;
+        try {
+            created = await(l.clientA->collection(collection).create(l.body(body)));
+        } catch (const ClientException &e) {
+            got = e.status();
+        }
+        QCOMPARE(got, status);
+        if (created)
+            QCOMPARE(created->getStringValue(field), l.ids.value(stored));
+        // Nothing landed in B's library.
+        ListOptions inTheirs;
+        inTheirs.filter = pbFilter(QStringLiteral("series = {:s}"), {{QStringLiteral("s"), l.ids.value(QStringLiteral("@theirs"))}});
+        if (collection == QLatin1String("seasons") || collection == QLatin1String("episodes"))
+            QCOMPARE(await(m_backend->admin().collection(collection).getFullList(500, inTheirs)).size(),
+                     collection == QLatin1String("seasons") ? 1 : 0);
+        ListOptions inSeason;
+        inSeason.filter = pbFilter(QStringLiteral("season = {:s}"), {{QStringLiteral("s"), l.ids.value(QStringLiteral("@theirSeason"))}});
+        QCOMPARE(await(m_backend->admin().collection(QStringLiteral("episodes")).getFullList(500, inSeason)).size(), 0);
     }
 
     void sharedTorrentRows()

@@ -1,16 +1,64 @@
+#include "form_data.h"
 #include "log_capture.h"
 #include "pocketbase_fixture.h"
+#include "silent_server.h"
+#include "stand_in_server.h"
 #include "test_support.h"
 
+#include "app/app_config.h"
+#include "app/timings.h"
+#include "providers/auth_provider.h"
 #include "services/pocketbase/pb_filter.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using TestSupport::await;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Shrinks the network inactivity time-out for one test and puts the old timings back after it.
+class ShortInactivityTimeout
+{
+public:
+    explicit ShortInactivityTimeout(std::chrono::milliseconds timeout)
+        : m_saved(Timings::current())
+    {
+        Timings timings = m_saved;
+        timings.networkInactivityTimeout = timeout;
+        Timings::setCurrent(timings);
+    }
+    ~ShortInactivityTimeout() { Timings::setCurrent(m_saved); }
+
+private:
+    Timings m_saved;
+};
+
+// A list answer of the backend's form.
+StandInResponse listPage(int page, int perPage, int totalPages, int items)
+{
+    QJsonArray records;
+    for (int i = 0; i < items; ++i)
+        records.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("r%1x%2").arg(page).arg(i)},
+                                   {QStringLiteral("collectionName"), QStringLiteral("media")}});
+    const QJsonObject answer{{QStringLiteral("page"), page},
+                             {QStringLiteral("perPage"), perPage},
+                             {QStringLiteral("totalItems"), totalPages * perPage},
+                             {QStringLiteral("totalPages"), totalPages},
+                             {QStringLiteral("items"), records}};
+    return StandInResponse::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
 
 class PocketBaseClientTest : public QObject
 {
@@ -231,6 +279,235 @@ private Q_SLOTS:
             QVERIFY(!text.contains(QStringLiteral("127.0.0.1")));
             QVERIFY(!text.contains(QStringLiteral("400")));
         }
+    }
+
+    void integerReaderStaysInRange_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("integer") << QJsonValue(2021) << 2021;
+        QTest::newRow("largest int") << QJsonValue(2147483647) << 2147483647;
+        QTest::newRow("smallest int") << QJsonValue(-2147483647 - 1) << -2147483647 - 1;
+        QTest::newRow("fraction is cut") << QJsonValue(2.9) << 2;
+        QTest::newRow("negative fraction is cut") << QJsonValue(-2.9) << -2;
+        QTest::newRow("just above int") << QJsonValue(2147483648.0) << 0;
+        QTest::newRow("just below int") << QJsonValue(-2147483649.0) << 0;
+        QTest::newRow("huge") << QJsonValue(1e300) << 0;
+        QTest::newRow("huge negative") << QJsonValue(-1e300) << 0;
+        QTest::newRow("decimal text") << QJsonValue(QStringLiteral("12")) << 12;
+        QTest::newRow("text out of range") << QJsonValue(QStringLiteral("99999999999")) << 0;
+        QTest::newRow("flag") << QJsonValue(true) << 1;
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << 0;
+    }
+
+    void integerReaderStaysInRange()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(int, expected);
+        QJsonObject data{{QStringLiteral("id"), QStringLiteral("x")}};
+        if (!value.isUndefined())
+            data.insert(QStringLiteral("n"), value);
+        QCOMPARE(RecordModel(data).getIntValue(QStringLiteral("n")), expected);
+    }
+
+    // The backend's numbers as JSON text: what a server could send, parsed the way the client does.
+    void integerReaderOfAnAnswer()
+    {
+        QJsonParseError error;
+        const auto document = QJsonDocument::fromJson("{\"a\": 1e300, \"b\": -4e18, \"c\": 123456789012345678901234567890}", &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const RecordModel record(document.object());
+        QCOMPARE(record.getIntValue(QStringLiteral("a")), 0);
+        QCOMPARE(record.getIntValue(QStringLiteral("b")), 0);
+        QCOMPARE(record.getIntValue(QStringLiteral("c")), 0);
+    }
+
+    void fullListStopsWhereTheServerRunsDry_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<int>("totalPages");     // what the server announces
+        QTest::addColumn<QList<int>>("pageSizes"); // the items of each page it answers; the last repeats
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("records");        // -1: the read fails
+        QTest::newRow("empty pages announced by the thousand") << 500 << 20000 << QList<int>{0} << 1 << 0;
+        QTest::newRow("a short page is the last") << 500 << 20000 << QList<int>{500, 17, 500} << 2 << 517;
+        QTest::newRow("an empty page after full ones") << 2 << 20000 << QList<int>{2, 2, 0} << 3 << 4;
+        QTest::newRow("the announced last page ends the read") << 2 << 3 << QList<int>{2} << 3 << 6;
+        QTest::newRow("full pages without end are capped") << 2 << 20000 << QList<int>{2} << 200 << -1;
+        QTest::newRow("more than the server gives per page is not asked") << 900 << 20000 << QList<int>{500, 3} << 2 << 503;
+    }
+
+    void fullListStopsWhereTheServerRunsDry()
+    {
+        QFETCH(int, batch);
+        QFETCH(int, totalPages);
+        QFETCH(QList<int>, pageSizes);
+        QFETCH(int, requests);
+        QFETCH(int, records);
+        StandInServer backend;
+        backend.route("GET", QStringLiteral("/api/collections/media/records"), [=](const RecordedRequest &request) {
+            const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
+            // the backend gives at most 500 records per page
+            const int perPage = std::min(request.query.queryItemValue(QStringLiteral("perPage")).toInt(), 500);
+            const int items = std::min(pageSizes.value(page - 1, pageSizes.last()), perPage);
+            return listPage(page, perPage, totalPages, items);
+        });
+        PocketBaseClient client(backend.baseUrl());
+        int read = -1;
+        try {
+            read = int(await(client.collection(QStringLiteral("media")).getFullList(batch)).size());
+        } catch (const ClientException &e) {
+            QVERIFY2(records < 0, qPrintable(e.toString()));
+        }
+        QCOMPARE(read, records);
+        const auto sent = backend.requests();
+        QCOMPARE(sent.size(), requests);
+        for (int i = 0; i < sent.size(); ++i) {
+            QCOMPARE(sent.at(i).query.queryItemValue(QStringLiteral("page")), QString::number(i + 1));
+            QCOMPARE(sent.at(i).query.queryItemValue(QStringLiteral("perPage")), QString::number(std::min(batch, 500)));
+        }
+    }
+
+    void filterNumbersAreLiteralsTheBackendReads_data()
+    {
+        QTest::addColumn<double>("rating");
+        QTest::addColumn<QString>("literal");
+        QTest::newRow("plain") << 7.25 << QStringLiteral("7.25");
+        QTest::newRow("negative") << -2.5 << QStringLiteral("-2.5");
+        QTest::newRow("whole") << 8.0 << QStringLiteral("8");
+        QTest::newRow("tiny") << 1.5e-7 << QStringLiteral("0.00000015");
+        QTest::newRow("large") << 1.5e20 << QStringLiteral("150000000000000000000");
+        QTest::newRow("largest") << std::numeric_limits<double>::max() << QString();
+    }
+
+    void filterNumbersAreLiteralsTheBackendReads()
+    {
+        QFETCH(double, rating);
+        QFETCH(QString, literal);
+        const QString written = pbFilterLiteral(rating);
+        if (!literal.isEmpty())
+            QCOMPARE(written, literal);
+        QVERIFY2(!written.contains(QLatin1Char('e')) && !written.contains(QLatin1Char('E')), qPrintable(written));
+        bool ok = false;
+        QCOMPARE(written.toDouble(&ok), rating);
+        QVERIFY(ok);
+
+        const auto user = m_backend->createUser();
+        auto client = m_backend->signIn(user);
+        createMedia(*client, user.id, {{QStringLiteral("title"), QStringLiteral("other")}, {QStringLiteral("imdb_rating"), 3.0}});
+        const auto target = createMedia(*client, user.id, {{QStringLiteral("title"), QStringLiteral("target")},
+                                                           {QStringLiteral("imdb_rating"), rating}});
+        ListOptions options;
+        options.filter = pbFilter(QStringLiteral("owner = {:o} && imdb_rating = {:r}"),
+                                  {{QStringLiteral("o"), user.id}, {QStringLiteral("r"), rating}});
+        const auto found = await(client->collection(QStringLiteral("media")).getFullList(500, options));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().id(), target.id());
+
+        options.filter = pbFilter(QStringLiteral("owner = {:o} && imdb_rating < {:r}"),
+                                  {{QStringLiteral("o"), user.id}, {QStringLiteral("r"), rating}});
+        QCOMPARE(await(client->collection(QStringLiteral("media")).getFullList(500, options)).size(), rating > 3.0 ? 1 : 0);
+    }
+
+    void filterRefusesNumbersWithoutALiteral_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("nan") << QVariant(std::nan(""));
+        QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+        QTest::newRow("minus infinity") << QVariant(-std::numeric_limits<double>::infinity());
+        QTest::newRow("float infinity") << QVariant(std::numeric_limits<float>::infinity());
+    }
+
+    void filterRefusesNumbersWithoutALiteral()
+    {
+        QFETCH(QVariant, value);
+        QVERIFY_THROWS_EXCEPTION(FilterError, pbFilter(QStringLiteral("imdb_rating = {:r}"), {{QStringLiteral("r"), value}}));
+    }
+
+    void fileNamesCannotAddPartHeaders()
+    {
+        StandInServer backend;
+        backend.route("POST", QStringLiteral("/api/collections/media/records"), [](const RecordedRequest &) {
+            return StandInResponse::json("{\"id\":\"abc\",\"collectionName\":\"media\"}");
+        });
+        PocketBaseClient client(backend.baseUrl());
+        const QByteArray torrent = "d4:infod4:name4:teste";
+        const QString name = QStringLiteral("x\".torrent\r\nContent-Type: text/html\r\n\r\n<b>\nowned\r.torrent");
+        await(client.collection(QStringLiteral("media"))
+                  .create(QJsonObject{{QStringLiteral("title"), QStringLiteral("T")}},
+                          {FilePart{QStringLiteral("torrent_file"), name, torrent, QStringLiteral("application/x-bittorrent")}}));
+        QCOMPARE(backend.requests().size(), 1);
+        const auto request = backend.requests().first();
+        QVERIFY(!request.body.contains("\r\nContent-Type: text/html"));
+        const auto parts = FormData::parts(request);
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts.at(0).name, QStringLiteral("@jsonPayload"));
+        QCOMPARE(parts.at(1).name, QStringLiteral("torrent_file"));
+        QCOMPARE(parts.at(1).fileName, QStringLiteral("x%22.torrent%0D%0AContent-Type: text/html%0D%0A%0D%0A<b>%0Aowned%0D.torrent"));
+        QCOMPARE(parts.at(1).contentType, QByteArray("application/x-bittorrent"));
+        QCOMPARE(parts.at(1).data, torrent);
+
+        // The real backend takes such a name and stores the file under a safe name of its own.
+        const auto user = m_backend->createUser();
+        auto signedIn = m_backend->signIn(user);
+        const auto created = createMedia(*signedIn, user.id, {{QStringLiteral("title"), QStringLiteral("named")}},
+                                         {FilePart{QStringLiteral("torrent_file"), name, torrent}});
+        const QString stored = created.getStringValue(QStringLiteral("torrent_file"));
+        QVERIFY2(stored.endsWith(QStringLiteral(".torrent")) && !stored.contains(QLatin1Char('\n')), qPrintable(stored));
+        int status = 0;
+        QCOMPARE(download(signedIn->fileUrl(QStringLiteral("media"), created.id(), stored), &status), torrent);
+        QCOMPARE(status, 200);
+    }
+
+    void silentServerEndsAsANetworkFailure()
+    {
+        const ShortInactivityTimeout shortTimeout(300ms);
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        PocketBaseClient client(silent.baseUrl());
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            await(client.collection(QStringLiteral("media")).getList(1, 30));
+            QFAIL("a server that never answers cannot give a list");
+        } catch (const ClientException &e) {
+            QCOMPARE(e.status(), 0);
+            QVERIFY(e.isNetworkFailure());
+            const QString text = e.toString();
+            QVERIFY2(text.contains(QStringLiteral("network")) && text.contains(QStringLiteral("connection")), qPrintable(text));
+            QVERIFY(!text.contains(silent.baseUrl().toString()));
+        }
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(silent.connections(), 1);
+    }
+
+    void slowAnswerWithinTheTimeoutStillArrives()
+    {
+        const ShortInactivityTimeout shortTimeout(3000ms);
+        StandInServer backend;
+        backend.route("GET", QStringLiteral("/api/collections/media/records"), [](const RecordedRequest &) {
+            auto answer = listPage(1, 30, 1, 2);
+            answer.delayMs = 300;
+            return answer;
+        });
+        PocketBaseClient client(backend.baseUrl());
+        QCOMPARE(await(client.collection(QStringLiteral("media")).getList(1, 30)).items.size(), 2);
+    }
+
+    // The sign-in as the program runs it: the one backend client, the sign-in state and its code.
+    void signInToASilentServerShowsANetworkError()
+    {
+        const ShortInactivityTimeout shortTimeout(300ms);
+        SilentServer silent;
+        AppConfig config = AppConfig::defaults();
+        config.backendUrl = silent.baseUrl();
+        AppConfig::setCurrent(config);
+        ProviderContainer scope;
+        auto *auth = scope.read(authProvider);
+        await(auth->login(QStringLiteral("someone@zerlith.test"), QStringLiteral("whatever-pw")));
+        QVERIFY(auth->state().hasError());
+        QCOMPARE(auth->state().errorAs<AuthException>()->code(), QStringLiteral("network_error"));
+        QCOMPARE(silent.connections(), 1);
     }
 };
 

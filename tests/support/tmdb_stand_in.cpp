@@ -59,19 +59,32 @@ QJsonObject series(int id, const QString &name, const QString &date, QJsonArray 
                        {QStringLiteral("seasons"), seasonEntries}};
 }
 
+QJsonObject episode(int seriesId, int season, int number)
+{
+    return QJsonObject{{QStringLiteral("id"), seriesId * 1000 + season * 100 + number},
+                       {QStringLiteral("episode_number"), number},
+                       {QStringLiteral("season_number"), season},
+                       {QStringLiteral("name"), QStringLiteral("Épisode %1").arg(number)},
+                       {QStringLiteral("overview"), QStringLiteral("Résumé %1x%2").arg(season).arg(number)},
+                       {QStringLiteral("air_date"), QStringLiteral("201%1-04-%2").arg(season).arg(10 + number)},
+                       {QStringLiteral("runtime"), 50 + number},
+                       {QStringLiteral("still_path"), QStringLiteral("/still%1-%2-%3.jpg").arg(seriesId).arg(season).arg(number)},
+                       {QStringLiteral("vote_average"), 8.0},
+                       {QStringLiteral("vote_count"), 120},
+                       {QStringLiteral("production_code"), QString()},
+                       {QStringLiteral("episode_type"), number == 3 ? QStringLiteral("finale") : QStringLiteral("standard")},
+                       {QStringLiteral("crew"), QJsonArray()},
+                       {QStringLiteral("guest_stars"), QJsonArray()}};
+}
+
 QJsonObject season(int seriesId, int number)
 {
     QJsonArray episodes;
-    for (int e = 1; e <= 3; ++e)
-        episodes.append(QJsonObject{{QStringLiteral("id"), seriesId * 1000 + number * 100 + e},
-                                    {QStringLiteral("episode_number"), e},
-                                    {QStringLiteral("season_number"), number},
-                                    {QStringLiteral("name"), QStringLiteral("Épisode %1").arg(e)},
-                                    {QStringLiteral("overview"), QStringLiteral("Résumé %1x%2").arg(number).arg(e)},
-                                    {QStringLiteral("air_date"), QStringLiteral("201%1-04-%2").arg(number).arg(10 + e)},
-                                    {QStringLiteral("runtime"), 50 + e},
-                                    {QStringLiteral("still_path"), QStringLiteral("/still%1-%2-%3.jpg").arg(seriesId).arg(number).arg(e)},
-                                    {QStringLiteral("vote_average"), 8.0}});
+    for (int e = 1; e <= 3; ++e) {
+        QJsonObject entry = episode(seriesId, number, e);
+        entry.remove(QStringLiteral("guest_stars")); // the season lists only the crew of each episode
+        episodes.append(entry);
+    }
     return QJsonObject{{QStringLiteral("id"), seriesId * 10 + number},
                        {QStringLiteral("season_number"), number},
                        {QStringLiteral("name"), QStringLiteral("Saison %1").arg(number)},
@@ -136,6 +149,10 @@ TmdbStandIn::TmdbStandIn(QObject *parent)
     for (int n = 1; n <= 2; ++n)
         m_answers.insert(QStringLiteral("/tv/%1/season/%2").arg(seriesId).arg(n), season(seriesId, n));
     m_answers.insert(QStringLiteral("/tv/%1/season/1").arg(animeId), season(animeId, 1));
+    const QPair<int, int> seasons[] = {{seriesId, 1}, {seriesId, 2}, {animeId, 1}};
+    for (const auto &[show, n] : seasons)
+        for (int e = 1; e <= 3; ++e)
+            m_answers.insert(QStringLiteral("/tv/%1/season/%2/episode/%3").arg(show).arg(n).arg(e), episode(show, n, e));
 
     m_answers.insert(QStringLiteral("/movie/%1/external_ids").arg(movieId),
                      QJsonObject{{QStringLiteral("id"), movieId}, {QStringLiteral("imdb_id"), movieImdbId}});
@@ -147,7 +164,8 @@ TmdbStandIn::TmdbStandIn(QObject *parent)
                      QJsonObject{{QStringLiteral("id"), animeId}, {QStringLiteral("imdb_id"), QStringLiteral("tt1355642")}});
 
     const QJsonObject noFind{{QStringLiteral("movie_results"), QJsonArray()}, {QStringLiteral("tv_results"), QJsonArray()},
-                             {QStringLiteral("person_results"), QJsonArray()}};
+                             {QStringLiteral("person_results"), QJsonArray()}, {QStringLiteral("tv_episode_results"), QJsonArray()},
+                             {QStringLiteral("tv_season_results"), QJsonArray()}};
     QJsonObject findMovie = noFind;
     findMovie.insert(QStringLiteral("movie_results"), QJsonArray{withType(film, QStringLiteral("movie"))});
     m_answers.insert(QStringLiteral("/find/") + movieImdbId, findMovie);
@@ -201,6 +219,9 @@ void TmdbStandIn::fail(const QString &pathPrefix, Failure failure)
 
 StandInResponse TmdbStandIn::handle(const RecordedRequest &request)
 {
+    // Everything this stand-in serves is read-only.
+    if (request.method != "GET")
+        return tmdbError(405, 42, "This request method is not supported for this resource.");
     if (request.path.startsWith(QLatin1String("/t/p/"))) {
         static const QRegularExpression imagePath(QStringLiteral("^/t/p/(w\\d+|original)/[^/]+$"));
         if (!imagePath.match(request.path).hasMatch())
@@ -239,8 +260,21 @@ StandInResponse TmdbStandIn::handle(const RecordedRequest &request)
     return answer(path, request);
 }
 
-StandInResponse TmdbStandIn::answer(const QString &path, const RecordedRequest &) const
+StandInResponse TmdbStandIn::answer(const QString &path, const RecordedRequest &request) const
 {
+    if (path.startsWith(QLatin1String("/find/"))) {
+        // The source of the id is required; an id that TMDb does not know finds nothing, with 200.
+        if (request.query.queryItemValue(QStringLiteral("external_source")) != QLatin1String("imdb_id"))
+            return tmdbError(422, 5, "Invalid parameters: Your request parameters are incorrect.");
+        if (!m_answers.contains(path)) {
+            const QJsonObject nothing{{QStringLiteral("movie_results"), QJsonArray()},
+                                      {QStringLiteral("person_results"), QJsonArray()},
+                                      {QStringLiteral("tv_results"), QJsonArray()},
+                                      {QStringLiteral("tv_episode_results"), QJsonArray()},
+                                      {QStringLiteral("tv_season_results"), QJsonArray()}};
+            return StandInResponse::json(QJsonDocument(nothing).toJson(QJsonDocument::Compact));
+        }
+    }
     const auto found = m_answers.constFind(path);
     if (found == m_answers.constEnd())
         return tmdbError(404, 34, "The resource you requested could not be found.");

@@ -7,7 +7,8 @@
 
 // A stand-in for TMDb (API v3 under /3, images under /t/p/<size>/<path>) that answers as the real
 // service does, from a small catalogue of fixture titles: two films, a series with two seasons
-// and an anime. It checks `api_key`, records every request, and can be told to fail.
+// and an anime, with their seasons and episodes. It checks `api_key` and the parameters TMDb
+// requires, refuses every method but GET, records every request, and can be told to fail.
 class TmdbStandIn : public StandInServer
 {
     Q_OBJECT

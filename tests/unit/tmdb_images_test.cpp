@@ -1,14 +1,18 @@
 #include "log_capture.h"
+#include "silent_server.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
 
 #include "app/app_config.h"
+#include "app/timings.h"
 #include "services/tmdb_image_service.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QtTest>
 
 using TestSupport::await;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -170,6 +174,25 @@ private Q_SLOTS:
         m_tmdb->clearFailures();
         TMDbImageService wrongKey(m_tmdb->apiBase(), QStringLiteral("00000000000000000000000000000000"));
         QVERIFY(!await(wrongKey.getMovieImages(QString::number(TmdbStandIn::movieId))));
+    }
+
+    void silentServerGivesNothing()
+    {
+        const Timings saved = Timings::current();
+        Timings timings = saved;
+        timings.networkInactivityTimeout = 300ms;
+        Timings::setCurrent(timings);
+        SilentServer silent;
+        QUrl base = silent.baseUrl();
+        base.setPath(QStringLiteral("/3"));
+        TMDbImageService service(base, TmdbStandIn::artworkKey);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!await(service.getMovieImages(QString::number(TmdbStandIn::movieId))));
+        QVERIFY(!await(service.getTVImages(TmdbStandIn::seriesImdbId))); // the find never answers
+        Timings::setCurrent(saved);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(silent.connections(), 2);
     }
 };
 

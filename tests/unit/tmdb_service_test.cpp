@@ -1,12 +1,18 @@
 #include "log_capture.h"
+#include "silent_server.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
 
+#include "app/timings.h"
 #include "services/tmdb_service.h"
 
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QtTest>
 
 using TestSupport::await;
+using namespace std::chrono_literals;
 using Failure = TmdbStandIn::Failure;
 
 class TmdbServiceTest : public QObject
@@ -65,8 +71,14 @@ private:
             return season.value(QStringLiteral("name")).toString() + QStringLiteral(", episodes: ")
                 + QString::number(season.value(QStringLiteral("episodes")).toArray().size());
         }
-        if (operation == QLatin1String("getEpisodeDetails"))
-            return mapText(await(s.getEpisodeDetails(series, 1, 3)));
+        if (operation == QLatin1String("getEpisodeDetails")) {
+            const auto episode = await(s.getEpisodeDetails(series, 1, 3));
+            if (!episode)
+                return QStringLiteral("none");
+            return episode->value(QStringLiteral("name")).toString() + QStringLiteral(" (")
+                + QString::number(episode->value(QStringLiteral("season_number")).toInt()) + QLatin1Char('x')
+                + QString::number(episode->value(QStringLiteral("episode_number")).toInt()) + QStringLiteral(")");
+        }
         if (operation == QLatin1String("getTmdbIdFromImdbId"))
             return await(s.getTmdbIdFromImdbId(TmdbStandIn::movieImdbId.mid(2))).value_or(QStringLiteral("none"));
         if (operation == QLatin1String("getMovieGenres"))
@@ -123,8 +135,8 @@ private Q_SLOTS:
                                                            << "Game of Thrones";
         QTest::newRow("season in French") << "getSeasonDetails" << "/3/tv/" + series + "/season/2" << "language=fr-FR"
                                           << "Saison 2, episodes: 3";
-        QTest::newRow("unknown episode") << "getEpisodeDetails" << "/3/tv/" + series + "/season/1/episode/3"
-                                         << "language=fr-FR" << "none";
+        QTest::newRow("episode in French") << "getEpisodeDetails" << "/3/tv/" + series + "/season/1/episode/3"
+                                           << "language=fr-FR" << QStringLiteral("Épisode 3 (1x3)");
         QTest::newRow("find puts tt in front") << "getTmdbIdFromImdbId" << "/3/find/" + TmdbStandIn::movieImdbId
                                                << "external_source=imdb_id" << movie;
         QTest::newRow("genres in order") << "getMovieGenres" << "/3/movie/" + movie << "" << "28,878";
@@ -180,6 +192,9 @@ private Q_SLOTS:
     {
         QCOMPARE(await(m_service->getMovieDetails(QStringLiteral("999999"))), std::nullopt);
         QCOMPARE(await(m_service->getTmdbIdFromImdbId(QStringLiteral("tt0000000"))), std::nullopt);
+        QCOMPARE(await(m_service->getSeasonDetails(QString::number(TmdbStandIn::seriesId), 9)), std::nullopt);
+        QCOMPARE(await(m_service->getEpisodeDetails(QString::number(TmdbStandIn::seriesId), 1, 9)), std::nullopt);
+        QCOMPARE(await(m_service->getEpisodeDetails(QString::number(TmdbStandIn::seriesId), 9, 1)), std::nullopt);
         TMDbService wrongKey(m_tmdb->apiBase(), QStringLiteral("00000000000000000000000000000000"));
         QCOMPARE(await(wrongKey.searchMulti(QStringLiteral("x"))).size(), 0);
         QCOMPARE(await(wrongKey.getTvDetails(QString::number(TmdbStandIn::seriesId))), std::nullopt);
@@ -206,6 +221,85 @@ private Q_SLOTS:
     {
         QCOMPARE(await(m_service->getMovieDetails(QStringLiteral("1/../../tv/1399"))), std::nullopt);
         QCOMPARE(lastRequest().rawPath, QStringLiteral("/3/movie/1%2F..%2F..%2Ftv%2F1399"));
+    }
+
+    // An id with a control character percent-encodes to "%1A"; it must stay text in its segment.
+    void idsWithMarkerLikeEncodingsStayInTheirSegment_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("rawPath");
+        QTest::newRow("season") << "season" << QStringLiteral("/3/tv/1399%1A/season/2");
+        QTest::newRow("episode") << "episode" << QStringLiteral("/3/tv/1399%1A/season/2/episode/3");
+        QTest::newRow("season, id with %2") << "season %2" << QStringLiteral("/3/tv/%252%1B/season/2");
+    }
+
+    void idsWithMarkerLikeEncodingsStayInTheirSegment()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, rawPath);
+        if (operation == QLatin1String("season"))
+            QCOMPARE(await(m_service->getSeasonDetails(QStringLiteral("1399\x1a"), 2)), std::nullopt);
+        else if (operation == QLatin1String("episode"))
+            QCOMPARE(await(m_service->getEpisodeDetails(QStringLiteral("1399\x1a"), 2, 3)), std::nullopt);
+        else
+            QCOMPARE(await(m_service->getSeasonDetails(QStringLiteral("%2\x1b"), 2)), std::nullopt);
+        QCOMPARE(m_tmdb->requests().size(), 1);
+        QCOMPARE(lastRequest().rawPath, rawPath);
+    }
+
+    // What the stand-in refuses, as TMDb does, so that the client's requests are checked.
+    void standInIsStrict_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("pathAndQuery");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("answerHolds");
+        const QString key = QStringLiteral("api_key=") + TmdbStandIn::metadataKey;
+        QTest::newRow("find without its source") << QByteArray("GET") << "/3/find/tt1375666?" + key << 422 << "\"status_code\":5";
+        QTest::newRow("find with another source") << QByteArray("GET") << "/3/find/tt1375666?" + key + "&external_source=tvdb" << 422
+                                                  << "\"status_code\":5";
+        QTest::newRow("find of an unknown id") << QByteArray("GET") << "/3/find/tt0000001?" + key + "&external_source=imdb_id" << 200
+                                               << "\"movie_results\":[]";
+        QTest::newRow("episode") << QByteArray("GET") << "/3/tv/1399/season/2/episode/1?" + key << 200 << "\"episode_number\":1";
+        QTest::newRow("unknown episode") << QByteArray("GET") << "/3/tv/1399/season/2/episode/4?" + key << 404 << "\"status_code\":34";
+        QTest::newRow("details by POST") << QByteArray("POST") << "/3/movie/27205?" + key << 405 << "\"status_code\":42";
+        QTest::newRow("details by DELETE") << QByteArray("DELETE") << "/3/movie/27205?" + key << 405 << "\"status_code\":42";
+        QTest::newRow("without a key") << QByteArray("GET") << QStringLiteral("/3/movie/27205") << 401 << "\"status_code\":7";
+    }
+
+    void standInIsStrict()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, pathAndQuery);
+        QFETCH(int, status);
+        QFETCH(QString, answerHolds);
+        QNetworkAccessManager network;
+        const QUrl url(m_tmdb->baseUrl().toString() + pathAndQuery);
+        std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(QNetworkRequest(url), method));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+        const QString body = QString::fromUtf8(reply->readAll());
+        QVERIFY2(body.contains(answerHolds), qPrintable(body));
+    }
+
+    void silentServerGivesNothing()
+    {
+        const Timings saved = Timings::current();
+        Timings timings = saved;
+        timings.networkInactivityTimeout = 300ms;
+        Timings::setCurrent(timings);
+        SilentServer silent;
+        QUrl base = silent.baseUrl();
+        base.setPath(QStringLiteral("/3"));
+        TMDbService service(base, TmdbStandIn::metadataKey);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(await(service.getTvDetails(QString::number(TmdbStandIn::seriesId))), std::nullopt);
+        QCOMPARE(await(service.searchMulti(QStringLiteral("x"))).size(), 0);
+        Timings::setCurrent(saved);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(silent.connections(), 2);
     }
 
     void slowAnswerStillArrives()

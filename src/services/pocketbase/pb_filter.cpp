@@ -1,7 +1,10 @@
 #include "pb_filter.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
+
+#include <cmath>
 
 QString pbFilterLiteral(const QVariant &value)
 {
@@ -17,8 +20,13 @@ QString pbFilterLiteral(const QVariant &value)
     case QMetaType::ULongLong:
         return QString::number(value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::Float: {
+        // The backend reads plain decimals only: no exponent, no "nan" or "inf".
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            throw FilterError("a filter number must be finite");
+        return QString::number(number, 'f', QLocale::FloatingPointShortest);
+    }
     case QMetaType::QDateTime:
         return pbFilterLiteral(value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz'Z'")));
     default:

@@ -18,4 +18,6 @@ public:
 QString pbFilter(const QString &expression, const QVariantMap &params);
 
 // The literal form of one value: a quoted text, a number, true / false, null or a quoted date.
+// A real number is written as a plain decimal (the shortest that reads back the same); NaN and
+// the infinities have no literal and are refused with FilterError.
 QString pbFilterLiteral(const QVariant &value);

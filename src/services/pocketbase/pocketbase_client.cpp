@@ -1,5 +1,6 @@
 #include "pocketbase_client.h"
 
+#include "app/timings.h"
 #include "utils/logging.h"
 
 #include <QCoroNetworkReply>
@@ -9,11 +10,17 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 ZERLITH_LOGGER(lcPocketBase, "pocketbase")
 
 namespace {
+
+// The backend gives at most this many records per page.
+constexpr int maxPerPage = 500;
+// A full list reads no more pages than this, whatever the server announces.
+constexpr int maxFullListPages = 200;
 
 QString recordsPath(const QString &collection)
 {
@@ -38,7 +45,8 @@ QString describeNetworkError(QNetworkReply::NetworkError error)
     case QNetworkReply::TimeoutError:
         return QStringLiteral("connection timed out");
     case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("request aborted, connection closed");
+        // What Qt reports when the server has sent nothing for the transfer time-out.
+        return QStringLiteral("no answer from the server, connection timed out");
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("secure connection failed");
     default:
@@ -74,6 +82,16 @@ QUrlQuery listQuery(int page, int perPage, const ListOptions &options)
     return query;
 }
 
+// A file name as a quoted header parameter: the quote and line breaks are percent-encoded, as
+// browsers do, so that a name cannot end the parameter or start a header of its own.
+QString quotedFileName(QString name)
+{
+    name.replace(QLatin1Char('"'), QStringLiteral("%22"));
+    name.replace(QLatin1Char('\r'), QStringLiteral("%0D"));
+    name.replace(QLatin1Char('\n'), QStringLiteral("%0A"));
+    return name;
+}
+
 QHttpMultiPart *buildMultipart(const QJsonObject &body, const QList<FilePart> &files)
 {
     auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -83,10 +101,8 @@ QHttpMultiPart *buildMultipart(const QJsonObject &body, const QList<FilePart> &f
     multipart->append(payload);
     for (const auto &file : files) {
         QHttpPart part;
-        QString name = file.fileName;
-        name.replace(QLatin1Char('"'), QLatin1Char('_'));
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.field, name));
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(quotedFileName(file.field), quotedFileName(file.fileName)));
         part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
         part.setBody(file.bytes);
         multipart->append(part);
@@ -127,6 +143,8 @@ QNetworkRequest PocketBaseClient::buildRequest(const QString &path, const QUrlQu
     url.setQuery(query);
 
     QNetworkRequest request(url);
+    // A server that takes the request and then says nothing fails as a network failure.
+    request.setTransferTimeout(int(Timings::current().networkInactivityTimeout.count()));
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Accept-Language", m_language.toUtf8());
     if (!m_authStore.token().isEmpty())
@@ -193,15 +211,19 @@ QCoro::Task<ResultList> RecordService::getList(int page, int perPage, ListOption
 QCoro::Task<QList<RecordModel>> RecordService::getFullList(int batch, ListOptions options) const
 {
     const RecordService self = *this;
+    const int perPage = std::clamp(batch, 1, maxPerPage);
     QList<RecordModel> all;
-    int page = 1;
-    int totalPages = 0;
-    do {
-        const ResultList list = co_await self.getList(page, batch, options);
+    // The announced page count is only an upper bound: an empty or short page is the last one.
+    for (int page = 1;; ++page) {
+        if (page > maxFullListPages) {
+            qCWarning(lcPocketBase).noquote() << "a full list of" << self.m_collection << "ran past" << maxFullListPages << "pages";
+            throw ClientException(200, QJsonObject{{QStringLiteral("message"), QStringLiteral("The list has more pages than a full read takes.")}});
+        }
+        const ResultList list = co_await self.getList(page, perPage, options);
         all.append(list.items);
-        totalPages = list.totalPages;
-        ++page;
-    } while (page <= totalPages);
+        if (list.items.size() < perPage || (list.totalPages > 0 && page >= list.totalPages))
+            break;
+    }
     co_return all;
 }
 

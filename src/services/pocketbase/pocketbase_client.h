@@ -50,7 +50,8 @@ public:
     }
 
     QCoro::Task<ResultList> getList(int page = 1, int perPage = 30, ListOptions options = {}) const;
-    // Every record, page after page until the last page the server announces.
+    // Every record, page after page (at most 500 records each) until a short or empty page or the
+    // last page the server announces. A list longer than 200 pages fails.
     QCoro::Task<QList<RecordModel>> getFullList(int batch = 500, ListOptions options = {}) const;
     // The first record matching the filter; a ClientException with status 404 when there is none.
     QCoro::Task<RecordModel> getFirstListItem(QString filter, ListOptions options = {}) const;

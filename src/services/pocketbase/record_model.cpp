@@ -3,6 +3,7 @@
 #include <QJsonValue>
 
 #include <cmath>
+#include <limits>
 
 QString RecordModel::getStringValue(const QString &key) const
 {
@@ -43,8 +44,15 @@ bool RecordModel::getBoolValue(const QString &key) const
 int RecordModel::getIntValue(const QString &key) const
 {
     const QJsonValue v = m_data.value(key);
-    if (v.isDouble())
-        return static_cast<int>(v.toDouble());
+    if (v.isDouble()) {
+        // Casting a number outside int's range is undefined, so such a number reads as 0.
+        const double d = v.toDouble();
+        constexpr double below = double(std::numeric_limits<int>::min()) - 1.0;
+        constexpr double above = double(std::numeric_limits<int>::max()) + 1.0;
+        if (!(d > below && d < above))
+            return 0;
+        return static_cast<int>(d);
+    }
     if (v.isBool())
         return v.toBool() ? 1 : 0;
     return getStringValue(key).toInt();

@@ -25,6 +25,8 @@ public:
     QString getStringValue(const QString &key) const;
     // Texts "", "0" and "false" read as false; a number is true when it is not 0; missing is false.
     bool getBoolValue(const QString &key) const;
+    // A number is cut to its whole part; one outside int's range, or a text that is not a decimal
+    // int, reads as 0.
     int getIntValue(const QString &key) const;
     double getDoubleValue(const QString &key) const;
     QJsonArray getListValue(const QString &key) const;
