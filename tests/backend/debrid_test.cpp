@@ -1363,6 +1363,23 @@ private Q_SLOTS:
         QVERIFY(m_holding->connections() > before);
     }
 
+    // A client that gave up on a slow answer has closed its connection when the answer is due.
+    void lateAnswersToGoneClientsAreDropped()
+    {
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        Timings timings = m_timings;
+        timings.networkInactivityTimeout = std::chrono::milliseconds(200);
+        Timings::setCurrent(timings);
+        m_allDebrid->fail(QStringLiteral("/v4/magnet/upload"), AllDebridStandIn::Failure::Slow, 600);
+        AllDebridService client(settings());
+        QCOMPARE(await(client.uploadMagnet(trickyMagnet)).error,
+            std::optional<QString>(QStringLiteral("The server did not answer in time")));
+
+        QTest::qWait(800); // the late answer falls due
+        m_allDebrid->clearFailures();
+        QVERIFY(await(client.uploadMagnet(trickyMagnet)).success);
+    }
+
     void callsOutliveTheirClient_data()
     {
         QTest::addColumn<QString>("owner"); // the object that goes while its call runs
