@@ -1,7 +1,6 @@
 #include "alldebrid_service.h"
 
 #include "app/app_config.h"
-#include "services/debrid_http.h"
 #include "services/settings_service.h"
 #include "utils/logging.h"
 
@@ -12,13 +11,17 @@
 ZERLITH_LOGGER(lcAllDebrid, "alldebrid")
 
 using DebridHttp::Answer;
+using DebridHttp::Connection;
 
 namespace {
 
 const QString uploadPath = QStringLiteral("/v4/magnet/upload");
 const QString uploadFilePath = QStringLiteral("/v4/magnet/upload/file");
-const QString statusPath = QStringLiteral("/v4/magnet/status");
+const QString statusPath = QStringLiteral("/v4.1/magnet/status");
+const QString filesPath = QStringLiteral("/v4/magnet/files");
 const QString unlockPath = QStringLiteral("/v4/link/unlock");
+
+constexpr qint64 readyCode = 4;
 
 QString noKeyText()
 {
@@ -28,6 +31,21 @@ QString noKeyText()
 AllDebridUploadResult failure(const QString &text)
 {
     return AllDebridUploadResult{std::nullopt, false, text};
+}
+
+enum class Auth { bearer, none };
+
+QNetworkRequest request(const QString &path, Auth auth, const QString &key)
+{
+    QUrl url = AppConfig::current().allDebridApiBase;
+    QString basePath = url.path();
+    if (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    url.setPath(basePath + path);
+    QNetworkRequest request(url);
+    if (auth == Auth::bearer)
+        request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
+    return request;
 }
 
 // AllDebrid's success: status 200, a JSON object whose "status" is "success", with a "data"
@@ -53,10 +71,7 @@ std::optional<QString> createdJobId(const Answer &answer, const QString &listNam
     const QJsonArray jobs = data->value(listName).toArray();
     if (jobs.isEmpty())
         return std::nullopt;
-    const QJsonObject first = jobs.first().toObject();
-    if (!first.contains(QLatin1String("id")))
-        return std::nullopt;
-    return DebridHttp::valueText(first.value(QLatin1String("id")));
+    return DebridHttp::idText(jobs.first().toObject().value(QLatin1String("id")));
 }
 
 // The job entry of a status answer: the first of a list, or the one object. None for an empty
@@ -75,67 +90,61 @@ std::optional<QJsonObject> jobEntry(const QJsonObject &data)
     return std::nullopt;
 }
 
-AllDebridStatusResult statusOf(const QJsonObject &entry, const QString &id)
+// "statusCode" when it is a whole number of at least 0; anything else counts as absent.
+std::optional<qint64> statusCodeOf(const QJsonObject &entry)
 {
-    const QJsonValue code = entry.value(QLatin1String("statusCode"));
-    const QJsonValue links = entry.value(QLatin1String("links"));
-    const bool hasCode = code.isDouble();
-    const qint64 statusCode = code.toInteger();
-    if (hasCode && statusCode == 4 && links.isArray() && !links.toArray().isEmpty()) {
-        const QJsonValue link = links.toArray().first().toObject().value(QLatin1String("link"));
-        if (link.isString())
-            return {AllDebridMagnetStatus::ready, link.toString(), id};
-        return {AllDebridMagnetStatus::error, std::nullopt, id};
+    const auto code = DebridHttp::integerValue(entry.value(QLatin1String("statusCode")));
+    if (!code || *code < 0)
+        return std::nullopt;
+    return code;
+}
+
+// The files of a files answer's tree, folders flattened, in their order.
+void collectFiles(const QJsonArray &entries, QList<UnifiedFile> &files)
+{
+    for (const auto &item : entries) {
+        const QJsonObject entry = item.toObject();
+        const QJsonValue children = entry.value(QLatin1String("e"));
+        if (children.isArray()) {
+            collectFiles(children.toArray(), files);
+            continue;
+        }
+        files.append(UnifiedFile{entry.value(QLatin1String("n")).toString(QStringLiteral("Unknown")),
+            entry.value(QLatin1String("l")).toString(),
+            DebridHttp::integerValue(entry.value(QLatin1String("s"))).value_or(0)});
     }
-    if (!hasCode || statusCode > 3)
-        return {AllDebridMagnetStatus::error, std::nullopt, id};
-    return {AllDebridMagnetStatus::processing, std::nullopt, id};
 }
 
-QString fileNameOf(const QString &address)
+QFileDevice::FileError readFile(const QString &path, QByteArray &bytes, QString &error)
 {
-    return address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = source.errorString();
+        return source.error();
+    }
+    bytes = source.readAll();
+    return QFileDevice::NoError;
 }
 
-} // namespace
-
-AllDebridService::AllDebridService(SettingsService &settings)
-    : m_settings(&settings)
+QCoro::Task<std::optional<QString>> readKey(SettingsService *settings)
 {
-}
-
-QCoro::Task<std::optional<QString>> AllDebridService::apiKey()
-{
-    SettingsService *settings = m_settings;
     const auto service = co_await settings->getPreferredDebridService();
-    if (service && service->compare(QLatin1String("offcloud"), Qt::CaseInsensitive) == 0) {
+    if (service && service->trimmed().compare(QLatin1String("offcloud"), Qt::CaseInsensitive) == 0) {
         qCDebug(lcAllDebrid) << "🔍 the settings name Offcloud: no AllDebrid key";
         co_return std::nullopt;
     }
     co_return co_await settings->getAllDebridApiKey();
 }
 
-QNetworkRequest AllDebridService::request(const QString &path, Auth auth, const QString &key) const
-{
-    QUrl url = AppConfig::current().allDebridApiBase;
-    QString basePath = url.path();
-    if (basePath.endsWith(QLatin1Char('/')))
-        basePath.chop(1);
-    url.setPath(basePath + path);
-    QNetworkRequest request(url);
-    if (auth == Auth::bearer)
-        request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
-    return request;
-}
-
-QCoro::Task<AllDebridUploadResult> AllDebridService::upload(
-    QString path, QByteArray form, QHttpMultiPart *multiPart, QString listName, QString key)
+QCoro::Task<AllDebridUploadResult> upload(
+    Connection connection, QString path, QByteArray form, QHttpMultiPart *multiPart, QString listName, QString key)
 {
     QNetworkRequest post = request(path, Auth::bearer, key);
     if (!multiPart)
         post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     qCDebug(lcAllDebrid).noquote() << "📤 POST" << path;
-    const Answer answer = co_await DebridHttp::send(&m_network, post, DebridHttp::Verb::post, form, multiPart, key);
+    const Answer answer
+        = co_await DebridHttp::send(connection.network, post, DebridHttp::Verb::post, form, multiPart, key);
     qCDebug(lcAllDebrid).noquote() << "📥" << path << answer.status << DebridHttp::bodyText(answer.body, key);
 
     if (answer.failure) {
@@ -159,9 +168,54 @@ QCoro::Task<AllDebridUploadResult> AllDebridService::upload(
     co_return AllDebridUploadResult{*id, true, std::nullopt};
 }
 
-QCoro::Task<AllDebridUploadResult> AllDebridService::uploadMagnet(QString magnetLink)
+// The "data" of a form post, when AllDebrid answered with success.
+QCoro::Task<std::optional<QJsonObject>> postForm(Connection connection, QString path, DebridHttp::Fields fields, QString key)
 {
-    const auto key = co_await apiKey();
+    QNetworkRequest post = request(path, Auth::bearer, key);
+    post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    const QByteArray form = DebridHttp::formBody(fields);
+    qCDebug(lcAllDebrid).noquote() << "🔍 POST" << path << "for job" << fields.value(0).second;
+    const Answer answer = co_await DebridHttp::send(connection.network, post, DebridHttp::Verb::post, form, nullptr, key);
+    qCDebug(lcAllDebrid).noquote() << "📥" << path << answer.status << DebridHttp::bodyText(answer.body, key);
+    if (answer.failure)
+        qCDebug(lcAllDebrid).noquote() << "❌ request failed:" << *answer.failure;
+    co_return successData(answer);
+}
+
+QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString id, QString key)
+{
+    DebridHttp::Fields fields{{QStringLiteral("id"), id}};
+    co_return co_await postForm(connection, statusPath, fields, key);
+}
+
+// The files of a finished job; none when the service gives none for it.
+QCoro::Task<std::optional<QList<UnifiedFile>>> files(Connection connection, QString id, QString key)
+{
+    DebridHttp::Fields fields{{QStringLiteral("id[]"), id}};
+    const auto data = co_await postForm(connection, filesPath, fields, key);
+    if (!data)
+        co_return std::nullopt;
+    const QJsonArray magnets = data->value(QLatin1String("magnets")).toArray();
+    for (const auto &item : magnets) {
+        const QJsonObject magnet = item.toObject();
+        if (DebridHttp::idText(magnet.value(QLatin1String("id"))) != id)
+            continue;
+        if (magnet.contains(QLatin1String("error"))) {
+            qCDebug(lcAllDebrid).noquote() << "❌ no files for job" << id << "-"
+                                           << DebridHttp::valueText(magnet.value(QLatin1String("error")));
+            co_return std::nullopt;
+        }
+        QList<UnifiedFile> found;
+        collectFiles(magnet.value(QLatin1String("files")).toArray(), found);
+        co_return found;
+    }
+    qCDebug(lcAllDebrid).noquote() << "❌ the files answer does not list job" << id;
+    co_return std::nullopt;
+}
+
+QCoro::Task<AllDebridUploadResult> uploadMagnetWith(Connection connection, QString magnetLink)
+{
+    const auto key = co_await readKey(connection.settings);
     if (!key) {
         qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
         co_return failure(noKeyText());
@@ -169,12 +223,12 @@ QCoro::Task<AllDebridUploadResult> AllDebridService::uploadMagnet(QString magnet
     const DebridHttp::Fields fields{{QStringLiteral("magnets[]"), magnetLink}};
     const QByteArray form = DebridHttp::formBody(fields);
     const QString listName = QStringLiteral("magnets");
-    co_return co_await upload(uploadPath, form, nullptr, listName, *key);
+    co_return co_await upload(connection, uploadPath, form, nullptr, listName, *key);
 }
 
-QCoro::Task<std::optional<AllDebridUploadResult>> AllDebridService::uploadTorrent(QString address)
+QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrentWith(Connection connection, QString address)
 {
-    const auto key = co_await apiKey();
+    const auto key = co_await readKey(connection.settings);
     if (!key) {
         qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
         co_return std::nullopt;
@@ -182,7 +236,8 @@ QCoro::Task<std::optional<AllDebridUploadResult>> AllDebridService::uploadTorren
     const QUrl url(address);
     qCDebug(lcAllDebrid).noquote() << "🔍 GET" << url.path();
     const QNetworkRequest get(url);
-    const Answer torrent = co_await DebridHttp::send(&m_network, get, DebridHttp::Verb::get, {}, nullptr, *key);
+    const Answer torrent
+        = co_await DebridHttp::send(connection.network, get, DebridHttp::Verb::get, {}, nullptr, *key);
     if (torrent.failure) {
         qCDebug(lcAllDebrid).noquote() << "❌ fetching the torrent failed:" << *torrent.failure;
         co_return failure(*torrent.failure);
@@ -191,55 +246,40 @@ QCoro::Task<std::optional<AllDebridUploadResult>> AllDebridService::uploadTorren
         qCDebug(lcAllDebrid) << "❌ fetching the torrent answered" << torrent.status;
         co_return failure(QStringLiteral("Failed to download torrent file"));
     }
-    const QString fileName = fileNameOf(address);
+    const QString fileName = address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
     const QString partName = QStringLiteral("files[]");
     QHttpMultiPart *multiPart = DebridHttp::filePart(partName, fileName, torrent.body);
     const QString listName = QStringLiteral("files");
-    co_return co_await upload(uploadFilePath, {}, multiPart, listName, *key);
+    co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, *key);
 }
 
-QCoro::Task<AllDebridUploadResult> AllDebridService::uploadTorrentFile(PickedFile file)
+QCoro::Task<AllDebridUploadResult> uploadTorrentFileWith(Connection connection, PickedFile file)
 {
-    const auto key = co_await apiKey();
+    const auto key = co_await readKey(connection.settings);
     if (!key) {
         qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
         co_return failure(noKeyText());
     }
-    QFile source(file.path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        qCDebug(lcAllDebrid).noquote() << "❌ cannot read" << file.name << "-" << source.errorString();
-        co_return failure(source.errorString());
+    QByteArray bytes;
+    QString error;
+    if (readFile(file.path, bytes, error) != QFileDevice::NoError) {
+        qCDebug(lcAllDebrid).noquote() << "❌ cannot read" << file.name << "-" << error;
+        co_return failure(error);
     }
-    const QByteArray bytes = source.readAll();
-    source.close();
     const QString partName = QStringLiteral("files[]");
     QHttpMultiPart *multiPart = DebridHttp::filePart(partName, file.name, bytes);
     const QString listName = QStringLiteral("files");
-    co_return co_await upload(uploadFilePath, {}, multiPart, listName, *key);
+    co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, *key);
 }
 
-QCoro::Task<std::optional<QJsonObject>> AllDebridService::status(QString id, QString key)
+QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(Connection connection, QString id)
 {
-    QNetworkRequest post = request(statusPath, Auth::bearer, key);
-    post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    const DebridHttp::Fields fields{{QStringLiteral("id"), id}};
-    const QByteArray form = DebridHttp::formBody(fields);
-    qCDebug(lcAllDebrid).noquote() << "🔍 POST" << statusPath << "for job" << id;
-    const Answer answer = co_await DebridHttp::send(&m_network, post, DebridHttp::Verb::post, form, nullptr, key);
-    qCDebug(lcAllDebrid).noquote() << "📥" << statusPath << answer.status << DebridHttp::bodyText(answer.body, key);
-    if (answer.failure)
-        qCDebug(lcAllDebrid).noquote() << "❌ status request failed:" << *answer.failure;
-    co_return successData(answer);
-}
-
-QCoro::Task<std::optional<AllDebridStatusResult>> AllDebridService::checkMagnetStatus(QString id)
-{
-    const auto key = co_await apiKey();
+    const auto key = co_await readKey(connection.settings);
     if (!key) {
         qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
         co_return std::nullopt;
     }
-    const auto data = co_await status(id, *key);
+    const auto data = co_await status(connection, id, *key);
     if (!data)
         co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id};
     const auto entry = jobEntry(*data);
@@ -247,38 +287,51 @@ QCoro::Task<std::optional<AllDebridStatusResult>> AllDebridService::checkMagnetS
         qCDebug(lcAllDebrid).noquote() << "🔍 no entry for job" << id;
         co_return std::nullopt;
     }
-    co_return statusOf(*entry, id);
+    const auto code = statusCodeOf(*entry);
+    if (!code || *code > readyCode)
+        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id};
+    if (*code < readyCode)
+        co_return AllDebridStatusResult{AllDebridMagnetStatus::processing, std::nullopt, id};
+
+    const auto found = co_await files(connection, id, *key);
+    if (!found || found->isEmpty() || found->first().link.isEmpty()) {
+        qCDebug(lcAllDebrid).noquote() << "❌ job" << id << "is ready without a file link";
+        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id};
+    }
+    co_return AllDebridStatusResult{AllDebridMagnetStatus::ready, found->first().link, id};
 }
 
-QCoro::Task<std::optional<UnifiedTorrentInfo>> AllDebridService::getTorrentInfo(QString id)
+QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString id)
 {
-    const auto key = co_await apiKey();
+    const auto key = co_await readKey(connection.settings);
     if (!key) {
         qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
         co_return std::nullopt;
     }
-    const auto data = co_await status(id, *key);
-    const auto entry = data ? jobEntry(*data) : std::nullopt;
+    const auto data = co_await status(connection, id, *key);
+    std::optional<QJsonObject> entry;
+    if (data)
+        entry = jobEntry(*data);
     if (!entry)
         co_return std::nullopt;
 
     UnifiedTorrentInfo info;
-    info.name = entry->value(QLatin1String("name")).toString(QStringLiteral("Unknown"));
-    QList<UnifiedFile> files;
-    const QJsonArray links = entry->value(QLatin1String("links")).toArray();
-    for (const auto &item : links) {
-        const QJsonObject link = item.toObject();
-        files.append(UnifiedFile{link.value(QLatin1String("filename")).toString(QStringLiteral("Unknown")),
-            link.value(QLatin1String("link")).toString(), link.value(QLatin1String("size")).toInteger()});
+    info.name = entry->value(QLatin1String("filename")).toString(QStringLiteral("Unknown"));
+    info.links = QList<UnifiedFile>();
+    // Only a finished job has files to list.
+    if (statusCodeOf(*entry) == readyCode) {
+        const auto found = co_await files(connection, id, *key);
+        if (!found)
+            co_return std::nullopt;
+        info.links = *found;
     }
-    info.links = files;
-    qCDebug(lcAllDebrid).noquote() << "✅ job" << id << "lists" << files.size() << "files";
+    qCDebug(lcAllDebrid).noquote() << "✅ job" << id << "lists" << info.links->size() << "files";
     co_return info;
 }
 
-QCoro::Task<std::optional<QString>> AllDebridService::unlockStreamingUrl(QString link)
+QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection, QString link)
 {
-    const auto key = co_await apiKey();
+    const auto key = co_await readKey(connection.settings);
     if (!key) {
         qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
         co_return std::nullopt;
@@ -289,15 +342,62 @@ QCoro::Task<std::optional<QString>> AllDebridService::unlockStreamingUrl(QString
         {QStringLiteral("apikey"), *key}, {QStringLiteral("link"), link}};
     const QByteArray form = DebridHttp::formBody(fields);
     qCDebug(lcAllDebrid).noquote() << "🔍 POST" << unlockPath;
-    const Answer answer = co_await DebridHttp::send(&m_network, post, DebridHttp::Verb::post, form, nullptr, *key);
+    const Answer answer
+        = co_await DebridHttp::send(connection.network, post, DebridHttp::Verb::post, form, nullptr, *key);
     // The answer holds the direct link, which carries a token of its own: only its status is logged.
     qCDebug(lcAllDebrid).noquote() << "📥" << unlockPath << answer.status;
     const auto data = successData(answer);
     const QJsonValue direct = data ? data->value(QLatin1String("link")) : QJsonValue();
-    if (!direct.isString()) {
+    // A delayed link comes with an empty "link": there is nothing to play yet.
+    if (!direct.isString() || direct.toString().isEmpty()) {
         qCDebug(lcAllDebrid) << "❌ no direct link";
         co_return std::nullopt;
     }
     qCDebug(lcAllDebrid) << "✅ link unlocked";
     co_return direct.toString();
+}
+
+} // namespace
+
+AllDebridService::AllDebridService(SettingsService &settings)
+    : m_connection(DebridHttp::connection(settings))
+{
+}
+
+// Each operation hands a copy of the connection to a coroutine of its own, so no call reads
+// this object after its first wait.
+
+QCoro::Task<std::optional<QString>> AllDebridService::apiKey()
+{
+    return readKey(m_connection.settings);
+}
+
+QCoro::Task<AllDebridUploadResult> AllDebridService::uploadMagnet(QString magnetLink)
+{
+    return uploadMagnetWith(m_connection, std::move(magnetLink));
+}
+
+QCoro::Task<std::optional<AllDebridUploadResult>> AllDebridService::uploadTorrent(QString address)
+{
+    return uploadTorrentWith(m_connection, std::move(address));
+}
+
+QCoro::Task<AllDebridUploadResult> AllDebridService::uploadTorrentFile(PickedFile file)
+{
+    return uploadTorrentFileWith(m_connection, std::move(file));
+}
+
+QCoro::Task<std::optional<AllDebridStatusResult>> AllDebridService::checkMagnetStatus(QString id)
+{
+    return checkMagnetStatusWith(m_connection, std::move(id));
+}
+
+QCoro::Task<std::optional<UnifiedTorrentInfo>> AllDebridService::getTorrentInfo(QString id)
+{
+    return getTorrentInfoWith(m_connection, std::move(id));
+}
+
+QCoro::Task<std::optional<QString>> AllDebridService::unlockStreamingUrl(QString link)
+{
+    return unlockStreamingUrlWith(m_connection, std::move(link));
 }

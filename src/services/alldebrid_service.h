@@ -1,15 +1,14 @@
 #pragma once
 
+#include "services/debrid_http.h"
 #include "services/debrid_service.h"
 
 #include <QCoroTask>
-#include <QNetworkAccessManager>
 #include <QString>
 
 #include <optional>
 
 class SettingsService;
-class QHttpMultiPart;
 
 enum class AllDebridMagnetStatus { processing, ready, error };
 
@@ -30,7 +29,11 @@ struct AllDebridStatusResult {
 };
 
 // The client of the AllDebrid API v4. Each operation reads the user's key afresh, never throws,
-// and reports a failure through its result.
+// and reports a failure through its result. A job's state comes from the v4.1 status call, a
+// finished job's files (and so its link) from the files call.
+//
+// A copy shares the original's connection; a call runs to its end even when its client is
+// destroyed meanwhile.
 class AllDebridService
 {
 public:
@@ -50,14 +53,5 @@ public:
     QCoro::Task<std::optional<QString>> apiKey();
 
 private:
-    enum class Auth { bearer, none };
-
-    QNetworkRequest request(const QString &path, Auth auth, const QString &key) const;
-    QCoro::Task<AllDebridUploadResult> upload(
-        QString path, QByteArray form, QHttpMultiPart *multiPart, QString listName, QString key);
-    // The "data" of the status answer, when AllDebrid answered with success.
-    QCoro::Task<std::optional<QJsonObject>> status(QString id, QString key);
-
-    SettingsService *m_settings;
-    QNetworkAccessManager m_network;
+    DebridHttp::Connection m_connection;
 };

@@ -1,22 +1,24 @@
 #include "offcloud_service.h"
 
 #include "app/app_config.h"
-#include "services/debrid_http.h"
 #include "services/settings_service.h"
 #include "utils/logging.h"
 
 #include <QFile>
 #include <QHttpMultiPart>
-#include <QUrlQuery>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 ZERLITH_LOGGER(lcOffcloud, "offcloud")
 
 using DebridHttp::Answer;
+using DebridHttp::Connection;
 
 namespace {
 
 const QString cloudPath = QStringLiteral("/cloud");
 const QString cloudStatusPath = QStringLiteral("/cloud/status");
+const QString cloudExplorePath = QStringLiteral("/cloud/explore/");
 
 OffcloudUploadResult failure(const QString &text)
 {
@@ -29,53 +31,60 @@ OffcloudStatusResult errorStatus(const QString &requestId)
 }
 
 // The API lives below "/api" of the service's address; a configured base may already name it.
-QString apiPath(const QUrl &base, const QString &path)
+// `path` is already percent-encoded.
+QNetworkRequest request(const QString &path, const QString &key)
 {
-    QString basePath = base.path();
+    QUrl url = AppConfig::current().offcloudApiBase;
+    QString basePath = url.path();
     if (basePath.endsWith(QLatin1Char('/')))
         basePath.chop(1);
     if (!basePath.endsWith(QLatin1String("/api")))
         basePath += QLatin1String("/api");
-    return basePath + path;
-}
-
-OffcloudStatusResult statusOf(const QJsonObject &answer, const QString &requestId)
-{
-    if (answer.contains(QLatin1String("error")))
-        return errorStatus(requestId);
-    const QString state = answer.value(QLatin1String("status")).toString();
-    const QString url = answer.value(QLatin1String("url")).toString();
-    if (state == QLatin1String("downloaded") && !url.isEmpty())
-        return {OffcloudMagnetStatus::ready, url, requestId};
-    // A queued or downloading job is on its way, like a created one.
-    if (state == QLatin1String("created") || state == QLatin1String("queued") || state == QLatin1String("downloading"))
-        return {OffcloudMagnetStatus::processing, std::nullopt, requestId};
-    return errorStatus(requestId);
-}
-
-} // namespace
-
-OffcloudService::OffcloudService(SettingsService &settings)
-    : m_settings(&settings)
-{
-}
-
-QNetworkRequest OffcloudService::request(const QString &path, const QString &key) const
-{
-    QUrl url = AppConfig::current().offcloudApiBase;
-    url.setPath(apiPath(url, path));
+    url.setPath(QString::fromLatin1(QUrl::toPercentEncoding(basePath, "/")) + path, QUrl::StrictMode);
     url.setQuery(QStringLiteral("key=") + QString::fromLatin1(QUrl::toPercentEncoding(key)), QUrl::StrictMode);
     return QNetworkRequest(url);
 }
 
-QCoro::Task<OffcloudUploadResult> OffcloudService::upload(QByteArray form, QHttpMultiPart *multiPart, QString key)
+// The job's record in a status answer. The service gives it flat ({"status":"downloaded",
+// "url":...}), nested ({"status":{"status":"downloaded",...}}) or in a list of requests.
+QJsonObject jobRecord(const QJsonObject &answer, const QString &requestId)
+{
+    const QJsonValue requests = answer.value(QLatin1String("requests"));
+    if (requests.isArray()) {
+        const QJsonArray list = requests.toArray();
+        for (const auto &item : list) {
+            const QJsonObject entry = item.toObject();
+            if (DebridHttp::idText(entry.value(QLatin1String("requestId"))) == requestId)
+                return entry;
+        }
+        return list.isEmpty() ? QJsonObject() : list.first().toObject();
+    }
+    const QJsonValue nested = answer.value(QLatin1String("status"));
+    if (nested.isObject())
+        return nested.toObject();
+    return answer;
+}
+
+QFileDevice::FileError readFile(const QString &path, QByteArray &bytes, QString &error)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = source.errorString();
+        return source.error();
+    }
+    bytes = source.readAll();
+    return QFileDevice::NoError;
+}
+
+QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form, QHttpMultiPart *multiPart, QString key)
 {
     QNetworkRequest post = request(cloudPath, key);
     if (!multiPart)
         post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const QString path = post.url().path();
     qCDebug(lcOffcloud).noquote() << "📤 POST" << path;
-    const Answer answer = co_await DebridHttp::send(&m_network, post, DebridHttp::Verb::post, form, multiPart, key);
+    const Answer answer
+        = co_await DebridHttp::send(connection.network, post, DebridHttp::Verb::post, form, multiPart, key);
     qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status << DebridHttp::bodyText(answer.body, key);
 
     if (answer.failure) {
@@ -96,58 +105,17 @@ QCoro::Task<OffcloudUploadResult> OffcloudService::upload(QByteArray form, QHttp
     if (object->contains(QLatin1String("not_available")))
         co_return failure(
             QStringLiteral("Not available: ") + DebridHttp::valueText(object->value(QLatin1String("not_available"))));
-    if (object->contains(QLatin1String("requestId"))) {
-        const QString id = DebridHttp::valueText(object->value(QLatin1String("requestId")));
-        qCDebug(lcOffcloud).noquote() << "✅ job" << id << "created";
-        co_return OffcloudUploadResult{id, true, std::nullopt};
+    const auto id = DebridHttp::idText(object->value(QLatin1String("requestId")));
+    if (!id) {
+        qCDebug(lcOffcloud) << "❌ upload answer without a request id";
+        co_return failure(QStringLiteral("Invalid response format"));
     }
-    co_return failure(QStringLiteral("Invalid response format"));
+    qCDebug(lcOffcloud).noquote() << "✅ job" << *id << "created";
+    co_return OffcloudUploadResult{*id, true, std::nullopt};
 }
 
-QCoro::Task<OffcloudUploadResult> OffcloudService::uploadMagnet(QString magnetLink)
-{
-    const auto key = co_await m_settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return failure(QStringLiteral("API key not found"));
-    }
-    const DebridHttp::Fields fields{{QStringLiteral("url"), magnetLink}};
-    const QByteArray form = DebridHttp::formBody(fields);
-    co_return co_await upload(form, nullptr, *key);
-}
-
-QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrent(QString address)
-{
-    const auto key = co_await m_settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return failure(QStringLiteral("API key not found"));
-    }
-    const DebridHttp::Fields fields{{QStringLiteral("url"), address}};
-    const QByteArray form = DebridHttp::formBody(fields);
-    co_return co_await upload(form, nullptr, *key);
-}
-
-QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrentFile(PickedFile file)
-{
-    const auto key = co_await m_settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return failure(QStringLiteral("API key not found"));
-    }
-    QFile source(file.path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        qCDebug(lcOffcloud).noquote() << "❌ cannot read" << file.name << "-" << source.errorString();
-        co_return failure(source.errorString());
-    }
-    const QByteArray bytes = source.readAll();
-    source.close();
-    const QString partName = QStringLiteral("url");
-    QHttpMultiPart *multiPart = DebridHttp::filePart(partName, file.name, bytes);
-    co_return co_await upload({}, multiPart, *key);
-}
-
-QCoro::Task<std::optional<QJsonObject>> OffcloudService::status(QString requestId, QString key)
+// The status answer; none (logged) when it is not a 200 with a JSON object.
+QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString requestId, QString key)
 {
     QNetworkRequest post = request(cloudStatusPath, key);
     post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
@@ -155,7 +123,7 @@ QCoro::Task<std::optional<QJsonObject>> OffcloudService::status(QString requestI
     const DebridHttp::Fields fields{{QStringLiteral("requestId"), requestId}};
     const QByteArray form = DebridHttp::formBody(fields);
     qCDebug(lcOffcloud).noquote() << "🔍 POST" << path << "for job" << requestId;
-    const Answer answer = co_await DebridHttp::send(&m_network, post, DebridHttp::Verb::post, form, nullptr, key);
+    const Answer answer = co_await DebridHttp::send(connection.network, post, DebridHttp::Verb::post, form, nullptr, key);
     qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status << DebridHttp::bodyText(answer.body, key);
     if (answer.failure) {
         qCDebug(lcOffcloud).noquote() << "❌ status request failed:" << *answer.failure;
@@ -170,38 +138,148 @@ QCoro::Task<std::optional<QJsonObject>> OffcloudService::status(QString requestI
     co_return object;
 }
 
-QCoro::Task<std::optional<OffcloudStatusResult>> OffcloudService::checkMagnetStatus(QString requestId)
+// The first file link the cloud lists for a finished job; none when it lists none.
+QCoro::Task<std::optional<QString>> exploredLink(Connection connection, QString requestId, QString key)
+{
+    const QNetworkRequest get
+        = request(cloudExplorePath + QString::fromLatin1(QUrl::toPercentEncoding(requestId)), key);
+    const QString path = get.url().path();
+    qCDebug(lcOffcloud).noquote() << "🔍 GET" << path;
+    const Answer answer = co_await DebridHttp::send(connection.network, get, DebridHttp::Verb::get, {}, nullptr, key);
+    // The answer lists links that carry no key but lead to the user's files: only its status is logged.
+    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status;
+    if (answer.status != 200)
+        co_return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(answer.body);
+    const QJsonArray links = document.array();
+    if (!document.isArray() || links.isEmpty() || !links.first().isString() || links.first().toString().isEmpty())
+        co_return std::nullopt;
+    co_return links.first().toString();
+}
+
+QCoro::Task<OffcloudUploadResult> uploadFormWith(Connection connection, QString url)
+{
+    const auto key = co_await connection.settings->getOffcloudApiKey();
+    if (!key) {
+        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
+        co_return failure(QStringLiteral("API key not found"));
+    }
+    const DebridHttp::Fields fields{{QStringLiteral("url"), url}};
+    const QByteArray form = DebridHttp::formBody(fields);
+    co_return co_await upload(connection, form, nullptr, *key);
+}
+
+QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, PickedFile file)
+{
+    const auto key = co_await connection.settings->getOffcloudApiKey();
+    if (!key) {
+        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
+        co_return failure(QStringLiteral("API key not found"));
+    }
+    QByteArray bytes;
+    QString error;
+    if (readFile(file.path, bytes, error) != QFileDevice::NoError) {
+        qCDebug(lcOffcloud).noquote() << "❌ cannot read" << file.name << "-" << error;
+        co_return failure(error);
+    }
+    const QString partName = QStringLiteral("url");
+    QHttpMultiPart *multiPart = DebridHttp::filePart(partName, file.name, bytes);
+    co_return co_await upload(connection, {}, multiPart, *key);
+}
+
+QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connection connection, QString requestId)
 {
     if (requestId.trimmed().isEmpty())
         co_return errorStatus(requestId);
-    const auto key = co_await m_settings->getOffcloudApiKey();
+    const auto key = co_await connection.settings->getOffcloudApiKey();
     if (!key) {
         qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
         co_return std::nullopt;
     }
-    const auto answer = co_await status(requestId, *key);
-    if (!answer)
+    const auto answer = co_await status(connection, requestId, *key);
+    if (!answer || answer->contains(QLatin1String("error")))
         co_return errorStatus(requestId);
-    co_return statusOf(*answer, requestId);
+    const QJsonObject record = jobRecord(*answer, requestId);
+    if (record.contains(QLatin1String("error")))
+        co_return errorStatus(requestId);
+    const QString state = record.value(QLatin1String("status")).toString();
+    // A queued or downloading job is on its way, like a created one.
+    if (state == QLatin1String("created") || state == QLatin1String("queued") || state == QLatin1String("downloading"))
+        co_return OffcloudStatusResult{OffcloudMagnetStatus::processing, std::nullopt, requestId};
+    if (state != QLatin1String("downloaded"))
+        co_return errorStatus(requestId);
+    const QString url = record.value(QLatin1String("url")).toString();
+    if (!url.isEmpty())
+        co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, url, requestId};
+
+    const auto explored = co_await exploredLink(connection, requestId, *key);
+    if (!explored) {
+        qCDebug(lcOffcloud).noquote() << "❌ job" << requestId << "is downloaded without a link";
+        co_return errorStatus(requestId);
+    }
+    co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, *explored, requestId};
 }
 
-QCoro::Task<std::optional<UnifiedTorrentInfo>> OffcloudService::getTorrentInfo(QString requestId)
+QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString requestId)
 {
-    const auto key = co_await m_settings->getOffcloudApiKey();
+    const auto key = co_await connection.settings->getOffcloudApiKey();
     if (!key) {
         qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
         co_return std::nullopt;
     }
-    const auto answer = co_await status(requestId, *key);
+    const auto answer = co_await status(connection, requestId, *key);
     if (!answer || answer->contains(QLatin1String("error")))
         co_return std::nullopt;
-    const QJsonValue name = answer->value(QLatin1String("fileName"));
+    const QJsonObject record = jobRecord(*answer, requestId);
+    if (record.contains(QLatin1String("error")))
+        co_return std::nullopt;
+    const QJsonValue name = record.value(QLatin1String("fileName"));
     UnifiedTorrentInfo info;
     info.name = name.isUndefined() || name.isNull() ? QStringLiteral("Unknown") : DebridHttp::valueText(name);
     co_return info;
 }
 
-QCoro::Task<std::optional<QString>> OffcloudService::unlockStreamingUrl(QString link)
+QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(QString link)
 {
     co_return link;
+}
+
+} // namespace
+
+OffcloudService::OffcloudService(SettingsService &settings)
+    : m_connection(DebridHttp::connection(settings))
+{
+}
+
+// Each operation hands a copy of the connection to a coroutine of its own, so no call reads
+// this object after its first wait.
+
+QCoro::Task<OffcloudUploadResult> OffcloudService::uploadMagnet(QString magnetLink)
+{
+    return uploadFormWith(m_connection, std::move(magnetLink));
+}
+
+QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrent(QString address)
+{
+    return uploadFormWith(m_connection, std::move(address));
+}
+
+QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrentFile(PickedFile file)
+{
+    return uploadTorrentFileWith(m_connection, std::move(file));
+}
+
+QCoro::Task<std::optional<OffcloudStatusResult>> OffcloudService::checkMagnetStatus(QString requestId)
+{
+    return checkMagnetStatusWith(m_connection, std::move(requestId));
+}
+
+QCoro::Task<std::optional<UnifiedTorrentInfo>> OffcloudService::getTorrentInfo(QString requestId)
+{
+    return getTorrentInfoWith(m_connection, std::move(requestId));
+}
+
+QCoro::Task<std::optional<QString>> OffcloudService::unlockStreamingUrl(QString link)
+{
+    return unlockStreamingUrlWith(std::move(link));
 }

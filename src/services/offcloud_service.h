@@ -1,15 +1,14 @@
 #pragma once
 
+#include "services/debrid_http.h"
 #include "services/debrid_service.h"
 
 #include <QCoroTask>
-#include <QNetworkAccessManager>
 #include <QString>
 
 #include <optional>
 
 class SettingsService;
-class QHttpMultiPart;
 
 enum class OffcloudMagnetStatus { processing, ready, error };
 
@@ -31,7 +30,12 @@ struct OffcloudStatusResult {
 
 // The client of Offcloud's cloud downloads. Each operation reads the user's key afresh, never
 // throws, and reports a failure through its result. The key travels in the query string, so only
-// paths are ever logged.
+// paths are ever logged. A job's state is read from the status answer in each of the shapes the
+// service gives it; a finished job without a link takes its first file link from the cloud's
+// explore call.
+//
+// A copy shares the original's connection; a call runs to its end even when its client is
+// destroyed meanwhile.
 class OffcloudService
 {
 public:
@@ -48,11 +52,5 @@ public:
     QCoro::Task<std::optional<QString>> unlockStreamingUrl(QString link);
 
 private:
-    QNetworkRequest request(const QString &path, const QString &key) const;
-    QCoro::Task<OffcloudUploadResult> upload(QByteArray form, QHttpMultiPart *multiPart, QString key);
-    // The status answer; none (logged) when it is not a 200 with a JSON object.
-    QCoro::Task<std::optional<QJsonObject>> status(QString requestId, QString key);
-
-    SettingsService *m_settings;
-    QNetworkAccessManager m_network;
+    DebridHttp::Connection m_connection;
 };

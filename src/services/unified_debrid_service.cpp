@@ -53,6 +53,137 @@ void logOutcome(const DebridUploadResult &result)
                                     << "upload failed:" << result.error.value_or(QString());
 }
 
+QCoro::Task<std::optional<DebridService>> preferredService(SettingsService *settings, AllDebridService allDebrid)
+{
+    const auto named = co_await settings->getPreferredDebridService();
+    const QString name = named.value_or(QString()).trimmed().toLower();
+    if (name == QLatin1String("offcloud")) {
+        const auto key = co_await settings->getOffcloudApiKey();
+        if (key)
+            co_return DebridService::offcloud;
+        qCWarning(lcDebrid) << "⚠️ Offcloud is chosen but has no key";
+    } else if (name == QLatin1String("alldebrid")) {
+        const auto key = co_await allDebrid.apiKey();
+        if (key)
+            co_return DebridService::alldebrid;
+        qCWarning(lcDebrid) << "⚠️ AllDebrid is chosen but has no key";
+    }
+    // The AllDebrid client's own reading of the key: a key stored for Offcloud never counts here.
+    const auto allDebridKey = co_await allDebrid.apiKey();
+    if (allDebridKey)
+        co_return DebridService::alldebrid;
+    const auto offcloudKey = co_await settings->getOffcloudApiKey();
+    if (offcloudKey)
+        co_return DebridService::offcloud;
+    qCWarning(lcDebrid) << "⚠️ no debrid service configured";
+    co_return std::nullopt;
+}
+
+QCoro::Task<DebridUploadResult> uploadMagnetWith(
+    SettingsService *settings, AllDebridService allDebrid, OffcloudService offcloud, QString magnetLink)
+{
+    const auto service = co_await preferredService(settings, allDebrid);
+    if (!service) {
+        qCCritical(lcDebrid) << "❌ no debrid service configured, the magnet link is not uploaded";
+        co_return DebridUploadResult{
+            std::nullopt, false, QStringLiteral("No debrid service configured"), DebridService::alldebrid};
+    }
+    qCDebug(lcDebrid).noquote() << "🧲 uploading a magnet link to" << displayName(*service);
+    DebridUploadResult result;
+    if (*service == DebridService::alldebrid) {
+        const auto answer = co_await allDebrid.uploadMagnet(magnetLink);
+        result = wrapped(answer);
+    } else {
+        const auto answer = co_await offcloud.uploadMagnet(magnetLink);
+        result = wrapped(answer);
+    }
+    logOutcome(result);
+    co_return result;
+}
+
+QCoro::Task<std::optional<DebridUploadResult>> uploadTorrentWith(
+    SettingsService *settings, AllDebridService allDebrid, OffcloudService offcloud, QString address)
+{
+    const auto service = co_await preferredService(settings, allDebrid);
+    if (!service) {
+        qCWarning(lcDebrid) << "⚠️ no debrid service configured, the torrent is not uploaded";
+        co_return std::nullopt;
+    }
+    qCDebug(lcDebrid).noquote() << "📤 uploading a torrent by address to" << displayName(*service);
+    DebridUploadResult result;
+    if (*service == DebridService::alldebrid) {
+        const auto answer = co_await allDebrid.uploadTorrent(address);
+        if (!answer)
+            co_return std::nullopt;
+        result = wrapped(*answer);
+    } else {
+        const auto answer = co_await offcloud.uploadTorrent(address);
+        result = wrapped(answer);
+    }
+    logOutcome(result);
+    co_return result;
+}
+
+QCoro::Task<std::optional<DebridUploadResult>> uploadTorrentFileWith(
+    SettingsService *settings, AllDebridService allDebrid, OffcloudService offcloud, PickedFile file)
+{
+    const auto service = co_await preferredService(settings, allDebrid);
+    if (!service) {
+        qCWarning(lcDebrid) << "⚠️ no debrid service configured, the torrent file is not uploaded";
+        co_return std::nullopt;
+    }
+    qCDebug(lcDebrid).noquote() << "📤 uploading" << file.name << "to" << displayName(*service);
+    DebridUploadResult result;
+    if (*service == DebridService::alldebrid) {
+        const auto answer = co_await allDebrid.uploadTorrentFile(file);
+        result = wrapped(answer);
+    } else {
+        const auto answer = co_await offcloud.uploadTorrentFile(file);
+        result = wrapped(answer);
+    }
+    logOutcome(result);
+    co_return result;
+}
+
+QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatusWith(
+    AllDebridService allDebrid, OffcloudService offcloud, QString id, DebridService service)
+{
+    qCDebug(lcDebrid).noquote() << "🔍 checking job" << id << "with" << displayName(service);
+    if (service == DebridService::alldebrid) {
+        const auto answer = co_await allDebrid.checkMagnetStatus(id);
+        if (!answer)
+            co_return std::nullopt;
+        co_return DebridStatusResult{neutral(answer->status), answer->link};
+    }
+    const auto answer = co_await offcloud.checkMagnetStatus(id);
+    if (!answer)
+        co_return std::nullopt;
+    co_return DebridStatusResult{neutral(answer->status), answer->url};
+}
+
+QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(
+    SettingsService *settings, AllDebridService allDebrid, OffcloudService offcloud, QString id)
+{
+    const auto service = co_await preferredService(settings, allDebrid);
+    if (!service) {
+        qCWarning(lcDebrid) << "⚠️ no debrid service configured, no files for job" << id;
+        co_return std::nullopt;
+    }
+    qCDebug(lcDebrid).noquote() << "🔍 files of job" << id << "from" << displayName(*service);
+    if (*service == DebridService::alldebrid)
+        co_return co_await allDebrid.getTorrentInfo(id);
+    co_return co_await offcloud.getTorrentInfo(id);
+}
+
+QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(
+    AllDebridService allDebrid, OffcloudService offcloud, QString link, DebridService service)
+{
+    qCDebug(lcDebrid).noquote() << "🔓 resolving a link with" << displayName(service);
+    if (service == DebridService::alldebrid)
+        co_return co_await allDebrid.unlockStreamingUrl(link);
+    co_return co_await offcloud.unlockStreamingUrl(link);
+}
+
 } // namespace
 
 UnifiedDebridService::UnifiedDebridService()
@@ -64,126 +195,36 @@ UnifiedDebridService::UnifiedDebridService()
 
 QCoro::Task<std::optional<DebridService>> UnifiedDebridService::getPreferredDebridService()
 {
-    const auto named = co_await m_settings->getPreferredDebridService();
-    const QString name = named.value_or(QString()).toLower();
-    if (name == QLatin1String("offcloud")) {
-        const auto key = co_await m_settings->getOffcloudApiKey();
-        if (key)
-            co_return DebridService::offcloud;
-        qCWarning(lcDebrid) << "⚠️ Offcloud is chosen but has no key";
-    } else if (name == QLatin1String("alldebrid")) {
-        const auto key = co_await m_allDebrid.apiKey();
-        if (key)
-            co_return DebridService::alldebrid;
-        qCWarning(lcDebrid) << "⚠️ AllDebrid is chosen but has no key";
-    }
-    // The AllDebrid client's own reading of the key: a key stored for Offcloud never counts here.
-    const auto allDebridKey = co_await m_allDebrid.apiKey();
-    if (allDebridKey)
-        co_return DebridService::alldebrid;
-    const auto offcloudKey = co_await m_settings->getOffcloudApiKey();
-    if (offcloudKey)
-        co_return DebridService::offcloud;
-    qCWarning(lcDebrid) << "⚠️ no debrid service configured";
-    co_return std::nullopt;
+    return preferredService(m_settings, m_allDebrid);
 }
 
 QCoro::Task<DebridUploadResult> UnifiedDebridService::uploadMagnet(QString magnetLink)
 {
-    const auto service = co_await getPreferredDebridService();
-    if (!service) {
-        qCCritical(lcDebrid) << "❌ no debrid service configured, the magnet link is not uploaded";
-        co_return DebridUploadResult{
-            std::nullopt, false, QStringLiteral("No debrid service configured"), DebridService::alldebrid};
-    }
-    qCDebug(lcDebrid).noquote() << "🧲 uploading a magnet link to" << displayName(*service);
-    DebridUploadResult result;
-    if (*service == DebridService::alldebrid) {
-        const auto answer = co_await m_allDebrid.uploadMagnet(magnetLink);
-        result = wrapped(answer);
-    } else {
-        const auto answer = co_await m_offcloud.uploadMagnet(magnetLink);
-        result = wrapped(answer);
-    }
-    logOutcome(result);
-    co_return result;
+    return uploadMagnetWith(m_settings, m_allDebrid, m_offcloud, std::move(magnetLink));
 }
 
 QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorrent(QString address)
 {
-    const auto service = co_await getPreferredDebridService();
-    if (!service) {
-        qCWarning(lcDebrid) << "⚠️ no debrid service configured, the torrent is not uploaded";
-        co_return std::nullopt;
-    }
-    qCDebug(lcDebrid).noquote() << "📤 uploading a torrent by address to" << displayName(*service);
-    DebridUploadResult result;
-    if (*service == DebridService::alldebrid) {
-        const auto answer = co_await m_allDebrid.uploadTorrent(address);
-        if (!answer)
-            co_return std::nullopt;
-        result = wrapped(*answer);
-    } else {
-        const auto answer = co_await m_offcloud.uploadTorrent(address);
-        result = wrapped(answer);
-    }
-    logOutcome(result);
-    co_return result;
+    return uploadTorrentWith(m_settings, m_allDebrid, m_offcloud, std::move(address));
 }
 
 QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorrentFile(PickedFile file)
 {
-    const auto service = co_await getPreferredDebridService();
-    if (!service) {
-        qCWarning(lcDebrid) << "⚠️ no debrid service configured, the torrent file is not uploaded";
-        co_return std::nullopt;
-    }
-    qCDebug(lcDebrid).noquote() << "📤 uploading" << file.name << "to" << displayName(*service);
-    DebridUploadResult result;
-    if (*service == DebridService::alldebrid) {
-        const auto answer = co_await m_allDebrid.uploadTorrentFile(file);
-        result = wrapped(answer);
-    } else {
-        const auto answer = co_await m_offcloud.uploadTorrentFile(file);
-        result = wrapped(answer);
-    }
-    logOutcome(result);
-    co_return result;
+    return uploadTorrentFileWith(m_settings, m_allDebrid, m_offcloud, std::move(file));
 }
 
 QCoro::Task<std::optional<DebridStatusResult>> UnifiedDebridService::checkMagnetStatus(
     QString id, DebridService service)
 {
-    qCDebug(lcDebrid).noquote() << "🔍 checking job" << id << "with" << displayName(service);
-    if (service == DebridService::alldebrid) {
-        const auto answer = co_await m_allDebrid.checkMagnetStatus(id);
-        if (!answer)
-            co_return std::nullopt;
-        co_return DebridStatusResult{neutral(answer->status), answer->link};
-    }
-    const auto answer = co_await m_offcloud.checkMagnetStatus(id);
-    if (!answer)
-        co_return std::nullopt;
-    co_return DebridStatusResult{neutral(answer->status), answer->url};
+    return checkMagnetStatusWith(m_allDebrid, m_offcloud, std::move(id), service);
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> UnifiedDebridService::getTorrentInfo(QString id)
 {
-    const auto service = co_await getPreferredDebridService();
-    if (!service) {
-        qCWarning(lcDebrid) << "⚠️ no debrid service configured, no files for job" << id;
-        co_return std::nullopt;
-    }
-    qCDebug(lcDebrid).noquote() << "🔍 files of job" << id << "from" << displayName(*service);
-    if (*service == DebridService::alldebrid)
-        co_return co_await m_allDebrid.getTorrentInfo(id);
-    co_return co_await m_offcloud.getTorrentInfo(id);
+    return getTorrentInfoWith(m_settings, m_allDebrid, m_offcloud, std::move(id));
 }
 
 QCoro::Task<std::optional<QString>> UnifiedDebridService::unlockStreamingUrl(QString link, DebridService service)
 {
-    qCDebug(lcDebrid).noquote() << "🔓 resolving a link with" << displayName(service);
-    if (service == DebridService::alldebrid)
-        co_return co_await m_allDebrid.unlockStreamingUrl(link);
-    co_return co_await m_offcloud.unlockStreamingUrl(link);
+    return unlockStreamingUrlWith(m_allDebrid, m_offcloud, std::move(link), service);
 }

@@ -12,7 +12,8 @@ class SettingsService;
 
 // The one way in to the debrid providers: picks the user's provider from the settings record,
 // read afresh on every call, forwards to its client and gives provider-neutral answers. Holds
-// nothing between calls; callers make one where they need it.
+// nothing between calls; callers make one where they need it. A call copies the clients into its
+// own frame before it first waits, so it finishes with a result even when the facade goes first.
 class UnifiedDebridService
 {
 public:

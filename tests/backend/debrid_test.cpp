@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include "app/app_config.h"
+#include "app/timings.h"
 #include "services/alldebrid_service.h"
 #include "services/offcloud_service.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -15,6 +16,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +62,86 @@ int statusNumber(const std::optional<OffcloudStatusResult> &result)
     return result ? int(result->status) : -1;
 }
 
+// Runs a task for at most `limit`; none when it did not finish by then.
+template<typename T>
+std::optional<T> awaitWithin(QCoro::Task<T> task, std::chrono::milliseconds limit)
+{
+    QEventLoop loop;
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = TestSupport::detail::runToEnd(std::move(task), loop, result, error, done);
+    if (!done) {
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (error)
+        std::rethrow_exception(error);
+    return result;
+}
+
+// What a call gave, in a word or two, for tables that cover several operations.
+QString outcomeOf(bool success, const std::optional<QString> &error)
+{
+    return success ? QStringLiteral("uploaded") : QStringLiteral("failure: ") + error.value_or(QString());
+}
+
+QCoro::Task<QString> describe(QCoro::Task<AllDebridUploadResult> call)
+{
+    const auto result = co_await std::move(call);
+    co_return outcomeOf(result.success, result.error);
+}
+
+QCoro::Task<QString> describe(QCoro::Task<OffcloudUploadResult> call)
+{
+    const auto result = co_await std::move(call);
+    co_return outcomeOf(result.success, result.error);
+}
+
+QCoro::Task<QString> describe(QCoro::Task<DebridUploadResult> call)
+{
+    const auto result = co_await std::move(call);
+    co_return outcomeOf(result.success, result.error);
+}
+
+QCoro::Task<QString> describe(QCoro::Task<std::optional<AllDebridUploadResult>> call)
+{
+    const auto result = co_await std::move(call);
+    if (!result)
+        co_return QStringLiteral("none");
+    co_return outcomeOf(result->success, result->error);
+}
+
+QCoro::Task<QString> describe(QCoro::Task<std::optional<AllDebridStatusResult>> call)
+{
+    const auto result = co_await std::move(call);
+    if (!result)
+        co_return QStringLiteral("none");
+    co_return statusName(DebridMagnetStatus(int(result->status)));
+}
+
+QCoro::Task<QString> describe(QCoro::Task<std::optional<OffcloudStatusResult>> call)
+{
+    const auto result = co_await std::move(call);
+    if (!result)
+        co_return QStringLiteral("none");
+    co_return statusName(DebridMagnetStatus(int(result->status)));
+}
+
+QCoro::Task<QString> describe(QCoro::Task<std::optional<DebridStatusResult>> call)
+{
+    const auto result = co_await std::move(call);
+    if (!result)
+        co_return QStringLiteral("none");
+    co_return statusName(result->status);
+}
+
+// A scripted answer names the job it is about as ID.
+QByteArray withId(QByteArray text, const QString &id)
+{
+    return text.replace("ID", id.toUtf8());
+}
+
 constexpr int none = -1;
 constexpr int processing = 0;
 constexpr int ready = 1;
@@ -76,6 +160,8 @@ private:
     std::unique_ptr<OffcloudStandIn> m_offcloud;
     std::unique_ptr<StandInServer> m_files;
     std::unique_ptr<ClosingServer> m_closing;
+    std::unique_ptr<ClosingServer> m_holding;
+    Timings m_timings;
     std::unique_ptr<LogCapture> m_wholeRun;
     AppConfig m_config;
 
@@ -154,6 +240,8 @@ private Q_SLOTS:
         m_offcloud = std::make_unique<OffcloudStandIn>();
         m_files = std::make_unique<StandInServer>();
         m_closing = std::make_unique<ClosingServer>();
+        m_holding = std::make_unique<ClosingServer>(ClosingServer::Behaviour::hold);
+        m_timings = Timings::current();
         QVERIFY(m_allDebrid->isListening() && m_offcloud->isListening() && m_files->isListening());
 
         m_backend = std::make_unique<PocketBaseFixture>();
@@ -181,7 +269,11 @@ private Q_SLOTS:
         m_offcloud->addKey(offcloudKey);
     }
 
-    void cleanup() { AppConfig::setCurrent(m_config); }
+    void cleanup()
+    {
+        AppConfig::setCurrent(m_config);
+        Timings::setCurrent(m_timings);
+    }
 
     void typesNameTheProviders()
     {
@@ -280,6 +372,8 @@ private Q_SLOTS:
             QTest::newRow(op + ": no key") << operation << "no key" << good << false << "API key not found" << 0;
             QTest::newRow(op + ": key stored for Offcloud")
                 << operation << "offcloud named" << good << false << "API key not found" << 0;
+            QTest::newRow(op + ": key stored for Offcloud, name padded")
+                << operation << "offcloud named, padded" << good << false << "API key not found" << 0;
         }
         QTest::newRow("magnet: rejected magnet") << "magnet"
                                                  << ""
@@ -305,6 +399,8 @@ private Q_SLOTS:
             signInWith(QStringLiteral("alldebrid"), QString());
         else if (scene == QLatin1String("offcloud named"))
             signInWith(QStringLiteral("offcloud"), allDebridKey);
+        else if (scene == QLatin1String("offcloud named, padded"))
+            signInWith(QStringLiteral(" Offcloud "), allDebridKey);
         else if (scene == QLatin1String("wrong key"))
             signInWith(QStringLiteral("alldebrid"), QStringLiteral("not-a-known-key"));
         else
@@ -331,7 +427,7 @@ private Q_SLOTS:
         if (scene == QLatin1String("dropped"))
             QVERIFY(m_closing->connections() > droppedBefore);
         if (operation == QLatin1String("address")
-            && (scene == QLatin1String("no key") || scene == QLatin1String("offcloud named"))) {
+            && (scene == QLatin1String("no key") || scene.startsWith(QLatin1String("offcloud named")))) {
             QVERIFY(!result); // an upload by address without a key gives nothing at all
             QCOMPARE(m_files->requests().size(), 0);
             return;
@@ -354,55 +450,126 @@ private Q_SLOTS:
         QVERIFY2(!result->error->contains(QLatin1String("http://")), qPrintable(*result->error));
     }
 
+    void allDebridUploadIds_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("entry"); // the first entry the upload answer lists
+        QTest::addColumn<QString>("id"); // empty: "Invalid response format"
+
+        const QStringList operations{QStringLiteral("magnet"), QStringLiteral("file")};
+        for (const auto &operation : operations) {
+            const QByteArray op = operation.toUtf8();
+            QTest::newRow(op + ": integer beyond 2^53") << operation << json("{'id':9007199254740993}")
+                                                        << "9007199254740993";
+            QTest::newRow(op + ": text") << operation << json("{'id':'a1b2'}") << "a1b2";
+            QTest::newRow(op + ": null") << operation << json("{'id':null}") << "";
+            QTest::newRow(op + ": empty text") << operation << json("{'id':''}") << "";
+            QTest::newRow(op + ": fraction") << operation << json("{'id':12.5}") << "";
+            QTest::newRow(op + ": out of range") << operation << json("{'id':1e20}") << "";
+            QTest::newRow(op + ": boolean") << operation << json("{'id':true}") << "";
+            QTest::newRow(op + ": rejected entry")
+                << operation << json("{'error':{'code':'MAGNET_INVALID_URI','message':'This magnet is not valid'}}")
+                << "";
+        }
+    }
+
+    void allDebridUploadIds()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, id);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const bool magnet = operation == QLatin1String("magnet");
+        const QByteArray list = magnet ? "magnets" : "files";
+        m_allDebrid->setAnswer(magnet ? QStringLiteral("/v4/magnet/upload") : QStringLiteral("/v4/magnet/upload/file"),
+            "{\"status\":\"success\",\"data\":{\"" + list + "\":[" + entry + "]}}");
+
+        AllDebridService client(settings());
+        AllDebridUploadResult result;
+        if (magnet)
+            result = await(client.uploadMagnet(trickyMagnet));
+        else
+            result = await(client.uploadTorrentFile(
+                PickedFile{QStringLiteral("i.torrent"), 0, pickedFile(QStringLiteral("i.torrent"))}));
+        if (id.isEmpty())
+            QCOMPARE(result, (AllDebridUploadResult{std::nullopt, false, QStringLiteral("Invalid response format")}));
+        else
+            QCOMPARE(result, (AllDebridUploadResult{id, true, std::nullopt}));
+    }
+
     void allDebridJobState_data()
     {
-        QTest::addColumn<QByteArray>("magnets"); // "" leaves the stand-in's own answer
+        QTest::addColumn<QByteArray>("magnets"); // "" leaves the stand-in's own status answer
+        QTest::addColumn<QByteArray>("files"); // "" leaves the stand-in's own files answer
         QTest::addColumn<int>("runningChecks");
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QString>("scene");
         QTest::addColumn<int>("expected");
         QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("requests");
 
-        QTest::newRow("cached job") << QByteArray() << 0 << false << "" << ready << "*";
-        QTest::newRow("running job") << QByteArray() << 2 << false << "" << processing << "";
-        QTest::newRow("failed job") << QByteArray() << 0 << true << "" << failed << "";
-        QTest::newRow("slow answer") << QByteArray() << 0 << false << "slow" << ready << "*";
-        QTest::newRow("list, first ready")
-            << json("[{'statusCode':4,'links':[{'link':'https://h/f/1'},{'link':'https://h/f/2'}]},{'statusCode':0}]")
-            << 0 << false << "" << ready << "https://h/f/1";
-        QTest::newRow("one object") << json("{'statusCode':4,'links':[{'link':'https://h/f/9'}]}") << 0 << false << ""
-                                    << ready << "https://h/f/9";
-        QTest::newRow("empty list") << json("[]") << 0 << false << "" << none << "";
-        QTest::newRow("neither list nor object") << json("'ready'") << 0 << false << "" << none << "";
-        QTest::newRow("4 with empty links") << json("{'statusCode':4,'links':[]}") << 0 << false << "" << failed << "";
-        QTest::newRow("4 without links") << json("{'statusCode':4}") << 0 << false << "" << failed << "";
-        QTest::newRow("4, first link without link")
-            << json("{'statusCode':4,'links':[{'filename':'a.mkv'},{'link':'https://h/f/2'}]}") << 0 << false << ""
-            << failed << "";
-        QTest::newRow("0 queued") << json("{'statusCode':0,'links':[]}") << 0 << false << "" << processing << "";
-        QTest::newRow("1 downloading") << json("{'statusCode':1}") << 0 << false << "" << processing << "";
-        QTest::newRow("2 compressing") << json("{'statusCode':2}") << 0 << false << "" << processing << "";
-        QTest::newRow("3 uploading, links present")
-            << json("{'statusCode':3,'links':[{'link':'https://h/f/1'}]}") << 0 << false << "" << processing << "";
-        QTest::newRow("5 upload fail") << json("{'statusCode':5}") << 0 << false << "" << failed << "";
-        QTest::newRow("11 error") << json("{'statusCode':11}") << 0 << false << "" << failed << "";
-        QTest::newRow("no statusCode") << json("{'links':[]}") << 0 << false << "" << failed << "";
-        QTest::newRow("HTTP 500") << QByteArray() << 0 << false << "server error" << failed << "";
-        QTest::newRow("body not JSON") << QByteArray() << 0 << false << "not json" << failed << "";
-        QTest::newRow("success without magnets") << QByteArray() << 0 << false << "missing fields" << none << "";
-        QTest::newRow("dropped connection") << QByteArray() << 0 << false << "dropped" << failed << "";
-        QTest::newRow("job of another key") << QByteArray() << 0 << false << "other key" << failed << "";
-        QTest::newRow("no key") << QByteArray() << 0 << false << "no key" << none << "";
+        const QByteArray own;
+        QTest::newRow("cached job") << own << own << 0 << false << "" << ready << "*" << 2;
+        QTest::newRow("running job") << own << own << 2 << false << "" << processing << "" << 1;
+        QTest::newRow("failed job") << own << own << 0 << true << "" << failed << "" << 1;
+        QTest::newRow("slow answer") << own << own << 0 << false << "slow" << ready << "*" << 2;
+        QTest::newRow("list, first ready") << json("[{'statusCode':4},{'statusCode':0}]") << own << 0 << false << ""
+                                           << ready << "*" << 2;
+        QTest::newRow("one object") << json("{'statusCode':4,'filename':'a'}") << own << 0 << false << "" << ready
+                                    << "*" << 2;
+        QTest::newRow("first file of the tree")
+            << own
+            << json("[{'id':ID,'files':[{'n':'Pack','e':[{'n':'a.mkv','s':1,'l':'https://h/f/1'}]},"
+                    "{'n':'b.mkv','s':2,'l':'https://h/f/2'}]}]")
+            << 0 << false << "" << ready << "https://h/f/1" << 2;
+        QTest::newRow("id given as text") << own << json("[{'id':'ID','files':[{'n':'a.mkv','l':'https://h/f/7'}]}]")
+                                          << 0 << false << "" << ready << "https://h/f/7" << 2;
+        QTest::newRow("empty list") << json("[]") << own << 0 << false << "" << none << "" << 1;
+        QTest::newRow("neither list nor object") << json("'ready'") << own << 0 << false << "" << none << "" << 1;
+        QTest::newRow("4, empty file tree") << own << json("[{'id':ID,'files':[]}]") << 0 << false << "" << failed
+                                            << "" << 2;
+        QTest::newRow("4, first file without link")
+            << own << json("[{'id':ID,'files':[{'n':'a.mkv','s':1},{'n':'b.mkv','l':'https://h/f/2'}]}]") << 0
+            << false << "" << failed << "" << 2;
+        QTest::newRow("4, files of another job")
+            << own << json("[{'id':1,'files':[{'n':'a.mkv','l':'https://h/f/1'}]}]") << 0 << false << "" << failed
+            << "" << 2;
+        QTest::newRow("4, files entry with an error")
+            << own << json("[{'id':ID,'error':{'code':'MAGNET_NOT_READY','message':'Not ready'}}]") << 0 << false
+            << "" << failed << "" << 2;
+        QTest::newRow("4, files call fails") << own << own << 0 << false << "files server error" << failed << "" << 2;
+        QTest::newRow("0 queued") << json("{'statusCode':0}") << own << 0 << false << "" << processing << "" << 1;
+        QTest::newRow("1 downloading") << json("{'statusCode':1}") << own << 0 << false << "" << processing << "" << 1;
+        QTest::newRow("2 compressing") << json("{'statusCode':2}") << own << 0 << false << "" << processing << ""
+                                       << 1;
+        QTest::newRow("3 uploading") << json("{'statusCode':3}") << own << 0 << false << "" << processing << "" << 1;
+        QTest::newRow("5 upload fail") << json("{'statusCode':5}") << own << 0 << false << "" << failed << "" << 1;
+        QTest::newRow("11 error") << json("{'statusCode':11}") << own << 0 << false << "" << failed << "" << 1;
+        QTest::newRow("no statusCode") << json("{'filename':'a'}") << own << 0 << false << "" << failed << "" << 1;
+        QTest::newRow("statusCode 4.5") << json("{'statusCode':4.5}") << own << 0 << false << "" << failed << "" << 1;
+        QTest::newRow("statusCode 1e20") << json("{'statusCode':1e20}") << own << 0 << false << "" << failed << ""
+                                         << 1;
+        QTest::newRow("statusCode -1") << json("{'statusCode':-1}") << own << 0 << false << "" << failed << "" << 1;
+        QTest::newRow("statusCode as text") << json("{'statusCode':'4'}") << own << 0 << false << "" << failed << ""
+                                            << 1;
+        QTest::newRow("HTTP 500") << own << own << 0 << false << "server error" << failed << "" << 1;
+        QTest::newRow("body not JSON") << own << own << 0 << false << "not json" << failed << "" << 1;
+        QTest::newRow("success without magnets") << own << own << 0 << false << "missing fields" << none << "" << 1;
+        QTest::newRow("dropped connection") << own << own << 0 << false << "dropped" << failed << "" << 0;
+        QTest::newRow("job of another key") << own << own << 0 << false << "other key" << failed << "" << 1;
+        QTest::newRow("no key") << own << own << 0 << false << "no key" << none << "" << 0;
     }
 
     void allDebridJobState()
     {
         QFETCH(QByteArray, magnets);
+        QFETCH(QByteArray, files);
         QFETCH(int, runningChecks);
         QFETCH(bool, fails);
         QFETCH(QString, scene);
         QFETCH(int, expected);
         QFETCH(QString, link);
+        QFETCH(int, requests);
 
         signInWith(QStringLiteral("alldebrid"), scene == QLatin1String("no key") ? QString() : allDebridKey);
         AllDebridStandIn::JobScript script;
@@ -412,7 +579,12 @@ private Q_SLOTS:
         const QString id = m_allDebrid->addJob(owner, script);
         if (!magnets.isEmpty())
             m_allDebrid->setMagnetsAnswer(id, jsonValue(magnets));
-        applyScene(*m_allDebrid, QStringLiteral("/v4/magnet/status"), scene);
+        if (!files.isEmpty())
+            m_allDebrid->setFilesAnswer(id, jsonValue(withId(files, id)));
+        if (scene == QLatin1String("files server error"))
+            applyScene(*m_allDebrid, QStringLiteral("/v4/magnet/files"), QStringLiteral("server error"));
+        else
+            applyScene(*m_allDebrid, QStringLiteral("/v4.1/magnet/status"), scene);
 
         AllDebridService client(settings());
         const auto result = await(client.checkMagnetStatus(id));
@@ -425,17 +597,37 @@ private Q_SLOTS:
             else
                 QCOMPARE(result->link.value_or(QString()), link);
         }
-        if (scene == QLatin1String("no key") || scene == QLatin1String("dropped")) {
-            QCOMPARE(m_allDebrid->requests().size(), 0);
-            return;
+        const auto sent = m_allDebrid->requests();
+        QCOMPARE(sent.size(), requests);
+        for (const auto &request : sent) {
+            QCOMPARE(request.method, QByteArray("POST"));
+            QCOMPARE(request.header("Authorization"), "Bearer " + allDebridKey.toUtf8());
+            QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
         }
-        QCOMPARE(m_allDebrid->requests().size(), 1);
-        const RecordedRequest sent = m_allDebrid->requests().first();
-        QCOMPARE(sent.method, QByteArray("POST"));
-        QCOMPARE(sent.path, QStringLiteral("/v4/magnet/status"));
-        QCOMPARE(sent.header("Authorization"), "Bearer " + allDebridKey.toUtf8());
-        QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
-        QCOMPARE(FormData::fields(sent), (QList<QPair<QString, QString>>{{QStringLiteral("id"), id}}));
+        if (requests == 0)
+            return;
+        QCOMPARE(sent.first().path, QStringLiteral("/v4.1/magnet/status"));
+        QCOMPARE(FormData::fields(sent.first()), (QList<QPair<QString, QString>>{{QStringLiteral("id"), id}}));
+        if (requests == 2) {
+            QCOMPARE(sent.at(1).path, QStringLiteral("/v4/magnet/files"));
+            QCOMPARE(FormData::fields(sent.at(1)), (QList<QPair<QString, QString>>{{QStringLiteral("id[]"), id}}));
+        }
+    }
+
+    // The retired status call answers as the service does, so a client that still asks it fails.
+    void allDebridRetiredStatusCall()
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(m_allDebrid->apiBase().toString() + QStringLiteral("/v4/magnet/status")));
+        request.setRawHeader("Authorization", "Bearer " + allDebridKey.toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        const QString id = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript());
+        std::unique_ptr<QNetworkReply> reply(network.post(request, "id=" + id.toUtf8()));
+        QTRY_VERIFY(reply->isFinished());
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        QCOMPARE(answer.value(QLatin1String("status")).toString(), QStringLiteral("error"));
+        QCOMPARE(answer.value(QLatin1String("error")).toObject().value(QLatin1String("code")).toString(),
+            QStringLiteral("DISCONTINUED"));
     }
 
     void allDebridJobRunsToReady()
@@ -456,67 +648,93 @@ private Q_SLOTS:
     void allDebridTorrentInfo_data()
     {
         QTest::addColumn<QByteArray>("magnets");
+        QTest::addColumn<QByteArray>("files");
         QTest::addColumn<QString>("scene");
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QList<UnifiedFile>>("files");
+        QTest::addColumn<QList<UnifiedFile>>("expectedFiles");
+        QTest::addColumn<int>("requests");
 
+        const QByteArray own;
         const QList<UnifiedFile> noFiles;
         QTest::newRow("ready job of the stand-in")
-            << QByteArray() << "" << true << "Fixture.Movie.2010.1080p.BluRay"
+            << own << own << "" << true << "Fixture.Movie.2010.1080p.BluRay"
             << QList<UnifiedFile>{
-                   {QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"), QStringLiteral("*"), 1572864000}};
-        QTest::newRow("running job: no links yet")
-            << json("{'name':'Show.S01','statusCode':1,'links':[]}") << "" << true << "Show.S01" << noFiles;
-        QTest::newRow("running job with some links") << json(
-            "[{'name':'Show.S01','statusCode':2,'links':[{'filename':'e1.mkv','link':'https://h/f/1','size':700}]}]")
-                                                     << "" << true << "Show.S01"
-                                                     << QList<UnifiedFile>{{QStringLiteral("e1.mkv"),
-                                                            QStringLiteral("https://h/f/1"), 700}};
-        QTest::newRow("files in order, gaps filled")
-            << json("{'name':'Pack','statusCode':4,'links':[{'filename':'b.mkv','link':'https://h/f/b','size':2},{}]}")
-            << "" << true << "Pack"
+                   {QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"), QStringLiteral("*"), 1572864000}}
+            << 2;
+        QTest::newRow("folders flattened, in order")
+            << own
+            << json("[{'id':ID,'files':[{'n':'Pack','e':[{'n':'e1.mkv','s':700,'l':'https://h/f/1'},"
+                    "{'n':'Subs','e':[{'n':'e1.srt','s':2,'l':'https://h/f/2'}]}]},{'n':'nfo.txt','s':1,'l':'https://h/f/3'}]}]")
+            << "" << true << "Fixture.Movie.2010.1080p.BluRay"
+            << QList<UnifiedFile>{{QStringLiteral("e1.mkv"), QStringLiteral("https://h/f/1"), 700},
+                   {QStringLiteral("e1.srt"), QStringLiteral("https://h/f/2"), 2},
+                   {QStringLiteral("nfo.txt"), QStringLiteral("https://h/f/3"), 1}}
+            << 2;
+        QTest::newRow("gaps filled, sizes out of range read as 0")
+            << own << json("[{'id':ID,'files':[{'n':'b.mkv','l':'https://h/f/b','s':2},{},{'n':'c','s':1e300}]}]")
+            << "" << true << "Fixture.Movie.2010.1080p.BluRay"
             << QList<UnifiedFile>{{QStringLiteral("b.mkv"), QStringLiteral("https://h/f/b"), 2},
-                   {QStringLiteral("Unknown"), QString(), 0}};
-        QTest::newRow("no name, no links") << json("{'statusCode':4}") << "" << true << "Unknown" << noFiles;
-        QTest::newRow("empty list") << json("[]") << "" << false << "" << noFiles;
-        QTest::newRow("neither list nor object") << json("7") << "" << false << "" << noFiles;
-        QTest::newRow("HTTP 500") << QByteArray() << "server error" << false << "" << noFiles;
-        QTest::newRow("body not JSON") << QByteArray() << "not json" << false << "" << noFiles;
-        QTest::newRow("success without magnets") << QByteArray() << "missing fields" << false << "" << noFiles;
-        QTest::newRow("dropped connection") << QByteArray() << "dropped" << false << "" << noFiles;
-        QTest::newRow("no key") << QByteArray() << "no key" << false << "" << noFiles;
+                   {QStringLiteral("Unknown"), QString(), 0}, {QStringLiteral("c"), QString(), 0}}
+            << 2;
+        QTest::newRow("running job: no files yet")
+            << json("{'filename':'Show.S01','statusCode':1}") << own << "" << true << "Show.S01" << noFiles << 1;
+        QTest::newRow("failed job: no files") << json("[{'filename':'Show.S01','statusCode':5}]") << own << "" << true
+                                              << "Show.S01" << noFiles << 1;
+        QTest::newRow("no name") << json("{'statusCode':4}") << own << "" << true << "Unknown"
+                                 << QList<UnifiedFile>{{QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"),
+                                        QStringLiteral("*"), 1572864000}}
+                                 << 2;
+        QTest::newRow("files entry with an error")
+            << own << json("[{'id':ID,'error':{'code':'MAGNET_NOT_READY','message':'Not ready'}}]") << "" << false
+            << "" << noFiles << 2;
+        QTest::newRow("files call fails") << own << own << "files server error" << false << "" << noFiles << 2;
+        QTest::newRow("empty list") << json("[]") << own << "" << false << "" << noFiles << 1;
+        QTest::newRow("neither list nor object") << json("7") << own << "" << false << "" << noFiles << 1;
+        QTest::newRow("HTTP 500") << own << own << "server error" << false << "" << noFiles << 1;
+        QTest::newRow("body not JSON") << own << own << "not json" << false << "" << noFiles << 1;
+        QTest::newRow("success without magnets") << own << own << "missing fields" << false << "" << noFiles << 1;
+        QTest::newRow("dropped connection") << own << own << "dropped" << false << "" << noFiles << 0;
+        QTest::newRow("no key") << own << own << "no key" << false << "" << noFiles << 0;
     }
 
     void allDebridTorrentInfo()
     {
         QFETCH(QByteArray, magnets);
+        QFETCH(QByteArray, files);
         QFETCH(QString, scene);
         QFETCH(bool, found);
         QFETCH(QString, name);
-        QFETCH(QList<UnifiedFile>, files);
+        QFETCH(QList<UnifiedFile>, expectedFiles);
+        QFETCH(int, requests);
 
         signInWith(QStringLiteral("alldebrid"), scene == QLatin1String("no key") ? QString() : allDebridKey);
         const QString id = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript());
         if (!magnets.isEmpty())
             m_allDebrid->setMagnetsAnswer(id, jsonValue(magnets));
-        applyScene(*m_allDebrid, QStringLiteral("/v4/magnet/status"), scene);
+        if (!files.isEmpty())
+            m_allDebrid->setFilesAnswer(id, jsonValue(withId(files, id)));
+        if (scene == QLatin1String("files server error"))
+            applyScene(*m_allDebrid, QStringLiteral("/v4/magnet/files"), QStringLiteral("server error"));
+        else
+            applyScene(*m_allDebrid, QStringLiteral("/v4.1/magnet/status"), scene);
 
         AllDebridService client(settings());
         const auto info = await(client.getTorrentInfo(id));
         QCOMPARE(info.has_value(), found);
+        QCOMPARE(m_allDebrid->requests().size(), requests);
         if (!info)
             return;
         QCOMPARE(info->name, name);
         QVERIFY(info->links.has_value());
-        QCOMPARE(info->links->size(), files.size());
-        for (int i = 0; i < files.size(); ++i) {
-            QCOMPARE(info->links->at(i).filename, files.at(i).filename);
-            QCOMPARE(info->links->at(i).size, files.at(i).size);
-            if (files.at(i).link == QLatin1String("*"))
+        QCOMPARE(info->links->size(), expectedFiles.size());
+        for (int i = 0; i < expectedFiles.size(); ++i) {
+            QCOMPARE(info->links->at(i).filename, expectedFiles.at(i).filename);
+            QCOMPARE(info->links->at(i).size, expectedFiles.at(i).size);
+            if (expectedFiles.at(i).link == QLatin1String("*"))
                 QVERIFY(info->links->at(i).link.startsWith(m_allDebrid->webBase().toString() + QStringLiteral("/f/")));
             else
-                QCOMPARE(info->links->at(i).link, files.at(i).link);
+                QCOMPARE(info->links->at(i).link, expectedFiles.at(i).link);
         }
     }
 
@@ -533,6 +751,7 @@ private Q_SLOTS:
         QTest::newRow("HTTP 500") << "server error" << false << 1 << "";
         QTest::newRow("body not JSON") << "not json" << false << 1 << "";
         QTest::newRow("success without link") << "missing fields" << false << 1 << "";
+        QTest::newRow("delayed link") << "delayed" << false << 1 << "";
         QTest::newRow("dropped connection") << "dropped" << false << 0 << "";
         QTest::newRow("no key") << "no key" << false << 0 << "";
     }
@@ -556,6 +775,10 @@ private Q_SLOTS:
             m_allDebrid->clearRequests();
         }
         applyScene(*m_allDebrid, QStringLiteral("/v4/link/unlock"), scene);
+        // A link the service still has to fetch from its host comes back empty, with the id of the wait.
+        if (scene == QLatin1String("delayed"))
+            m_allDebrid->setAnswer(
+                QStringLiteral("/v4/link/unlock"), json("{'status':'success','data':{'link':'','delayed':4242}}"));
 
         const auto direct = await(client.unlockStreamingUrl(link));
         QCOMPARE(direct.has_value(), unlocked);
@@ -652,6 +875,14 @@ private Q_SLOTS:
                 << operation << "" << json("{'requestId':'5f00aa','error':'Cloud is full'}") << false << "Cloud is full"
                 << 1;
             QTest::newRow(op + ": numeric error") << operation << "" << json("{'error':42}") << false << "42" << 1;
+            QTest::newRow(op + ": numeric error out of range")
+                << operation << "" << json("{'error':-1e300}") << false << "-1e+300" << 1;
+            QTest::newRow(op + ": requestId beyond 2^53")
+                << operation << "" << json("{'requestId':9007199254740993}") << true << "9007199254740993" << 1;
+            QTest::newRow(op + ": null requestId")
+                << operation << "" << json("{'requestId':null}") << false << "Invalid response format" << 1;
+            QTest::newRow(op + ": empty requestId")
+                << operation << "" << json("{'requestId':''}") << false << "Invalid response format" << 1;
             QTest::newRow(op + ": not available")
                 << operation << "not available" << QByteArray() << false << "Not available: premium" << 1;
             QTest::newRow(op + ": numeric requestId")
@@ -714,42 +945,64 @@ private Q_SLOTS:
     void offcloudJobState_data()
     {
         QTest::addColumn<QString>("id"); // "" asks about the stand-in's job
-        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("answer"); // the status answer; ID stands for the job's id
+        QTest::addColumn<QByteArray>("explored"); // the explore answer
         QTest::addColumn<QString>("scene");
         QTest::addColumn<int>("expected");
         QTest::addColumn<QString>("url");
         QTest::addColumn<int>("requests");
 
-        QTest::newRow("downloaded job of the stand-in") << "" << QByteArray() << "" << ready << "*" << 1;
-        QTest::newRow("slow answer") << "" << QByteArray() << "slow" << ready << "*" << 1;
-        QTest::newRow("created") << "" << json("{'status':'created'}") << "" << processing << "" << 1;
-        QTest::newRow("queued") << "" << json("{'status':'queued'}") << "" << processing << "" << 1;
-        QTest::newRow("downloading") << "" << json("{'status':'downloading','url':'https://x/y'}") << "" << processing
-                                     << "" << 1;
+        const QByteArray own;
+        QTest::newRow("downloaded job of the stand-in") << "" << own << own << "" << ready << "*" << 2;
+        QTest::newRow("slow answer") << "" << own << own << "slow" << ready << "*" << 2;
+        QTest::newRow("created") << "" << json("{'status':'created'}") << own << "" << processing << "" << 1;
+        QTest::newRow("queued") << "" << json("{'status':'queued'}") << own << "" << processing << "" << 1;
+        QTest::newRow("downloading") << "" << json("{'status':'downloading','url':'https://x/y'}") << own << ""
+                                     << processing << "" << 1;
+        QTest::newRow("nested, downloading") << "" << json("{'status':{'status':'downloading','progress':0.4}}")
+                                             << own << "" << processing << "" << 1;
         QTest::newRow("downloaded with url")
-            << "" << json("{'status':'downloaded','url':'https://prx.example/cloud/download/1/a.mkv'}") << "" << ready
-            << "https://prx.example/cloud/download/1/a.mkv" << 1;
-        QTest::newRow("downloaded, empty url")
-            << "" << json("{'status':'downloaded','url':''}") << "" << failed << "" << 1;
-        QTest::newRow("downloaded, no url") << "" << json("{'status':'downloaded'}") << "" << failed << "" << 1;
-        QTest::newRow("error state") << "" << json("{'status':'error'}") << "" << failed << "" << 1;
-        QTest::newRow("unknown state") << "" << json("{'status':'paused'}") << "" << failed << "" << 1;
+            << "" << json("{'status':'downloaded','url':'https://prx.example/cloud/download/1/a.mkv'}") << own << ""
+            << ready << "https://prx.example/cloud/download/1/a.mkv" << 1;
+        QTest::newRow("nested, downloaded with url")
+            << "" << json("{'status':{'status':'downloaded','url':'https://x/n.mkv','fileName':'n.mkv'}}") << own
+            << "" << ready << "https://x/n.mkv" << 1;
+        QTest::newRow("downloaded, empty url: link explored")
+            << "" << json("{'status':'downloaded','url':''}") << own << "" << ready << "*" << 2;
+        QTest::newRow("downloaded, no url: link explored") << "" << json("{'status':'downloaded'}") << own << ""
+                                                           << ready << "*" << 2;
+        QTest::newRow("explored, first link taken")
+            << "" << json("{'status':{'status':'downloaded'}}") << json("['https://x/1.mkv','https://x/2.mkv']") << ""
+            << ready << "https://x/1.mkv" << 2;
+        QTest::newRow("explored, no links") << "" << json("{'status':{'status':'downloaded'}}") << json("[]") << ""
+                                            << failed << "" << 2;
+        QTest::newRow("explored, an error") << "" << json("{'status':{'status':'downloaded'}}")
+                                            << json("{'error':'Not an archive'}") << "" << failed << "" << 2;
+        QTest::newRow("list of requests")
+            << "" << json("{'requests':[{'requestId':'5f0','status':'error'},{'requestId':'ID','status':'downloaded','url':'https://x/z'}]}")
+            << own << "" << ready << "https://x/z" << 1;
+        QTest::newRow("error state") << "" << json("{'status':'error'}") << own << "" << failed << "" << 1;
+        QTest::newRow("nested error state") << "" << json("{'status':{'status':'error','message':'Download failed'}}")
+                                            << own << "" << failed << "" << 1;
+        QTest::newRow("unknown state") << "" << json("{'status':'paused'}") << own << "" << failed << "" << 1;
         QTest::newRow("error key beside a ready state")
-            << "" << json("{'error':'Request not found','status':'downloaded','url':'https://x/y'}") << "" << failed
-            << "" << 1;
-        QTest::newRow("unknown job") << "5f0000000000000000000bad" << QByteArray() << "" << failed << "" << 1;
-        QTest::newRow("HTTP 500") << "" << QByteArray() << "server error" << failed << "" << 1;
-        QTest::newRow("body not JSON") << "" << QByteArray() << "not json" << failed << "" << 1;
-        QTest::newRow("answer without fields") << "" << QByteArray() << "missing fields" << failed << "" << 1;
-        QTest::newRow("dropped connection") << "" << QByteArray() << "dropped" << failed << "" << 0;
-        QTest::newRow("blank id") << "   " << QByteArray() << "" << failed << "" << 0;
-        QTest::newRow("AllDebrid chosen") << "" << QByteArray() << "alldebrid named" << none << "" << 0;
+            << "" << json("{'error':'Request not found','status':'downloaded','url':'https://x/y'}") << own << ""
+            << failed << "" << 1;
+        QTest::newRow("unknown job") << "5f0000000000000000000bad" << own << own << "" << failed << "" << 1;
+        QTest::newRow("failed job of the stand-in") << "" << own << own << "fails" << failed << "" << 1;
+        QTest::newRow("HTTP 500") << "" << own << own << "server error" << failed << "" << 1;
+        QTest::newRow("body not JSON") << "" << own << own << "not json" << failed << "" << 1;
+        QTest::newRow("answer without fields") << "" << own << own << "missing fields" << failed << "" << 1;
+        QTest::newRow("dropped connection") << "" << own << own << "dropped" << failed << "" << 0;
+        QTest::newRow("blank id") << "   " << own << own << "" << failed << "" << 0;
+        QTest::newRow("AllDebrid chosen") << "" << own << own << "alldebrid named" << none << "" << 0;
     }
 
     void offcloudJobState()
     {
         QFETCH(QString, id);
         QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, explored);
         QFETCH(QString, scene);
         QFETCH(int, expected);
         QFETCH(QString, url);
@@ -757,10 +1010,14 @@ private Q_SLOTS:
 
         signInWith(scene == QLatin1String("alldebrid named") ? QStringLiteral("alldebrid") : QStringLiteral("offcloud"),
             offcloudKey);
+        OffcloudStandIn::JobScript script;
+        script.fails = scene == QLatin1String("fails");
         if (id.isEmpty())
-            id = m_offcloud->addJob(offcloudKey, OffcloudStandIn::JobScript());
+            id = m_offcloud->addJob(offcloudKey, script);
         if (!answer.isEmpty())
-            m_offcloud->setAnswer(QStringLiteral("/api/cloud/status"), answer);
+            m_offcloud->setAnswer(QStringLiteral("/api/cloud/status"), withId(answer, id));
+        if (!explored.isEmpty())
+            m_offcloud->setAnswer(QStringLiteral("/api/cloud/explore/") + id, explored);
         applyScene(*m_offcloud, QStringLiteral("/api/cloud/status"), scene);
 
         OffcloudService client(settings());
@@ -773,15 +1030,21 @@ private Q_SLOTS:
             else
                 QCOMPARE(result->url.value_or(QString()), url);
         }
-        QCOMPARE(m_offcloud->requests().size(), requests);
+        const auto sent = m_offcloud->requests();
+        QCOMPARE(sent.size(), requests);
+        for (const auto &request : sent) {
+            QCOMPARE(request.query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded), offcloudKey);
+            QVERIFY(!request.hasHeader("Authorization"));
+        }
         if (requests == 0)
             return;
-        const RecordedRequest sent = m_offcloud->requests().first();
-        QCOMPARE(sent.method, QByteArray("POST"));
-        QCOMPARE(sent.path, QStringLiteral("/api/cloud/status"));
-        QCOMPARE(sent.query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded), offcloudKey);
-        QVERIFY(!sent.hasHeader("Authorization"));
-        QCOMPARE(FormData::fields(sent), (QList<QPair<QString, QString>>{{QStringLiteral("requestId"), id}}));
+        QCOMPARE(sent.first().method, QByteArray("POST"));
+        QCOMPARE(sent.first().path, QStringLiteral("/api/cloud/status"));
+        QCOMPARE(FormData::fields(sent.first()), (QList<QPair<QString, QString>>{{QStringLiteral("requestId"), id}}));
+        if (requests == 2) {
+            QCOMPARE(sent.at(1).method, QByteArray("GET"));
+            QCOMPARE(sent.at(1).path, QStringLiteral("/api/cloud/explore/") + id);
+        }
     }
 
     void offcloudJobRunsThroughItsStates()
@@ -809,6 +1072,10 @@ private Q_SLOTS:
         QTest::newRow("running job") << json("{'status':'downloading','fileName':'Show.S01.Pack'}") << "" << true
                                      << "Show.S01.Pack";
         QTest::newRow("no fileName") << json("{'status':'created'}") << "" << true << "Unknown";
+        QTest::newRow("nested state") << json("{'status':{'status':'downloading','fileName':'Show.S02.Pack'}}") << ""
+                                      << true << "Show.S02.Pack";
+        QTest::newRow("numeric name out of range") << json("{'status':'created','fileName':1e300}") << "" << true
+                                                   << "1e+300";
         QTest::newRow("error key") << json("{'error':'Request not found'}") << "" << false << "";
         QTest::newRow("HTTP 500") << QByteArray() << "server error" << false << "";
         QTest::newRow("body not JSON") << QByteArray() << "not json" << false << "";
@@ -869,6 +1136,8 @@ private Q_SLOTS:
         QTest::newRow("no service, a key") << true << "" << allDebridKey << alldebrid;
         QTest::newRow("another service, a key") << true << "realdebrid" << allDebridKey << alldebrid;
         QTest::newRow("Offcloud in capitals, a key") << true << "Offcloud" << offcloudKey << none;
+        QTest::newRow("offcloud padded, a key") << true << " offcloud " << offcloudKey << none;
+        QTest::newRow("alldebrid padded, a key") << true << " alldebrid\t" << allDebridKey << alldebrid;
         QTest::newRow("no record") << false << ""
                                    << "" << none;
     }
@@ -901,7 +1170,7 @@ private Q_SLOTS:
             QVERIFY2(upload.success, qPrintable(upload.error.value_or(QString())));
             QCOMPARE(int(upload.service), expected);
         }
-        const bool offcloudNamed = service.compare(QLatin1String("offcloud"), Qt::CaseInsensitive) == 0;
+        const bool offcloudNamed = service.trimmed().compare(QLatin1String("offcloud"), Qt::CaseInsensitive) == 0;
         if (offcloudNamed || expected == none)
             QCOMPARE(m_allDebrid->requests().size(), 0);
         if (expected != int(DebridService::offcloud))
@@ -993,6 +1262,196 @@ private Q_SLOTS:
         QCOMPARE(upload.service, DebridService::offcloud);
         QCOMPARE(m_allDebrid->requests().size(), 1);
         QCOMPARE(m_offcloud->requests().size(), 1);
+    }
+
+    // ---- Both clients and the facade --------------------------------------------------------
+
+    void fileNamesStayInTheirHeader_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("name");
+        const QStringList services{QStringLiteral("alldebrid"), QStringLiteral("offcloud")};
+        for (const auto &service : services) {
+            const QByteArray row = service.toUtf8();
+            QTest::newRow(row + ": quote and line breaks")
+                << service << QStringLiteral("evil\"; name=\"x.torrent\"\r\nX-Injected: yes\r\n\r\nd4:junk.torrent");
+            QTest::newRow(row + ": bare line feed") << service << QStringLiteral("a\nX-Injected: yes.torrent");
+            QTest::newRow(row + ": backslash before a quote") << service << QStringLiteral("back\\\"slash.torrent");
+        }
+    }
+
+    void fileNamesStayInTheirHeader()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, name);
+        const PickedFile file{name, torrentBytes().size(), pickedFile(QStringLiteral("inject.torrent"))};
+        QList<FormPart> parts;
+        QString partName;
+        if (service == QLatin1String("alldebrid")) {
+            signInWith(QStringLiteral("alldebrid"), allDebridKey);
+            AllDebridService client(settings());
+            const auto result = await(client.uploadTorrentFile(file));
+            QVERIFY2(result.success, qPrintable(result.error.value_or(QString())));
+            parts = m_allDebrid->uploadedParts();
+            partName = QStringLiteral("files[]");
+        } else {
+            signInWith(QStringLiteral("offcloud"), offcloudKey);
+            OffcloudService client(settings());
+            const auto result = await(client.uploadTorrentFile(file));
+            QVERIFY2(result.success, qPrintable(result.error.value_or(QString())));
+            parts = m_offcloud->uploadedParts();
+            partName = QStringLiteral("url");
+        }
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(parts.first().name, partName);
+        QCOMPARE(parts.first().fileName, name);
+        QCOMPARE(parts.first().data, torrentBytes());
+        QCOMPARE(parts.first().headers.size(), 2); // Content-Type and Content-Disposition
+        for (const auto &header : parts.first().headers)
+            QVERIFY2(!header.startsWith("X-Injected"), header.constData());
+    }
+
+    void hangingServersFail_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("expected");
+        const QString timedOut = QStringLiteral("failure: The server did not answer in time");
+        QTest::newRow("AllDebrid upload") << "alldebrid upload" << timedOut;
+        QTest::newRow("AllDebrid torrent download") << "alldebrid address" << timedOut;
+        QTest::newRow("AllDebrid state") << "alldebrid status" << "error";
+        QTest::newRow("Offcloud upload") << "offcloud upload" << timedOut;
+        QTest::newRow("Offcloud state") << "offcloud status" << "error";
+    }
+
+    void hangingServersFail()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, expected);
+        Timings timings = m_timings;
+        timings.networkInactivityTimeout = std::chrono::milliseconds(300);
+        Timings::setCurrent(timings);
+        AppConfig config = m_config;
+        config.allDebridApiBase = m_holding->baseUrl();
+        QUrl offcloud = m_holding->baseUrl();
+        offcloud.setPath(QStringLiteral("/api"));
+        config.offcloudApiBase = offcloud;
+        AppConfig::setCurrent(config);
+        const bool toOffcloud = operation.startsWith(QLatin1String("offcloud"));
+        signInWith(toOffcloud ? QStringLiteral("offcloud") : QStringLiteral("alldebrid"),
+            toOffcloud ? offcloudKey : allDebridKey);
+
+        const int before = m_holding->connections();
+        AllDebridService allDebrid(settings());
+        OffcloudService offcloudClient(settings());
+        std::optional<QString> outcome;
+        if (operation == QLatin1String("alldebrid upload"))
+            outcome = awaitWithin(describe(allDebrid.uploadMagnet(trickyMagnet)), std::chrono::seconds(10));
+        else if (operation == QLatin1String("alldebrid address"))
+            outcome = awaitWithin(
+                describe(allDebrid.uploadTorrent(m_holding->baseUrl().toString() + QStringLiteral("/a.torrent"))),
+                std::chrono::seconds(10));
+        else if (operation == QLatin1String("alldebrid status"))
+            outcome = awaitWithin(describe(allDebrid.checkMagnetStatus(QStringLiteral("318000001"))),
+                std::chrono::seconds(10));
+        else if (operation == QLatin1String("offcloud upload"))
+            outcome = awaitWithin(describe(offcloudClient.uploadMagnet(trickyMagnet)), std::chrono::seconds(10));
+        else
+            outcome = awaitWithin(describe(offcloudClient.checkMagnetStatus(QStringLiteral("5f00aa"))),
+                std::chrono::seconds(10));
+        QVERIFY2(outcome, "the call never finished");
+        QCOMPARE(*outcome, expected);
+        QVERIFY(m_holding->connections() > before);
+    }
+
+    // A client that gave up on a slow answer has closed its connection when the answer is due.
+    void lateAnswersToGoneClientsAreDropped()
+    {
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        Timings timings = m_timings;
+        timings.networkInactivityTimeout = std::chrono::milliseconds(200);
+        Timings::setCurrent(timings);
+        m_allDebrid->fail(QStringLiteral("/v4/magnet/upload"), AllDebridStandIn::Failure::Slow, 600);
+        AllDebridService client(settings());
+        QCOMPARE(await(client.uploadMagnet(trickyMagnet)).error,
+            std::optional<QString>(QStringLiteral("The server did not answer in time")));
+
+        QTest::qWait(800); // the late answer falls due
+        m_allDebrid->clearFailures();
+        QVERIFY(await(client.uploadMagnet(trickyMagnet)).success);
+    }
+
+    void callsOutliveTheirClient_data()
+    {
+        QTest::addColumn<QString>("owner"); // the object that goes while its call runs
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("onTheWire"); // the path whose request is under way when it goes; "" at once
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("AllDebrid upload, while reading the key") << "alldebrid" << "upload" << "" << "uploaded";
+        QTest::newRow("AllDebrid upload, on the wire") << "alldebrid" << "upload" << "/v4/magnet/upload"
+                                                       << "uploaded";
+        QTest::newRow("AllDebrid state, on the wire") << "alldebrid" << "status" << "/v4.1/magnet/status" << "ready";
+        QTest::newRow("AllDebrid state, files on the wire") << "alldebrid" << "status" << "/v4/magnet/files"
+                                                            << "ready";
+        QTest::newRow("Offcloud upload, while reading the key") << "offcloud" << "upload" << "" << "uploaded";
+        QTest::newRow("Offcloud state, on the wire") << "offcloud" << "status" << "/api/cloud/status" << "ready";
+        QTest::newRow("facade upload, while choosing") << "facade" << "upload" << "" << "uploaded";
+        QTest::newRow("facade upload, on the wire") << "facade" << "upload" << "/v4/magnet/upload" << "uploaded";
+        QTest::newRow("facade state, on the wire") << "facade" << "status" << "/v4.1/magnet/status" << "ready";
+    }
+
+    void callsOutliveTheirClient()
+    {
+        QFETCH(QString, owner);
+        QFETCH(QString, operation);
+        QFETCH(QString, onTheWire);
+        QFETCH(QString, expected);
+        const bool toOffcloud = owner == QLatin1String("offcloud");
+        signInWith(toOffcloud ? QStringLiteral("offcloud") : QStringLiteral("alldebrid"),
+            toOffcloud ? offcloudKey : allDebridKey);
+        StandInServer &standIn = toOffcloud ? static_cast<StandInServer &>(*m_offcloud) : *m_allDebrid;
+        if (!onTheWire.isEmpty()) {
+            if (toOffcloud)
+                m_offcloud->fail(onTheWire, OffcloudStandIn::Failure::Slow, 500);
+            else
+                m_allDebrid->fail(onTheWire, AllDebridStandIn::Failure::Slow, 500);
+        }
+        const QString id = toOffcloud ? m_offcloud->addJob(offcloudKey, OffcloudStandIn::JobScript())
+                                      : m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript());
+
+        std::optional<QCoro::Task<QString>> call;
+        std::unique_ptr<AllDebridService> allDebrid;
+        std::unique_ptr<OffcloudService> offcloudClient;
+        std::unique_ptr<UnifiedDebridService> facade;
+        const bool upload = operation == QLatin1String("upload");
+        if (owner == QLatin1String("alldebrid")) {
+            allDebrid = std::make_unique<AllDebridService>(settings());
+            if (upload)
+                call.emplace(describe(allDebrid->uploadMagnet(trickyMagnet)));
+            else
+                call.emplace(describe(allDebrid->checkMagnetStatus(id)));
+        } else if (toOffcloud) {
+            offcloudClient = std::make_unique<OffcloudService>(settings());
+            if (upload)
+                call.emplace(describe(offcloudClient->uploadMagnet(trickyMagnet)));
+            else
+                call.emplace(describe(offcloudClient->checkMagnetStatus(id)));
+        } else {
+            facade = std::make_unique<UnifiedDebridService>();
+            if (upload)
+                call.emplace(describe(facade->uploadMagnet(trickyMagnet)));
+            else
+                call.emplace(describe(facade->checkMagnetStatus(id, DebridService::alldebrid)));
+        }
+        if (!onTheWire.isEmpty())
+            QTRY_VERIFY(!standIn.requestsTo(onTheWire).isEmpty());
+        allDebrid.reset();
+        offcloudClient.reset();
+        facade.reset();
+
+        const auto outcome = awaitWithin(std::move(*call), std::chrono::seconds(10));
+        QVERIFY2(outcome, "the call never finished");
+        QCOMPARE(*outcome, expected);
     }
 
     // Runs last: everything above was logged while the keys travelled.

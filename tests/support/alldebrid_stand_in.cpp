@@ -82,6 +82,8 @@ void AllDebridStandIn::reset()
     m_jobs.clear();
     m_fileLinks.clear();
     m_magnetsAnswers.clear();
+    m_filesAnswers.clear();
+    m_answers.clear();
     m_failures.clear();
     m_parts.clear();
     clearRequests();
@@ -89,9 +91,11 @@ void AllDebridStandIn::reset()
 
 StandInResponse AllDebridStandIn::handle(const RecordedRequest &request)
 {
-    if (!request.path.startsWith(QLatin1String("/v4/")))
+    if (!request.path.startsWith(QLatin1String("/v4/")) && !request.path.startsWith(QLatin1String("/v4.1/")))
         return StandInServer::handle(request);
 
+    if (m_answers.contains(request.path))
+        return StandInResponse::json(m_answers.value(request.path));
     const auto failure = m_failures.value(request.path, {Failure::None, 0});
     switch (failure.first) {
     case Failure::ServerError:
@@ -113,6 +117,9 @@ StandInResponse AllDebridStandIn::handle(const RecordedRequest &request)
 
 StandInResponse AllDebridStandIn::answer(const RecordedRequest &request)
 {
+    if (request.path == QLatin1String("/v4/magnet/status"))
+        return error(QStringLiteral("DISCONTINUED"),
+            QStringLiteral("This endpoint is discontinued, use /v4.1/magnet/status and /v4/magnet/files"));
     if (request.method != "POST")
         return error(QStringLiteral("BAD_METHOD"), QStringLiteral("Use POST"), 405);
     if (request.path == QLatin1String("/v4/link/unlock"))
@@ -129,8 +136,10 @@ StandInResponse AllDebridStandIn::answer(const RecordedRequest &request)
         return uploadMagnets(request, key);
     if (request.path == QLatin1String("/v4/magnet/upload/file"))
         return uploadFiles(request, key);
-    if (request.path == QLatin1String("/v4/magnet/status"))
+    if (request.path == QLatin1String("/v4.1/magnet/status"))
         return status(request, key);
+    if (request.path == QLatin1String("/v4/magnet/files"))
+        return files(request, key);
     return error(QStringLiteral("NO_SUCH_ENDPOINT"), QStringLiteral("This endpoint does not exist"), 404);
 }
 
@@ -198,6 +207,7 @@ StandInResponse AllDebridStandIn::uploadFiles(const RecordedRequest &request, co
 
 QJsonObject AllDebridStandIn::statusEntry(const QString &key, Job &job)
 {
+    Q_UNUSED(key)
     ++job.checks;
     int code = 4;
     if (job.checks <= job.script.runningChecks)
@@ -205,26 +215,21 @@ QJsonObject AllDebridStandIn::statusEntry(const QString &key, Job &job)
     else if (job.script.fails)
         code = 5;
 
-    QJsonArray links;
     qint64 size = 0;
-    for (int i = 0; i < job.script.files.size(); ++i) {
-        const File &file = job.script.files.at(i);
+    for (const auto &file : job.script.files)
         size += file.size;
-        if (code != 4)
-            continue;
-        const QString token = job.id + QLatin1Char('x') + QString::number(i);
-        m_fileLinks.insert(token, FileLink{key, file.filename, file.size});
-        links.append(QJsonObject{{QStringLiteral("link"), m_webBase.toString() + QStringLiteral("/f/") + token},
-            {QStringLiteral("filename"), file.filename}, {QStringLiteral("size"), file.size}});
-    }
-    return QJsonObject{{QStringLiteral("id"), job.id.toLongLong()}, {QStringLiteral("name"), job.script.name},
-        {QStringLiteral("filename"), job.script.name}, {QStringLiteral("size"), size},
-        {QStringLiteral("status"), statusText(code)}, {QStringLiteral("statusCode"), code},
-        {QStringLiteral("links"), links}};
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(job.id.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return QJsonObject{{QStringLiteral("id"), job.id.toLongLong()}, {QStringLiteral("filename"), job.script.name},
+        {QStringLiteral("size"), size}, {QStringLiteral("hash"), hash}, {QStringLiteral("status"), statusText(code)},
+        {QStringLiteral("statusCode"), code}, {QStringLiteral("uploadDate"), 1765800000},
+        {QStringLiteral("completionDate"), code == 4 ? 1765800060 : 0}, {QStringLiteral("type"), QStringLiteral("m")},
+        {QStringLiteral("notified"), false}, {QStringLiteral("version"), 2}};
 }
 
 StandInResponse AllDebridStandIn::status(const RecordedRequest &request, const QString &key)
 {
+    if (!FormData::isUrlEncoded(request))
+        return error(QStringLiteral("MAGNET_INVALID_ID"), QStringLiteral("This magnet ID does not exist or is invalid"));
     const QString id = FormData::field(request, QStringLiteral("id")).value_or(QString());
     auto &jobs = m_jobs[key];
     auto found = jobs.find(id);
@@ -234,6 +239,58 @@ StandInResponse AllDebridStandIn::status(const RecordedRequest &request, const Q
     QJsonValue magnets = statusEntry(key, *found);
     if (m_magnetsAnswers.contains(id))
         magnets = m_magnetsAnswers.value(id);
+    return success(QJsonObject{{QStringLiteral("magnets"), magnets}});
+}
+
+QJsonObject AllDebridStandIn::filesEntry(const QString &key, const QString &id)
+{
+    auto &jobs = m_jobs[key];
+    const auto found = jobs.constFind(id);
+    const QJsonValue idValue = id.toLongLong() > 0 ? QJsonValue(id.toLongLong()) : QJsonValue(id);
+    if (found == jobs.constEnd())
+        return QJsonObject{{QStringLiteral("id"), idValue},
+            {QStringLiteral("error"),
+                errorObject(QStringLiteral("MAGNET_INVALID_ID"), QStringLiteral("This magnet ID does not exist or is invalid"))}};
+    const Job &job = *found;
+    const bool ready = !job.script.fails && (job.script.runningChecks == 0 || job.checks > job.script.runningChecks);
+    if (!ready)
+        return QJsonObject{{QStringLiteral("id"), idValue},
+            {QStringLiteral("error"),
+                errorObject(QStringLiteral("MAGNET_NOT_READY"), QStringLiteral("This magnet is not ready yet"))}};
+
+    QJsonArray leaves;
+    for (int i = 0; i < job.script.files.size(); ++i) {
+        const File &file = job.script.files.at(i);
+        const QString token = job.id + QLatin1Char('x') + QString::number(i);
+        m_fileLinks.insert(token, FileLink{key, file.filename, file.size});
+        leaves.append(QJsonObject{{QStringLiteral("n"), file.filename}, {QStringLiteral("s"), file.size},
+            {QStringLiteral("l"), m_webBase.toString() + QStringLiteral("/f/") + token}});
+    }
+    // A torrent of several files has them in its folder.
+    QJsonArray tree = leaves;
+    if (leaves.size() > 1)
+        tree = QJsonArray{QJsonObject{{QStringLiteral("n"), job.script.name}, {QStringLiteral("e"), leaves}}};
+    return QJsonObject{{QStringLiteral("id"), idValue}, {QStringLiteral("files"), tree}};
+}
+
+StandInResponse AllDebridStandIn::files(const RecordedRequest &request, const QString &key)
+{
+    QStringList ids;
+    if (FormData::isUrlEncoded(request)) {
+        const auto fields = FormData::fields(request);
+        for (const auto &[name, value] : fields)
+            if (name == QLatin1String("id[]"))
+                ids.append(value);
+    }
+    if (ids.isEmpty())
+        return error(
+            QStringLiteral("MAGNET_INVALID_ID"), QStringLiteral("This magnet ID does not exist or is invalid"));
+    for (const auto &id : ids)
+        if (m_filesAnswers.contains(id))
+            return success(QJsonObject{{QStringLiteral("magnets"), m_filesAnswers.value(id)}});
+    QJsonArray magnets;
+    for (const auto &id : ids)
+        magnets.append(filesEntry(key, id));
     return success(QJsonObject{{QStringLiteral("magnets"), magnets}});
 }
 

@@ -8,10 +8,12 @@
 #include <QMap>
 #include <QSet>
 
-// A stand-in for the AllDebrid API v4: magnet upload (by link and by .torrent file), magnet status
-// and link unlock, answering {"status":"success","data":...} or {"status":"error","error":...}
-// as the service does. Keys are checked as the service checks them (a bearer token for the
-// magnet calls, the "apikey" field for the unlock), and jobs belong to the key that made them.
+// A stand-in for the AllDebrid API as it is today: magnet upload (by link and by .torrent file),
+// magnet status (v4.1; the retired v4 call answers DISCONTINUED), magnet files (the tree of a
+// ready job's files with their links) and link unlock, answering {"status":"success","data":...}
+// or {"status":"error","error":...} as the service does. Keys are checked as the service checks
+// them (a bearer token for the magnet calls, the "apikey" field for the unlock), and jobs belong
+// to the key that made them.
 class AllDebridStandIn : public StandInServer
 {
     Q_OBJECT
@@ -45,6 +47,11 @@ public:
     QString addJob(const QString &key, const JobScript &script);
     // From now on the status answer of that job carries this as "data"."magnets".
     void setMagnetsAnswer(const QString &id, const QJsonValue &magnets) { m_magnetsAnswers.insert(id, magnets); }
+    // From now on the files answer for that job carries this as "data"."magnets".
+    void setFilesAnswer(const QString &id, const QJsonValue &magnets) { m_filesAnswers.insert(id, magnets); }
+
+    // From now on that path answers these bytes with status 200.
+    void setAnswer(const QString &path, const QByteArray &body) { m_answers.insert(path, body); }
 
     // Every request to that path fails that way from now on (Slow: answers after `delayMs`).
     void fail(const QString &path, Failure failure, int delayMs = 2000);
@@ -76,6 +83,8 @@ private:
     StandInResponse uploadMagnets(const RecordedRequest &request, const QString &key);
     StandInResponse uploadFiles(const RecordedRequest &request, const QString &key);
     StandInResponse status(const RecordedRequest &request, const QString &key);
+    StandInResponse files(const RecordedRequest &request, const QString &key);
+    QJsonObject filesEntry(const QString &key, const QString &id);
     StandInResponse unlock(const RecordedRequest &request);
     QJsonObject uploadEntry(const QString &key, const QString &name);
     QJsonObject statusEntry(const QString &key, Job &job);
@@ -86,6 +95,8 @@ private:
     QMap<QString, QMap<QString, Job>> m_jobs; // by key, then id
     QMap<QString, FileLink> m_fileLinks; // by token
     QMap<QString, QJsonValue> m_magnetsAnswers;
+    QMap<QString, QJsonValue> m_filesAnswers;
+    QMap<QString, QByteArray> m_answers;
     QMap<QString, QPair<Failure, int>> m_failures;
     QList<FormPart> m_parts;
     int m_nextId = 318000001;

@@ -2,17 +2,20 @@
 
 #include <QTcpSocket>
 
-ClosingServer::ClosingServer(QObject *parent)
+ClosingServer::ClosingServer(Behaviour behaviour, QObject *parent)
     : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+    connect(&m_server, &QTcpServer::newConnection, this, [this, behaviour] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             ++m_connections;
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, behaviour] {
                 socket->readAll();
+                if (behaviour == Behaviour::hold)
+                    return;
                 socket->abort();
                 socket->deleteLater();
             });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
     m_server.listen(QHostAddress::LocalHost, 0);

@@ -11,17 +11,32 @@ QByteArray contentType(const RecordedRequest &request)
     return request.header("Content-Type");
 }
 
-// A parameter of a header value: `boundary="x"`, `name="files[]"`.
+// A parameter of a header value: `boundary="x"`, `name="files[]"`. A ';' inside quotes belongs to
+// the value.
 QByteArray parameter(const QByteArray &value, const QByteArray &name)
 {
-    const QList<QByteArray> pieces = value.split(';');
-    for (const auto &piece : pieces) {
-        const QByteArray trimmed = piece.trimmed();
+    QList<QByteArray> pieces;
+    QByteArray piece;
+    bool quoted = false;
+    for (const char c : value) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ';' && !quoted) {
+            pieces.append(piece);
+            piece.clear();
+            continue;
+        }
+        piece += c;
+    }
+    pieces.append(piece);
+    for (const auto &candidate : pieces) {
+        const QByteArray trimmed = candidate.trimmed();
         if (!trimmed.startsWith(name + '='))
             continue;
         QByteArray found = trimmed.mid(name.size() + 1);
         if (found.size() >= 2 && found.startsWith('"') && found.endsWith('"'))
-            found = found.mid(1, found.size() - 2).replace("\\\"", "\"").replace("\\\\", "\\");
+            // Quotes and line breaks inside a quoted value travel percent-encoded, as browsers send them.
+            found = found.mid(1, found.size() - 2).replace("%22", "\"").replace("%0D", "\r").replace("%0A", "\n");
         return found;
     }
     return {};
@@ -88,6 +103,8 @@ QList<FormPart> parts(const RecordedRequest &request)
         const QList<QByteArray> headerLines = part.left(headersEnd).split('\n');
         for (const auto &line : headerLines) {
             const QByteArray header = line.trimmed();
+            if (!header.isEmpty())
+                parsed.headers.append(header);
             if (header.toLower().startsWith("content-disposition:")) {
                 parsed.name = QString::fromUtf8(parameter(header, "name"));
                 parsed.fileName = QString::fromUtf8(parameter(header, "filename"));

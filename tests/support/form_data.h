@@ -12,6 +12,7 @@ struct FormPart {
     QString fileName; // empty for a plain field
     QByteArray contentType;
     QByteArray data;
+    QList<QByteArray> headers; // every header line of the part, as it came
 };
 
 // Reading request bodies the way a web server does.

@@ -1,6 +1,7 @@
 #include "offcloud_stand_in.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -95,17 +96,21 @@ StandInResponse OffcloudStandIn::handle(const RecordedRequest &request)
 
 StandInResponse OffcloudStandIn::answer(const RecordedRequest &request)
 {
-    if (request.method != "POST")
-        return error(QStringLiteral("Method not allowed"), 405);
     const QString key = request.query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
     if (key.isEmpty() || !m_keys.contains(key))
         return error(QStringLiteral("NOAUTH"), 401);
+    const QString explorePrefix = QStringLiteral("/api/cloud/explore/");
+    const bool explore = request.path.startsWith(explorePrefix);
+    if (request.method != (explore ? QByteArray("GET") : QByteArray("POST")))
+        return error(QStringLiteral("Method not allowed"), 405);
     if (m_answers.contains(request.path))
         return StandInResponse::json(m_answers.value(request.path));
     if (request.path == QLatin1String("/api/cloud"))
         return create(request, key);
     if (request.path == QLatin1String("/api/cloud/status"))
         return status(request, key);
+    if (explore)
+        return exploreJob(request.path.mid(explorePrefix.size()), key);
     return error(QStringLiteral("Not found"), 404);
 }
 
@@ -151,16 +156,29 @@ StandInResponse OffcloudStandIn::status(const RecordedRequest &request, const QS
 
     Job &job = *found;
     ++job.checks;
-    QJsonObject answer{{QStringLiteral("requestId"), job.id}, {QStringLiteral("fileName"), job.script.fileName}};
+    QJsonObject state{{QStringLiteral("requestId"), job.id}, {QStringLiteral("fileName"), job.script.fileName}};
     if (job.checks <= job.script.runningChecks) {
         static const QStringList running{
             QStringLiteral("created"), QStringLiteral("queued"), QStringLiteral("downloading")};
-        answer.insert(QStringLiteral("status"), running.at(std::min<qsizetype>(job.checks - 1, running.size() - 1)));
+        state.insert(QStringLiteral("status"), running.at(std::min<qsizetype>(job.checks - 1, running.size() - 1)));
+        state.insert(QStringLiteral("progress"), 0.5);
     } else if (job.script.fails) {
-        answer.insert(QStringLiteral("status"), QStringLiteral("error"));
+        state.insert(QStringLiteral("status"), QStringLiteral("error"));
+        state.insert(QStringLiteral("message"), QStringLiteral("Download failed"));
     } else {
-        answer.insert(QStringLiteral("status"), QStringLiteral("downloaded"));
-        answer.insert(QStringLiteral("url"), downloadLink(job.id));
+        state.insert(QStringLiteral("status"), QStringLiteral("downloaded"));
+        state.insert(QStringLiteral("progress"), 1);
     }
-    return json(answer);
+    return json(QJsonObject{{QStringLiteral("status"), state}});
+}
+
+StandInResponse OffcloudStandIn::exploreJob(const QString &id, const QString &key)
+{
+    const auto &jobs = m_jobs[key];
+    const auto found = jobs.constFind(id);
+    if (found == jobs.constEnd())
+        return error(QStringLiteral("Request not found"));
+    if (found->script.fails || (found->script.runningChecks > 0 && found->checks <= found->script.runningChecks))
+        return error(QStringLiteral("The file is not downloaded yet"));
+    return StandInResponse::json(QJsonDocument(QJsonArray{downloadLink(id)}).toJson(QJsonDocument::Compact));
 }

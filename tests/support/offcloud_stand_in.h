@@ -7,9 +7,12 @@
 #include <QSet>
 
 // A stand-in for Offcloud's cloud downloads: POST /api/cloud (a "url" field, or a multipart part
-// named "url" holding a .torrent) and POST /api/cloud/status ("requestId"), the key in the query
-// parameter "key". Jobs belong to the key that made them and go through "created", "queued",
-// "downloading" to "downloaded" with a link, or to "error".
+// named "url" holding a .torrent), POST /api/cloud/status ("requestId") and GET
+// /api/cloud/explore/<requestId> (the JSON array of a finished job's file links), the key in the
+// query parameter "key". Jobs belong to the key that made them and go through "created",
+// "queued", "downloading" to "downloaded", or to "error". The status answer nests the job's state
+// ({"status":{"status":...,"fileName":...}}) and carries no link, as the service answers today;
+// the link comes from the explore call.
 class OffcloudStandIn : public StandInServer
 {
     Q_OBJECT
@@ -60,6 +63,7 @@ private:
     StandInResponse answer(const RecordedRequest &request);
     StandInResponse create(const RecordedRequest &request, const QString &key);
     StandInResponse status(const RecordedRequest &request, const QString &key);
+    StandInResponse exploreJob(const QString &id, const QString &key);
 
     QSet<QString> m_keys;
     JobScript m_script;

@@ -3,6 +3,8 @@
 #include <QHttpServerResponder>
 #include <QMetaEnum>
 #include <QMutexLocker>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
@@ -155,6 +157,12 @@ void StandInServer::serve(const QHttpServerRequest &request, QHttpServerResponde
         send(responder);
         return;
     }
+    // The client may be gone by the time the answer is due; the server then deletes the
+    // connection, and a late answer to it is dropped.
+    QPointer<QTcpSocket> connection = responder.socket();
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-    QTimer::singleShot(response.delayMs, this, [held, send] { send(*held); });
+    QTimer::singleShot(response.delayMs, this, [held, send, connection] {
+        if (connection && connection->state() == QAbstractSocket::ConnectedState)
+            send(*held);
+    });
 }
