@@ -48,8 +48,9 @@ public:
 
 private:
     void publish(AuthState state);
-    QCoro::Task<void> rememberCredentials(QString email, QString password);
-    QCoro::Task<void> saveSettingsField(QString field, QString value);
+    // These run on after a wait of the caller's, so they keep nothing of the notifier.
+    static QCoro::Task<void> rememberCredentials(QString email, QString password);
+    static QCoro::Task<void> saveSettingsField(QString field, QString value);
 
     ProviderRef m_ref;
 };

@@ -47,12 +47,21 @@ QString MediaEnrichmentService::lookupId(const Media &media)
     return match.capturedStart() > 0 ? imdbId.left(match.capturedStart()) : imdbId;
 }
 
+bool MediaEnrichmentService::needsArtwork(const Media &media)
+{
+    return media.isEpisodeRow() || media.fanartBackgroundUrl().value_or(QString()).isEmpty();
+}
+
+bool MediaEnrichmentService::asksTmdb(const Media &media)
+{
+    return needsArtwork(media) && !media.imdbId().value_or(QString()).isEmpty();
+}
+
 QCoro::Task<Media> MediaEnrichmentService::enrichMediaWithTMDbImages(Media media)
 {
-    const bool needsArtwork = media.isEpisodeRow() || media.fanartBackgroundUrl().value_or(QString()).isEmpty();
-    if (!needsArtwork)
+    if (!needsArtwork(media))
         co_return media;
-    if (media.imdbId().value_or(QString()).isEmpty()) {
+    if (!asksTmdb(media)) {
         qCDebug(lcEnrichment).noquote() << "🎨 no IMDb id for" << media.id();
         co_return media;
     }
@@ -77,9 +86,11 @@ QCoro::Task<QList<Media>> MediaEnrichmentService::enrichMediaListWithTMDbImages(
     QList<Media> enriched;
     enriched.reserve(list.size());
     for (const auto &media : list) {
+        const bool asked = asksTmdb(media);
         enriched.append(co_await enrichMediaWithTMDbImages(media));
-        // Spaces the requests sent to TMDb.
-        co_await QCoro::sleepFor(Timings::current().enrichmentPause);
+        // Spaces the requests sent to TMDb; a record that needed none goes on at once.
+        if (asked)
+            co_await QCoro::sleepFor(Timings::current().enrichmentPause);
     }
     co_return enriched;
 }

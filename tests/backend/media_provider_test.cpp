@@ -246,7 +246,9 @@ private Q_SLOTS:
     {
         const auto first = signIn();
         auto firstClient = m_backend->signIn(first);
-        add(*firstClient, first.id, {{QStringLiteral("title"), QStringLiteral("First's")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        // It asks TMDb for artwork, so the load waits through a pause.
+        add(*firstClient, first.id, {{QStringLiteral("title"), QStringLiteral("First's")}, {QStringLiteral("type"), QStringLiteral("movie")},
+                                     {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
         Timings slow = Timings::current();
         slow.enrichmentPause = std::chrono::milliseconds(300);
         Timings::setCurrent(slow);
@@ -263,6 +265,155 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(m_scope->read(mediaProvider)->state().value().size(), 0);
         Q_UNUSED(second);
+    }
+
+    void refreshMediaReplacesOneRecordWithoutTheArtworkPass()
+    {
+        const auto user = signIn();
+        auto client = m_backend->signIn(user);
+        const auto older = add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Older")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        QTest::qWait(3);
+        const auto film = add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Film")}, {QStringLiteral("type"), QStringLiteral("movie")},
+                                                 {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
+                                                 {QStringLiteral("status"), QStringLiteral("processing")}});
+        auto *library = loadedLibrary();
+        QVERIFY(library->state().value().first().tmdbBackdropUrl().has_value());
+
+        // Its link became ready.
+        await(client->collection(QStringLiteral("media"))
+                  .update(film.id(), QJsonObject{{QStringLiteral("status"), QStringLiteral("ready")},
+                                                 {QStringLiteral("debrid_service_id"), QStringLiteral("https://debrid.example/f/1")}}));
+        int published = 0;
+        connect(library, &ProviderHolder::changed, this, [&] { ++published; });
+        await(library->refreshMedia(film.id()));
+        QCOMPARE(published, 1);
+        const Media shown = library->state().value().first();
+        QCOMPARE(shown.id(), film.id());
+        QCOMPARE(shown.status(), QStringLiteral("ready"));
+        QCOMPARE(shown.debridServiceId(), std::optional<QString>(QStringLiteral("https://debrid.example/f/1")));
+        QCOMPARE(shown.tmdbBackdropUrl().value_or(QString()), QString()); // the new reading, as stored
+        QCOMPARE(library->state().value().last().id(), older.id());
+        QCOMPARE(library->unfilteredList().size(), 2);
+
+        // A record not in the list, and one that cannot be read: nothing changes, nothing is raised.
+        const auto other = m_backend->createUser(QStringLiteral("other"));
+        auto otherClient = m_backend->signIn(other);
+        const auto foreign = add(*otherClient, other.id, {{QStringLiteral("title"), QStringLiteral("Not mine")}});
+        const auto mine = add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Added elsewhere")}});
+        await(library->refreshMedia(mine.id()));
+        await(library->refreshMedia(foreign.id()));
+        await(library->refreshMedia(QStringLiteral("doesnotexist123")));
+        QCOMPARE(published, 1);
+        QCOMPARE(library->unfilteredList().size(), 2);
+    }
+
+    void failedWritesRaiseAndLeaveTheListAlone()
+    {
+        const auto user = signIn();
+        auto client = m_backend->signIn(user);
+        const auto film = add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Film")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        auto *library = loadedLibrary();
+        const QList<Media> before = library->state().value();
+        int published = 0;
+        connect(library, &ProviderHolder::changed, this, [&] { ++published; });
+
+        // The backend refuses a record for someone else.
+        const auto other = m_backend->createUser(QStringLiteral("other"));
+        Media::Fields fields;
+        fields.title = QStringLiteral("Smuggled");
+        fields.type = QStringLiteral("movie");
+        fields.owner = other.id;
+        bool raised = false;
+        try {
+            await(library->addMedia(Media(fields)));
+        } catch (const ClientException &error) {
+            raised = error.status() == 400;
+        }
+        QVERIFY(raised);
+
+        // A torrent file that cannot be read sends nothing.
+        fields.owner = user.id;
+        raised = false;
+        try {
+            await(library->addMedia(Media(fields), m_dir.filePath(QStringLiteral("missing.torrent"))));
+        } catch (const std::exception &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+
+        // No such record.
+        raised = false;
+        try {
+            await(library->updateMediaStatus(QStringLiteral("doesnotexist123"), true, std::nullopt));
+        } catch (const ClientException &error) {
+            raised = error.status() == 404;
+        }
+        QVERIFY(raised);
+
+        QCOMPARE(published, 0);
+        QCOMPARE(library->state().value().size(), before.size());
+        QCOMPARE(library->state().value().first().id(), film.id());
+        QVERIFY(!library->state().value().first().favorite());
+        const auto stored = await(m_backend->admin().collection(QStringLiteral("media")).getFullList(500, {}));
+        for (const auto &record : stored)
+            QVERIFY(record.getStringValue(QStringLiteral("title")) != QLatin1String("Smuggled"));
+    }
+
+    void anotherUserStartsWithTheFiltersAtTheirDefaults()
+    {
+        const auto ann = signIn();
+        auto annClient = m_backend->signIn(ann);
+        add(*annClient, ann.id, {{QStringLiteral("title"), QStringLiteral("Ann's series")}, {QStringLiteral("type"), QStringLiteral("serie")},
+                                 {QStringLiteral("favorite"), true}});
+        auto *annLibrary = loadedLibrary();
+        annLibrary->setTypeFilter(QStringLiteral("serie"));
+        annLibrary->toggleFavorites();
+        annLibrary->setSortBy(QStringLiteral("title"));
+        QCOMPARE(shownTitles(), QStringList{QStringLiteral("Ann's series")});
+
+        const auto bob = signIn();
+        auto bobClient = m_backend->signIn(bob);
+        add(*bobClient, bob.id, {{QStringLiteral("title"), QStringLiteral("Bob's film")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        auto *bobLibrary = loadedLibrary();
+        QVERIFY(!bobLibrary->hasActiveFilters());
+        QCOMPARE(bobLibrary->filters().type, QString());
+        QVERIFY(!bobLibrary->filters().favoritesOnly);
+        QCOMPARE(bobLibrary->filters().sortBy, QStringLiteral("-created"));
+        QCOMPARE(shownTitles(), QStringList{QStringLiteral("Bob's film")});
+    }
+
+    // Last: it stops the server.
+    void aFailedLoadBecomesTheErrorStateAndKeepsTheList()
+    {
+        const auto user = signIn();
+        auto client = m_backend->signIn(user);
+        const auto film = add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Film")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        auto *library = loadedLibrary();
+        QCOMPARE(shownTitles(), QStringList{QStringLiteral("Film")});
+
+        m_backend->stop();
+        await(library->refresh());
+        QVERIFY(library->state().hasError());
+        QVERIFY(!library->state().isLoading());
+        QCOMPARE(library->unfilteredList().size(), 1);
+
+        // The other operations fail as they should; the list stays as it was.
+        await(library->refreshMedia(film.id()));
+        bool raised = false;
+        try {
+            await(library->updateMediaStatus(film.id(), true, std::nullopt));
+        } catch (const ClientException &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QCOMPARE(library->unfilteredList().size(), 1);
+        QVERIFY(!library->unfilteredList().first().favorite());
+
+        // A filter change publishes from the list that is still there.
+        library->toggleWatchlist();
+        library->toggleWatchlist();
+        QVERIFY(library->state().hasValue());
+        QCOMPARE(shownTitles(), QStringList{QStringLiteral("Film")});
     }
 };
 

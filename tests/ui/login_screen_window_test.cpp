@@ -6,6 +6,7 @@
 #include "app/qml_setup.h"
 #include "app/timings.h"
 #include "l10n/texts.h"
+#include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "screens/login/background_animation_service.h"
 #include "screens/login/responsive_login_screen_state.h"
@@ -183,6 +184,46 @@ private Q_SLOTS:
         QCOMPARE(background.size(), QSizeF(m_window->width(), m_window->height()));
 
         shoot(QStringLiteral("login-narrow-%1.png").arg(language));
+    }
+
+    // At the smallest window, with the message of a failed sign-in, the card is taller than its
+    // share of the page: it keeps its whole height, down to the sign-up link, and the page
+    // scrolls to it.
+    void narrowCardFitsAtTheMinimumSize()
+    {
+        setLanguage(QStringLiteral("en"));
+        auto *loginError = AppScope::of(item("appWrapper"))->container().read(loginErrorProvider);
+        loginError->setCode(QStringLiteral("network_error"));
+        QTRY_VERIFY(item("loginError") && item("loginError")->isVisible());
+        m_window->resize(int(m_window->minimumWidth()), int(m_window->minimumHeight()));
+        QTRY_COMPARE(m_window->height(), 560);
+        QTRY_VERIFY(item("mobileLoginLayout"));
+        auto *card = item("mobileLoginCard");
+        auto *area = item("mobileCardArea");
+        auto *link = item("createAccountLink");
+        QVERIFY(card && area && link);
+        QTRY_VERIFY(card->height() > 0);
+        shoot(QStringLiteral("login-narrow-minimum-top.png"));
+
+        // The card lies inside its part of the page, and the link inside the card.
+        const QRectF cardInArea = card->mapRectToItem(area, QRectF(0, 0, card->width(), card->height()));
+        QVERIFY2(cardInArea.bottom() <= area->height(), qPrintable(QStringLiteral("%1 > %2").arg(cardInArea.bottom()).arg(area->height())));
+        const QRectF linkInCard = link->mapRectToItem(card, QRectF(0, 0, link->width(), link->height()));
+        QVERIFY(linkInCard.top() >= 0 && linkInCard.bottom() <= card->height());
+
+        // Scrolled to the end, the link shows whole in the window.
+        QQuickItem *scroller = area;
+        while (scroller && !scroller->inherits("QQuickFlickable"))
+            scroller = scroller->parentItem();
+        QVERIFY(scroller);
+        const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+        scroller->setProperty("contentY", std::max(0.0, end));
+        QTRY_VERIFY(sceneRect(link).bottom() <= m_window->height());
+        QVERIFY(sceneRect(link).top() >= 0);
+        QVERIFY(sceneRect(card).bottom() <= m_window->height());
+        shoot(QStringLiteral("login-narrow-minimum-end.png"));
+        scroller->setProperty("contentY", 0.0);
+        loginError->clearError();
     }
 
     // Leaving the login screen ends its background.

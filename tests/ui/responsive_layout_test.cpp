@@ -55,6 +55,57 @@ private Q_SLOTS:
             QCOMPARE(child->width(), widths[i]);
         }
     }
+
+    // A layout is made before its parent sizes it: nothing may be built for that width of 0, or
+    // every wide screen would first build, and throw away, its narrow view.
+    void buildsOnlyForItsRealWidth_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("wide") << 1280.0 << "desktopChild";
+        QTest::newRow("exactly 600") << 600.0 << "desktopChild";
+        QTest::newRow("narrow") << 360.0 << "mobileChild";
+    }
+
+    void buildsOnlyForItsRealWidth()
+    {
+        QFETCH(double, width);
+        QFETCH(QString, shown);
+
+        QQmlEngine engine;
+        QmlSetup::prepareEngine(engine);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Zerlith
+            Item {
+                property alias layout: layout
+                property int mobileBuilt: 0
+                property int desktopBuilt: 0
+                Item {
+                    id: holder
+                    ResponsiveLayout {
+                        id: layout
+                        anchors.fill: parent
+                        mobile: Component { Item { objectName: "mobileChild"; Component.onCompleted: mobileBuilt++ } }
+                        desktop: Component { Item { objectName: "desktopChild"; Component.onCompleted: desktopBuilt++ } }
+                    }
+                }
+                function size(w) { holder.width = w; holder.height = 500 }
+            }
+        )",
+                          QUrl(QStringLiteral("qrc:/tests/ResponsiveLayoutSizing.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *layout = root->property("layout").value<QQuickItem *>();
+        QCOMPARE(layout->property("currentItem").value<QQuickItem *>(), nullptr);
+
+        QMetaObject::invokeMethod(root.get(), "size", Q_ARG(QVariant, width));
+        auto *child = layout->property("currentItem").value<QQuickItem *>();
+        QVERIFY(child);
+        QCOMPARE(child->objectName(), shown);
+        QCOMPARE(root->property("mobileBuilt").toInt() + root->property("desktopBuilt").toInt(), 1);
+    }
 };
 
 QTEST_MAIN(ResponsiveLayoutTest)

@@ -1,28 +1,35 @@
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 
+#include "log_capture.h"
+
 #include "app/app_config.h"
 #include "app/app_scope.h"
-#include "app/qml_setup.h"
+#include "app/app_startup.h"
 #include "app/timings.h"
+#include "l10n/texts.h"
 #include "providers/auth_provider.h"
 #include "services/platform/credential_store.h"
 #include "providers/locale_provider.h"
+#include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
+#include "utils/media_kit_utils.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
-// Walks the program as a person would, in its real window: the intro, a wrong password, the
-// right one, the home page and signing out; a screenshot of each step lands in test-output/.
+// Walks the program as a person would, in its real window, started as main starts it: the intro,
+// a wrong password, the right one, the home page and signing out, and a second start; a
+// screenshot of each step lands in test-output/.
 class SignInWalkTest : public QObject
 {
     Q_OBJECT
@@ -33,18 +40,27 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 
-    // A new start of the program: what lived in the process (the backend client's sign-in) goes.
+    // A new start of the program, through the start-up path of main: what lived in the process
+    // (the backend client's sign-in, the open preference store) goes.
     void startProgram()
     {
         m_engine.reset();
         PocketBaseService::instance().pb().authStore().clear();
+        UserPreferencesService::instance().close();
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        QmlSetup::prepareEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
+        QVERIFY(AppStartup::start(*m_engine));
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+    }
+
+    bool emailHasTheKeyboard() const
+    {
+        auto *field = item("emailField");
+        auto *input = field ? field->property("inputItem").value<QQuickItem *>() : nullptr;
+        return input && input->hasActiveFocus();
     }
 
     template<typename T = QQuickItem>
@@ -92,6 +108,9 @@ private Q_SLOTS:
         m_backend = std::make_unique<PocketBaseFixture>();
         QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
         m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
+        // The program opens its own store (organisation and application "Zerlith"), here kept in
+        // this test's folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferences.path());
         Timings timings;
         timings.introFade = std::chrono::milliseconds(600);
         timings.introSoundStartLimit = std::chrono::milliseconds(300);
@@ -107,8 +126,15 @@ private Q_SLOTS:
     void walkThroughSignInAndOut()
     {
         const auto user = m_backend->createUser(QStringLiteral("walker"));
+        LogCapture log;
         startProgram();
         QCOMPARE(m_window->title(), QStringLiteral("Zerlith"));
+        // The start-up order: the preference store is open, the player library ready, the line written.
+        QVERIFY(UserPreferencesService::instance().settings());
+        QCOMPARE(QFileInfo(UserPreferencesService::instance().settings()->fileName()).path(),
+                 m_preferences.filePath(QStringLiteral("Zerlith")));
+        QVERIFY(MediaKitUtils::isInitialized());
+        QCOMPARE(log.linesContaining(QStringLiteral("🤖 ANDROID: libmpv initialised for Windows")).size(), 1);
 
         // The intro first, whatever happened in an earlier run.
         QVERIFY(item("introScreen"));
@@ -117,6 +143,7 @@ private Q_SLOTS:
         waitForLogin();
         QVERIFY(!item("introScreen"));
         QVERIFY(item("desktopLoginLayout"));
+        QTRY_VERIFY(emailHasTheKeyboard());
         shoot(QStringLiteral("2-login"));
 
         // A wrong password: a new login screen with the message.
@@ -125,6 +152,7 @@ private Q_SLOTS:
         click(item("signInButton"));
         waitForLogin();
         QTRY_COMPARE(errorText(), QStringLiteral("Invalid email or password"));
+        QTRY_VERIFY(emailHasTheKeyboard());
         shoot(QStringLiteral("3-wrong-password"));
 
         // The same message in French once French is chosen.
@@ -176,33 +204,57 @@ private Q_SLOTS:
         QCOMPARE(scope->container().read(loginErrorProvider)->state(), std::optional<QString>(QStringLiteral("unknown_error")));
     }
 
-    void restartPrefillsTheRememberedLogin()
+    // What the program keeps on the machine survives a new start: the chosen language and the
+    // remembered login.
+    void aSecondStartKeepsTheLanguageAndTheRememberedLogin()
     {
         const auto user = m_backend->createUser(QStringLiteral("returning"));
         startProgram();
         waitForLogin();
+        auto *scope = AppScope::of(item("appWrapper"));
+        QVERIFY(scope);
+        TestSupport::await(scope->container().read(localeProvider)->setLocale(QStringLiteral("fr")));
+        QTRY_COMPARE(item("signInButton")->property("text").toString(), QStringLiteral("Se connecter"));
         type("emailField", user.email);
         type("passwordField", user.password);
         click(item("signInButton"));
         QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen"), 10000);
-        const bool keyring = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-        if (keyring) // the sign-in ends once the login is remembered
-            QTRY_COMPARE_WITH_TIMEOUT(TestSupport::await(CredentialStore().read(AuthNotifier::savedPasswordKey)),
-                                      std::optional<QString>(user.password), 10000);
+        // The sign-in ends once the login is remembered.
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::await(CredentialStore().read(AuthNotifier::savedPasswordKey)),
+                                  std::optional<QString>(user.password), 10000);
 
-        // A new start: the intro, then the login screen filled in (the sign-in itself is gone).
+        // A new start: the intro, then the login screen in French, filled in (the sign-in itself
+        // is gone).
         startProgram();
         waitForLogin();
+        QVERIFY(!item("homeScreen"));
+        QTRY_COMPARE(Texts::instance()->languageCode(), QStringLiteral("fr"));
+        QTRY_COMPARE(item("signInButton")->property("text").toString(), QStringLiteral("Se connecter"));
         QTRY_COMPARE_WITH_TIMEOUT(item("emailField")->property("text").toString(), user.email, 10000);
-        if (!keyring)
-            QSKIP("the password comes from the credential store, which needs the test session of scripts/test");
-        // The keyring of a loaded test machine can be slow to answer; the store itself is tested
-        // strictly in auth_test.
-        const bool answered = QTest::qWaitFor(
-            [&] { return item("passwordField")->property("text").toString() == user.password; }, 20000);
-        if (!answered)
-            QSKIP("the credential store did not answer in time");
+        QTRY_COMPARE_WITH_TIMEOUT(item("passwordField")->property("text").toString(), user.password, 10000);
         shoot(QStringLiteral("7-restart-prefilled"));
+        TestSupport::await(AppScope::of(item("appWrapper"))->container().read(localeProvider)->setLocale(QStringLiteral("en")));
+    }
+
+    // The window closes while a registration is under way: the registration still ends, and the
+    // chosen service is kept for the new account.
+    void aRegistrationEndsWhenTheProgramCloses()
+    {
+        startProgram();
+        waitForLogin();
+        const QString email = TestSupport::uniqueName(QStringLiteral("late")) + QStringLiteral("@zerlith.test");
+        auto *auth = AppScope::of(item("appWrapper"))->container().read(authProvider);
+        auto registration = auth->registerUser(email, QStringLiteral("secret-123"), QStringLiteral("Late"), std::nullopt,
+                                               std::nullopt, QStringLiteral("offcloud"));
+        m_window = nullptr;
+        m_engine.reset();
+        TestSupport::await(std::move(registration));
+
+        ListOptions options;
+        options.filter = pbFilter(QStringLiteral("owner.email = {:email}"), {{QStringLiteral("email"), email}});
+        const auto settings = TestSupport::await(m_backend->admin().collection(QStringLiteral("settings")).getFullList(10, options));
+        QCOMPARE(settings.size(), 1);
+        QCOMPARE(settings.first().getStringValue(QStringLiteral("debrid_service")), QStringLiteral("offcloud"));
     }
 
     void narrowWindowShowsTheMobileLayout()
@@ -218,7 +270,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    AppStartup::prepareProcess();
     QGuiApplication app(argc, argv);
     SignInWalkTest test;
     return QTest::qExec(&test, argc, argv);

@@ -148,6 +148,51 @@ private Q_SLOTS:
         QCOMPARE(result[2].id(), list[2].id());
         QCOMPARE(await(m_enrichment->enrichMediaListWithTMDbImages({})).size(), 0);
     }
+
+    // The pause spaces TMDb requests: it follows each item that asked TMDb, and nothing else.
+    void pausesOnlyAfterARequest_data()
+    {
+        QTest::addColumn<QList<Media>>("list");
+        QTest::addColumn<int>("pauses");
+        const Media unasked = record(TmdbStandIn::movieImdbId, "movie", "https://fanart.example/bg.jpg");
+        const Media noImdbId = record(QString(), "serie");
+        const Media asked = record(TmdbStandIn::movieImdbId, "movie");
+        const Media unknown = record("tt0000001", "movie");
+        QTest::newRow("empty list") << QList<Media>{} << 0;
+        QTest::newRow("nothing to ask") << QList<Media>{unasked, noImdbId, unasked} << 0;
+        QTest::newRow("one request among records that need none")
+            << QList<Media>{unasked, asked, noImdbId, unasked, unasked, unasked} << 1;
+        QTest::newRow("a request that finds nothing still counts") << QList<Media>{unknown, unasked} << 1;
+        QTest::newRow("every record asks") << QList<Media>{asked, unknown} << 2;
+    }
+
+    void pausesOnlyAfterARequest()
+    {
+        QFETCH(QList<Media>, list);
+        QFETCH(int, pauses);
+        const std::chrono::milliseconds pause(400);
+        Timings timings = Timings::current();
+        timings.enrichmentPause = pause;
+        Timings::setCurrent(timings);
+
+        QElapsedTimer clock;
+        clock.start();
+        auto task = m_enrichment->enrichMediaListWithTMDbImages(list);
+        // Without a request nothing waits: the list is there before the event loop runs again.
+        QCOMPARE(task.isReady(), pauses == 0);
+        const auto result = await(std::move(task));
+        const qint64 elapsed = clock.elapsed();
+        timings.enrichmentPause = std::chrono::milliseconds(1);
+        Timings::setCurrent(timings);
+
+        QCOMPARE(result.size(), list.size());
+        for (qsizetype i = 0; i < list.size(); ++i)
+            QCOMPARE(result[i].id(), list[i].id());
+        // A timer may fire a little early; the upper bound leaves a pause's worth for the requests.
+        QVERIFY2(elapsed >= pauses * pause.count() * 9 / 10, qPrintable(QString::number(elapsed)));
+        if (pauses > 0)
+            QVERIFY2(elapsed < (pauses + 1) * pause.count() + pause.count() / 2, qPrintable(QString::number(elapsed)));
+    }
 };
 
 QTEST_GUILESS_MAIN(MediaEnrichmentTest)

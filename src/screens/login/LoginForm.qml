@@ -16,13 +16,11 @@ ColumnLayout {
 
     LoginFormState {
         id: form
-        onCredentialsLoaded: {
-            if (form.hasSavedEmail)
-                emailField.text = form.savedEmail
-            if (form.hasSavedPassword)
-                passwordField.text = form.savedPassword
-        }
     }
+
+    // The e-mail field takes the keyboard when the form opens (also after a failed sign-in, which
+    // brings a new form).
+    Component.onCompleted: emailField.inputItem.forceActiveFocus()
 
     function signIn() {
         form.login(emailField.text, passwordField.text)
@@ -85,6 +83,8 @@ ColumnLayout {
         Layout.fillWidth: true
         label: "Email"
         icon: "\u2709"
+        text: form.email
+        onTextChanged: form.email = text
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
         onSubmitted: passwordField.inputItem.forceActiveFocus()
     }
@@ -95,6 +95,8 @@ ColumnLayout {
         Layout.fillWidth: true
         label: Texts.password
         icon: "\u26B7"
+        text: form.password
+        onTextChanged: form.password = text
         textHidden: !root.passwordShown
         onSubmitted: root.signIn()
         trailingButton: Component {

@@ -81,6 +81,8 @@ Rectangle {
                 contentHeight: column.height
                 boundsBehavior: Flickable.StopAtBounds
 
+                // At least the window's height, split 2 : 3; where that leaves a part less than
+                // it needs, the part gets what it needs and the page scrolls.
                 Column {
                     id: column
                     width: scroller.width
@@ -89,7 +91,8 @@ Rectangle {
                     Item {
                         id: upper
                         width: parent.width
-                        height: (column.height) * 2 / 5
+                        height: Math.min(Math.max(column.height * 2 / 5, implicitHeight),
+                                         column.height - lower.implicitHeight)
                         implicitHeight: badgeColumn.implicitHeight + 24
 
                         Column {
@@ -139,12 +142,14 @@ Rectangle {
 
                     Item {
                         id: lower
+                        objectName: "mobileCardArea"
                         width: parent.width
-                        height: column.height * 3 / 5
+                        height: column.height - upper.height
                         implicitHeight: card.implicitHeight + 32
 
                         Rectangle {
                             id: card
+                            objectName: "mobileLoginCard"
                             anchors.top: parent.top
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: Math.min(parent.width - 32, 480)

@@ -60,22 +60,44 @@ void LoginFormState::login(const QString &email, const QString &password)
     m_auth->login(email, password);
 }
 
+void LoginFormState::Field::edit(const QString &value, LoginFormState *form, void (LoginFormState::*changed)())
+{
+    if (value == text)
+        return;
+    text = value;
+    edited = true;
+    Q_EMIT(form->*changed)();
+}
+
+void LoginFormState::Field::prefill(const std::optional<QString> &value, LoginFormState *form,
+                                    void (LoginFormState::*changed)())
+{
+    if (!value || filled || edited)
+        return;
+    filled = true;
+    if (*value == text)
+        return;
+    text = *value;
+    Q_EMIT(form->*changed)();
+}
+
 QCoro::Task<void> LoginFormState::loadSavedCredentials()
 {
     QPointer<LoginFormState> self(this);
     // The e-mail shows at once; the password follows when the credential store answers.
-    m_savedEmail = CredentialsService::savedEmail();
-    if (m_savedEmail)
-        Q_EMIT credentialsLoaded();
+    m_email.prefill(CredentialsService::savedEmail(), this, &LoginFormState::emailChanged);
     try {
         const auto credentials = co_await CredentialsService::loadCredentials();
         if (!self)
             co_return;
-        self->m_savedEmail = credentials.value(QStringLiteral("email"));
-        self->m_savedPassword = credentials.value(QStringLiteral("password"));
-        Q_EMIT self->credentialsLoaded();
+        self->m_email.prefill(credentials.value(QStringLiteral("email")), self, &LoginFormState::emailChanged);
+        self->m_password.prefill(credentials.value(QStringLiteral("password")), self, &LoginFormState::passwordChanged);
     } catch (...) {
         qCDebug(lcLogin).noquote() << "⚠️ the remembered login could not be read:"
                                    << AuthState::textOf(std::current_exception());
     }
+    if (!self)
+        co_return;
+    self->m_credentialsLoaded = true;
+    Q_EMIT self->credentialsLoadedChanged();
 }

@@ -6,19 +6,30 @@
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>
 
+#include <memory>
 #include <stdexcept>
 
 ZERLITH_LOGGER(lcCredentials, "credentials")
 
 namespace {
 
+// A job deletes itself once it has finished unless told otherwise, and the queued resumption of a
+// coroutine waiting for it is dropped when that deletion comes first: the call would never end. So
+// each call owns its job, reads the result, and lets it go.
+struct JobDeleter {
+    void operator()(QKeychain::Job *job) const { job->deleteLater(); }
+};
+
 template<typename Job>
-Job *prepare(Job *job, const QString &key)
+using OwnedJob = std::unique_ptr<Job, JobDeleter>;
+
+template<typename Job>
+OwnedJob<Job> prepare(Job *job, const QString &key)
 {
-    job->setAutoDelete(true);
+    job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(key);
-    return job;
+    return OwnedJob<Job>(job);
 }
 
 } // namespace
@@ -35,9 +46,9 @@ CredentialStore::CredentialStore(QString service)
 
 QCoro::Task<std::optional<QString>> CredentialStore::read(QString key) const
 {
-    auto *job = prepare(new QKeychain::ReadPasswordJob(m_service), key);
+    const auto job = prepare(new QKeychain::ReadPasswordJob(m_service), key);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (job->error() != QKeychain::NoError) {
@@ -49,10 +60,10 @@ QCoro::Task<std::optional<QString>> CredentialStore::read(QString key) const
 
 QCoro::Task<bool> CredentialStore::write(QString key, QString secret) const
 {
-    auto *job = prepare(new QKeychain::WritePasswordJob(m_service), key);
+    const auto job = prepare(new QKeychain::WritePasswordJob(m_service), key);
     job->setTextData(secret);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() != QKeychain::NoError) {
         qCWarning(lcCredentials).noquote() << "⚠️ credential store write failed:" << job->errorString();
         co_return false;
@@ -62,9 +73,9 @@ QCoro::Task<bool> CredentialStore::write(QString key, QString secret) const
 
 QCoro::Task<bool> CredentialStore::remove(QString key) const
 {
-    auto *job = prepare(new QKeychain::DeletePasswordJob(m_service), key);
+    const auto job = prepare(new QKeychain::DeletePasswordJob(m_service), key);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
         qCWarning(lcCredentials).noquote() << "⚠️ credential store removal failed:" << job->errorString();
         co_return false;

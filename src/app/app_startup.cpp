@@ -1,0 +1,40 @@
+#include "app_startup.h"
+
+#include "app/qml_setup.h"
+#include "services/user_preferences_service.h"
+#include "utils/app_logger.h"
+#include "utils/logging.h"
+#include "utils/media_kit_utils.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <clocale>
+
+namespace AppStartup {
+
+void prepareProcess()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+}
+
+bool start(QQmlApplicationEngine &engine)
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Zerlith"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Zerlith"));
+    Logging::install();
+    // libmpv parses and prints numbers with the C library.
+    std::setlocale(LC_NUMERIC, "C");
+
+    // Logs and swallows its own failures; the preferences then give their defaults.
+    QCoro::waitFor(UserPreferencesService::instance().initialize());
+    MediaKitUtils::ensureInitialized();
+    AppLogger::androidDebug(QStringLiteral("libmpv initialised for Windows, not in an emulator"));
+
+    QmlSetup::prepareEngine(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
+    return !engine.rootObjects().isEmpty();
+}
+
+} // namespace AppStartup
