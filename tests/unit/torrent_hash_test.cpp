@@ -1,4 +1,6 @@
+#include "app/app_config.h"
 #include "models/torrent_hash.h"
+#include "services/media_processing_service.h"
 #include "services/torrent_hash_service.h"
 #include "utils/bencode.h"
 
@@ -163,6 +165,71 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, text);
         QCOMPARE(Bencode::isUtf8(bytes), text);
+    }
+
+    void magnetHash_data()
+    {
+        QTest::addColumn<QString>("magnet");
+        QTest::addColumn<QString>("hash"); // empty: none
+
+        QTest::newRow("upper-case hex") << "magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567&dn=Fixture"
+                                        << "0123456789abcdef0123456789abcdef01234567";
+        QTest::newRow("base32 stays base32")
+            << "magnet:?xt=urn:btih:MFRGGZDFMZTWQ2LKNNWG23TPOBYXE43U" << "mfrggzdfmztwq2lknnwg23tpobyxe43u";
+        QTest::newRow("xt after other parameters")
+            << "magnet:?dn=A+B&tr=udp%3A%2F%2Ft.example%3A80&xt=urn:btih:ABCDEF" << "abcdef";
+        QTest::newRow("percent-encoded xt") << "magnet:?xt=urn%3Abtih%3AABCDEF" << "abcdef";
+        QTest::newRow("v2 then v1") << "magnet:?xt=urn:btmh:1220caf1e1c30e81cb361b9ee167c4aa64228a7fa4fa9f6105232b28ad099f3a302e&xt=urn:btih:AAAA1111"
+                                    << "aaaa1111";
+        QTest::newRow("two v1 values: the first")
+            << "magnet:?xt=urn:btih:1111AAAA&xt=urn:btih:2222BBBB" << "1111aaaa";
+        QTest::newRow("v2 only") << "magnet:?xt=urn:btmh:1220caf1e1c30e81cb361b9ee167c4aa64228a7fa4fa9f61" << QString();
+        QTest::newRow("sha1 urn") << "magnet:?xt=urn:sha1:YNCKHTQCWBTRNJIV4WNAE52SJUQCZO5C" << QString();
+        QTest::newRow("prefix in capitals") << "magnet:?xt=URN:BTIH:ABCDEF" << QString();
+        QTest::newRow("prefix alone") << "magnet:?xt=urn:btih:" << QString();
+        QTest::newRow("no xt") << "magnet:?dn=Fixture&tr=udp%3A%2F%2Ft.example" << QString();
+        QTest::newRow("no query") << "magnet:" << QString();
+        QTest::newRow("no link") << "" << QString();
+        QTest::newRow("plain text") << "just some words" << QString();
+    }
+
+    void magnetHash()
+    {
+        QFETCH(QString, magnet);
+        QFETCH(QString, hash);
+        QCOMPARE(MediaProcessingService::extractInfoHashFromMagnet(magnet).value_or(QString()), hash);
+    }
+
+    void debridLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("AllDebrid file link") << "https://alldebrid.com/f/AbC123" << true;
+        QTest::newRow("AllDebrid over http") << "http://alldebrid.com/f/AbC123" << true;
+        QTest::newRow("host in capitals") << "https://ALLDEBRID.COM/f/AbC123" << true;
+        QTest::newRow("Offcloud") << "https://offcloud.com/cloud/download/5f00/file.mkv" << true;
+        QTest::newRow("Offcloud server") << "https://prx-12.offcloud.com/cloud/download/5f00/file.mkv" << true;
+        QTest::newRow("AllDebrid subdomain") << "https://evil.alldebrid.com/f/x" << false;
+        QTest::newRow("suffix of another host") << "https://alldebrid.com.evil.example/f/x" << false;
+        QTest::newRow("name glued to a host") << "https://notoffcloud.com/x" << false;
+        QTest::newRow("host in the user part") << "https://alldebrid.com@evil.example/f/x" << false;
+        QTest::newRow("user part") << "https://someone@alldebrid.com/f/x" << false;
+        QTest::newRow("host in the query") << "https://evil.example/?u=https://alldebrid.com/f/x" << false;
+        QTest::newRow("other scheme") << "ftp://alldebrid.com/f/x" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("a job id") << "318000001" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void debridLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, trusted);
+        AppConfig config = AppConfig::defaults();
+        config.allDebridWebBase = QUrl(QStringLiteral("https://alldebrid.com"));
+        config.offcloudWebBase = QUrl(QStringLiteral("https://offcloud.com"));
+        AppConfig::setCurrent(config);
+        QCOMPARE(MediaProcessingService::isDebridLink(link), trusted);
     }
 
     void sharedRowReading_data()
