@@ -9,6 +9,7 @@
 #include "services/media_processing_service.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
+#include "services/torrent_deduplication_service.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -126,7 +127,7 @@ private:
     }
 
     // A movie record of the signed-in user, with a stored torrent and/or a magnet link.
-    Media addRecord(bool withFile, const QString &magnet)
+    Media addRecord(bool withFile, const QString &magnet, const QByteArray &stored = torrentBytes())
     {
         QJsonObject fields{{QStringLiteral("title"), QStringLiteral("Fixture Movie")},
             {QStringLiteral("type"), QStringLiteral("movie")}, {QStringLiteral("status"), QStringLiteral("processing")},
@@ -135,7 +136,7 @@ private:
             fields.insert(QStringLiteral("magnet_link"), magnet);
         QList<FilePart> files;
         if (withFile)
-            files.append(FilePart{QStringLiteral("torrent_file"), QStringLiteral("fixture_movie.torrent"), torrentBytes(),
+            files.append(FilePart{QStringLiteral("torrent_file"), QStringLiteral("fixture_movie.torrent"), stored,
                 QStringLiteral("application/x-bittorrent")});
         const auto record = await(pb().collection(QStringLiteral("media")).create(fields, files));
         return Media::fromJson(record.data());
@@ -162,6 +163,14 @@ private:
             return {};
         }
         return found.first().data();
+    }
+
+    QMap<QString, QJsonObject> everyRow()
+    {
+        QMap<QString, QJsonObject> all;
+        for (const auto &row : await(admin().collection(QStringLiteral("torrent_hashes")).getFullList()))
+            all.insert(row.id(), row.data());
+        return all;
     }
 
     // A shared row as another user's program left it.
@@ -407,6 +416,38 @@ private Q_SLOTS:
         QCOMPARE(record(second.id()).value("status").toString(), QStringLiteral("ready"));
         QCOMPARE(record(second.id()).value("debrid_service_id").toString(), row.value("shared_debrid_service_id").toString());
         QCOMPARE(*again.reported, QStringList{second.id()});
+    }
+
+    void storedFileThatIsNoTorrentIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("text") << QByteArray("not a torrent at all\n");
+        QTest::newRow("truncated torrent") << torrentBytes().left(120);
+    }
+
+    void storedFileThatIsNoTorrentIsAnError()
+    {
+        QFETCH(QByteArray, stored);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const auto before = everyRow();
+        const Media media = addRecord(true, magnetFor(TestSupport::uniqueName(QStringLiteral("aa")).toLower()), stored);
+        Run run;
+        process(media, run);
+        QVERIFY(!run.result);
+        QCOMPARE(record(media.id()).value("status").toString(), QStringLiteral("error"));
+        QCOMPARE(record(media.id()).value("torrent_info_hash").toString(), QString());
+        QCOMPARE(everyRow(), before);
+        QVERIFY(m_allDebrid->requests().isEmpty());
+    }
+
+    void statusOfAHashWithoutRowChangesNothing()
+    {
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const auto before = everyRow();
+        TorrentDeduplicationService deduplication(PocketBaseService::instance());
+        await(deduplication.updateSharedTorrentStatus(
+            TestSupport::uniqueName(QStringLiteral("ab")).toLower(), QStringLiteral("ready"), m_allDebrid->webBase().toString()));
+        QCOMPARE(everyRow(), before);
     }
 
     void sharedReadyLinkIsReused()
@@ -724,12 +765,6 @@ private Q_SLOTS:
         const QString expectedHash = MediaProcessingService::extractInfoHashFromMagnet(*media.magnetLink()).value_or(QString());
         QVERIFY(!expectedHash.isEmpty());
         QVERIFY(expectedHash.contains(QLatin1Char('\'')) || expectedHash.endsWith(QLatin1Char('\\')));
-        const auto everyRow = [this] {
-            QMap<QString, QJsonObject> all;
-            for (const auto &row : await(admin().collection(QStringLiteral("torrent_hashes")).getFullList()))
-                all.insert(row.id(), row.data());
-            return all;
-        };
         const auto before = everyRow();
 
         Run run;
