@@ -1,0 +1,66 @@
+#include "torrent_hash.h"
+
+using namespace RecordFields;
+
+namespace {
+
+QString text(const QJsonObject &json, const QString &key, const QString &fallback = {})
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined() || value.isNull())
+        return fallback;
+    return textForm(value);
+}
+
+QDateTime time(const QJsonObject &json, const QString &key)
+{
+    return parseTime(text(json, key)).value_or(QDateTime::currentDateTime());
+}
+
+int count(const QJsonValue &value)
+{
+    if (const auto n = jsonInteger(value))
+        return *n;
+    bool ok = false;
+    const int parsed = textForm(value).toInt(&ok, 10);
+    return ok ? parsed : 1;
+}
+
+} // namespace
+
+TorrentHash TorrentHash::fromJson(const QJsonObject &json)
+{
+    TorrentHash row;
+    row.id = text(json, QStringLiteral("id"));
+    row.infoHash = text(json, QStringLiteral("info_hash"));
+    row.originalTorrentFile = text(json, QStringLiteral("original_torrent_file"));
+    const QJsonValue link = json.value(QStringLiteral("shared_debrid_service_id"));
+    if (!link.isUndefined() && !link.isNull())
+        row.sharedDebridServiceId = textForm(link);
+    row.sharedStatus = text(json, QStringLiteral("shared_status"), QStringLiteral("processing"));
+    row.firstUploader = text(json, QStringLiteral("first_uploader"));
+    row.usageCount = count(json.value(QStringLiteral("usage_count")));
+    row.created = time(json, QStringLiteral("created"));
+    row.updated = time(json, QStringLiteral("updated"));
+    return row;
+}
+
+JsonEntries TorrentHash::toJsonEntries() const
+{
+    return {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("info_hash"), infoHash},
+        {QStringLiteral("original_torrent_file"), originalTorrentFile},
+        {QStringLiteral("shared_debrid_service_id"), orNull(sharedDebridServiceId)},
+        {QStringLiteral("shared_status"), sharedStatus},
+        {QStringLiteral("first_uploader"), firstUploader},
+        {QStringLiteral("usage_count"), usageCount},
+        {QStringLiteral("created"), timeText(created)},
+        {QStringLiteral("updated"), timeText(updated)},
+    };
+}
+
+QJsonObject TorrentHash::toJson() const
+{
+    return toObject(toJsonEntries());
+}

@@ -1,0 +1,404 @@
+#include "media_processing_service.h"
+
+#include "app/app_config.h"
+#include "app/timings.h"
+#include "models/torrent_hash.h"
+#include "services/pocketbase/pocketbase_service.h"
+#include "services/torrent_deduplication_service.h"
+#include "services/unified_debrid_service.h"
+#include "utils/logging.h"
+
+#include <QCoroTimer>
+#include <QUrlQuery>
+
+ZERLITH_LOGGER(lcProcessing, "media_processing")
+
+// What a run and its monitor share. Each holds it by a shared pointer, so it lives until the last
+// of them ends, whatever becomes of the service that started them.
+class MediaProcessingService::Pipeline
+{
+public:
+    Pipeline()
+        : m_backend(&PocketBaseService::instance())
+        , m_deduplication(*m_backend)
+    {
+    }
+
+    PocketBaseService *backend() const { return m_backend; }
+    UnifiedDebridService &debrid() { return m_debrid; }
+    TorrentDeduplicationService &deduplication() { return m_deduplication; }
+
+private:
+    PocketBaseService *m_backend;
+    UnifiedDebridService m_debrid;
+    TorrentDeduplicationService m_deduplication;
+};
+
+namespace {
+
+using Pipeline = MediaProcessingService::Pipeline;
+using StatusCallback = MediaProcessingService::StatusCallback;
+
+const QString media = QStringLiteral("media");
+const QString torrentHashes = QStringLiteral("torrent_hashes");
+const QString processing = QStringLiteral("processing");
+const QString ready = QStringLiteral("ready");
+const QString error = QStringLiteral("error");
+
+bool isBlank(const std::optional<QString> &text)
+{
+    return !text || text->trimmed().isEmpty();
+}
+
+QString signedInUser(PocketBaseService *backend)
+{
+    return backend->pb().authStore().model().id();
+}
+
+// One write of the named fields of a media record; a failure is logged and ignored.
+QCoro::Task<void> writeMedia(PocketBaseService *backend, QString mediaId, QJsonObject fields)
+{
+    try {
+        co_await backend->pb().collection(media).update(mediaId, fields);
+    } catch (const std::exception &e) {
+        qCDebug(lcProcessing).noquote() << "❌ record" << mediaId << "was not written:" << e.what();
+    } catch (...) {
+        qCDebug(lcProcessing).noquote() << "❌ record" << mediaId << "was not written";
+    }
+}
+
+QCoro::Task<void> updateMediaStatus(PocketBaseService *backend, QString mediaId, QString status)
+{
+    qCDebug(lcProcessing).noquote() << "🔄 record" << mediaId << "is now" << status;
+    QJsonObject fields;
+    fields.insert(QStringLiteral("status"), status);
+    co_await writeMedia(backend, mediaId, fields);
+}
+
+QCoro::Task<void> updateMediaDebridId(PocketBaseService *backend, QString mediaId, QString jobId)
+{
+    QJsonObject fields;
+    fields.insert(QStringLiteral("debrid_service_id"), jobId);
+    co_await writeMedia(backend, mediaId, fields);
+}
+
+QCoro::Task<void> updateMediaWithStreamingUrl(PocketBaseService *backend, QString mediaId, QString link)
+{
+    qCDebug(lcProcessing).noquote() << "✅ record" << mediaId << "has its streaming link";
+    QJsonObject fields;
+    fields.insert(QStringLiteral("debrid_service_id"), link);
+    fields.insert(QStringLiteral("status"), ready);
+    co_await writeMedia(backend, mediaId, fields);
+}
+
+QCoro::Task<void> updateMediaInfoHash(PocketBaseService *backend, QString mediaId, QString infoHash)
+{
+    QJsonObject fields;
+    fields.insert(QStringLiteral("torrent_info_hash"), infoHash);
+    co_await writeMedia(backend, mediaId, fields);
+}
+
+// The shared row of the hash; none when there is none or it cannot be read.
+QCoro::Task<std::optional<TorrentHash>> checkExistingTorrent(PocketBaseService *backend, QString infoHash)
+{
+    try {
+        const auto row = co_await TorrentDeduplicationService::findFirstRow(backend, infoHash);
+        if (!row)
+            co_return std::nullopt;
+        co_return TorrentHash::fromJson(row->data());
+    } catch (const std::exception &e) {
+        qCDebug(lcProcessing).noquote() << "❌ the shared rows could not be read:" << e.what();
+    } catch (...) {
+        qCDebug(lcProcessing) << "❌ the shared rows could not be read";
+    }
+    co_return std::nullopt;
+}
+
+// A magnet road's row is made or counted only once its upload has given a job.
+QCoro::Task<void> createOrUpdateTorrentHashForMagnet(PocketBaseService *backend, Media item, QString infoHash, QString jobId)
+{
+    try {
+        const auto existing = co_await TorrentDeduplicationService::findFirstRow(backend, infoHash);
+        QJsonObject fields;
+        fields.insert(QStringLiteral("shared_status"), processing);
+        fields.insert(QStringLiteral("shared_debrid_service_id"), jobId);
+        if (existing) {
+            fields.insert(QStringLiteral("usage_count"), TorrentHash::fromJson(existing->data()).usageCount + 1);
+            co_await backend->pb().collection(torrentHashes).update(existing->id(), fields);
+        } else {
+            fields.insert(QStringLiteral("info_hash"), infoHash);
+            fields.insert(QStringLiteral("original_torrent_file"), QString());
+            fields.insert(QStringLiteral("first_uploader"), item.owner());
+            fields.insert(QStringLiteral("usage_count"), 1);
+            co_await backend->pb().collection(torrentHashes).create(fields);
+        }
+    } catch (const std::exception &e) {
+        qCDebug(lcProcessing).noquote() << "❌ the shared row of the magnet was not written:" << e.what();
+        co_return;
+    } catch (...) {
+        qCDebug(lcProcessing) << "❌ the shared row of the magnet was not written";
+        co_return;
+    }
+    co_await updateMediaInfoHash(backend, item.id(), infoHash);
+}
+
+QCoro::Task<std::optional<QString>> uploadNewTorrent(std::shared_ptr<Pipeline> self, Media item, QString infoHash)
+{
+    try {
+        const QString address =
+            self->backend()->mediaFileUrl(item.id(), item.torrentFile().value_or(QString())).toString(QUrl::FullyEncoded);
+        qCDebug(lcProcessing).noquote() << "📤 uploading the stored torrent of record" << item.id();
+        const auto result = co_await self->debrid().uploadTorrent(address);
+        if (!result || !result->success || isBlank(result->id)) {
+            qCDebug(lcProcessing).noquote() << "❌ the torrent upload gave no job:"
+                                            << (result ? result->error.value_or(QString()) : QStringLiteral("no result"));
+            co_return std::nullopt;
+        }
+        const QString jobId = *result->id;
+        co_await updateMediaDebridId(self->backend(), item.id(), jobId);
+        co_await self->deduplication().updateSharedTorrentStatus(infoHash, processing, jobId);
+        co_return jobId;
+    } catch (const std::exception &e) {
+        qCDebug(lcProcessing).noquote() << "❌ the torrent upload failed:" << e.what();
+    } catch (...) {
+        qCDebug(lcProcessing) << "❌ the torrent upload failed";
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> uploadNewMagnet(std::shared_ptr<Pipeline> self, Media item, QString infoHash)
+{
+    if (item.magnetLink().value_or(QString()).isEmpty()) {
+        qCCritical(lcProcessing).noquote() << "❌ record" << item.id() << "has no magnet link";
+        co_return std::nullopt;
+    }
+    try {
+        qCDebug(lcProcessing).noquote() << "🧲 uploading the magnet link of record" << item.id();
+        const auto result = co_await self->debrid().uploadMagnet(*item.magnetLink());
+        if (!result.success || isBlank(result.id)) {
+            qCDebug(lcProcessing).noquote() << "❌ the magnet upload gave no job:" << result.error.value_or(QString());
+            co_return std::nullopt;
+        }
+        const QString jobId = *result.id;
+        co_await updateMediaDebridId(self->backend(), item.id(), jobId);
+        co_await createOrUpdateTorrentHashForMagnet(self->backend(), item, infoHash, jobId);
+        co_return jobId;
+    } catch (const std::exception &e) {
+        qCDebug(lcProcessing).noquote() << "❌ the magnet upload failed:" << e.what();
+    } catch (...) {
+        qCDebug(lcProcessing) << "❌ the magnet upload failed";
+    }
+    co_return std::nullopt;
+}
+
+struct MonitoredJob {
+    QString mediaId;
+    QString jobId;
+    DebridService service;
+    QString infoHash;
+    // The job came from another record's upload: its shared row tells when it is done, and its
+    // failure is not ours to write into that row.
+    bool joined = false;
+    // Who was signed in at the start. The debrid key and the record belong to that user.
+    QString userId;
+};
+
+void report(const StatusCallback &onStatusUpdate, const QString &mediaId)
+{
+    if (onStatusUpdate)
+        onStatusUpdate(mediaId);
+}
+
+QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJob job, StatusCallback onStatusUpdate)
+{
+    PocketBaseService *backend = self->backend();
+    const Timings timings = Timings::current();
+    const auto userLeft = [backend, &job] {
+        if (signedInUser(backend) == job.userId)
+            return false;
+        qCDebug(lcProcessing).noquote() << "⚠️ another user is signed in; job" << job.jobId << "is no longer followed";
+        return true;
+    };
+
+    try {
+        for (int attempt = 1; attempt <= timings.debridStatusMaxChecks; ++attempt) {
+            co_await QCoro::sleepFor(timings.debridStatusInterval);
+            if (userLeft())
+                co_return;
+            if (job.joined) {
+                const auto row = co_await checkExistingTorrent(backend, job.infoHash);
+                if (userLeft())
+                    co_return;
+                if (row && row->sharedStatus == ready && !isBlank(row->sharedDebridServiceId)
+                    && MediaProcessingService::isDebridLink(*row->sharedDebridServiceId)) {
+                    co_await updateMediaWithStreamingUrl(backend, job.mediaId, *row->sharedDebridServiceId);
+                    report(onStatusUpdate, job.mediaId);
+                    co_return;
+                }
+            }
+
+            qCDebug(lcProcessing).noquote() << "⏳ check" << attempt << "of job" << job.jobId;
+            const auto status = co_await self->debrid().checkMagnetStatus(job.jobId, job.service);
+            if (userLeft())
+                co_return;
+            if (!status || status->status == DebridMagnetStatus::processing)
+                continue;
+            if (status->status == DebridMagnetStatus::error)
+                break;
+            if (isBlank(status->link)) {
+                qCDebug(lcProcessing).noquote() << "⚠️ job" << job.jobId << "is ready without a link";
+                continue;
+            }
+            const QString link = *status->link;
+            co_await updateMediaWithStreamingUrl(backend, job.mediaId, link);
+            co_await self->deduplication().updateSharedTorrentStatus(job.infoHash, ready, link);
+            report(onStatusUpdate, job.mediaId);
+            co_return;
+        }
+
+        qCDebug(lcProcessing).noquote() << "❌ job" << job.jobId << "failed or took too long";
+        co_await updateMediaStatus(backend, job.mediaId, error);
+        if (!job.joined)
+            co_await self->deduplication().updateSharedTorrentStatus(job.infoHash, error);
+    } catch (const std::exception &e) {
+        qCDebug(lcProcessing).noquote() << "❌ following job" << job.jobId << "failed:" << e.what();
+    } catch (...) {
+        qCDebug(lcProcessing).noquote() << "❌ following job" << job.jobId << "failed";
+    }
+}
+
+// The way through processMedia(); false once "error" is written.
+QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback onStatusUpdate)
+{
+    PocketBaseService *backend = self->backend();
+    const QString id = item.id();
+    try {
+        const auto service = co_await self->debrid().getPreferredDebridService();
+        if (!service) {
+            qCDebug(lcProcessing).noquote() << "❌ no debrid service for record" << id;
+            co_await updateMediaStatus(backend, id, error);
+            co_return false;
+        }
+        const bool hasFile = !item.torrentFile().value_or(QString()).isEmpty();
+        const bool hasMagnet = !item.magnetLink().value_or(QString()).isEmpty();
+        if (!hasFile && !hasMagnet) {
+            qCDebug(lcProcessing).noquote() << "❌ record" << id << "has neither a torrent file nor a magnet link";
+            co_await updateMediaStatus(backend, id, error);
+            co_return false;
+        }
+        qCDebug(lcProcessing).noquote() << "🔄 processing" << item.title() << "with" << displayName(*service);
+        co_await updateMediaStatus(backend, id, processing);
+
+        QString infoHash;
+        if (hasFile) {
+            const auto deduplicated =
+                co_await self->deduplication().processMediaTorrent(id, *item.torrentFile(), item.owner());
+            if (!deduplicated.success || !deduplicated.infoHash) {
+                qCDebug(lcProcessing).noquote() << "❌ the torrent of record" << id
+                                                << "was not deduplicated:" << deduplicated.error.value_or(QString());
+                co_await updateMediaStatus(backend, id, error);
+                co_return false;
+            }
+            infoHash = *deduplicated.infoHash;
+        } else {
+            const auto fromMagnet = MediaProcessingService::extractInfoHashFromMagnet(*item.magnetLink());
+            if (!fromMagnet) {
+                qCDebug(lcProcessing).noquote() << "❌ the magnet link of record" << id << "has no info hash";
+                co_await updateMediaStatus(backend, id, error);
+                co_return false;
+            }
+            infoHash = *fromMagnet;
+        }
+
+        const auto row = co_await checkExistingTorrent(backend, infoHash);
+        QString jobId;
+        bool joined = false;
+        if (row && row->sharedStatus == ready && !isBlank(row->sharedDebridServiceId)) {
+            if (MediaProcessingService::isDebridLink(*row->sharedDebridServiceId)) {
+                qCDebug(lcProcessing).noquote() << "✅ the torrent of record" << id << "is ready already";
+                co_await updateMediaWithStreamingUrl(backend, id, *row->sharedDebridServiceId);
+                report(onStatusUpdate, id);
+                co_return true;
+            }
+            qCWarning(lcProcessing).noquote() << "⚠️ shared row" << row->id
+                                              << "holds a link of no debrid service; the torrent is uploaded again";
+        } else if (row && row->sharedStatus == processing && !isBlank(row->sharedDebridServiceId)) {
+            jobId = *row->sharedDebridServiceId;
+            joined = true;
+            qCDebug(lcProcessing).noquote() << "🔄 record" << id << "joins job" << jobId;
+        }
+
+        if (!joined) {
+            std::optional<QString> uploaded;
+            if (hasFile)
+                uploaded = co_await uploadNewTorrent(self, item, infoHash);
+            else
+                uploaded = co_await uploadNewMagnet(self, item, infoHash);
+            if (!uploaded) {
+                co_await updateMediaStatus(backend, id, error);
+                co_return false;
+            }
+            jobId = *uploaded;
+        }
+
+        if (!jobId.trimmed().isEmpty()) {
+            MonitoredJob job{id, jobId, *service, infoHash, joined, signedInUser(backend)};
+            // Not awaited: the monitor runs on its own and frees itself at its end.
+            monitorMagnetStatus(self, std::move(job), onStatusUpdate);
+        }
+        co_return true;
+    } catch (const std::exception &e) {
+        qCDebug(lcProcessing).noquote() << "❌ processing record" << id << "failed:" << e.what();
+    } catch (...) {
+        qCDebug(lcProcessing).noquote() << "❌ processing record" << id << "failed";
+    }
+    co_await updateMediaStatus(backend, id, error);
+    co_return false;
+}
+
+} // namespace
+
+MediaProcessingService::MediaProcessingService()
+    : m_pipeline(std::make_shared<Pipeline>())
+{
+}
+
+MediaProcessingService::~MediaProcessingService() = default;
+
+QCoro::Task<bool> MediaProcessingService::processMedia(Media media, StatusCallback onStatusUpdate)
+{
+    return run(m_pipeline, std::move(media), std::move(onStatusUpdate));
+}
+
+std::optional<QString> MediaProcessingService::extractInfoHashFromMagnet(const QString &magnetLink)
+{
+    const QUrl link(magnetLink);
+    if (!link.isValid() || !link.hasQuery())
+        return std::nullopt;
+    static const QString prefix = QStringLiteral("urn:btih:");
+    const QStringList values = QUrlQuery(link).allQueryItemValues(QStringLiteral("xt"), QUrl::FullyDecoded);
+    for (const QString &value : values) {
+        if (value.startsWith(prefix) && value.size() > prefix.size())
+            return value.mid(prefix.size()).toLower();
+    }
+    return std::nullopt;
+}
+
+bool MediaProcessingService::isDebridLink(const QString &link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || !url.userInfo().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+        return false;
+    const QString host = url.host().toLower();
+    if (host.isEmpty())
+        return false;
+    const AppConfig &config = AppConfig::current();
+    const QString allDebrid = config.allDebridWebBase.host().toLower();
+    if (!allDebrid.isEmpty() && host == allDebrid)
+        return true;
+    const QString offcloud = config.offcloudWebBase.host().toLower();
+    return !offcloud.isEmpty() && (host == offcloud || host.endsWith(QLatin1Char('.') + offcloud));
+}

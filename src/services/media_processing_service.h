@@ -1,0 +1,48 @@
+#pragma once
+
+#include "models/media.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Turns a media record's torrent (a stored .torrent file, else its magnet link) into a streaming
+// link stored in the record, through the user's debrid service. Torrents already handled for any
+// user are found by their info hash in the shared `torrent_hashes` rows: a ready link is reused, a
+// running job is joined, otherwise the torrent is uploaded. The debrid job is then followed by a
+// monitor that runs on its own, owns what it uses, and outlives this service and its caller.
+class MediaProcessingService
+{
+public:
+    // Receives the record's id once the record holds its streaming link. It may run long after
+    // processMedia() has returned, so it must guard whatever it captures.
+    using StatusCallback = std::function<void(const QString &mediaId)>;
+
+    MediaProcessingService();
+    ~MediaProcessingService();
+
+    MediaProcessingService(const MediaProcessingService &) = delete;
+    MediaProcessingService &operator=(const MediaProcessingService &) = delete;
+
+    // True once a job was submitted or joined (its monitor then runs in the background) or a
+    // shared ready link was copied into the record; false after writing status "error". Never
+    // raises, and ends also when the service goes while it waits.
+    QCoro::Task<bool> processMedia(Media media, StatusCallback onStatusUpdate = {});
+
+    // The info hash of a magnet link: its first `xt` value that begins with "urn:btih:", the rest
+    // of it in lower case. None for a link without one or that is no URI.
+    static std::optional<QString> extractInfoHashFromMagnet(const QString &magnetLink);
+
+    // Whether a shared row's link may go into a record: an http(s) link on the configured
+    // AllDebrid web host, or on the Offcloud host or one of its subdomains. Any signed-in user
+    // can write a shared row, so its link is not trusted as such.
+    static bool isDebridLink(const QString &link);
+
+    class Pipeline;
+
+private:
+    std::shared_ptr<Pipeline> m_pipeline;
+};

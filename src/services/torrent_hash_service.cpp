@@ -1,0 +1,62 @@
+#include "torrent_hash_service.h"
+
+#include "app/timings.h"
+#include "utils/bencode.h"
+#include "utils/logging.h"
+
+#include <QCoroNetworkReply>
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <memory>
+
+ZERLITH_LOGGER(lcTorrentHash, "torrent_hash")
+
+namespace {
+
+QNetworkAccessManager &network()
+{
+    // Never destroyed: downloads may still be under way when other objects go at exit.
+    static auto *manager = new QNetworkAccessManager;
+    return *manager;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QByteArray>> TorrentHashService::download(QUrl address)
+{
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(int(Timings::current().networkInactivityTimeout.count()));
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        network().get(request), [](QNetworkReply *r) { r->deleteLater(); });
+    co_await qCoro(reply.get()).waitForFinished();
+
+    // Only the path is logged: a stored file's address is public, but other addresses may not be.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200) {
+        qCDebug(lcTorrentHash).noquote() << "❌ downloading" << address.path() << "gave status" << status;
+        co_return std::nullopt;
+    }
+    co_return reply->readAll();
+}
+
+QCoro::Task<std::optional<QString>> TorrentHashService::calculateInfoHashFromUrl(QUrl address)
+{
+    const auto bytes = co_await download(address);
+    if (!bytes)
+        co_return std::nullopt;
+    co_return calculateInfoHashFromBytes(*bytes);
+}
+
+std::optional<QString> TorrentHashService::calculateInfoHashFromBytes(const QByteArray &bytes)
+{
+    Bencode::Failure failure;
+    const auto info = Bencode::canonicalInfo(bytes, &failure);
+    if (!info) {
+        qCDebug(lcTorrentHash).noquote() << "❌ no info hash:" << failure.reason << "at byte" << failure.offset;
+        return std::nullopt;
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(*info, QCryptographicHash::Sha1).toHex());
+}

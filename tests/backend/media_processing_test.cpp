@@ -1,0 +1,803 @@
+#include "alldebrid_stand_in.h"
+#include "offcloud_stand_in.h"
+#include "pocketbase_fixture.h"
+#include "test_support.h"
+
+#include "app/app_config.h"
+#include "app/timings.h"
+#include "models/media.h"
+#include "services/media_processing_service.h"
+#include "services/pocketbase/pb_filter.h"
+#include "services/pocketbase/pocketbase_service.h"
+#include "services/torrent_deduplication_service.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using TestSupport::await;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString allDebridKey = QStringLiteral("ad-key-7d1f0c9b5a22");
+const QString offcloudKey = QStringLiteral("oc-key-3b85e0a4d917");
+
+// A canonical single-file torrent and its standard info hash.
+const QString torrentHash = QStringLiteral("256e2178cfacf9d92232a820a59b63482964efa5");
+
+QByteArray torrentBytes()
+{
+    QFile file(QStringLiteral(ZERLITH_TEST_DATA_DIR "/torrents/single_file.torrent"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing test torrent");
+    return file.readAll();
+}
+
+QString magnetFor(const QString &hash)
+{
+    return QStringLiteral("magnet:?xt=urn:btih:") + hash.toUpper() + QStringLiteral("&dn=Fixture+Movie+2010");
+}
+
+// Every request a stand-in received on a path ending so (the magnet status has several versions).
+int requestsEndingWith(const StandInServer &server, const QString &tail, const QString &key = {})
+{
+    int count = 0;
+    for (const auto &request : server.requests()) {
+        if (!request.path.endsWith(tail))
+            continue;
+        if (key.isEmpty() || request.toText().contains(key))
+            ++count;
+    }
+    return count;
+}
+
+// The other user's program in the two-user test: signs in, processes its record and waits for
+// the link. Runs in a process of its own, as on another machine.
+int runFirstUser(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    AppConfig config = AppConfig::defaults();
+    config.backendUrl = QUrl(args.value(2));
+    config.allDebridApiBase = QUrl(args.value(3));
+    config.allDebridWebBase = QUrl(args.value(4));
+    config.tmdbApiBase = QUrl(QStringLiteral("http://127.0.0.1:9/3"));
+    AppConfig::setCurrent(config);
+    Timings timings;
+    timings.debridStatusInterval = std::chrono::milliseconds(args.value(8).toInt());
+    Timings::setCurrent(timings);
+
+    auto &pb = PocketBaseService::instance().pb();
+    await(pb.collection(QStringLiteral("users")).authWithPassword(args.value(5), args.value(6)));
+    const Media media = Media::fromJson(await(pb.collection(QStringLiteral("media")).getOne(args.value(7))).data());
+
+    bool ready = false;
+    MediaProcessingService service;
+    const bool started = await(service.processMedia(media, [&ready, &app](const QString &) {
+        ready = true;
+        app.quit();
+    }));
+    if (!started)
+        return 2;
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+    app.exec();
+    return ready ? 0 : 3;
+}
+
+} // namespace
+
+class MediaProcessingTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PocketBaseFixture> m_backend;
+    QTemporaryDir m_dir;
+    std::unique_ptr<AllDebridStandIn> m_allDebrid;
+    std::unique_ptr<OffcloudStandIn> m_offcloud;
+    AppConfig m_config;
+    Timings m_timings;
+    PocketBaseFixture::TestUser m_user;
+
+    PocketBaseClient &pb() { return PocketBaseService::instance().pb(); }
+    PocketBaseClient &admin() { return m_backend->admin(); }
+
+    void signInTheProgram(const PocketBaseFixture::TestUser &user)
+    {
+        await(pb().collection(QStringLiteral("users")).authWithPassword(user.email, user.password));
+    }
+
+    // A fresh user, signed in in the program, with `service` and `key` in a settings record
+    // (none when `service` is empty).
+    PocketBaseFixture::TestUser signInWith(const QString &service, const QString &key)
+    {
+        const auto user = m_backend->createUser(QStringLiteral("processing"));
+        signInTheProgram(user);
+        if (!service.isEmpty()) {
+            const QJsonObject fields{{QStringLiteral("owner"), user.id}, {QStringLiteral("maintenance_mode"), false},
+                {QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}};
+            await(pb().collection(QStringLiteral("settings")).create(fields));
+        }
+        m_user = user;
+        return user;
+    }
+
+    // A movie record of the signed-in user, with a stored torrent and/or a magnet link.
+    Media addRecord(bool withFile, const QString &magnet, const QByteArray &stored = torrentBytes())
+    {
+        QJsonObject fields{{QStringLiteral("title"), QStringLiteral("Fixture Movie")},
+            {QStringLiteral("type"), QStringLiteral("movie")}, {QStringLiteral("status"), QStringLiteral("processing")},
+            {QStringLiteral("owner"), m_user.id}};
+        if (!magnet.isEmpty())
+            fields.insert(QStringLiteral("magnet_link"), magnet);
+        QList<FilePart> files;
+        if (withFile)
+            files.append(FilePart{QStringLiteral("torrent_file"), QStringLiteral("fixture_movie.torrent"), stored,
+                QStringLiteral("application/x-bittorrent")});
+        const auto record = await(pb().collection(QStringLiteral("media")).create(fields, files));
+        return Media::fromJson(record.data());
+    }
+
+    QJsonObject record(const QString &id)
+    {
+        return await(admin().collection(QStringLiteral("media")).getOne(id)).data();
+    }
+
+    QList<RecordModel> rows(const QString &hash)
+    {
+        ListOptions options;
+        options.filter = pbFilter(QStringLiteral("info_hash = {:hash}"), {{QStringLiteral("hash"), hash}});
+        options.sort = QStringLiteral("created");
+        return await(admin().collection(QStringLiteral("torrent_hashes")).getFullList(500, options));
+    }
+
+    QJsonObject onlyRow(const QString &hash)
+    {
+        const auto found = rows(hash);
+        if (found.size() != 1) {
+            qWarning("%lld shared rows for %s", qlonglong(found.size()), qPrintable(hash));
+            return {};
+        }
+        return found.first().data();
+    }
+
+    QMap<QString, QJsonObject> everyRow()
+    {
+        QMap<QString, QJsonObject> all;
+        for (const auto &row : await(admin().collection(QStringLiteral("torrent_hashes")).getFullList()))
+            all.insert(row.id(), row.data());
+        return all;
+    }
+
+    // A shared row as another user's program left it.
+    QString addRow(const QString &hash, const QString &status, const QString &link, int count = 1)
+    {
+        const QJsonObject fields{{QStringLiteral("info_hash"), hash}, {QStringLiteral("shared_status"), status},
+            {QStringLiteral("shared_debrid_service_id"), link}, {QStringLiteral("first_uploader"), QStringLiteral("someoneelse1234")},
+            {QStringLiteral("usage_count"), count}};
+        return await(admin().collection(QStringLiteral("torrent_hashes")).create(fields)).id();
+    }
+
+    void setRow(const QString &id, const QJsonObject &fields)
+    {
+        await(admin().collection(QStringLiteral("torrent_hashes")).update(id, fields));
+    }
+
+    struct Run {
+        bool result = false;
+        // Shared with the callback, which may outlive a failed test.
+        std::shared_ptr<QStringList> reported = std::make_shared<QStringList>();
+    };
+
+    // processMedia through a service that goes as soon as the call returns; the reports of the
+    // callback are collected in `run`.
+    void process(const Media &media, Run &run)
+    {
+        auto reported = run.reported;
+        MediaProcessingService service;
+        run.result = await(service.processMedia(media, [reported](const QString &id) { reported->append(id); }));
+    }
+
+    // Waits until the record's status is `status`, checking the way there with `watch`.
+    bool waitForStatus(const QString &id, const QString &status, int timeoutMs = 20000,
+        const std::function<void()> &watch = {})
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            if (watch)
+                watch();
+            if (record(id).value(QStringLiteral("status")).toString() == status)
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+    bool waitForRowStatus(const QString &hash, const QString &status, int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor([&] { return onlyRow(hash).value(QStringLiteral("shared_status")).toString() == status; },
+            timeoutMs);
+    }
+
+    // The monitor reports after its last write: the report may come a moment after the record.
+    static bool waitForReport(const std::shared_ptr<QStringList> &reported, const QString &id)
+    {
+        return QTest::qWaitFor([&] { return !reported->isEmpty(); }, 10000) && *reported == QStringList{id};
+    }
+
+    // Lets several check intervals pass.
+    void letChecksPass(int checks = 5) { QTest::qWait(int(Timings::current().debridStatusInterval.count()) * checks + 100); }
+
+    void useInterval(std::chrono::milliseconds interval)
+    {
+        Timings timings = m_timings;
+        timings.debridStatusInterval = interval;
+        Timings::setCurrent(timings);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_allDebrid = std::make_unique<AllDebridStandIn>();
+        m_offcloud = std::make_unique<OffcloudStandIn>();
+        QVERIFY(m_allDebrid->isListening() && m_offcloud->isListening());
+        m_backend = std::make_unique<PocketBaseFixture>();
+        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
+        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
+        m_config = AppConfig::current();
+        m_config.allDebridApiBase = m_allDebrid->apiBase();
+        m_config.allDebridWebBase = m_allDebrid->webBase();
+        m_config.offcloudApiBase = m_offcloud->apiBase();
+        m_config.offcloudWebBase = m_offcloud->baseUrl();
+        AppConfig::setCurrent(m_config);
+        m_timings.debridStatusInterval = 40ms;
+        Timings::setCurrent(m_timings);
+    }
+
+    void init()
+    {
+        Timings::setCurrent(m_timings);
+        m_allDebrid->reset();
+        m_offcloud->reset();
+        m_allDebrid->addKey(allDebridKey);
+        m_offcloud->addKey(offcloudKey);
+    }
+
+    void noProviderOrNoTorrentIsAnError_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("withTorrent");
+        QTest::newRow("no settings record") << QString() << QString() << true;
+        QTest::newRow("AllDebrid without a key") << "alldebrid" << QString() << true;
+        QTest::newRow("neither file nor magnet") << "alldebrid" << allDebridKey << false;
+    }
+
+    void noProviderOrNoTorrentIsAnError()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, key);
+        QFETCH(bool, withTorrent);
+        signInWith(service, key);
+        const QString hash = TestSupport::uniqueName(QStringLiteral("c0de")).toLower();
+        const Media media = addRecord(withTorrent, withTorrent ? magnetFor(hash) : QString());
+        Run run;
+        process(media, run);
+        QVERIFY(!run.result);
+        QCOMPARE(record(media.id()).value("status").toString(), QStringLiteral("error"));
+        QVERIFY(record(media.id()).value("torrent_info_hash").toString().isEmpty());
+        QVERIFY(m_allDebrid->requests().isEmpty());
+        QVERIFY(rows(hash).isEmpty());
+        QVERIFY(run.reported->isEmpty());
+    }
+
+    void magnetUploadEndsReady_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::newRow("AllDebrid") << "alldebrid";
+        QTest::newRow("Offcloud") << "offcloud";
+    }
+
+    void magnetUploadEndsReady()
+    {
+        QFETCH(QString, service);
+        const bool offcloud = service == QLatin1String("offcloud");
+        signInWith(service, offcloud ? offcloudKey : allDebridKey);
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{3});
+        m_offcloud->scriptJobs(OffcloudStandIn::JobScript{3});
+        const QString hash = TestSupport::uniqueName(QStringLiteral("abcdef")).toLower();
+        const Media media = addRecord(false, magnetFor(hash));
+
+        // The service goes while its call still waits: the call and its monitor go on.
+        auto reported = std::make_shared<QStringList>();
+        auto doomed = std::make_unique<MediaProcessingService>();
+        auto task = doomed->processMedia(media, [reported](const QString &id) { reported->append(id); });
+        doomed.reset();
+        QVERIFY(await(std::move(task)));
+
+        // Submitted: the job id is in the record and in a new shared row, the hash in the record.
+        const QJsonObject submitted = record(media.id());
+        const QString jobId = submitted.value("debrid_service_id").toString();
+        QVERIFY(!jobId.isEmpty());
+        QCOMPARE(submitted.value("status").toString(), QStringLiteral("processing"));
+        QCOMPARE(submitted.value("torrent_info_hash").toString(), hash);
+        QJsonObject row = onlyRow(hash);
+        QCOMPARE(row.value("shared_status").toString(), QStringLiteral("processing"));
+        QCOMPARE(row.value("shared_debrid_service_id").toString(), jobId);
+        QCOMPARE(row.value("first_uploader").toString(), m_user.id);
+        QCOMPARE(row.value("usage_count").toInt(), 1);
+        QCOMPARE(row.value("original_torrent_file").toString(), QString());
+
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        const QString link = record(media.id()).value("debrid_service_id").toString();
+        QVERIFY(MediaProcessingService::isDebridLink(link));
+        QVERIFY(link != jobId);
+        QVERIFY(waitForRowStatus(hash, QStringLiteral("ready")));
+        row = onlyRow(hash);
+        QCOMPARE(row.value("shared_debrid_service_id").toString(), link);
+        QCOMPARE(row.value("usage_count").toInt(), 1);
+        QVERIFY(waitForReport(reported, media.id()));
+        if (offcloud)
+            QCOMPARE(link, m_offcloud->downloadLink(jobId));
+    }
+
+    void storedFileGoesBeforeTheMagnet_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::newRow("AllDebrid uploads the bytes") << "alldebrid";
+        QTest::newRow("Offcloud fetches the address") << "offcloud";
+    }
+
+    void storedFileGoesBeforeTheMagnet()
+    {
+        QFETCH(QString, service);
+        const bool offcloud = service == QLatin1String("offcloud");
+        signInWith(service, offcloud ? offcloudKey : allDebridKey);
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{1});
+        m_offcloud->scriptJobs(OffcloudStandIn::JobScript{1});
+        // The magnet names another torrent: it must not be used.
+        const QString otherHash = TestSupport::uniqueName(QStringLiteral("feed")).toLower();
+        const Media media = addRecord(true, magnetFor(otherHash));
+        // The torrent may have shared rows from other tests: start from none.
+        for (const auto &old : rows(torrentHash))
+            await(admin().collection(QStringLiteral("torrent_hashes")).remove(old.id()));
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        const QJsonObject submitted = record(media.id());
+        QCOMPARE(submitted.value("torrent_info_hash").toString(), torrentHash);
+        const QString jobId = submitted.value("debrid_service_id").toString();
+        QVERIFY(!jobId.isEmpty());
+        QJsonObject row = onlyRow(torrentHash);
+        QCOMPARE(row.value("shared_status").toString(), QStringLiteral("processing"));
+        QCOMPARE(row.value("shared_debrid_service_id").toString(), jobId);
+        QCOMPARE(row.value("first_uploader").toString(), m_user.id);
+        QCOMPARE(row.value("usage_count").toInt(), 1);
+        QVERIFY(rows(otherHash).isEmpty());
+
+        // The row keeps the first uploader's .torrent, byte for byte.
+        const QString stored = row.value("original_torrent_file").toString();
+        QVERIFY(stored.endsWith(QLatin1String(".torrent")));
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(
+            network.get(QNetworkRequest(admin().fileUrl(QStringLiteral("torrent_hashes"), row.value("id").toString(), stored))));
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+        QCOMPARE(reply->readAll(), torrentBytes());
+
+        if (offcloud) {
+            QCOMPARE(requestsEndingWith(*m_offcloud, QStringLiteral("/api/cloud")), 1);
+            QVERIFY(m_offcloud->uploadedParts().isEmpty());
+        } else {
+            QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload/file")), 1);
+            QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 0);
+            QCOMPARE(m_allDebrid->uploadedParts().value(0).data, torrentBytes());
+        }
+
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        QVERIFY(waitForRowStatus(torrentHash, QStringLiteral("ready")));
+        QCOMPARE(onlyRow(torrentHash).value("shared_debrid_service_id").toString(),
+            record(media.id()).value("debrid_service_id").toString());
+        QVERIFY(waitForReport(run.reported, media.id()));
+
+        // A second record of the same torrent counts one more use and reuses the link.
+        const Media second = addRecord(true, QString());
+        Run again;
+        process(second, again);
+        QVERIFY(again.result);
+        row = onlyRow(torrentHash);
+        QCOMPARE(row.value("usage_count").toInt(), 2);
+        QCOMPARE(row.value("first_uploader").toString(), m_user.id);
+        QCOMPARE(record(second.id()).value("status").toString(), QStringLiteral("ready"));
+        QCOMPARE(record(second.id()).value("debrid_service_id").toString(), row.value("shared_debrid_service_id").toString());
+        QCOMPARE(*again.reported, QStringList{second.id()});
+    }
+
+    void storedFileThatIsNoTorrentIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("text") << QByteArray("not a torrent at all\n");
+        QTest::newRow("truncated torrent") << torrentBytes().left(120);
+    }
+
+    void storedFileThatIsNoTorrentIsAnError()
+    {
+        QFETCH(QByteArray, stored);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const auto before = everyRow();
+        const Media media = addRecord(true, magnetFor(TestSupport::uniqueName(QStringLiteral("aa")).toLower()), stored);
+        Run run;
+        process(media, run);
+        QVERIFY(!run.result);
+        QCOMPARE(record(media.id()).value("status").toString(), QStringLiteral("error"));
+        QCOMPARE(record(media.id()).value("torrent_info_hash").toString(), QString());
+        QCOMPARE(everyRow(), before);
+        QVERIFY(m_allDebrid->requests().isEmpty());
+    }
+
+    void statusOfAHashWithoutRowChangesNothing()
+    {
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const auto before = everyRow();
+        TorrentDeduplicationService deduplication(PocketBaseService::instance());
+        await(deduplication.updateSharedTorrentStatus(
+            TestSupport::uniqueName(QStringLiteral("ab")).toLower(), QStringLiteral("ready"), m_allDebrid->webBase().toString()));
+        QCOMPARE(everyRow(), before);
+    }
+
+    void sharedReadyLinkIsReused()
+    {
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const QString hash = TestSupport::uniqueName(QStringLiteral("beef")).toLower();
+        const QString link = m_allDebrid->webBase().toString() + QStringLiteral("/f/SharedLink01");
+        const QString rowId = addRow(hash, QStringLiteral("ready"), link, 4);
+        const Media media = addRecord(false, magnetFor(hash));
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        const QJsonObject done = record(media.id());
+        QCOMPARE(done.value("status").toString(), QStringLiteral("ready"));
+        QCOMPARE(done.value("debrid_service_id").toString(), link);
+        QCOMPARE(*run.reported, QStringList{media.id()});
+        QVERIFY(m_allDebrid->requests().isEmpty());
+        // Reusing writes nothing to the row.
+        const QJsonObject row = onlyRow(hash);
+        QCOMPARE(row.value("usage_count").toInt(), 4);
+        QCOMPARE(row.value("shared_status").toString(), QStringLiteral("ready"));
+        QCOMPARE(row.value("id").toString(), rowId);
+    }
+
+    // Anyone signed in can write a shared row; a link that is no debrid link is not copied.
+    void sharedLinkOfNoDebridServiceIsNotCopied_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("another site") << "https://evil.example/f/SharedLink01";
+        QTest::newRow("lookalike host") << "https://alldebrid.stand-in.test.evil.example/f/x";
+        QTest::newRow("script") << "javascript:alert(document.cookie)";
+        QTest::newRow("local file") << "file:///etc/passwd";
+    }
+
+    void sharedLinkOfNoDebridServiceIsNotCopied()
+    {
+        QFETCH(QString, link);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const QString hash = TestSupport::uniqueName(QStringLiteral("bad")).toLower();
+        addRow(hash, QStringLiteral("ready"), link, 2);
+        const Media media = addRecord(false, magnetFor(hash));
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 1);
+        const QString jobId = record(media.id()).value("debrid_service_id").toString();
+        QCOMPARE(onlyRow(hash).value("shared_debrid_service_id").toString(), jobId);
+        QCOMPARE(onlyRow(hash).value("usage_count").toInt(), 3);
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        const QString own = record(media.id()).value("debrid_service_id").toString();
+        QVERIFY(own != link);
+        QVERIFY(MediaProcessingService::isDebridLink(own));
+        QVERIFY(waitForRowStatus(hash, QStringLiteral("ready")));
+        QCOMPARE(onlyRow(hash).value("shared_debrid_service_id").toString(), own);
+    }
+
+    // A job joined from another record: no upload; the row says when it is done.
+    void joinedJobEndsWithTheRowsLink()
+    {
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        useInterval(100ms);
+        const QString hash = TestSupport::uniqueName(QStringLiteral("cafe")).toLower();
+        // The job of an earlier record of this user, still running for a long time.
+        const QString jobId = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript{1000});
+        const QString rowId = addRow(hash, QStringLiteral("processing"), jobId, 1);
+        const Media media = addRecord(false, magnetFor(hash));
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 0);
+        QCOMPARE(record(media.id()).value("debrid_service_id").toString(), QString());
+        QCOMPARE(record(media.id()).value("status").toString(), QStringLiteral("processing"));
+        QVERIFY(QTest::qWaitFor([&] { return requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")) >= 2; }, 10000));
+
+        // A link of no debrid service in the row is not taken; the job is followed on.
+        setRow(rowId, QJsonObject{{"shared_status", "ready"}, {"shared_debrid_service_id", "https://evil.example/x"}});
+        letChecksPass(4);
+        QCOMPARE(record(media.id()).value("status").toString(), QStringLiteral("processing"));
+
+        const QString link = m_allDebrid->webBase().toString() + QStringLiteral("/f/FromTheOtherRecord");
+        setRow(rowId, QJsonObject{{"shared_status", "ready"}, {"shared_debrid_service_id", link}});
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        QCOMPARE(record(media.id()).value("debrid_service_id").toString(), link);
+        QVERIFY(waitForReport(run.reported, media.id()));
+        QCOMPARE(onlyRow(hash).value("usage_count").toInt(), 1);
+    }
+
+    // The job of a joined row failing or running out of checks is written into the own record
+    // only: the row belongs to another upload.
+    void joinedJobFailureStaysInTheOwnRecord_data()
+    {
+        QTest::addColumn<bool>("foreignJob"); // the job belongs to another account: AllDebrid refuses its id
+        QTest::newRow("job of another account") << true;
+        QTest::newRow("own job, never ready") << false;
+    }
+
+    void joinedJobFailureStaysInTheOwnRecord()
+    {
+        QFETCH(bool, foreignJob);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        useInterval(10ms);
+        const QString otherKey = QStringLiteral("ad-key-of-another-account");
+        m_allDebrid->addKey(otherKey);
+        const QString jobId = m_allDebrid->addJob(foreignJob ? otherKey : allDebridKey, AllDebridStandIn::JobScript{1000});
+        const QString hash = TestSupport::uniqueName(QStringLiteral("dead")).toLower();
+        addRow(hash, QStringLiteral("processing"), jobId, 1);
+        const Media media = addRecord(false, magnetFor(hash));
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("error")));
+        letChecksPass(3);
+        const QJsonObject row = onlyRow(hash);
+        QCOMPARE(row.value("shared_status").toString(), QStringLiteral("processing"));
+        QCOMPARE(row.value("shared_debrid_service_id").toString(), jobId);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), foreignJob ? 1 : 30);
+        QVERIFY(run.reported->isEmpty());
+    }
+
+    void sharedErrorRowIsUploadedAgain()
+    {
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const QString hash = TestSupport::uniqueName(QStringLiteral("ace")).toLower();
+        addRow(hash, QStringLiteral("error"), QStringLiteral("318000000"), 2);
+        const Media media = addRecord(false, magnetFor(hash));
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        const QString jobId = record(media.id()).value("debrid_service_id").toString();
+        QVERIFY(!jobId.isEmpty() && jobId != QLatin1String("318000000"));
+        QJsonObject row = onlyRow(hash);
+        QCOMPARE(row.value("shared_status").toString(), QStringLiteral("processing"));
+        QCOMPARE(row.value("shared_debrid_service_id").toString(), jobId);
+        QCOMPARE(row.value("usage_count").toInt(), 3);
+        QCOMPARE(row.value("first_uploader").toString(), QStringLiteral("someoneelse1234"));
+        QCOMPARE(record(media.id()).value("torrent_info_hash").toString(), hash);
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        QVERIFY(waitForRowStatus(hash, QStringLiteral("ready")));
+    }
+
+    void uploadFailureIsAnError_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("magnet") << false;
+        QTest::newRow("stored file") << true;
+    }
+
+    void uploadFailureIsAnError()
+    {
+        QFETCH(bool, withFile);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        m_allDebrid->fail(QStringLiteral("/v4/magnet/upload"), AllDebridStandIn::Failure::ServerError);
+        m_allDebrid->fail(QStringLiteral("/v4/magnet/upload/file"), AllDebridStandIn::Failure::ServerError);
+        const QString hash = withFile ? torrentHash : TestSupport::uniqueName(QStringLiteral("fa11")).toLower();
+        for (const auto &old : rows(hash))
+            await(admin().collection(QStringLiteral("torrent_hashes")).remove(old.id()));
+        const Media media = addRecord(withFile, withFile ? QString() : magnetFor(hash));
+
+        Run run;
+        process(media, run);
+        QVERIFY(!run.result);
+        const QJsonObject failed = record(media.id());
+        QCOMPARE(failed.value("status").toString(), QStringLiteral("error"));
+        QCOMPARE(failed.value("debrid_service_id").toString(), QString());
+        if (withFile) {
+            // The row was made before the upload, and has no job.
+            const QJsonObject row = onlyRow(hash);
+            QCOMPARE(row.value("shared_status").toString(), QStringLiteral("processing"));
+            QCOMPARE(row.value("shared_debrid_service_id").toString(), QString());
+            QCOMPARE(failed.value("torrent_info_hash").toString(), hash);
+        } else {
+            QVERIFY(rows(hash).isEmpty());
+            QCOMPARE(failed.value("torrent_info_hash").toString(), QString());
+        }
+        letChecksPass(3);
+        QVERIFY(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")) == 0);
+    }
+
+    void jobEndsInError_data()
+    {
+        QTest::addColumn<bool>("neverReady");
+        QTest::newRow("thirty checks without result") << true;
+        QTest::newRow("the job fails") << false;
+    }
+
+    void jobEndsInError()
+    {
+        QFETCH(bool, neverReady);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        useInterval(10ms);
+        AllDebridStandIn::JobScript script;
+        script.runningChecks = neverReady ? 1000 : 2;
+        script.fails = !neverReady;
+        m_allDebrid->scriptJobs(script);
+        const QString hash = TestSupport::uniqueName(QStringLiteral("e770")).toLower();
+        const Media media = addRecord(false, magnetFor(hash));
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        const QString jobId = record(media.id()).value("debrid_service_id").toString();
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("error")));
+        QVERIFY(waitForRowStatus(hash, QStringLiteral("error")));
+        QCOMPARE(onlyRow(hash).value("shared_debrid_service_id").toString(), jobId);
+        letChecksPass(3);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), neverReady ? 30 : 3);
+        QVERIFY(run.reported->isEmpty());
+    }
+
+    // A monitor follows the user who started it: once another user is signed in, it stops
+    // without writing, with neither that user's key nor into the first user's record.
+    void monitorStopsWhenTheUserChanges()
+    {
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        useInterval(100ms);
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{1000});
+        const QString hash = TestSupport::uniqueName(QStringLiteral("0ff")).toLower();
+        const Media media = addRecord(false, magnetFor(hash));
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        QVERIFY(QTest::qWaitFor([&] { return requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")) >= 2; }, 10000));
+
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        letChecksPass(2);
+        const int checks = requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status"));
+        letChecksPass(10);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), checks);
+        QCOMPARE(record(media.id()).value("status").toString(), QStringLiteral("processing"));
+        QCOMPARE(onlyRow(hash).value("shared_status").toString(), QStringLiteral("processing"));
+    }
+
+    // Two users, two programs, one torrent: the second joins the first one's job and ends with
+    // its link; nobody's row is ever set to "error".
+    void twoUsersShareOneJob()
+    {
+        const QString firstKey = QStringLiteral("ad-key-first-user-0a1b");
+        const QString secondKey = QStringLiteral("ad-key-second-user-2c3d");
+        m_allDebrid->addKey(firstKey);
+        m_allDebrid->addKey(secondKey);
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{2});
+        const QString hash = TestSupport::uniqueName(QStringLiteral("5ade")).toLower();
+
+        const auto first = signInWith(QStringLiteral("alldebrid"), firstKey);
+        const Media firstMedia = addRecord(false, magnetFor(hash));
+        signInWith(QStringLiteral("alldebrid"), secondKey);
+        const Media secondMedia = addRecord(false, magnetFor(hash));
+        useInterval(8000ms);
+
+        QProcess firstProgram;
+        firstProgram.setProcessChannelMode(QProcess::ForwardedChannels);
+        firstProgram.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--first-user"), m_backend->baseUrl().toString(), m_allDebrid->apiBase().toString(),
+                m_allDebrid->webBase().toString(), first.email, first.password, firstMedia.id(), QStringLiteral("1000")});
+        QVERIFY(firstProgram.waitForStarted());
+
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto found = rows(hash);
+                return !found.isEmpty() && !found.first().getStringValue("shared_debrid_service_id").isEmpty();
+            },
+            30000));
+        Run run;
+        process(secondMedia, run);
+        QVERIFY(run.result);
+        QCOMPARE(record(secondMedia.id()).value("status").toString(), QStringLiteral("processing"));
+
+        const auto neverAnError = [&] {
+            QVERIFY(onlyRow(hash).value("shared_status").toString() != QLatin1String("error"));
+            QVERIFY(record(firstMedia.id()).value("status").toString() != QLatin1String("error"));
+            QVERIFY(record(secondMedia.id()).value("status").toString() != QLatin1String("error"));
+        };
+        QVERIFY(waitForStatus(secondMedia.id(), QStringLiteral("ready"), 30000, neverAnError));
+        QVERIFY(QTest::qWaitFor([&] { return firstProgram.state() == QProcess::NotRunning; }, 30000));
+        QCOMPARE(firstProgram.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(firstProgram.exitCode(), 0);
+
+        const QString link = record(firstMedia.id()).value("debrid_service_id").toString();
+        QCOMPARE(record(firstMedia.id()).value("status").toString(), QStringLiteral("ready"));
+        QCOMPARE(record(secondMedia.id()).value("debrid_service_id").toString(), link);
+        const QJsonObject row = onlyRow(hash);
+        QCOMPARE(row.value("shared_status").toString(), QStringLiteral("ready"));
+        QCOMPARE(row.value("shared_debrid_service_id").toString(), link);
+        QCOMPARE(row.value("first_uploader").toString(), first.id);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload"), secondKey), 0);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload"), firstKey), 1);
+        QVERIFY(waitForReport(run.reported, secondMedia.id()));
+    }
+
+    // The hash of a magnet link is user text: it must not widen a lookup of shared rows.
+    void hostileMagnetWidensNoLookup_data()
+    {
+        QTest::addColumn<QString>("xt"); // percent-encoded as a link would carry it
+        QTest::newRow("quote and or") << "x%27%20%7C%7C%20info_hash%20!%3D%20%27";
+        QTest::newRow("escaped quote") << "x%5C%27%20%7C%7C%20info_hash%20!%3D%20%5C%27";
+        QTest::newRow("double backslash") << "x%5C%5C%27%20%7C%7C%201%3D1%20%7C%7C%20%27";
+        QTest::newRow("like operator") << "%25%27%20%7C%7C%20info_hash%20~%20%27";
+        QTest::newRow("ends in a backslash") << "abc%5C";
+        QTest::newRow("raw characters") << "x'||info_hash!='";
+    }
+
+    void hostileMagnetWidensNoLookup()
+    {
+        QFETCH(QString, xt);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const QString victimHash = TestSupport::uniqueName(QStringLiteral("71c7")).toLower();
+        const QString victimLink = m_allDebrid->webBase().toString() + QStringLiteral("/f/VictimLink");
+        const QString victimId = addRow(victimHash, QStringLiteral("ready"), victimLink, 5);
+        const Media media = addRecord(false, QStringLiteral("magnet:?xt=urn:btih:") + xt + QStringLiteral("&dn=x"));
+        const QString expectedHash = MediaProcessingService::extractInfoHashFromMagnet(*media.magnetLink()).value_or(QString());
+        QVERIFY(!expectedHash.isEmpty());
+        QVERIFY(expectedHash.contains(QLatin1Char('\'')) || expectedHash.endsWith(QLatin1Char('\\')));
+        const auto before = everyRow();
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        QVERIFY(run.reported->isEmpty());
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 1);
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        QVERIFY(record(media.id()).value("debrid_service_id").toString() != victimLink);
+        QVERIFY(waitForReport(run.reported, media.id()));
+        letChecksPass(2);
+
+        // No row but the link's own changed; that one holds the hash exactly as written.
+        const auto after = everyRow();
+        QCOMPARE(before.value(victimId).value("usage_count").toInt(), 5);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(after.value(it.key()), it.value());
+        QCOMPARE(after.size() - before.size(), expectedHash.endsWith(QLatin1Char('\\')) ? 0 : 1);
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (!before.contains(it.key()))
+                QCOMPARE(it.value().value("info_hash").toString(), expectedHash);
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--first-user") == 0)
+        return runFirstUser(argc, argv);
+    QCoreApplication app(argc, argv);
+    MediaProcessingTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "media_processing_test.moc"
