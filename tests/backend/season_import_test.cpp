@@ -368,7 +368,8 @@ private Q_SLOTS:
         await(other->addTorrentFile(PickedFile{QStringLiteral("pack.torrent"), 10, m_dir.filePath(QStringLiteral("none.torrent"))}));
         QVERIFY(!other->state().isLoading);
         QVERIFY(!other->state().isSuccess);
-        QCOMPARE(other->state().error, std::optional<QString>(QStringLiteral("No debrid service configured")));
+        // The facade gives no result without a service: the import's own text.
+        QCOMPARE(other->state().error, std::optional<QString>(QStringLiteral("Erreur lors de l'upload du torrent")));
         QVERIFY(import->state().isSuccess);
     }
 

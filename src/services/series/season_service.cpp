@@ -9,6 +9,8 @@
 
 #include <QMap>
 
+#include <algorithm>
+
 ZERLITH_LOGGER(lcSeasons, "seasons")
 
 namespace {
