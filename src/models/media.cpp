@@ -2,8 +2,6 @@
 
 #include "utils/tmdb_utils.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 using namespace RecordFields;
@@ -160,6 +158,12 @@ std::optional<QString> Media::bestBackgroundUrl() const
 
 bool Media::isEpisodeRow() const
 {
-    static const QRegularExpression suffix(QStringLiteral("-S[0-9]{2}E[0-9]{2}"));
-    return m_fields.imdbId.value_or(QString()).contains(suffix);
+    return episodeCode().has_value();
+}
+
+std::optional<EpisodeCode> Media::episodeCode() const
+{
+    if (!m_fields.imdbId)
+        return std::nullopt;
+    return EpisodeCode::find(*m_fields.imdbId);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record_fields.h"
+#include "utils/episode_code.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -111,8 +112,10 @@ public:
     std::optional<QString> bestBackgroundUrl() const;
 
     // An episode row carries the series' IMDb id followed by "-S<season>E<episode>", both numbers
-    // on two digits.
+    // on at least two digits.
     bool isEpisodeRow() const;
+    // The season and episode of an episode row, read from its IMDb id.
+    std::optional<EpisodeCode> episodeCode() const;
 
 private:
     Fields m_fields;

@@ -1,0 +1,75 @@
+#include "series_common.h"
+
+#include "app/app_config.h"
+#include "services/pocketbase/pb_filter.h"
+#include "services/pocketbase/pocketbase_client.h"
+
+namespace {
+
+QString joined(const QString &prefix, std::exception_ptr cause)
+{
+    return prefix + SeriesData::causeText(cause);
+}
+
+} // namespace
+
+SeriesServiceError::SeriesServiceError(const QString &prefix, std::exception_ptr cause)
+    : SeriesServiceError(joined(prefix, cause))
+{
+}
+
+SeriesServiceError::SeriesServiceError(const QString &text)
+    : std::runtime_error(text.toStdString())
+    , m_text(text)
+{
+}
+
+namespace SeriesData {
+
+QString causeText(std::exception_ptr cause)
+{
+    if (!cause)
+        return {};
+    try {
+        std::rethrow_exception(cause);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+QString tmdbImageUrl(const QString &size, const QString &path)
+{
+    QString base = AppConfig::current().tmdbImageBase.toString();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QString file = path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+    return base + QStringLiteral("/t/p/") + size + file;
+}
+
+QCoro::Task<Media> readSeries(PocketBaseClient &pb, QString seriesId)
+{
+    const RecordModel record = co_await pb.collection(QStringLiteral("media")).getOne(seriesId);
+    co_return Media::fromJson(record.data());
+}
+
+QCoro::Task<QList<QJsonObject>> listRows(PocketBaseClient &pb, QString codePart, QString type)
+{
+    const QString owner = pb.authStore().model().id();
+    if (owner.isEmpty())
+        throw std::runtime_error("Utilisateur non connecté");
+    ListOptions options;
+    options.filter = pbFilter(QStringLiteral("owner = {:owner} && imdb_id ~ {:code} && type = {:type}"),
+                              {{QStringLiteral("owner"), owner}, {QStringLiteral("code"), codePart},
+                               {QStringLiteral("type"), type}});
+    options.sort = QStringLiteral("title");
+    const auto records = co_await pb.collection(QStringLiteral("media")).getFullList(500, options);
+    QList<QJsonObject> rows;
+    rows.reserve(records.size());
+    for (const auto &record : records)
+        rows.append(record.data());
+    co_return rows;
+}
+
+} // namespace SeriesData

@@ -1,0 +1,149 @@
+#include "services/season_torrent_service.h"
+#include "utils/episode_code.h"
+
+#include <QtTest>
+
+// What the episode-row code and the season-pack file names give.
+class EpisodeCodeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsTheCodeOfAnEpisodeRow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("anywhere");
+        QTest::addColumn<int>("season"); // -1: no code
+        QTest::addColumn<int>("episode");
+
+        QTest::newRow("two digits") << "tt0944947-S01E05" << false << 1 << 5;
+        QTest::newRow("episode 100") << "tt0944947-S01E100" << false << 1 << 100;
+        QTest::newRow("episode 10") << "tt0944947-S01E10" << false << 1 << 10;
+        QTest::newRow("season 100") << "tt0944947-S100E01" << false << 100 << 1;
+        QTest::newRow("season 0") << "tt0944947-S00E03" << false << 0 << 3;
+        QTest::newRow("first of two") << "tt1-S02E03-S04E05" << false << 2 << 3;
+        QTest::newRow("one digit") << "tt0944947-S1E5" << false << -1 << -1;
+        QTest::newRow("lower case") << "tt0944947-s01e05" << false << -1 << -1;
+        QTest::newRow("no dash") << "tt0944947S01E05" << false << -1 << -1;
+        QTest::newRow("no dash, anywhere") << "tt0944947S01E05" << true << 1 << 5;
+        QTest::newRow("other digits") << "tt0944947-S٠١E٠٥" << false << -1 << -1;
+        QTest::newRow("too long a number") << "tt1-S99999999999E01" << false << -1 << -1;
+        QTest::newRow("empty") << "" << false << -1 << -1;
+    }
+
+    void readsTheCodeOfAnEpisodeRow()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, anywhere);
+        QFETCH(int, season);
+        QFETCH(int, episode);
+
+        const auto code = EpisodeCode::find(text, anywhere ? EpisodeCode::Start::Anywhere : EpisodeCode::Start::AfterDash);
+        QCOMPARE(code.has_value(), season >= 0);
+        if (code) {
+            QCOMPARE(code->season, season);
+            QCOMPARE(code->episode, episode);
+        }
+    }
+
+    void writesTheCodeOnAtLeastTwoDigits()
+    {
+        QCOMPARE(EpisodeCode::format(1, 5), QStringLiteral("S01E05"));
+        QCOMPARE(EpisodeCode::format(1, 10), QStringLiteral("S01E10"));
+        QCOMPARE(EpisodeCode::format(1, 100), QStringLiteral("S01E100"));
+        const auto code = EpisodeCode::find(QStringLiteral("tt0944947-S03E100"));
+        QVERIFY(code);
+        QCOMPARE(code->position, 9);
+        QCOMPARE(code->text(), QStringLiteral("S03E100"));
+    }
+
+    void findsSeasonAndEpisodeInFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("season"); // -1: no pattern matches
+        QTest::addColumn<int>("episode");
+
+        QTest::newRow("SxxEyy") << "Show.S01E02.1080p.mkv" << 1 << 2;
+        QTest::newRow("lower-case sxxeyy") << "show.s03e09.mkv" << 3 << 9;
+        QTest::newRow("1x05") << "Show 1x05.mp4" << 1 << 5;
+        QTest::newRow("S01.E03") << "Show.S01.E03.720p.avi" << 1 << 3;
+        QTest::newRow("Season Episode") << "Show Season 2 Episode 7.mov" << 2 << 7;
+        QTest::newRow("Saison Episode") << "Saison 2 Episode 7.avi" << 2 << 7;
+        QTest::newRow("first digits only") << "Show - 08 [720p].mkv" << 1 << 8;
+        QTest::newRow("the 4 of mp4") << "Pilot.mp4" << 1 << 4;
+        QTest::newRow("no digit") << "Episode.mkv" << -1 << -1;
+    }
+
+    void findsSeasonAndEpisodeInFileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, season);
+        QFETCH(int, episode);
+
+        const auto numbers = SeasonTorrentService::findEpisodeNumbers(name);
+        QCOMPARE(numbers.has_value(), season >= 0);
+        if (numbers)
+            QCOMPARE(*numbers, (SeasonTorrentService::EpisodeNumbers{season, episode}));
+    }
+
+    void tellsQualityAndVideoFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("quality");
+        QTest::addColumn<bool>("video");
+
+        QTest::newRow("2160p") << "Show.S01E01.2160p.mkv" << "4K" << true;
+        QTest::newRow("4k before 1080p") << "Show.S01E01.4K.1080p.MKV" << "4K" << true;
+        QTest::newRow("1080p") << "Show.S01E01.1080p.mp4" << "1080p" << true;
+        QTest::newRow("720p") << "Show.S01E01.720P.avi" << "720p" << true;
+        QTest::newRow("480p") << "Show.S01E01.480p.mov" << "480p" << true;
+        QTest::newRow("360p") << "Show.S01E01.360p.m4v" << "360p" << true;
+        QTest::newRow("none") << "Show.S01E01.mkv" << "HD" << true;
+        QTest::newRow("subtitles") << "Show.S01E01.1080p.srt" << "1080p" << false;
+        QTest::newRow("unfinished") << "Show.S01E01.mkv.part" << "HD" << false;
+        QTest::newRow("text") << "README.txt" << "HD" << false;
+    }
+
+    void tellsQualityAndVideoFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, quality);
+        QFETCH(bool, video);
+
+        QCOMPARE(SeasonTorrentService::extractQualityFromFilename(name), quality);
+        QCOMPARE(SeasonTorrentService::isVideoFile(name), video);
+    }
+
+    void takesTheDurationFromTheEpisodeThenTheSeries_data()
+    {
+        QTest::addColumn<QVariant>("runtime");   // invalid: no episode
+        QTest::addColumn<QVariant>("usual");     // invalid: no series details
+        QTest::addColumn<int>("minutes");
+
+        QTest::newRow("episode") << QVariant(52) << QVariant(55) << 52;
+        QTest::newRow("episode runtime 0") << QVariant(0) << QVariant(55) << 55;
+        QTest::newRow("episode runtime as text") << QVariant(QStringLiteral("52")) << QVariant(55) << 55;
+        QTest::newRow("episode runtime not whole") << QVariant(52.5) << QVariant(55) << 55;
+        QTest::newRow("no episode") << QVariant() << QVariant(55) << 55;
+        QTest::newRow("series runtime 0") << QVariant() << QVariant(0) << 0;
+        QTest::newRow("nothing") << QVariant() << QVariant() << 0;
+    }
+
+    void takesTheDurationFromTheEpisodeThenTheSeries()
+    {
+        QFETCH(QVariant, runtime);
+        QFETCH(QVariant, usual);
+        QFETCH(int, minutes);
+
+        std::optional<QJsonObject> episode;
+        if (runtime.isValid())
+            episode = QJsonObject{{QStringLiteral("runtime"), QJsonValue::fromVariant(runtime)}};
+        std::optional<QJsonObject> series;
+        if (usual.isValid())
+            series = QJsonObject{{QStringLiteral("episode_run_time"), QJsonArray{QJsonValue::fromVariant(usual)}}};
+        QCOMPARE(SeasonTorrentService::getDurationForEpisode(episode, series), minutes);
+    }
+};
+
+QTEST_GUILESS_MAIN(EpisodeCodeTest)
+#include "episode_code_test.moc"
