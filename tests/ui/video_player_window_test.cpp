@@ -43,6 +43,17 @@ QStringList displayNames(const QList<TrackInfo> &rows)
     return names;
 }
 
+// Walks the item tree: list rows and dialog content have item parents only.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
 QRect rectInWindow(const QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
@@ -77,7 +88,8 @@ public:
 
     QQuickItem *item(const char *name) const
     {
-        return view.rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        // Dialogs live in the window's overlay, beside the screen.
+        return findItem(view.contentItem(), QString::fromLatin1(name));
     }
     QObject *dialog(const char *name) const
     {
@@ -261,7 +273,7 @@ private Q_SLOTS:
         window.click(subtitleButton);
         auto *subtitleDialog = window.dialog("subtitleTrackSelector");
         QTRY_VERIFY(subtitleDialog->property("opened").toBool());
-        QCOMPARE(window.item("noSubtitlesRow")->property("checked").toBool(), true);
+        QCOMPARE(window.item("noSubtitlesRow")->property("marked").toBool(), true);
         window.shoot(QStringLiteral("player-subtitle-dialog.png"));
         window.click(window.item("noSubtitlesRow"));
         QTRY_VERIFY(!subtitleDialog->property("visible").toBool());
@@ -276,8 +288,8 @@ private Q_SLOTS:
         QTRY_COMPARE(window.mpvProperty("sid"), QStringLiteral("1"));
         window.click(subtitleButton);
         QTRY_VERIFY(subtitleDialog->property("opened").toBool());
-        QCOMPARE(window.item("subtitleTrackRow2")->property("checked").toBool(), true);
-        QCOMPARE(window.item("noSubtitlesRow")->property("checked").toBool(), false);
+        QCOMPARE(window.item("subtitleTrackRow2")->property("marked").toBool(), true);
+        QCOMPARE(window.item("noSubtitlesRow")->property("marked").toBool(), false);
         QTest::keyClick(&window.view, Qt::Key_Escape);
         QTRY_VERIFY(!subtitleDialog->property("visible").toBool());
 

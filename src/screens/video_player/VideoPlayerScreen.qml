@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zerlith
 
@@ -10,6 +11,8 @@ Page {
     objectName: "videoPlayerScreen"
     required property var media
     signal closeRequested()
+
+    Material.theme: Material.Dark
 
     readonly property VideoPlayerController controller: screenState.controller
     readonly property bool overlayFullyShown: overlayOpacity === 1 && !fade.running
@@ -110,8 +113,17 @@ Page {
             anchors.fill: parent
             visible: screen.controller !== null && screen.controller.isInitialized && !screen.controller.hasError
 
+            // The scene sends hover updates on every frame while the mouse rests; only a real
+            // movement counts.
             HoverHandler {
-                onPointChanged: screen.showControlsWithTimer()
+                property point last: Qt.point(-1, -1)
+                onPointChanged: {
+                    const p = point.scenePosition
+                    if (p.x === last.x && p.y === last.y)
+                        return
+                    last = p
+                    screen.showControlsWithTimer()
+                }
             }
 
             MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zerlith
 
@@ -12,6 +13,7 @@ Dialog {
 
     title: "Select Audio Track"
     modal: true
+    Material.theme: Material.Dark
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, parent ? parent.width - 32 : 420)
     standardButtons: Dialog.Cancel
@@ -27,7 +29,7 @@ Dialog {
             required property int index
             width: ListView.view.width
             objectName: "audioTrackRow" + index
-            checked: modelData.id === dialog.markedId
+            marked: modelData.id === dialog.markedId
             text: modelData.displayName
             secondLine: modelData.subtitle
             onClicked: {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Zerlith
 
 // "No Subtitles" and the subtitle rows; the check follows the controller's current subtitle.
@@ -10,6 +11,7 @@ Dialog {
 
     title: "Select Subtitle Track"
     modal: true
+    Material.theme: Material.Dark
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, parent ? parent.width - 32 : 420)
     standardButtons: Dialog.Cancel
@@ -21,7 +23,7 @@ Dialog {
         header: TrackRow {
             width: ListView.view.width
             objectName: "noSubtitlesRow"
-            checked: !dialog.controller.hasCurrentSubtitleTrack
+            marked: !dialog.controller.hasCurrentSubtitleTrack
             text: "No Subtitles"
             onClicked: {
                 dialog.controller.setSubtitleTrackAt(-1)
@@ -34,7 +36,7 @@ Dialog {
             required property int index
             width: ListView.view.width
             objectName: "subtitleTrackRow" + index
-            checked: dialog.controller.hasCurrentSubtitleTrack && modelData.id === dialog.controller.currentSubtitleTrackId
+            marked: dialog.controller.hasCurrentSubtitleTrack && modelData.id === dialog.controller.currentSubtitleTrackId
             text: modelData.displayName
             secondLine: modelData.subtitle
             onClicked: {

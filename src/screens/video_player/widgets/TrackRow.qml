@@ -6,27 +6,27 @@ import QtQuick.Layouts
 // One row of a track dialog: a radio mark, the name and an optional second line.
 ItemDelegate {
     id: row
-    property bool checked
+    property bool marked
     property string secondLine
 
     contentItem: RowLayout {
         spacing: 16
         Rectangle {
             objectName: "mark"
-            property bool checked: row.checked
+            property bool checked: row.marked
             implicitWidth: 20
             implicitHeight: 20
             radius: 10
             color: "transparent"
             border.width: 2
-            border.color: row.checked ? row.Material.primary : Qt.rgba(1, 1, 1, 0.7)
+            border.color: row.marked ? row.Material.primary : Qt.rgba(1, 1, 1, 0.7)
             Layout.alignment: Qt.AlignVCenter
             Rectangle {
                 anchors.centerIn: parent
                 width: 10
                 height: 10
                 radius: 5
-                visible: row.checked
+                visible: row.marked
                 color: row.Material.primary
             }
         }
