@@ -98,14 +98,15 @@ std::optional<double> measureOurs(QQmlEngine &engine, const QString &url)
 }
 
 // The mpv player: from the moment it starts opening the URL to its first shown frame, by its
-// own clock (--msg-time), with the same safe options and hardware decoding as ours.
+// own clock (--msg-time), with the same safe options, audio fallback and hardware decoding as
+// ours.
 std::optional<double> measureMpv(const QString &url)
 {
     QProcess mpv;
     mpv.setProcessChannelMode(QProcess::MergedChannels);
     mpv.start(QStringLiteral("mpv"),
         {QStringLiteral("--no-config"), QStringLiteral("--ytdl=no"), QStringLiteral("--load-scripts=no"),
-            QStringLiteral("--hwdec=auto-safe"), QStringLiteral("--ao=null"), QStringLiteral("--vo=gpu"),
+            QStringLiteral("--hwdec=auto-safe"), QStringLiteral("--audio-fallback-to-null=yes"), QStringLiteral("--vo=gpu"),
             QStringLiteral("--gpu-sw=yes"), QStringLiteral("--frames=3"), QStringLiteral("--msg-time"),
             QStringLiteral("--msg-level=all=v"), QStringLiteral("--user-agent=Zerlith/1.0"), url});
     if (!mpv.waitForFinished(30000))
