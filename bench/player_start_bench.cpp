@@ -99,7 +99,7 @@ std::optional<double> measureOurs(QQmlEngine &engine, const QString &url)
 
 // The mpv player: from the moment it starts opening the URL to its first shown frame, by its
 // own clock (--msg-time), with the same safe options, audio fallback and hardware decoding as
-// ours.
+// ours. Its window is made before it opens the URL, as ours has its video output by then.
 std::optional<double> measureMpv(const QString &url)
 {
     QProcess mpv;
@@ -107,7 +107,8 @@ std::optional<double> measureMpv(const QString &url)
     mpv.start(QStringLiteral("mpv"),
         {QStringLiteral("--no-config"), QStringLiteral("--ytdl=no"), QStringLiteral("--load-scripts=no"),
             QStringLiteral("--hwdec=auto-safe"), QStringLiteral("--audio-fallback-to-null=yes"), QStringLiteral("--vo=gpu"),
-            QStringLiteral("--gpu-sw=yes"), QStringLiteral("--frames=3"), QStringLiteral("--msg-time"),
+            QStringLiteral("--gpu-sw=yes"), QStringLiteral("--force-window=immediate"), QStringLiteral("--frames=3"),
+            QStringLiteral("--msg-time"),
             QStringLiteral("--msg-level=all=v"), QStringLiteral("--user-agent=Zerlith/1.0"), url});
     if (!mpv.waitForFinished(30000))
         return std::nullopt;
