@@ -2,9 +2,104 @@
 
 #include <mpv/client.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
+
+// Builds an mpv_node tree from a QVariant and keeps the memory it points into.
+class NodeBuilder
+{
+public:
+    mpv_node build(const QVariant &value)
+    {
+        mpv_node node{};
+        switch (value.metaType().id()) {
+        case QMetaType::Bool:
+            node.format = MPV_FORMAT_FLAG;
+            node.u.flag = value.toBool() ? 1 : 0;
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            node.format = MPV_FORMAT_INT64;
+            node.u.int64 = value.toLongLong();
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            node.format = MPV_FORMAT_DOUBLE;
+            node.u.double_ = value.toDouble();
+            break;
+        case QMetaType::QStringList:
+        case QMetaType::QVariantList: {
+            const QVariantList items = value.toList();
+            node.format = MPV_FORMAT_NODE_ARRAY;
+            node.u.list = list(items.size());
+            for (qsizetype i = 0; i < items.size(); ++i)
+                node.u.list->values[i] = build(items.at(i));
+            break;
+        }
+        case QMetaType::QVariantMap: {
+            const QVariantMap items = value.toMap();
+            node.format = MPV_FORMAT_NODE_MAP;
+            node.u.list = list(items.size());
+            node.u.list->keys = m_keyArrays.emplace_back(std::make_unique<char *[]>(items.size() + 1)).get();
+            int i = 0;
+            for (auto it = items.constBegin(); it != items.constEnd(); ++it, ++i) {
+                node.u.list->keys[i] = text(it.key());
+                node.u.list->values[i] = build(it.value());
+            }
+            break;
+        }
+        default:
+            node.format = MPV_FORMAT_STRING;
+            node.u.string = text(value.toString());
+            break;
+        }
+        return node;
+    }
+
+private:
+    mpv_node_list *list(qsizetype size)
+    {
+        auto &entry = m_lists.emplace_back(std::make_unique<mpv_node_list>());
+        entry->num = int(size);
+        entry->values = m_valueArrays.emplace_back(std::make_unique<mpv_node[]>(size + 1)).get();
+        entry->keys = nullptr;
+        return entry.get();
+    }
+
+    char *text(const QString &value)
+    {
+        m_texts.push_back(value.toUtf8());
+        return m_texts.back().data();
+    }
+
+    std::vector<QByteArray> m_texts;
+    std::vector<std::unique_ptr<mpv_node_list>> m_lists;
+    std::vector<std::unique_ptr<mpv_node[]>> m_valueArrays;
+    std::vector<std::unique_ptr<char *[]>> m_keyArrays;
+};
+
+std::vector<QByteArray> utf8Arguments(const QStringList &arguments)
+{
+    std::vector<QByteArray> utf8;
+    utf8.reserve(arguments.size());
+    for (const auto &argument : arguments)
+        utf8.push_back(argument.toUtf8());
+    return utf8;
+}
+
+std::vector<const char *> argumentPointers(const std::vector<QByteArray> &utf8)
+{
+    std::vector<const char *> argv;
+    argv.reserve(utf8.size() + 1);
+    for (const auto &argument : utf8)
+        argv.push_back(argument.constData());
+    argv.push_back(nullptr);
+    return argv;
+}
 
 void setOption(mpv_handle *handle, const char *name, const char *value)
 {
@@ -56,17 +151,67 @@ int MpvPlayer::setProperty(const QString &name, const QString &value)
 
 int MpvPlayer::command(const QStringList &arguments)
 {
-    std::vector<QByteArray> utf8;
-    utf8.reserve(arguments.size());
-    for (const auto &argument : arguments)
-        utf8.push_back(argument.toUtf8());
-
-    std::vector<const char *> argv;
-    argv.reserve(utf8.size() + 1);
-    for (const auto &argument : utf8)
-        argv.push_back(argument.constData());
-    argv.push_back(nullptr);
+    const auto utf8 = utf8Arguments(arguments);
+    auto argv = argumentPointers(utf8);
     return mpv_command(m_handle, argv.data());
+}
+
+int MpvPlayer::commandAsync(quint64 id, const QStringList &arguments)
+{
+    const auto utf8 = utf8Arguments(arguments);
+    auto argv = argumentPointers(utf8);
+    return mpv_command_async(m_handle, id, argv.data());
+}
+
+int MpvPlayer::setNodeProperty(const QString &name, const QVariant &value)
+{
+    NodeBuilder builder;
+    mpv_node node = builder.build(value);
+    return mpv_set_property(m_handle, name.toUtf8().constData(), MPV_FORMAT_NODE, &node);
+}
+
+std::optional<QVariant> MpvPlayer::nodeProperty(const QString &name) const
+{
+    mpv_node node;
+    if (mpv_get_property(m_handle, name.toUtf8().constData(), MPV_FORMAT_NODE, &node) < 0)
+        return std::nullopt;
+    QVariant value = toVariant(node);
+    mpv_free_node_contents(&node);
+    return value;
+}
+
+int MpvPlayer::observeProperty(quint64 id, const QString &name)
+{
+    return mpv_observe_property(m_handle, id, name.toUtf8().constData(), MPV_FORMAT_NODE);
+}
+
+QVariant MpvPlayer::toVariant(const mpv_node &node)
+{
+    switch (node.format) {
+    case MPV_FORMAT_STRING:
+    case MPV_FORMAT_OSD_STRING:
+        return QString::fromUtf8(node.u.string);
+    case MPV_FORMAT_FLAG:
+        return bool(node.u.flag);
+    case MPV_FORMAT_INT64:
+        return qlonglong(node.u.int64);
+    case MPV_FORMAT_DOUBLE:
+        return node.u.double_;
+    case MPV_FORMAT_NODE_ARRAY: {
+        QVariantList items;
+        for (int i = 0; i < node.u.list->num; ++i)
+            items.append(toVariant(node.u.list->values[i]));
+        return items;
+    }
+    case MPV_FORMAT_NODE_MAP: {
+        QVariantMap items;
+        for (int i = 0; i < node.u.list->num; ++i)
+            items.insert(QString::fromUtf8(node.u.list->keys[i]), toVariant(node.u.list->values[i]));
+        return items;
+    }
+    default:
+        return {};
+    }
 }
 
 std::optional<QString> MpvPlayer::property(const QString &name) const

@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 struct mpv_handle;
+struct mpv_node;
 
 // A libmpv failure, with mpv's own error text.
 class MpvError : public std::runtime_error
@@ -40,6 +42,21 @@ public:
     int command(const QStringList &arguments);
 
     std::optional<QString> property(const QString &name) const;
+
+    // Node-valued properties: a QStringList becomes a string list, a QVariantMap a map, numbers and
+    // booleans keep their types.
+    int setNodeProperty(const QString &name, const QVariant &value);
+    std::optional<QVariant> nodeProperty(const QString &name) const;
+
+    // Property changes and replies arrive as events through mpv_wait_event; `id` is the
+    // reply_userdata they carry. Node-valued properties arrive as MPV_FORMAT_NODE.
+    int observeProperty(quint64 id, const QString &name);
+
+    // A command that mpv answers later, with an MPV_EVENT_COMMAND_REPLY carrying `id`.
+    int commandAsync(quint64 id, const QStringList &arguments);
+
+    // The value of an mpv node as a QVariant (lists, maps, texts, numbers, booleans).
+    static QVariant toVariant(const mpv_node &node);
 
 private:
     MpvPlayer(mpv_handle *handle, Output output);

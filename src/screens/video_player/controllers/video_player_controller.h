@@ -1,0 +1,91 @@
+#pragma once
+
+#include "models/media.h"
+#include "screens/video_player/models/track_info.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class Player;
+class TrackManager;
+
+// The player of one player screen: prepares the record's stream, opens it and follows its
+// tracks. States: loading (no error, not initialised), playing (initialised), failed (an error;
+// retry() goes back to loading). Every change is announced by changed().
+class VideoPlayerController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the player screen")
+
+    Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    Q_PROPERTY(QVariantList audioTracks READ audioTrackRows NOTIFY changed)
+    Q_PROPERTY(QVariantList subtitleTracks READ subtitleTrackRows NOTIFY changed)
+    Q_PROPERTY(QString currentAudioTrackId READ currentAudioTrackId NOTIFY changed)
+    Q_PROPERTY(QString currentSubtitleTrackId READ currentSubtitleTrackId NOTIFY changed)
+    Q_PROPERTY(bool hasCurrentSubtitleTrack READ hasCurrentSubtitleTrack NOTIFY changed)
+    Q_PROPERTY(Player *player READ player CONSTANT)
+
+public:
+    // Creates the player and starts the preparation and the open without waiting for them.
+    explicit VideoPlayerController(Media media, QObject *parent = nullptr);
+    ~VideoPlayerController() override;
+
+    const Media &media() const { return m_media; }
+    Player *player() const { return m_player; }
+
+    bool isInitialized() const { return m_isInitialized; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    bool hasError() const { return m_errorMessage.has_value(); }
+
+    const QList<TrackInfo> &audioTracks() const { return m_audioTracks; }
+    const QList<TrackInfo> &subtitleTracks() const { return m_subtitleTracks; }
+    const std::optional<TrackInfo> &currentAudioTrack() const { return m_currentAudioTrack; }
+    const std::optional<TrackInfo> &currentSubtitleTrack() const { return m_currentSubtitleTrack; }
+
+    // The action of the error view's "Retry": the whole preparation runs again.
+    Q_INVOKABLE void retry();
+
+    void setAudioTrack(const TrackInfo &track);
+    void setSubtitleTrack(const std::optional<TrackInfo> &track);
+    // For the dialogs: a row of the current lists by its position; -1 switches subtitles off.
+    Q_INVOKABLE void setAudioTrackAt(int index);
+    Q_INVOKABLE void setSubtitleTrackAt(int index);
+
+    // Ends the player; nothing that was still waiting reaches this object afterwards.
+    void dispose();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void setupPlayerListeners();
+    void initializeVideoController();
+    QCoro::Task<void> initialize();
+    void copyTracks();
+
+    QVariantList audioTrackRows() const;
+    QVariantList subtitleTrackRows() const;
+    QString currentAudioTrackId() const;
+    QString currentSubtitleTrackId() const;
+    bool hasCurrentSubtitleTrack() const { return m_currentSubtitleTrack.has_value(); }
+
+    Media m_media;
+    QPointer<Player> m_player;
+    TrackManager *m_trackManager = nullptr;
+    bool m_disposed = false;
+    bool m_isInitialized = false;
+    std::optional<QString> m_errorMessage;
+    QList<TrackInfo> m_audioTracks;
+    QList<TrackInfo> m_subtitleTracks;
+    std::optional<TrackInfo> m_currentAudioTrack;
+    std::optional<TrackInfo> m_currentSubtitleTrack;
+};

@@ -1,0 +1,358 @@
+#include "player.h"
+
+#include "utils/mpv_player.h"
+
+#include <QCoroSignal>
+
+#include <mpv/client.h>
+
+#include <utility>
+
+// What one open() waits for: settled once with an empty text on success, or with the reason it
+// cannot go on. It lives in the waiting coroutine, so the wait ends even when the player goes.
+class PlayerWait : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void settled(const QString &error);
+};
+
+namespace {
+
+enum PropertyId : quint64 {
+    PauseId = 1,
+    PausedForCacheId,
+    TimePosId,
+    DurationId,
+    WidthId,
+    HeightId,
+    VolumeId,
+    SubTextId,
+    TrackListId,
+};
+
+const QString disposedText = QStringLiteral("the player has been closed");
+
+std::optional<QString> optionalText(const QVariantMap &map, const QString &key)
+{
+    const QVariant value = map.value(key);
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString();
+}
+
+PlayerTracks tracksFrom(const QVariant &trackList)
+{
+    PlayerTracks tracks;
+    for (auto *list : {&tracks.audio, &tracks.subtitle}) {
+        list->append(PlayerTrack{QStringLiteral("auto"), std::nullopt, std::nullopt});
+        list->append(PlayerTrack{QStringLiteral("no"), std::nullopt, std::nullopt});
+    }
+    for (const QVariant &entry : trackList.toList()) {
+        const QVariantMap track = entry.toMap();
+        const QString type = track.value(QStringLiteral("type")).toString();
+        PlayerTrack row{track.value(QStringLiteral("id")).toString(), optionalText(track, QStringLiteral("title")),
+            optionalText(track, QStringLiteral("lang"))};
+        if (type == QLatin1String("audio"))
+            tracks.audio.append(row);
+        else if (type == QLatin1String("sub"))
+            tracks.subtitle.append(row);
+    }
+    return tracks;
+}
+
+qint64 loadFile(mpv_handle *handle, const QString &url)
+{
+    const QByteArray utf8 = url.toUtf8();
+    const char *arguments[] = {"loadfile", utf8.constData(), "replace", nullptr};
+    mpv_node result;
+    const int error = mpv_command_ret(handle, arguments, &result);
+    if (error < 0)
+        return error;
+    qint64 entry = 0;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            const mpv_node &value = result.u.list->values[i];
+            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
+                entry = value.u.int64;
+        }
+    }
+    mpv_free_node_contents(&result);
+    return entry;
+}
+
+} // namespace
+
+Player::Player(std::unique_ptr<MpvPlayer> mpv, QObject *parent)
+    : QObject(parent)
+    , m_mpv(std::move(mpv))
+{
+    // Subtitles are drawn by the screen, from sub-text, in its own style.
+    m_mpv->setProperty(QStringLiteral("sub-visibility"), QStringLiteral("no"));
+    m_mpv->setProperty(QStringLiteral("audio-client-name"), QStringLiteral("Zerlith"));
+    // A machine without an audio device still plays the picture.
+    m_mpv->setProperty(QStringLiteral("audio-fallback-to-null"), QStringLiteral("yes"));
+
+    const std::pair<PropertyId, const char *> observed[] = {{PauseId, "pause"}, {PausedForCacheId, "paused-for-cache"},
+        {TimePosId, "time-pos"}, {DurationId, "duration"}, {WidthId, "dwidth"}, {HeightId, "dheight"},
+        {VolumeId, "volume"}, {SubTextId, "sub-text"}, {TrackListId, "track-list"}};
+    for (const auto &[id, name] : observed)
+        m_mpv->observeProperty(id, QString::fromLatin1(name));
+    mpv_set_wakeup_callback(m_mpv->handle(), &Player::wakeUp, this);
+}
+
+Player::~Player()
+{
+    dispose();
+}
+
+QCoro::Task<void> Player::open(QString url, HttpHeaders headers)
+{
+    if (!m_mpv)
+        throw PlayerError(disposedText.toStdString());
+    if (!m_videoOutputReady) {
+        PlayerWait output;
+        m_outputWaits.append(&output);
+        const QString error = co_await qCoro(&output, &PlayerWait::settled);
+        // An error means the player is gone or going: touch nothing of it.
+        if (!error.isEmpty())
+            throw PlayerError(error.toStdString());
+    }
+
+    QStringList fields;
+    for (const auto &[name, value] : headers) {
+        fields.append(name + QStringLiteral(": ") + value);
+        if (name.compare(QLatin1String("User-Agent"), Qt::CaseInsensitive) == 0)
+            m_mpv->setProperty(QStringLiteral("user-agent"), value);
+    }
+    m_mpv->setNodeProperty(QStringLiteral("http-header-fields"), fields);
+    m_mpv->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
+
+    const qint64 entry = loadFile(m_mpv->handle(), url);
+    if (entry < 0)
+        throw PlayerError(std::string("cannot open the stream: ") + mpv_error_string(int(entry)));
+
+    if (const QPointer<PlayerWait> previous = std::exchange(m_loadWait, nullptr))
+        Q_EMIT previous->settled(QStringLiteral("another stream was opened"));
+    PlayerWait load;
+    m_loadWait = &load;
+    m_loadEntry = entry;
+    const QString error = co_await qCoro(&load, &PlayerWait::settled);
+    if (!error.isEmpty())
+        throw PlayerError(error.toStdString());
+}
+
+void Player::setHardwareDecoding(bool enabled)
+{
+    if (m_mpv)
+        m_mpv->setProperty(QStringLiteral("hwdec"), enabled ? QStringLiteral("auto-safe") : QStringLiteral("no"));
+}
+
+void Player::play()
+{
+    if (m_mpv)
+        m_mpv->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
+}
+
+void Player::pause()
+{
+    if (m_mpv)
+        m_mpv->setProperty(QStringLiteral("pause"), QStringLiteral("yes"));
+}
+
+void Player::playOrPause()
+{
+    if (m_paused)
+        play();
+    else
+        pause();
+}
+
+void Player::seek(double seconds)
+{
+    if (m_mpv)
+        m_mpv->commandAsync(0, {QStringLiteral("seek"), QString::number(seconds, 'f', 3), QStringLiteral("absolute")});
+}
+
+int Player::selectAudioTrack(const QString &id)
+{
+    if (!m_mpv)
+        return MPV_ERROR_UNINITIALIZED;
+    return m_mpv->setProperty(QStringLiteral("aid"), id);
+}
+
+int Player::selectSubtitleTrack(const QString &id)
+{
+    if (!m_mpv)
+        return MPV_ERROR_UNINITIALIZED;
+    return m_mpv->setProperty(QStringLiteral("sid"), id);
+}
+
+void Player::setVolume(double volume)
+{
+    if (m_mpv)
+        m_mpv->setProperty(QStringLiteral("volume"), QString::number(volume, 'f', 1));
+}
+
+void Player::dispose()
+{
+    if (!m_mpv)
+        return;
+    // After this returns mpv calls wakeUp() no more; calls it already queued are dropped with
+    // this object or find no handle.
+    mpv_set_wakeup_callback(m_mpv->handle(), nullptr, nullptr);
+    m_mpv->command({QStringLiteral("stop")});
+    // The video view may still hold the handle; it frees its render context first, then lets go.
+    const std::shared_ptr<MpvPlayer> mpv = std::exchange(m_mpv, nullptr);
+    settleWaits(disposedText, false);
+    Q_EMIT disposed();
+}
+
+void Player::setVideoOutputReady(bool ready)
+{
+    if (m_videoOutputReady == ready)
+        return;
+    m_videoOutputReady = ready;
+    Q_EMIT videoOutputReadyChanged();
+    if (ready)
+        settleWaits(QString(), true);
+}
+
+void Player::wakeUp(void *context)
+{
+    // Called on one of mpv's threads.
+    QMetaObject::invokeMethod(static_cast<Player *>(context), &Player::drainEvents, Qt::QueuedConnection);
+}
+
+void Player::drainEvents()
+{
+    const QPointer guard(this);
+    while (guard && m_mpv) {
+        const mpv_event *event = mpv_wait_event(m_mpv->handle(), 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void Player::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        QVariant value;
+        if (property->format == MPV_FORMAT_NODE)
+            value = MpvPlayer::toVariant(*static_cast<const mpv_node *>(property->data));
+        handleProperty(event.reply_userdata, value);
+        break;
+    }
+    case MPV_EVENT_START_FILE:
+        m_currentEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+        break;
+    case MPV_EVENT_FILE_LOADED: {
+        const bool wasPlaying = isPlaying();
+        m_fileLoaded = true;
+        updatePlaying(wasPlaying);
+        if (m_currentEntry == m_loadEntry) {
+            if (const QPointer<PlayerWait> load = std::exchange(m_loadWait, nullptr))
+                Q_EMIT load->settled(QString());
+        }
+        break;
+    }
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end->playlist_entry_id == m_currentEntry) {
+            const bool wasPlaying = isPlaying();
+            m_fileLoaded = false;
+            updatePlaying(wasPlaying);
+        }
+        QString error;
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            error = QString::fromUtf8(mpv_error_string(end->error));
+            Q_EMIT errorOccurred(error);
+        }
+        if (end->playlist_entry_id == m_loadEntry && m_loadWait) {
+            const QString reason = error.isEmpty() ? QStringLiteral("the stream ended before it loaded")
+                                                   : QStringLiteral("cannot open the stream: ") + error;
+            Q_EMIT std::exchange(m_loadWait, nullptr)->settled(reason);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Player::handleProperty(quint64 id, const QVariant &value)
+{
+    switch (id) {
+    case PauseId: {
+        const bool wasPlaying = isPlaying();
+        m_paused = value.toBool();
+        Q_EMIT pausedChanged();
+        updatePlaying(wasPlaying);
+        break;
+    }
+    case PausedForCacheId:
+        if (m_buffering != value.toBool()) {
+            m_buffering = value.toBool();
+            Q_EMIT bufferingChanged(m_buffering);
+        }
+        break;
+    case TimePosId:
+        m_position = value.toDouble();
+        Q_EMIT positionChanged(m_position);
+        break;
+    case DurationId:
+        m_duration = value.toDouble();
+        Q_EMIT durationChanged(m_duration);
+        break;
+    case WidthId:
+        m_width = value.toInt();
+        Q_EMIT sizeChanged();
+        break;
+    case HeightId:
+        m_height = value.toInt();
+        Q_EMIT sizeChanged();
+        break;
+    case VolumeId:
+        m_volume = value.isValid() ? value.toDouble() : m_volume;
+        Q_EMIT volumeChanged();
+        break;
+    case SubTextId:
+        if (m_subtitleText != value.toString()) {
+            m_subtitleText = value.toString();
+            Q_EMIT subtitleTextChanged();
+        }
+        break;
+    case TrackListId:
+        m_tracks = tracksFrom(value);
+        Q_EMIT tracksChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+void Player::settleWaits(const QString &error, bool onlyOutputWaits)
+{
+    const auto outputWaits = std::exchange(m_outputWaits, {});
+    QPointer<PlayerWait> load;
+    if (!onlyOutputWaits)
+        load = std::exchange(m_loadWait, nullptr);
+    // A waiting open() resumes inside these emits; with an error it touches nothing of ours.
+    for (const auto &wait : outputWaits)
+        if (wait)
+            Q_EMIT wait->settled(error);
+    if (load)
+        Q_EMIT load->settled(error);
+}
+
+void Player::updatePlaying(bool wasPlaying)
+{
+    if (isPlaying() != wasPlaying)
+        Q_EMIT playingChanged(isPlaying());
+}
+
+#include "player.moc"

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class MpvPlayer;
+class PlayerWait;
+struct mpv_event;
+
+// One audio or subtitle entry as the player announces it.
+struct PlayerTrack {
+    QString id; // "auto", "no" or mpv's track id
+    std::optional<QString> title;
+    std::optional<QString> language;
+
+    bool operator==(const PlayerTrack &) const = default;
+};
+
+// The player's track lists; each begins with the pseudo-entries "auto" and "no".
+struct PlayerTracks {
+    QList<PlayerTrack> audio;
+    QList<PlayerTrack> subtitle;
+
+    bool operator==(const PlayerTracks &) const = default;
+};
+
+// A request header that the player sends with every request for the stream.
+using HttpHeaders = QList<QPair<QString, QString>>;
+
+class PlayerError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The video player of one player screen, over one libmpv handle drawn by a VideoView. Every
+// signal and property change arrives on the GUI thread: mpv's wake-up only queues a call here,
+// and its events are drained here.
+class Player : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the player controller")
+
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
+    Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
+    Q_PROPERTY(bool paused READ isPaused NOTIFY pausedChanged)
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(int width READ width NOTIFY sizeChanged)
+    Q_PROPERTY(int height READ height NOTIFY sizeChanged)
+    Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
+    Q_PROPERTY(bool videoOutputReady READ isVideoOutputReady NOTIFY videoOutputReadyChanged)
+
+public:
+    // Takes over a handle made by MediaKitUtils::createPlayer().
+    explicit Player(std::unique_ptr<MpvPlayer> mpv, QObject *parent = nullptr);
+    ~Player() override;
+
+    // Opens `url` with these request headers and starts playback. Waits for the video output
+    // first (mpv drops the video track of a file loaded before it), then for the file to load.
+    // Throws PlayerError when the file cannot be loaded or the player goes first.
+    QCoro::Task<void> open(QString url, HttpHeaders headers);
+
+    void setHardwareDecoding(bool enabled);
+
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void playOrPause();
+    Q_INVOKABLE void seek(double seconds);
+
+    // Select by id from the current lists; mpv's error code (< 0: refused at once).
+    int selectAudioTrack(const QString &id);
+    int selectSubtitleTrack(const QString &id);
+
+    // Stops playback and lets go of mpv. Afterwards the player answers nothing and reports nothing.
+    void dispose();
+    bool isDisposed() const { return !m_mpv; }
+
+    // For the video view: the handle it draws, shared so that its render context is freed before
+    // the handle is destroyed. Empty once disposed.
+    std::shared_ptr<MpvPlayer> sharedHandle() const { return m_mpv; }
+    void setVideoOutputReady(bool ready);
+    bool isVideoOutputReady() const { return m_videoOutputReady; }
+
+    bool isPlaying() const { return m_fileLoaded && !m_paused; }
+    bool isBuffering() const { return m_buffering; }
+    bool isPaused() const { return m_paused; }
+    double position() const { return m_position; }
+    double duration() const { return m_duration; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    double volume() const { return m_volume; }
+    void setVolume(double volume);
+    QString subtitleText() const { return m_subtitleText; }
+    const PlayerTracks &tracks() const { return m_tracks; }
+
+Q_SIGNALS:
+    void playingChanged(bool playing);
+    void bufferingChanged(bool buffering);
+    void pausedChanged();
+    void positionChanged(double seconds);
+    void durationChanged(double seconds);
+    void sizeChanged();
+    void volumeChanged();
+    void subtitleTextChanged();
+    void videoOutputReadyChanged();
+    void tracksChanged();
+    // A file that could not be played, or stopped on an error; mpv's description.
+    void errorOccurred(const QString &error);
+    void disposed();
+
+private:
+    static void wakeUp(void *context);
+    void drainEvents();
+    void handleEvent(const mpv_event &event);
+    void handleProperty(quint64 id, const QVariant &value);
+    void settleWaits(const QString &error, bool onlyOutputWaits);
+    void updatePlaying(bool wasPlaying);
+
+    std::shared_ptr<MpvPlayer> m_mpv;
+    QList<QPointer<PlayerWait>> m_outputWaits;
+    QPointer<PlayerWait> m_loadWait;
+    qint64 m_loadEntry = -1;
+    qint64 m_currentEntry = -1;
+    bool m_videoOutputReady = false;
+    bool m_fileLoaded = false;
+    bool m_paused = false;
+    bool m_buffering = false;
+    double m_position = 0;
+    double m_duration = 0;
+    int m_width = 0;
+    int m_height = 0;
+    double m_volume = 100;
+    QString m_subtitleText;
+    PlayerTracks m_tracks;
+};

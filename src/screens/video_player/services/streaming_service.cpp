@@ -1,0 +1,88 @@
+#include "streaming_service.h"
+
+#include "app/app_config.h"
+#include "services/unified_debrid_service.h"
+#include "utils/app_logger.h"
+
+namespace {
+
+bool isHttpLink(const QString &link)
+{
+    return link.startsWith(QLatin1String("http://")) || link.startsWith(QLatin1String("https://"));
+}
+
+QCoro::Task<QString> resolveLink(QString link)
+{
+    const AppConfig &config = AppConfig::current();
+    UnifiedDebridService debrid;
+    if (!config.offcloudLinkMarker.isEmpty() && link.contains(config.offcloudLinkMarker)) {
+        AppLogger::videoDebug(QStringLiteral("Offcloud link, played as stored"));
+        co_return link;
+    }
+    if (!config.allDebridFileLinkMarker.isEmpty() && link.contains(config.allDebridFileLinkMarker)) {
+        AppLogger::videoDebug(QStringLiteral("🔍 AllDebrid file link, unlocking it"));
+        const auto unlocked = co_await debrid.unlockStreamingUrl(link, DebridService::alldebrid);
+        if (!unlocked)
+            throw StreamingException(QStringLiteral("Failed to resolve AllDebrid streaming URL"));
+        co_return *unlocked;
+    }
+    const auto service = co_await debrid.getPreferredDebridService();
+    if (!service) {
+        AppLogger::videoDebug(QStringLiteral("no debrid service, the link is played as stored"));
+        co_return link;
+    }
+    AppLogger::videoDebug(QStringLiteral("🔍 unlocking the link with ") + displayName(*service));
+    const auto unlocked = co_await debrid.unlockStreamingUrl(link, *service);
+    if (!unlocked)
+        throw StreamingException(QStringLiteral("Failed to resolve streaming URL with ") + displayName(*service));
+    co_return *unlocked;
+}
+
+} // namespace
+
+StreamingException::StreamingException(const QString &message)
+    : std::runtime_error((QStringLiteral("Exception: ") + message).toStdString())
+{
+}
+
+QCoro::Task<StreamingMedia> StreamingService::prepareStreamingMedia(Media media)
+{
+    try {
+        const QString link = media.debridServiceId().value_or(QString());
+        // Stored links can carry a token: only their length is logged.
+        AppLogger::videoDebug(QStringLiteral("Preparing the stream of %1 (stored link of %2 characters)")
+                .arg(media.title())
+                .arg(link.size()));
+        if (link.isEmpty())
+            throw StreamingException(QStringLiteral("No streaming URL available. Please process the torrent first."));
+        if (!isHttpLink(link))
+            throw StreamingException(QStringLiteral("Invalid streaming URL format"));
+
+        const QString url = co_await resolveLink(link);
+        // An unlocked link is refused like a stored one: it is handed to mpv as it is.
+        if (!isHttpLink(url))
+            throw StreamingException(QStringLiteral("Invalid streaming URL format"));
+        AppLogger::videoDebug(QStringLiteral("✅ stream ready (link of %1 characters)").arg(url.size()));
+        co_return StreamingMedia{url, requestHeaders()};
+    } catch (const std::exception &error) {
+        AppLogger::e(QStringLiteral("❌ stream preparation failed"), QString::fromUtf8(error.what()));
+        throw;
+    }
+}
+
+void StreamingService::logPlayerState(const Player &player)
+{
+    AppLogger::videoDebug(QStringLiteral("Player state: playing %1, buffering %2, position %3s, duration %4s, video %5x%6")
+            .arg(player.isPlaying() ? QStringLiteral("yes") : QStringLiteral("no"),
+                player.isBuffering() ? QStringLiteral("yes") : QStringLiteral("no"))
+            .arg(qint64(player.position()))
+            .arg(qint64(player.duration()))
+            .arg(player.width())
+            .arg(player.height()));
+}
+
+HttpHeaders StreamingService::requestHeaders()
+{
+    return {{QStringLiteral("User-Agent"), AppConfig::current().playerUserAgent},
+        {QStringLiteral("Accept"), QStringLiteral("*/*")}, {QStringLiteral("Accept-Encoding"), QStringLiteral("identity")}};
+}

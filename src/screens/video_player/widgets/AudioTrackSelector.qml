@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zerlith
+
+// Picks one audio row; the marked row is the controller's current audio track.
+Dialog {
+    id: dialog
+    objectName: "audioTrackSelector"
+    required property VideoPlayerController controller
+    property string markedId
+
+    title: "Select Audio Track"
+    modal: true
+    Material.theme: Material.Dark
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(420, parent ? parent.width - 32 : 420)
+    standardButtons: Dialog.Cancel
+    onAboutToShow: markedId = controller.currentAudioTrackId
+
+    contentItem: ListView {
+        objectName: "audioTrackList"
+        implicitHeight: Math.min(contentHeight, 360)
+        clip: true
+        model: dialog.controller.audioTracks
+        delegate: TrackRow {
+            required property var modelData
+            required property int index
+            width: ListView.view.width
+            objectName: "audioTrackRow" + index
+            marked: modelData.id === dialog.markedId
+            text: modelData.displayName
+            secondLine: modelData.subtitle
+            onClicked: {
+                dialog.markedId = modelData.id
+                dialog.controller.setAudioTrackAt(index)
+                dialog.close()
+            }
+        }
+    }
+}

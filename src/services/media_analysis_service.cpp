@@ -1,0 +1,7 @@
+#include "media_analysis_service.h"
+
+MediaAnalysisService &MediaAnalysisService::instance()
+{
+    static MediaAnalysisService service;
+    return service;
+}

@@ -1,0 +1,103 @@
+#include "clip_server.h"
+
+#include <QHttpServerResponder>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+ClipServer::ClipServer(QByteArray content, QObject *parent)
+    : QObject(parent)
+    , m_content(std::move(content))
+{
+    m_server.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        serve(request, std::move(responder));
+    });
+    const int port = m_server.listen(QHostAddress::LocalHost, 0);
+    m_port = port > 0 ? static_cast<quint16>(port) : 0;
+}
+
+QUrl ClipServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+QUrl ClipServer::addPath(const QString &path)
+{
+    m_paths.insert(path);
+    QUrl url = baseUrl();
+    url.setPath(path);
+    return url;
+}
+
+void ClipServer::removePath(const QString &path)
+{
+    m_paths.remove(path);
+}
+
+QList<RecordedRequest> ClipServer::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+void ClipServer::clearRequests()
+{
+    QMutexLocker lock(&m_mutex);
+    m_requests.clear();
+}
+
+void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &&responder)
+{
+    RecordedRequest recorded;
+    recorded.method = request.method() == QHttpServerRequest::Method::Get ? "GET"
+        : request.method() == QHttpServerRequest::Method::Head           ? "HEAD"
+                                                                          : "OTHER";
+    recorded.path = request.url().path();
+    recorded.rawPath = request.url().path(QUrl::FullyEncoded);
+    recorded.query = request.query();
+    recorded.headers = request.headers();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_requests.append(recorded);
+    }
+
+    using Status = QHttpServerResponder::StatusCode;
+    if (recorded.method == "OTHER") {
+        responder.write(Status::MethodNotAllowed);
+        return;
+    }
+    if (!m_paths.contains(recorded.path)) {
+        responder.write(QByteArray("Not Found"), "text/plain", Status::NotFound);
+        return;
+    }
+
+    const qint64 total = m_content.size();
+    qint64 first = 0;
+    qint64 last = total - 1;
+    bool partial = false;
+    const QByteArray range = recorded.header("Range");
+    if (!range.isEmpty()) {
+        static const QRegularExpression pattern(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
+        const auto match = pattern.match(QString::fromLatin1(range).trimmed());
+        if (!match.hasMatch() || match.captured(1).toLongLong() >= total) {
+            responder.writeStatusLine(Status::RequestRangeNotSatisfiable);
+            responder.writeHeader("Content-Range", "bytes */" + QByteArray::number(total));
+            responder.writeHeader("Content-Length", "0");
+            responder.writeBody(QByteArray());
+            return;
+        }
+        first = match.captured(1).toLongLong();
+        if (!match.captured(2).isEmpty())
+            last = qMin(total - 1, match.captured(2).toLongLong());
+        partial = true;
+    }
+
+    const QByteArray body = m_content.mid(first, last - first + 1);
+    responder.writeStatusLine(partial ? Status::PartialContent : Status::Ok);
+    responder.writeHeader("Content-Type", "video/x-matroska");
+    responder.writeHeader("Accept-Ranges", "bytes");
+    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
+    if (partial)
+        responder.writeHeader("Content-Range",
+            "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' + QByteArray::number(total));
+    responder.writeBody(recorded.method == "HEAD" ? QByteArray() : body);
+}

@@ -1,0 +1,419 @@
+#include "clip_server.h"
+#include "log_capture.h"
+#include "test_support.h"
+
+#include "app/app_config.h"
+#include "app/qml_setup.h"
+#include "app/timings.h"
+#include "screens/video_player/controllers/video_player_controller.h"
+#include "screens/video_player/services/player.h"
+#include "screens/video_player/video_player_screen_state.h"
+#include "screens/video_player/widgets/video_view.h"
+#include "services/user_preferences_service.h"
+#include "utils/logging.h"
+#include "utils/mpv_player.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include <clocale>
+
+Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
+
+using namespace std::chrono_literals;
+
+namespace {
+
+Media movie(const QString &link)
+{
+    return Media(Media::Fields{.title = QStringLiteral("Fixture Movie (2010)"), .debridServiceId = link,
+        .status = QStringLiteral("ready"), .type = QStringLiteral("movie")});
+}
+
+QStringList displayNames(const QList<TrackInfo> &rows)
+{
+    QStringList names;
+    for (const auto &row : rows)
+        names.append(row.displayName());
+    return names;
+}
+
+// Walks the item tree: list rows and dialog content have item parents only.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QRect rectInWindow(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+}
+
+// Colours that a frame of the test picture has and a black screen has not.
+int colouredPixels(const QImage &image, const QRect &area)
+{
+    int coloured = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4)
+        for (int x = area.left(); x <= area.right(); x += 4)
+            coloured += image.pixelColor(x, y).hsvSaturation() > 100 ? 1 : 0;
+    return coloured;
+}
+
+// One player screen in a real window, opened with a Media as a caller opens it.
+class PlayerWindow
+{
+public:
+    explicit PlayerWindow(const Media &media)
+    {
+        QmlSetup::prepareEngine(*view.engine());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(960, 600);
+        view.setInitialProperties({{QStringLiteral("media"), QVariant::fromValue(media)}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/screens/video_player/VideoPlayerScreen.qml")));
+        view.show();
+    }
+
+    bool ready() const { return view.status() == QQuickView::Ready && view.rootObject(); }
+    QString errors() const { return view.errors().value(0).toString(); }
+
+    QQuickItem *item(const char *name) const
+    {
+        // Dialogs live in the window's overlay, beside the screen.
+        return findItem(view.contentItem(), QString::fromLatin1(name));
+    }
+    QObject *dialog(const char *name) const
+    {
+        return view.rootObject()->findChild<QObject *>(QString::fromLatin1(name));
+    }
+    VideoPlayerScreenState *state() const { return view.rootObject()->findChild<VideoPlayerScreenState *>(); }
+    VideoPlayerController *controller() const { return state()->controller(); }
+    Player *player() const { return controller()->player(); }
+    QString mpvProperty(const char *name) const
+    {
+        const auto handle = player()->sharedHandle();
+        return handle ? handle->property(QString::fromLatin1(name)).value_or(QString()) : QString();
+    }
+    double overlayOpacity() const { return view.rootObject()->property("overlayOpacity").toDouble(); }
+
+    void click(QQuickItem *target)
+    {
+        QTest::mouseClick(&view, Qt::LeftButton, {}, rectInWindow(target).center());
+    }
+
+    void shoot(const QString &name)
+    {
+        QTest::qWait(150); // a frame after the last change
+        const QImage shot = view.grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(TestSupport::outputDir() + QLatin1Char('/') + name));
+        lastShot = shot;
+    }
+
+    QQuickView view;
+    QImage lastShot;
+};
+
+} // namespace
+
+// The player screen in a real window, playing a generated clip from a local HTTP server.
+class VideoPlayerWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ClipServer> m_clips;
+    AppConfig m_config;
+    QString m_clipLink;
+
+    void useTimings(std::chrono::milliseconds overlayHide, std::chrono::milliseconds trackDelay = 200ms)
+    {
+        Timings timings;
+        timings.playerOverlayHide = overlayHide;
+        timings.trackListenerDelay = trackDelay;
+        Timings::setCurrent(timings);
+    }
+
+    // Waits for the playing state and the first track lists.
+    void waitUntilPlaying(PlayerWindow &window)
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(window.controller()->isInitialized() || window.controller()->hasError(),
+            "no start", 20000);
+        QVERIFY2(!window.controller()->hasError(), qPrintable(window.controller()->errorMessageText()));
+        QTRY_VERIFY_WITH_TIMEOUT(window.controller()->audioTracks().size() == 4, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.item("videoView")->property("framesRendered").toInt() > 3, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QFile clip(QStringLiteral(ZERLITH_TEST_CLIP));
+        QVERIFY2(clip.open(QIODevice::ReadOnly), ZERLITH_TEST_CLIP);
+        m_clips = std::make_unique<ClipServer>(clip.readAll());
+        QVERIFY(m_clips->isListening());
+        m_clipLink = m_clips->addPath(QStringLiteral("/cloud/download/5f01/Fixture.Movie.mkv")).toString();
+
+        // The clip server stands for Offcloud's file host: its links are played as stored, so no
+        // debrid request is needed here (the preparation has its own test).
+        m_config = AppConfig::current();
+        m_config.offcloudWebBase = m_clips->baseUrl();
+        m_config.offcloudLinkMarker = m_clips->baseUrl().authority() + QLatin1Char('/');
+        AppConfig::setCurrent(m_config);
+        UserPreferencesService::instance().initializeWithFile(m_dir.filePath(QStringLiteral("prefs.ini")));
+    }
+
+    void init()
+    {
+        m_clips->clearRequests();
+        QVERIFY(TestSupport::await(UserPreferencesService::instance().setPreferredAudioLanguage(QStringLiteral("fr"))));
+    }
+
+    // The request for the stream carries exactly the program's three headers; the rest are
+    // the HTTP client's own.
+    void sendsThePlayersHeaders()
+    {
+        useTimings(60s);
+        PlayerWindow window(movie(m_clipLink));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        waitUntilPlaying(window);
+
+        const auto requests = m_clips->requests();
+        QVERIFY(!requests.isEmpty());
+        const QSet<QByteArray> protocol{"host", "range", "connection", "icy-metadata"};
+        for (const auto &request : requests) {
+            QCOMPARE(request.method, QByteArray("GET"));
+            QMap<QByteArray, QList<QByteArray>> own;
+            for (const auto &[name, value] : request.headers) {
+                const QByteArray lower = name.toLower();
+                QVERIFY2(protocol.contains(lower) || lower == "user-agent" || lower == "accept"
+                        || lower == "accept-encoding",
+                    name.constData());
+                if (!protocol.contains(lower))
+                    own[lower].append(value);
+            }
+            QCOMPARE(own.value("user-agent"), QList<QByteArray>{"Zerlith/1.0"});
+            QCOMPARE(own.value("accept"), QList<QByteArray>{"*/*"});
+            QCOMPARE(own.value("accept-encoding"), QList<QByteArray>{"identity"});
+        }
+    }
+
+    void playsTheClipWithItsTracksAndDialogs()
+    {
+        useTimings(60s);
+        LogCapture log;
+        PlayerWindow window(movie(m_clipLink));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        QCOMPARE(window.item("playerTitle")->property("text").toString(), QStringLiteral("Fixture Movie (2010)"));
+        waitUntilPlaying(window);
+        auto *controller = window.controller();
+
+        // Rows and names; the preferred language (French) is chosen over mpv's first track.
+        QCOMPARE(displayNames(controller->audioTracks()),
+            (QStringList{"Unknown", "Unknown", "English", "VFF"}));
+        QCOMPARE(controller->audioTracks().at(3).subtitle(), std::optional<QString>(QStringLiteral("Français")));
+        QCOMPARE(controller->audioTracks().at(2).subtitle(), std::optional<QString>(QStringLiteral("English")));
+        QCOMPARE(displayNames(controller->subtitleTracks()), (QStringList{"Unknown", "Unknown", "English SDH"}));
+        QVERIFY(controller->currentAudioTrack());
+        QCOMPARE(controller->currentAudioTrack()->id(), QStringLiteral("2"));
+        QTRY_COMPARE(window.mpvProperty("aid"), QStringLiteral("2"));
+        QVERIFY(!controller->currentSubtitleTrack());
+
+        // The video with its overlay and the subtitle that mpv chose itself.
+        QTRY_COMPARE(window.player()->subtitleText(), QStringLiteral("Zerlith test subtitle"));
+        QTRY_COMPARE(window.overlayOpacity(), 1.0);
+        auto *audioButton = window.item("audioTrackButton");
+        auto *subtitleButton = window.item("subtitleTrackButton");
+        QVERIFY(audioButton && subtitleButton);
+        QTRY_VERIFY(audioButton->isVisible() && subtitleButton->isVisible());
+        const QRect overlay = rectInWindow(window.item("videoControlsOverlay"));
+        const QRect video = rectInWindow(window.item("videoView"));
+        QCOMPARE(overlay.right() + 1, video.right() + 1 - 16);
+        QCOMPARE(overlay.top(), video.top() + 16);
+        window.shoot(QStringLiteral("player-video.png"));
+        QVERIFY2(colouredPixels(window.lastShot, video.adjusted(0, 80, 0, -120)) > 500, "no picture");
+        QVERIFY(window.item("subtitleText")->isVisible());
+
+        // Audio dialog: the chosen row is marked; a manual pick stays over later announcements.
+        window.click(audioButton);
+        auto *audioDialog = window.dialog("audioTrackSelector");
+        QTRY_VERIFY(audioDialog->property("opened").toBool());
+        QCOMPARE(audioDialog->property("markedId").toString(), QStringLiteral("2"));
+        window.shoot(QStringLiteral("player-audio-dialog.png"));
+        auto *english = window.item("audioTrackRow2");
+        QVERIFY(english);
+        window.click(english);
+        QTRY_VERIFY(!audioDialog->property("visible").toBool());
+        QCOMPARE(controller->currentAudioTrack()->id(), QStringLiteral("1"));
+        QTRY_COMPARE(window.mpvProperty("aid"), QStringLiteral("1"));
+        QTest::qWait(800); // mpv announces the lists again after a selection
+        QCOMPARE(window.mpvProperty("aid"), QStringLiteral("1"));
+        QCOMPARE(controller->currentAudioTrack()->id(), QStringLiteral("1"));
+
+        // "no" stays as well.
+        window.click(audioButton);
+        QTRY_VERIFY(audioDialog->property("opened").toBool());
+        QCOMPARE(audioDialog->property("markedId").toString(), QStringLiteral("1"));
+        window.click(window.item("audioTrackRow1"));
+        QTRY_VERIFY(!audioDialog->property("visible").toBool());
+        QTRY_COMPARE(window.mpvProperty("aid"), QStringLiteral("no"));
+        QTest::qWait(800);
+        QCOMPARE(window.mpvProperty("aid"), QStringLiteral("no"));
+
+        // Subtitle dialog: "No Subtitles" is checked until the user picks, though mpv shows one.
+        window.click(subtitleButton);
+        auto *subtitleDialog = window.dialog("subtitleTrackSelector");
+        QTRY_VERIFY(subtitleDialog->property("opened").toBool());
+        QCOMPARE(window.item("noSubtitlesRow")->property("marked").toBool(), true);
+        window.shoot(QStringLiteral("player-subtitle-dialog.png"));
+        window.click(window.item("noSubtitlesRow"));
+        QTRY_VERIFY(!subtitleDialog->property("visible").toBool());
+        QTRY_COMPARE(window.mpvProperty("sid"), QStringLiteral("no"));
+        QTRY_COMPARE(window.player()->subtitleText(), QString());
+
+        window.click(subtitleButton);
+        QTRY_VERIFY(subtitleDialog->property("opened").toBool());
+        window.click(window.item("subtitleTrackRow2"));
+        QTRY_VERIFY(!subtitleDialog->property("visible").toBool());
+        QCOMPARE(controller->currentSubtitleTrack()->id(), QStringLiteral("1"));
+        QTRY_COMPARE(window.mpvProperty("sid"), QStringLiteral("1"));
+        window.click(subtitleButton);
+        QTRY_VERIFY(subtitleDialog->property("opened").toBool());
+        QCOMPARE(window.item("subtitleTrackRow2")->property("marked").toBool(), true);
+        QCOMPARE(window.item("noSubtitlesRow")->property("marked").toBool(), false);
+        QTest::keyClick(&window.view, Qt::Key_Escape);
+        QTRY_VERIFY(!subtitleDialog->property("visible").toBool());
+
+        // The stream's link never reaches the log.
+        for (const auto &line : log.lines())
+            QVERIFY2(!line.contains(m_clipLink) && !line.contains(QStringLiteral("/cloud/download/")),
+                qPrintable(line));
+    }
+
+    void unknownTrackIsRefused()
+    {
+        useTimings(60s);
+        PlayerWindow window(movie(m_clipLink));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        waitUntilPlaying(window);
+        auto *controller = window.controller();
+        LogCapture log;
+        controller->setAudioTrack(TrackInfo(QStringLiteral("7"), QStringLiteral("Ghost"), std::nullopt, 4));
+        QCOMPARE(controller->currentAudioTrack()->id(), QStringLiteral("2"));
+        QCOMPARE(window.mpvProperty("aid"), QStringLiteral("2"));
+        QVERIFY(!log.linesContaining(QStringLiteral("❌ Failed to set audio track: Ghost")).isEmpty());
+    }
+
+    // A link that is gone before the file loads shows the error view; Retry goes back to loading
+    // and plays once the link answers.
+    void deadLinkShowsTheErrorViewThenRetry()
+    {
+        useTimings(60s);
+        const QString path = QStringLiteral("/cloud/download/5f02/Expired.mkv");
+        QUrl dead = m_clips->baseUrl();
+        dead.setPath(path);
+        PlayerWindow window(movie(dead.toString()));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        auto *errorView = window.item("errorView");
+        QTRY_VERIFY_WITH_TIMEOUT(errorView->isVisible(), 20000);
+        QVERIFY(!window.item("loadingView")->isVisible());
+        const QString message = window.item("errorMessage")->property("text").toString();
+        QVERIFY2(message.startsWith(QStringLiteral("Failed to initialize player: ")), qPrintable(message));
+        QVERIFY(!message.contains(QStringLiteral("127.0.0.1")));
+        QVERIFY(!window.controller()->isInitialized());
+        window.shoot(QStringLiteral("player-error.png"));
+
+        m_clips->addPath(path);
+        window.click(window.item("retryButton"));
+        QVERIFY(window.item("loadingView")->isVisible());
+        QVERIFY(!errorView->isVisible());
+        waitUntilPlaying(window);
+        QVERIFY(window.item("videoLayer")->isVisible());
+        m_clips->removePath(path);
+    }
+
+    void overlayFadesAndToggles()
+    {
+        useTimings(700ms);
+        PlayerWindow window(movie(m_clipLink));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        waitUntilPlaying(window);
+        // Started at the opening: long gone by the time the video shows.
+        QTRY_COMPARE(window.overlayOpacity(), 0.0);
+        auto *tapArea = window.item("videoTapArea");
+
+        window.click(tapArea); // hidden: shows for the hide delay
+        QTRY_COMPARE(window.overlayOpacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(window.overlayOpacity(), 0.0, 3000);
+
+        window.click(tapArea);
+        QTRY_COMPARE(window.overlayOpacity(), 1.0);
+        window.click(tapArea); // fully shown: hides at once
+        QTRY_COMPARE_WITH_TIMEOUT(window.overlayOpacity(), 0.0, 600);
+
+        // Buttons answer while the overlay is invisible.
+        auto *audioButton = window.item("audioTrackButton");
+        window.click(audioButton);
+        QTRY_VERIFY(window.dialog("audioTrackSelector")->property("opened").toBool());
+        QTest::keyClick(&window.view, Qt::Key_Escape);
+
+        // Moving the mouse shows it again.
+        QTRY_COMPARE_WITH_TIMEOUT(window.overlayOpacity(), 0.0, 3000);
+        QTest::mouseMove(&window.view, rectInWindow(tapArea).center() + QPoint(30, 10));
+        QTRY_COMPARE(window.overlayOpacity(), 1.0);
+    }
+
+    // Closing the screen at each point of the start: nothing of the start reaches it afterwards.
+    void closingMidStartIsClean_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("before the video output") << "at once";
+        QTest::newRow("during the open") << "first request";
+        QTest::newRow("during the track wait") << "file loaded";
+        QTest::newRow("while playing") << "playing";
+    }
+
+    void closingMidStartIsClean()
+    {
+        QFETCH(QString, when);
+        useTimings(60s, 1500ms);
+        LogCapture log;
+        auto window = std::make_unique<PlayerWindow>(movie(m_clipLink));
+        QVERIFY2(window->ready(), qPrintable(window->errors()));
+        const QPointer<Player> player = window->player();
+        if (when == QLatin1String("first request")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!m_clips->requests().isEmpty(), 20000);
+        } else if (when == QLatin1String("file loaded")) {
+            QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 20000);
+            QVERIFY(!window->controller()->isInitialized());
+        } else if (when == QLatin1String("playing")) {
+            QTRY_VERIFY_WITH_TIMEOUT(window->controller()->isInitialized(), 20000);
+        }
+        window.reset();
+        QVERIFY(!player);
+        QTest::qWait(2000); // past the track wait
+        QVERIFY(log.linesContaining(QStringLiteral("Failed to initialize player")).isEmpty());
+        QVERIFY(log.linesContaining(QStringLiteral("tracks:")).isEmpty() || when == QLatin1String("playing"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    Logging::install();
+    VideoPlayerWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "video_player_window_test.moc"
