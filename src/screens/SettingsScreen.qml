@@ -273,7 +273,7 @@ Rectangle {
             Button {
                 objectName: "saveSettings"
                 highlighted: true
-                text: "\u{1F4BE}  " + Texts.saveSettings
+                text: Texts.saveSettings
                 font.capitalization: Font.MixedCase
                 onClicked: settings.save()
             }
@@ -430,7 +430,7 @@ Rectangle {
                         title: settings.keyFieldTitle
                         line: settings.keyHostLine
                         hint: settings.keyFieldHint
-                        icon: "\u26BF"
+                        icon: "\u2318"
                         showsOpenButton: true
                         text: settings.debridApiKey
                         onEdited: (text) => settings.debridApiKey = text
@@ -441,7 +441,7 @@ Rectangle {
                         title: Texts.omdbApiKey
                         line: "Optionnel - Pour les métadonnées enrichies"
                         hint: Texts.omdbApiKeyHint
-                        icon: "\u{1F39E}"
+                        icon: "\u2261"
                         text: settings.omdbApiKey
                         onEdited: (text) => settings.omdbApiKey = text
                     }
@@ -462,7 +462,7 @@ Rectangle {
                         label: settings.updateLabel
                         value: settings.updateValue
                         accent: settings.updateColor
-                        icon: ["\u21BB", "\u2716", "\u2714", "\u2B07", "\u2757"][settings.updateRow]
+                        icon: ["\u21BB", "\u2716", "\u2714", "\u2B07", "\u26A0"][settings.updateRow]
                     }
                     Button {
                         objectName: "downloadUpdate"

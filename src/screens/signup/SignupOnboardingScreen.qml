@@ -115,8 +115,8 @@ Rectangle {
             // Left panel: the name, the step and what the account brings.
             ColumnLayout {
                 Layout.fillHeight: true
-                Layout.fillWidth: true
-                Layout.preferredWidth: 2
+                Layout.preferredWidth: card.width * 2 / 5 - 64
+                Layout.maximumWidth: card.width * 2 / 5 - 64
                 Layout.margins: 32
                 spacing: 16
 
@@ -184,7 +184,6 @@ Rectangle {
                 objectName: "wizardPageView"
                 Layout.fillHeight: true
                 Layout.fillWidth: true
-                Layout.preferredWidth: 3
                 clip: true
 
                 Row {

@@ -22,7 +22,7 @@ Rectangle {
     anchors.horizontalCenter: parent.horizontalCenter
     anchors.bottom: parent.bottom
     anchors.bottomMargin: 24
-    width: Math.min(parent.width - 32, Math.max(label.implicitWidth + 40, 280))
+    width: Math.min(parent.width - 32, 720, Math.max(label.implicitWidth + 40, 280))
     height: label.implicitHeight + 28
     radius: 8
     color: "#333333"

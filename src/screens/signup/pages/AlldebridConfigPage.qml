@@ -46,7 +46,7 @@ WizardPage {
         objectName: "wizardKeyField"
         Layout.fillWidth: true
         label: "Clé API AllDebrid"
-        icon: "\u26BF"
+        icon: "\u2318"
         text: wizard.alldebridKey
         onTextChanged: wizard.alldebridKey = text
         onSubmitted: wizard.submitKey()

@@ -27,7 +27,7 @@ MobilePage {
         objectName: "mobileKeyField"
         Layout.fillWidth: true
         label: "AllDebrid API Key (Optional)"
-        icon: "\u26BF"
+        icon: "\u2318"
         text: flow.alldebridKey
         onTextChanged: flow.alldebridKey = text
     }

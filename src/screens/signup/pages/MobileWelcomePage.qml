@@ -7,33 +7,6 @@ MobilePage {
     objectName: "mobileWelcomePage"
     property var flow
 
-    component FeatureRow: RowLayout {
-        id: row
-        property string icon
-        property string text
-        Layout.fillWidth: true
-        spacing: 14
-        Rectangle {
-            Layout.preferredWidth: 40
-            Layout.preferredHeight: 40
-            radius: 20
-            color: Qt.rgba(0.26, 0.65, 0.96, 0.18)
-            Text {
-                anchors.centerIn: parent
-                text: row.icon
-                color: "#64B5F6"
-                font.pixelSize: 18
-            }
-        }
-        Label {
-            Layout.fillWidth: true
-            text: row.text
-            color: Qt.rgba(1, 1, 1, 0.85)
-            font.pixelSize: 15
-            wrapMode: Text.WordWrap
-        }
-    }
-
     Image {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: 80
@@ -60,9 +33,45 @@ MobilePage {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
     }
-    FeatureRow { icon: "\u{1F3AC}"; text: "Stream movies and series in high quality" }
-    FeatureRow { icon: "\u{1F4C2}"; text: "Create your personal media library" }
-    FeatureRow { icon: "\u{1F4F1}"; text: "Access your content from any device" }
+    Repeater {
+        model: [
+            { icon: "\u25B6", text: "Stream movies and series in high quality" },
+            { icon: "\u2302", text: "Create your personal media library" },
+            { icon: "\u25A3", text: "Access your content from any device" }
+        ]
+        delegate: Item {
+            id: feature
+            required property var modelData
+            Layout.fillWidth: true
+            implicitHeight: Math.max(40, featureText.implicitHeight)
+
+            Rectangle {
+                id: badge
+                width: 40
+                height: 40
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 20
+                color: Qt.rgba(0.26, 0.65, 0.96, 0.18)
+                Text {
+                    anchors.centerIn: parent
+                    text: feature.modelData.icon
+                    color: "#64B5F6"
+                    font.pixelSize: 18
+                }
+            }
+            Label {
+                id: featureText
+                anchors.left: badge.right
+                anchors.leftMargin: 14
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: feature.modelData.text
+                color: Qt.rgba(1, 1, 1, 0.85)
+                font.pixelSize: 15
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
     SignupButton {
         objectName: "getStarted"
         Layout.fillWidth: true

@@ -10,7 +10,7 @@ WizardPage {
     Text {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 24
-        text: "\u23ED"
+        text: "\u21E5"
         color: "#42A5F5"
         font.pixelSize: 72
     }

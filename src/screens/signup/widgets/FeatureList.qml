@@ -28,7 +28,7 @@ ColumnLayout {
     }
     FeatureItem {
         Layout.fillWidth: true
-        icon: "\u26E8"
+        icon: "\u26B7"
         title: "Sécurisé et privé"
         subtitle: "Vos données restent confidentielles"
     }

@@ -159,6 +159,8 @@ TrailerView::TrailerView(QQuickItem *parent)
     player.setProperty(QStringLiteral("loop-file"), QStringLiteral("inf"));
     player.setProperty(QStringLiteral("loop-playlist"), QStringLiteral("inf"));
     player.setProperty(QStringLiteral("keep-open"), QStringLiteral("no"));
+    // Cover the whole item, cutting what does not fit, as a background does.
+    player.setProperty(QStringLiteral("panscan"), QStringLiteral("1.0"));
     const int installed = AssetStream::install(player.handle());
     if (installed < 0)
         qCCritical(lcTrailer) << "❌ cannot read bundled videos:" << mpv_error_string(installed);
@@ -200,6 +202,11 @@ void TrailerView::setPaused(bool paused)
 bool TrailerView::hasPlayer() const
 {
     return m_playback->player != nullptr;
+}
+
+const MpvPlayer *TrailerView::player() const
+{
+    return m_playback->player.get();
 }
 
 void TrailerView::onRenderContextReady()

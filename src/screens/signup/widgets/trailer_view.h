@@ -40,6 +40,8 @@ public:
     bool hasPlayer() const;
     bool isVideoReady() const { return m_videoReady; }
     bool isPlaying() const { return m_playing; }
+    // The player itself, or nullptr when libmpv could not make one.
+    const MpvPlayer *player() const;
 
 Q_SIGNALS:
     void assetChanged();
