@@ -55,6 +55,9 @@ void SettingsScreenState::followSettings()
     const SettingsState &state = m_settings->state();
     if (!m_formTaken && state.hasValue())
         takeIntoForm(state.value());
+    // The body follows the holder as this state has seen it, so the content never shows before
+    // the form is filled.
+    m_body = state.hasError() ? Body::Error : state.hasValue() ? Body::Content : Body::Loading;
     Q_EMIT bodyChanged();
 }
 
@@ -70,16 +73,6 @@ void SettingsScreenState::takeIntoForm(const std::optional<Settings> &settings)
         m_selectedDebridService = settings->debridService;
     }
     Q_EMIT formChanged();
-}
-
-SettingsScreenState::Body SettingsScreenState::body() const
-{
-    if (!m_settings)
-        return Body::Loading;
-    const SettingsState &state = m_settings->state();
-    if (state.hasError())
-        return Body::Error;
-    return state.hasValue() ? Body::Content : Body::Loading;
 }
 
 QString SettingsScreenState::errorText() const

@@ -52,7 +52,7 @@ public:
 
     explicit SettingsScreenState(QObject *parent = nullptr);
 
-    Body body() const;
+    Body body() const { return m_body; }
     QString errorText() const;
 
     static QVariantList languageOptions();
@@ -115,6 +115,7 @@ private:
     Watched<SettingsNotifier> m_settings;
     Watched<FutureHolder<UpdateInfo>> m_updateCheck;
 
+    Body m_body = Body::Loading;
     bool m_formTaken = false;
     std::optional<Settings> m_baseline;
     std::optional<QString> m_selectedLanguage;
