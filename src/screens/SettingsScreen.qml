@@ -259,12 +259,14 @@ Rectangle {
                 spacing: 2
                 Label {
                     objectName: "settingsTitle"
+                    Layout.fillWidth: true
                     text: Texts.settings
                     color: "white"
                     font.pixelSize: 24
                     font.bold: true
                 }
                 Label {
+                    Layout.fillWidth: true
                     text: "Gérez vos préférences et services"
                     color: Qt.rgba(1, 1, 1, 0.6)
                     font.pixelSize: 13
@@ -362,7 +364,7 @@ Rectangle {
                         model: settings.languageOptions
                         textRole: "name"
                         valueRole: "code"
-                        currentIndex: indexOfValue(settings.selectedLanguage)
+                        currentIndex: settings.selectedLanguageIndex
                         displayText: currentIndex < 0 ? "" : model[currentIndex].flag + "  " + model[currentIndex].name
                         delegate: ItemDelegate {
                             required property var modelData
@@ -388,7 +390,7 @@ Rectangle {
                         model: settings.audioLanguages
                         textRole: "name"
                         valueRole: "code"
-                        currentIndex: indexOfValue(settings.selectedAudioLanguage)
+                        currentIndex: settings.selectedAudioLanguageIndex
                         displayText: currentIndex < 0 ? "" : currentText
                         onActivated: settings.chooseAudioLanguage(currentValue)
                     }

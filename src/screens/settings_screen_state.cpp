@@ -90,6 +90,29 @@ QVariantList SettingsScreenState::languageOptions()
                         {QStringLiteral("name"), QStringLiteral("English")}}};
 }
 
+namespace {
+
+int indexOfCode(const QVariantList &options, const QString &code)
+{
+    for (int i = 0; i < options.size(); ++i) {
+        if (options.at(i).toMap().value(QStringLiteral("code")).toString() == code)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+int SettingsScreenState::selectedLanguageIndex() const
+{
+    return m_selectedLanguage ? indexOfCode(languageOptions(), *m_selectedLanguage) : -1;
+}
+
+int SettingsScreenState::selectedAudioLanguageIndex() const
+{
+    return indexOfCode(audioLanguages(), m_selectedAudioLanguage);
+}
+
 void SettingsScreenState::chooseLanguage(const QString &code)
 {
     if (code != QStringLiteral("fr") && code != QStringLiteral("en"))

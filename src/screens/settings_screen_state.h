@@ -26,6 +26,9 @@ class SettingsScreenState : public ScreenState
 
     Q_PROPERTY(QVariantList languageOptions READ languageOptions CONSTANT)
     Q_PROPERTY(QString selectedLanguage READ selectedLanguage NOTIFY formChanged)
+    // Positions in the two choice lists, -1 for no value.
+    Q_PROPERTY(int selectedLanguageIndex READ selectedLanguageIndex NOTIFY formChanged)
+    Q_PROPERTY(int selectedAudioLanguageIndex READ selectedAudioLanguageIndex NOTIFY audioLanguageChanged)
     Q_PROPERTY(QString selectedDebridService READ selectedDebridService NOTIFY formChanged)
     Q_PROPERTY(QString debridApiKey READ debridApiKey WRITE setDebridApiKey NOTIFY formChanged)
     Q_PROPERTY(QString omdbApiKey READ omdbApiKey WRITE setOmdbApiKey NOTIFY formChanged)
@@ -68,6 +71,8 @@ public:
 
     static QVariantList audioLanguages();
     QString selectedAudioLanguage() const { return m_selectedAudioLanguage; }
+    int selectedLanguageIndex() const;
+    int selectedAudioLanguageIndex() const;
 
     QString versionText() const;
     UpdateRow updateRow() const;

@@ -188,6 +188,7 @@ private Q_SLOTS:
         QCOMPARE(screen()->selectedDebridService(), QStringLiteral("alldebrid"));
         QCOMPARE(screen()->selectedLanguage(), QString());
         QCOMPARE(item("languageSelector")->property("currentIndex").toInt(), -1);
+        QCOMPARE(item("audioLanguageSelector")->property("currentText").toString(), QStringLiteral("Français"));
         QCOMPARE(screen()->debridApiKey(), QString());
         QCOMPARE(text("settingsTitle"), QStringLiteral("Paramètres"));
         shoot(QStringLiteral("fr-no-record"));
