@@ -24,6 +24,23 @@ ApplicationWindow {
         id: shell
     }
 
+    // Full-screen pages pushed above the root; each closes itself with a pop.
+    function openSignup() {
+        navigation.push(signupPage)
+    }
+    function openSettings() {
+        navigation.push(settingsPage)
+    }
+
+    Component {
+        id: signupPage
+        ResponsiveSignupScreen {}
+    }
+    Component {
+        id: settingsPage
+        SettingsScreen {}
+    }
+
     StackView {
         id: navigation
         objectName: "navigation"

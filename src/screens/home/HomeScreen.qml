@@ -33,6 +33,14 @@ Rectangle {
         }
 
         Button {
+            objectName: "settingsButton"
+            Layout.alignment: Qt.AlignHCenter
+            text: "Paramètres"
+            font.capitalization: Font.MixedCase
+            onClicked: ApplicationWindow.window.openSettings()
+        }
+
+        Button {
             objectName: "logoutButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Se déconnecter"

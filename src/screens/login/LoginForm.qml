@@ -132,7 +132,6 @@ ColumnLayout {
         }
     }
 
-    // The sign-up screen opens from here once it exists.
     Button {
         objectName: "createAccountLink"
         Layout.alignment: Qt.AlignHCenter
@@ -140,5 +139,6 @@ ColumnLayout {
         text: Texts.createAccount
         font.underline: true
         font.capitalization: Font.MixedCase
+        onClicked: ApplicationWindow.window.openSignup()
     }
 }

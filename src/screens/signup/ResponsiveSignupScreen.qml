@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zerlith
+
+// The sign-up page: the wide wizard from 600 logical pixels on, the narrow flow of four pages
+// below. The screen's own trailer plays behind the narrow flow; while the wizard (with its own
+// trailer) is shown, it is paused, so one trailer plays at a time.
+Rectangle {
+    id: root
+    objectName: "signupScreen"
+    color: "black"
+
+    function close() {
+        if (root.StackView.view)
+            root.StackView.view.pop()
+    }
+
+    ResponsiveSignupScreenState {
+        id: signupFlow
+        onSnackBar: (message, colour, duration) => snack.show(message, colour, duration)
+    }
+
+    TrailerView {
+        id: trailer
+        objectName: "signupTrailer"
+        anchors.fill: parent
+        asset: "trailer.mp4"
+        paused: !layout.mobileShown
+    }
+
+    ResponsiveLayout {
+        id: layout
+        objectName: "signupLayout"
+        anchors.fill: parent
+        mobile: narrowFlow
+        desktop: wideWizard
+    }
+
+    Component {
+        id: wideWizard
+        SignupOnboardingScreen {
+            onCloseRequested: root.close()
+        }
+    }
+
+    Component {
+        id: narrowFlow
+        Item {
+            objectName: "mobileSignupLayout"
+
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.7) }
+                    GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.8) }
+                    GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+                }
+            }
+
+            Item {
+                id: pageView
+                objectName: "mobilePageView"
+                anchors.fill: parent
+                clip: true
+
+                Row {
+                    x: -signupFlow.currentPage * pageView.width
+                    height: pageView.height
+                    Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+
+                    MobileWelcomePage {
+                        width: pageView.width
+                        height: pageView.height
+                        flow: signupFlow
+                    }
+                    MobilePersonalInfoPage {
+                        width: pageView.width
+                        height: pageView.height
+                        flow: signupFlow
+                    }
+                    MobileServiceConfigPage {
+                        width: pageView.width
+                        height: pageView.height
+                        flow: signupFlow
+                    }
+                    MobileSuccessPage {
+                        width: pageView.width
+                        height: pageView.height
+                        onFinished: root.close()
+                    }
+                }
+            }
+        }
+    }
+
+    SnackBar {
+        id: snack
+    }
+}

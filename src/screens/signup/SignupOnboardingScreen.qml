@@ -1,0 +1,246 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Zerlith
+
+// The wide sign-up wizard: six pages in a card over a looping trailer of its own.
+Rectangle {
+    id: root
+    objectName: "signupOnboardingScreen"
+    color: "black"
+
+    // The wizard's back button and its completion page ask the sign-up screen to close.
+    signal closeRequested()
+
+    readonly property alias wizardState: onboarding
+
+    SignupOnboardingState {
+        id: onboarding
+        onSnackBar: (message, colour, duration) => snack.show(message, colour, duration)
+    }
+
+    Item {
+        id: scene
+        anchors.fill: parent
+
+        TrailerView {
+            id: trailer
+            objectName: "wizardTrailer"
+            anchors.fill: parent
+            asset: "trailer.mp4"
+        }
+        // Black until the trailer shows its first picture, and for good when it cannot play.
+        Rectangle {
+            anchors.fill: parent
+            visible: !trailer.videoReady
+            color: "black"
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.6) }
+                GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.7) }
+                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.8) }
+            }
+        }
+    }
+
+    ToolButton {
+        objectName: "wizardBackButton"
+        x: 40
+        y: 40
+        z: 2
+        text: "\u2190"
+        font.pixelSize: 22
+        ToolTip.visible: hovered
+        ToolTip.text: "Retour à la connexion"
+        onClicked: root.closeRequested()
+    }
+
+    Item {
+        id: card
+        objectName: "wizardCard"
+        anchors.centerIn: parent
+        width: root.width > 1200 ? 800 : root.width * 0.8
+        height: root.height > 800 ? 600 : root.height * 0.8
+
+        // The scene behind the card, blurred and cut to its rounded shape.
+        ShaderEffectSource {
+            id: behind
+            anchors.fill: parent
+            sourceItem: scene
+            sourceRect: Qt.rect(card.x, card.y, card.width, card.height)
+            visible: false
+        }
+        FastBlur {
+            id: blurred
+            anchors.fill: parent
+            source: behind
+            radius: 32
+            visible: false
+        }
+        Rectangle {
+            id: cardShape
+            anchors.fill: parent
+            radius: 20
+            visible: false
+        }
+        OpacityMask {
+            anchors.fill: parent
+            source: blurred
+            maskSource: cardShape
+        }
+        DropShadow {
+            anchors.fill: cardFace
+            source: cardFace
+            radius: 24
+            samples: 33
+            verticalOffset: 8
+            color: Qt.rgba(0, 0, 0, 0.6)
+        }
+        Rectangle {
+            id: cardFace
+            anchors.fill: parent
+            radius: 20
+            color: Qt.rgba(0, 0, 0, 0.8)
+            border.color: Qt.rgba(1, 1, 1, 0.08)
+            border.width: 1
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            // Left panel: the name, the step and what the account brings.
+            ColumnLayout {
+                Layout.fillHeight: true
+                Layout.preferredWidth: card.width * 2 / 5 - 64
+                Layout.maximumWidth: card.width * 2 / 5 - 64
+                Layout.margins: 32
+                spacing: 16
+
+                RowLayout {
+                    spacing: 12
+                    Image {
+                        Layout.preferredWidth: 50
+                        Layout.preferredHeight: 50
+                        source: "qrc:/zerlith/assets/icon.png"
+                        sourceSize: Qt.size(100, 100)
+                        smooth: true
+                    }
+                    Label {
+                        text: "Zerlith"
+                        color: "white"
+                        font.pixelSize: 28
+                        font.bold: true
+                    }
+                }
+                Label {
+                    objectName: "wizardStep"
+                    Layout.topMargin: 16
+                    text: onboarding.stepText
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 13
+                }
+                ProgressBar {
+                    id: progress
+                    objectName: "wizardProgress"
+                    Layout.fillWidth: true
+                    value: onboarding.progress
+                    background: Rectangle {
+                        implicitHeight: 4
+                        radius: 2
+                        color: Qt.rgba(1, 1, 1, 0.2)
+                    }
+                    contentItem: Item {
+                        implicitHeight: 4
+                        Rectangle {
+                            width: progress.visualPosition * parent.width
+                            height: parent.height
+                            radius: 2
+                            color: "#42A5F5"
+                            Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+                        }
+                    }
+                }
+                Item {
+                    Layout.fillHeight: true
+                }
+                FeatureList {
+                    Layout.fillWidth: true
+                }
+            }
+
+            Rectangle {
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                color: Qt.rgba(1, 1, 1, 0.08)
+            }
+
+            // The pages, side by side; only the buttons move between them.
+            Item {
+                id: pageView
+                objectName: "wizardPageView"
+                Layout.fillHeight: true
+                Layout.fillWidth: true
+                clip: true
+
+                Row {
+                    id: pages
+                    x: -onboarding.currentPage * pageView.width
+                    height: pageView.height
+                    Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+
+                    WelcomePage {
+                        width: pageView.width
+                        height: pageView.height
+                        wizard: onboarding
+                    }
+                    NamePage {
+                        width: pageView.width
+                        height: pageView.height
+                        wizard: onboarding
+                    }
+                    CredentialsPage {
+                        width: pageView.width
+                        height: pageView.height
+                        wizard: onboarding
+                    }
+                    DebridSelectionPage {
+                        width: pageView.width
+                        height: pageView.height
+                        wizard: onboarding
+                    }
+                    Loader {
+                        width: pageView.width
+                        height: pageView.height
+                        sourceComponent: onboarding.showsAlldebridConfig ? alldebridConfig : noService
+                    }
+                    CompletionPage {
+                        width: pageView.width
+                        height: pageView.height
+                        onFinished: root.closeRequested()
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: alldebridConfig
+        AlldebridConfigPage {
+            wizard: onboarding
+        }
+    }
+    Component {
+        id: noService
+        NoServicePage {
+            wizard: onboarding
+        }
+    }
+
+    SnackBar {
+        id: snack
+    }
+}

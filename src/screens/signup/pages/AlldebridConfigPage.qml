@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zerlith
+
+WizardPage {
+    objectName: "alldebridConfigPage"
+    property var wizard
+
+    title: "Configuration\nAllDebrid"
+    text: "Pour accéder à vos contenus en streaming premium."
+
+    Rectangle {
+        objectName: "alldebridKeyLink"
+        Layout.alignment: Qt.AlignLeft
+        implicitWidth: linkRow.implicitWidth + 24
+        implicitHeight: linkRow.implicitHeight + 14
+        radius: 18
+        color: Qt.rgba(0.26, 0.65, 0.96, 0.1)
+        border.color: "#42A5F5"
+        border.width: 1
+
+        RowLayout {
+            id: linkRow
+            anchors.centerIn: parent
+            spacing: 6
+            Label {
+                text: wizard.keyLinkText
+                color: "#90CAF9"
+                font.pixelSize: 13
+            }
+            Text {
+                text: "\u2197"
+                color: "#90CAF9"
+                font.pixelSize: 14
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: wizard.openAllDebridSite()
+        }
+    }
+
+    CustomTextField {
+        objectName: "wizardKeyField"
+        Layout.fillWidth: true
+        label: "Clé API AllDebrid"
+        icon: "\u2318"
+        text: wizard.alldebridKey
+        onTextChanged: wizard.alldebridKey = text
+        onSubmitted: wizard.submitKey()
+    }
+
+    buttons: [
+        SignupButton {
+            objectName: "configBack"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            outlined: true
+            text: "Retour"
+            onClicked: wizard.previousPage()
+        },
+        SignupButton {
+            objectName: "alldebridCreateAccount"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 2
+            text: "Créer mon compte"
+            fill: "#43A047"
+            busy: wizard.loading
+            enabled: !wizard.loading
+            onClicked: wizard.completeSignup()
+        }
+    ]
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zerlith
+
+WizardPage {
+    id: page
+    objectName: "credentialsPage"
+    property var wizard
+    property bool passwordShown: false
+
+    title: "Sécurisons\nvotre compte"
+    text: "Créez vos identifiants de connexion."
+
+    CustomTextField {
+        objectName: "wizardEmailField"
+        Layout.fillWidth: true
+        label: "Adresse email"
+        icon: "\u2709"
+        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+        text: wizard.email
+        onTextChanged: wizard.email = text
+    }
+
+    CustomTextField {
+        objectName: "wizardPasswordField"
+        Layout.fillWidth: true
+        label: "Mot de passe"
+        icon: "\u26B7"
+        textHidden: !page.passwordShown
+        text: wizard.password
+        onTextChanged: wizard.password = text
+        trailingButton: Component {
+            ToolButton {
+                objectName: "wizardPasswordToggle"
+                text: page.passwordShown ? "\u25CC" : "\u25C9"
+                font.pixelSize: 18
+                onClicked: page.passwordShown = !page.passwordShown
+            }
+        }
+    }
+
+    buttons: [
+        SignupButton {
+            objectName: "credentialsBack"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            outlined: true
+            text: "Retour"
+            onClicked: wizard.previousPage()
+        },
+        SignupButton {
+            objectName: "credentialsContinue"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 2
+            text: "Continuer"
+            enabled: wizard.canContinueCredentials
+            onClicked: wizard.nextPage()
+        }
+    ]
+}

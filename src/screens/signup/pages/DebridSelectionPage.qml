@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zerlith
+
+WizardPage {
+    objectName: "debridSelectionPage"
+    property var wizard
+
+    title: "Service de streaming"
+    text: "Choisissez votre service premium préféré"
+
+    component ServiceOption: Rectangle {
+        id: option
+        property string name
+        property string line
+        property bool chosen: false
+        property bool inMaintenance: false
+        signal tapped()
+
+        Layout.fillWidth: true
+        implicitHeight: 68
+        radius: 12
+        color: chosen ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.05)
+        border.width: chosen ? 1.5 : 1
+        border.color: chosen ? Qt.rgba(1, 1, 1, 0.8) : Qt.rgba(1, 1, 1, 0.2)
+        opacity: inMaintenance ? 0.5 : 1.0
+        Behavior on color { ColorAnimation { duration: 200 } }
+        Behavior on border.color { ColorAnimation { duration: 200 } }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 14
+            spacing: 14
+
+            Rectangle {
+                Layout.preferredWidth: 28
+                Layout.preferredHeight: 28
+                radius: 14
+                color: option.chosen ? "white" : "transparent"
+                border.width: option.chosen ? 0 : 1
+                border.color: Qt.rgba(1, 1, 1, 0.4)
+                Behavior on color { ColorAnimation { duration: 200 } }
+                Text {
+                    anchors.centerIn: parent
+                    text: option.inMaintenance ? "\u2692" : (option.chosen ? "\u2713" : "")
+                    color: option.chosen ? "black" : Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 15
+                    font.bold: true
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                RowLayout {
+                    spacing: 8
+                    Label {
+                        text: option.name
+                        color: "white"
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                    }
+                    Rectangle {
+                        visible: option.inMaintenance
+                        implicitWidth: badge.implicitWidth + 12
+                        implicitHeight: badge.implicitHeight + 4
+                        radius: 4
+                        color: "#FB8C00"
+                        Label {
+                            id: badge
+                            anchors.centerIn: parent
+                            text: "MAINTENANCE"
+                            color: "white"
+                            font.pixelSize: 10
+                            font.bold: true
+                        }
+                    }
+                }
+                Label {
+                    text: option.line
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.pixelSize: 13
+                }
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            enabled: !option.inMaintenance
+            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: option.tapped()
+        }
+    }
+
+    ServiceOption {
+        objectName: "offcloudOption"
+        name: "OffCloud"
+        line: "Service en maintenance"
+        inMaintenance: true
+    }
+
+    ServiceOption {
+        objectName: "alldebridOption"
+        name: "AllDebrid"
+        line: "Service établi \u2022 Large compatibilité"
+        chosen: wizard.selectedService === "alldebrid"
+        onTapped: wizard.selectService("alldebrid")
+    }
+
+    Button {
+        objectName: "configureLater"
+        Layout.alignment: Qt.AlignHCenter
+        flat: true
+        text: "Configurer plus tard"
+        font.capitalization: Font.MixedCase
+        onClicked: wizard.configureLater()
+    }
+
+    buttons: [
+        SignupButton {
+            objectName: "serviceBack"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            outlined: true
+            text: "Retour"
+            onClicked: wizard.previousPage()
+        },
+        SignupButton {
+            objectName: "serviceContinue"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 2
+            text: "Continuer"
+            fill: "white"
+            labelColor: "black"
+            enabled: wizard.canContinueService
+            onClicked: wizard.nextPage()
+        }
+    ]
+}

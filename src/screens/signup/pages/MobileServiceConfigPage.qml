@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zerlith
+
+MobilePage {
+    objectName: "mobileServiceConfigPage"
+    property var flow
+
+    Label {
+        Layout.fillWidth: true
+        text: "Service Configuration"
+        color: "white"
+        font.pixelSize: 28
+        font.bold: true
+        wrapMode: Text.WordWrap
+    }
+    Label {
+        Layout.fillWidth: true
+        Layout.bottomMargin: 8
+        text: "Optional: Configure your streaming service"
+        color: Qt.rgba(1, 1, 1, 0.7)
+        font.pixelSize: 15
+        wrapMode: Text.WordWrap
+    }
+    CustomTextField {
+        objectName: "mobileKeyField"
+        Layout.fillWidth: true
+        label: "AllDebrid API Key (Optional)"
+        icon: "\u2318"
+        text: flow.alldebridKey
+        onTextChanged: flow.alldebridKey = text
+    }
+    Label {
+        objectName: "mobileKeyLink"
+        text: flow.keyLinkText
+        color: "#90CAF9"
+        font.pixelSize: 13
+        font.underline: true
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: flow.openAllDebridSite()
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 16
+        spacing: 12
+        SignupButton {
+            objectName: "serviceConfigBack"
+            Layout.fillWidth: true
+            outlined: true
+            text: "Back"
+            onClicked: flow.previousPage()
+        }
+        SignupButton {
+            objectName: "mobileCreateAccount"
+            Layout.fillWidth: true
+            text: "Create Account"
+            busy: flow.loading
+            enabled: !flow.loading
+            onClicked: flow.registerAccount()
+        }
+    }
+}
