@@ -443,7 +443,8 @@ private Q_SLOTS:
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts.at(0).name, QStringLiteral("@jsonPayload"));
         QCOMPARE(parts.at(1).name, QStringLiteral("torrent_file"));
-        QCOMPARE(parts.at(1).fileName, QStringLiteral("x%22.torrent%0D%0AContent-Type: text/html%0D%0A%0D%0A<b>%0Aowned%0D.torrent"));
+        // The stand-in decodes the name as a server does: it comes back whole, inside its own part.
+        QCOMPARE(parts.at(1).fileName, name);
         QCOMPARE(parts.at(1).contentType, QByteArray("application/x-bittorrent"));
         QCOMPARE(parts.at(1).data, torrent);
 

@@ -212,6 +212,8 @@ private Q_SLOTS:
         // One episode has a still on TMDb; the others fall back to the series' backdrop.
         m_tmdb->setAnswer(QStringLiteral("/tv/%1/season/1/episode/1").arg(TmdbStandIn::seriesId),
                           {{QStringLiteral("id"), 77}, {QStringLiteral("still_path"), QStringLiteral("/still-one.jpg")}});
+        m_tmdb->setAnswer(QStringLiteral("/tv/%1/season/1/episode/2").arg(TmdbStandIn::seriesId),
+                          {{QStringLiteral("id"), 78}, {QStringLiteral("still_path"), QJsonValue()}});
 
         const QString seasonId = seriesId + QStringLiteral("_season_1");
         const QList<Episode> episodes = await(EpisodeService(pb()).getEpisodesBySeason(seasonId));
