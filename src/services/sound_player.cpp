@@ -25,31 +25,6 @@ Q_SIGNALS:
     void settled(bool started);
 };
 
-namespace {
-
-int64_t loadFile(mpv_handle *handle, const QString &url)
-{
-    const QByteArray utf8 = url.toUtf8();
-    const char *arguments[] = {"loadfile", utf8.constData(), "replace", nullptr};
-    mpv_node result;
-    const int error = mpv_command_ret(handle, arguments, &result);
-    if (error < 0)
-        return error;
-
-    int64_t entry = 0;
-    if (result.format == MPV_FORMAT_NODE_MAP) {
-        for (int i = 0; i < result.u.list->num; ++i) {
-            const mpv_node &value = result.u.list->values[i];
-            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
-                entry = value.u.int64;
-        }
-    }
-    mpv_free_node_contents(&result);
-    return entry;
-}
-
-} // namespace
-
 SoundPlayer::SoundPlayer(QObject *parent)
     : QObject(parent)
 {
@@ -91,7 +66,7 @@ QCoro::Task<bool> SoundPlayer::play(const QString &assetName)
         co_return false;
     }
 
-    const int64_t entry = loadFile(m_player->handle(), AssetStream::url(assetName));
+    const int64_t entry = m_player->loadFile(AssetStream::url(assetName));
     if (entry < 0) {
         qCDebug(lcSound) << "cannot load sound" << assetName << mpv_error_string(int(entry));
         co_return false;

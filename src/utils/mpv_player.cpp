@@ -1,5 +1,7 @@
 #include "mpv_player.h"
 
+#include <QByteArray>
+
 #include <mpv/client.h>
 
 #include <memory>
@@ -222,4 +224,25 @@ std::optional<QString> MpvPlayer::property(const QString &name) const
     QString result = QString::fromUtf8(value);
     mpv_free(value);
     return result;
+}
+
+qint64 MpvPlayer::loadFile(const QString &url)
+{
+    const QByteArray utf8 = url.toUtf8();
+    const char *arguments[] = {"loadfile", utf8.constData(), "replace", nullptr};
+    mpv_node result;
+    const int error = mpv_command_ret(m_handle, arguments, &result);
+    if (error < 0)
+        return error;
+
+    qint64 entry = 0;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            const mpv_node &value = result.u.list->values[i];
+            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
+                entry = value.u.int64;
+        }
+    }
+    mpv_free_node_contents(&result);
+    return entry;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 #include <QVariant>
 
@@ -51,6 +52,10 @@ public:
     // Property changes and replies arrive as events through mpv_wait_event; `id` is the
     // reply_userdata they carry. Node-valued properties arrive as MPV_FORMAT_NODE.
     int observeProperty(quint64 id, const QString &name);
+
+    // Replaces what is playing with `url`. Gives the new playlist entry's id (its start-file and
+    // end-file events carry it), or mpv's negative error code.
+    qint64 loadFile(const QString &url);
 
     // A command that mpv answers later, with an MPV_EVENT_COMMAND_REPLY carrying `id`.
     int commandAsync(quint64 id, const QStringList &arguments);

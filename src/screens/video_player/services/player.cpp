@@ -62,26 +62,6 @@ PlayerTracks tracksFrom(const QVariant &trackList)
     return tracks;
 }
 
-qint64 loadFile(mpv_handle *handle, const QString &url)
-{
-    const QByteArray utf8 = url.toUtf8();
-    const char *arguments[] = {"loadfile", utf8.constData(), "replace", nullptr};
-    mpv_node result;
-    const int error = mpv_command_ret(handle, arguments, &result);
-    if (error < 0)
-        return error;
-    qint64 entry = 0;
-    if (result.format == MPV_FORMAT_NODE_MAP) {
-        for (int i = 0; i < result.u.list->num; ++i) {
-            const mpv_node &value = result.u.list->values[i];
-            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
-                entry = value.u.int64;
-        }
-    }
-    mpv_free_node_contents(&result);
-    return entry;
-}
-
 } // namespace
 
 Player::Player(std::unique_ptr<MpvPlayer> mpv, QObject *parent)
@@ -129,7 +109,7 @@ QCoro::Task<void> Player::open(QString url, HttpHeaders headers)
     m_mpv->setNodeProperty(QStringLiteral("http-header-fields"), fields);
     m_mpv->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
 
-    const qint64 entry = loadFile(m_mpv->handle(), url);
+    const qint64 entry = m_mpv->loadFile(url);
     if (entry < 0)
         throw PlayerError(std::string("cannot open the stream: ") + mpv_error_string(int(entry)));
 
