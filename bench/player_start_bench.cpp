@@ -6,7 +6,7 @@
 #include "clip_server.h"
 
 #include "app/app_config.h"
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "screens/video_player/services/player.h"
 #include "screens/video_player/services/streaming_service.h"
 #include "screens/video_player/widgets/video_view.h"

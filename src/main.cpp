@@ -1,4 +1,4 @@
-#include "app/app_startup.h"
+#include "app_startup.h"
 #include "utils/mpv_player.h"
 
 #include <QGuiApplication>

@@ -31,6 +31,10 @@ ApplicationWindow {
     function openSettings() {
         navigation.push(settingsPage)
     }
+    // Plays a media record (a `Media` value) full screen; the player pops itself when closed.
+    function openVideoPlayer(media) {
+        return navigation.push(videoPlayerPage, { media: media })
+    }
 
     Component {
         id: signupPage
@@ -39,6 +43,10 @@ ApplicationWindow {
     Component {
         id: settingsPage
         SettingsScreen {}
+    }
+    Component {
+        id: videoPlayerPage
+        VideoPlayerScreen {}
     }
 
     StackView {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screen_state.h"
+#include "screen_state.h"
 #include "models/settings.h"
 #include "providers/settings_provider.h"
 #include "providers/update_check_provider.h"

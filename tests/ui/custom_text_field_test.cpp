@@ -1,4 +1,4 @@
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

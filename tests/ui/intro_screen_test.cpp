@@ -1,5 +1,5 @@
 #include "app/app_config.h"
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "app/timings.h"
 #include "log_capture.h"
 #include "screens/intro_screen_state.h"

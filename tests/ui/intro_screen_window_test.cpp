@@ -1,4 +1,4 @@
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "app/timings.h"
 #include "test_support.h"
 

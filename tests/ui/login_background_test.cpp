@@ -1,6 +1,6 @@
 #include "tmdb_stand_in.h"
 
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "l10n/texts.h"
 
 #include <QQmlComponent>

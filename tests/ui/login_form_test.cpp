@@ -1,7 +1,7 @@
 #include "test_support.h"
 
 #include "app/app_config.h"
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "providers/auth_provider.h"
 #include "screens/login/login_form_state.h"
 #include "services/platform/credential_store.h"

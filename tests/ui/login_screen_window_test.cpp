@@ -3,7 +3,7 @@
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "app/timings.h"
 #include "l10n/texts.h"
 #include "providers/auth_provider.h"

@@ -5,7 +5,7 @@
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "providers/auth_provider.h"
 #include "providers/season_import_provider.h"
 #include "providers/series_provider.h"

@@ -5,7 +5,7 @@
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
-#include "app/app_startup.h"
+#include "app_startup.h"
 #include "app/timings.h"
 #include "l10n/texts.h"
 #include "providers/auth_provider.h"

@@ -3,7 +3,7 @@
 #include "test_support.h"
 
 #include "app/app_scope.h"
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "app/timings.h"
 #include "providers/auth_provider.h"
 #include "screens/signup/responsive_signup_screen_state.h"

@@ -3,7 +3,7 @@
 #include "test_support.h"
 
 #include "app/app_config.h"
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "app/timings.h"
 #include "screens/video_player/controllers/video_player_controller.h"
 #include "screens/video_player/services/player.h"

@@ -1,4 +1,4 @@
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
 

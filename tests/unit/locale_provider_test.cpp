@@ -1,4 +1,4 @@
-#include "app/main_app_state.h"
+#include "main_app_state.h"
 #include "l10n/locale_utils.h"
 #include "providers/locale_provider.h"
 #include "services/user_preferences_service.h"

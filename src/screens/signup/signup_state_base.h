@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screen_state.h"
+#include "screen_state.h"
 #include "providers/auth_provider.h"
 
 #include <QColor>

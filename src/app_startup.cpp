@@ -1,6 +1,6 @@
 #include "app_startup.h"
 
-#include "app/qml_setup.h"
+#include "qml_setup.h"
 #include "services/user_preferences_service.h"
 #include "utils/app_logger.h"
 #include "utils/logging.h"

@@ -1,6 +1,6 @@
 #include "screen_state.h"
 
-#include "app_scope.h"
+#include "app/app_scope.h"
 
 ScreenState::ScreenState(QObject *parent)
     : QObject(parent)
