@@ -10,7 +10,7 @@
 
 ZERLITH_LOGGER(lcAllDebrid, "alldebrid")
 
-using DebridHttp::Answer;
+using Http::Answer;
 using DebridHttp::Connection;
 
 namespace {
@@ -37,12 +37,7 @@ enum class Auth { bearer, none };
 
 QNetworkRequest request(const QString &path, Auth auth, const QString &key)
 {
-    QUrl url = AppConfig::current().allDebridApiBase;
-    QString basePath = url.path();
-    if (basePath.endsWith(QLatin1Char('/')))
-        basePath.chop(1);
-    url.setPath(basePath + path);
-    QNetworkRequest request(url);
+    QNetworkRequest request(Http::join(AppConfig::current().allDebridApiBase, path));
     if (auth == Auth::bearer)
         request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
     return request;
@@ -55,7 +50,7 @@ std::optional<QJsonObject> successData(const Answer &answer)
     if (answer.status != 200)
         return std::nullopt;
     QString error;
-    const auto object = DebridHttp::jsonObject(answer.body, &error);
+    const auto object = Http::jsonObject(answer.body, &error);
     if (!object || object->value(QLatin1String("status")).toString() != QLatin1String("success")
         || !object->value(QLatin1String("data")).isObject())
         return std::nullopt;
@@ -93,7 +88,7 @@ std::optional<QJsonObject> jobEntry(const QJsonObject &data)
 // "statusCode" when it is a whole number of at least 0; anything else counts as absent.
 std::optional<qint64> statusCodeOf(const QJsonObject &entry)
 {
-    const auto code = DebridHttp::integerValue(entry.value(QLatin1String("statusCode")));
+    const auto code = Http::integerOf(entry.value(QLatin1String("statusCode")));
     if (!code || *code < 0)
         return std::nullopt;
     return code;
@@ -111,8 +106,14 @@ void collectFiles(const QJsonArray &entries, QList<UnifiedFile> &files)
         }
         files.append(UnifiedFile{entry.value(QLatin1String("n")).toString(QStringLiteral("Unknown")),
             entry.value(QLatin1String("l")).toString(),
-            DebridHttp::integerValue(entry.value(QLatin1String("s"))).value_or(0)});
+            Http::integerOf(entry.value(QLatin1String("s"))).value_or(0)});
     }
+}
+
+QHttpMultiPart *torrentPart(const QString &field, const QString &fileName, const QByteArray &bytes)
+{
+    const Http::FilePart part{field, fileName, bytes, QStringLiteral("application/x-bittorrent")};
+    return Http::multipart({part});
 }
 
 QFileDevice::FileError readFile(const QString &path, QByteArray &bytes, QString &error)
@@ -144,18 +145,18 @@ QCoro::Task<AllDebridUploadResult> upload(
         post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     qCDebug(lcAllDebrid).noquote() << "📤 POST" << path;
     const Answer answer
-        = co_await DebridHttp::send(connection.network, post, DebridHttp::Verb::post, form, multiPart, key);
-    qCDebug(lcAllDebrid).noquote() << "📥" << path << answer.status << DebridHttp::bodyText(answer.body, key);
+        = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
+    qCDebug(lcAllDebrid).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
 
     if (answer.failure) {
-        qCDebug(lcAllDebrid).noquote() << "❌ upload failed:" << *answer.failure;
-        co_return failure(*answer.failure);
+        qCDebug(lcAllDebrid).noquote() << "❌ upload failed:" << DebridHttp::failureText(answer);
+        co_return failure(DebridHttp::failureText(answer));
     }
     if (answer.status != 200)
         co_return failure(
-            QStringLiteral("HTTP %1: %2").arg(answer.status).arg(DebridHttp::bodyText(answer.body, key, 2000)));
+            QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
     QString error;
-    if (!DebridHttp::jsonObject(answer.body, &error)) {
+    if (!Http::jsonObject(answer.body, &error)) {
         qCDebug(lcAllDebrid).noquote() << "❌ upload answer unreadable:" << error;
         co_return failure(error);
     }
@@ -169,29 +170,29 @@ QCoro::Task<AllDebridUploadResult> upload(
 }
 
 // The "data" of a form post, when AllDebrid answered with success.
-QCoro::Task<std::optional<QJsonObject>> postForm(Connection connection, QString path, DebridHttp::Fields fields, QString key)
+QCoro::Task<std::optional<QJsonObject>> postForm(Connection connection, QString path, Http::Fields fields, QString key)
 {
     QNetworkRequest post = request(path, Auth::bearer, key);
     post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    const QByteArray form = DebridHttp::formBody(fields);
+    const QByteArray form = Http::formBody(fields);
     qCDebug(lcAllDebrid).noquote() << "🔍 POST" << path << "for job" << fields.value(0).second;
-    const Answer answer = co_await DebridHttp::send(connection.network, post, DebridHttp::Verb::post, form, nullptr, key);
-    qCDebug(lcAllDebrid).noquote() << "📥" << path << answer.status << DebridHttp::bodyText(answer.body, key);
+    const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
+    qCDebug(lcAllDebrid).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
     if (answer.failure)
-        qCDebug(lcAllDebrid).noquote() << "❌ request failed:" << *answer.failure;
+        qCDebug(lcAllDebrid).noquote() << "❌ request failed:" << DebridHttp::failureText(answer);
     co_return successData(answer);
 }
 
 QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString id, QString key)
 {
-    DebridHttp::Fields fields{{QStringLiteral("id"), id}};
+    Http::Fields fields{{QStringLiteral("id"), id}};
     co_return co_await postForm(connection, statusPath, fields, key);
 }
 
 // The files of a finished job; none when the service gives none for it.
 QCoro::Task<std::optional<QList<UnifiedFile>>> files(Connection connection, QString id, QString key)
 {
-    DebridHttp::Fields fields{{QStringLiteral("id[]"), id}};
+    Http::Fields fields{{QStringLiteral("id[]"), id}};
     const auto data = co_await postForm(connection, filesPath, fields, key);
     if (!data)
         co_return std::nullopt;
@@ -202,7 +203,7 @@ QCoro::Task<std::optional<QList<UnifiedFile>>> files(Connection connection, QStr
             continue;
         if (magnet.contains(QLatin1String("error"))) {
             qCDebug(lcAllDebrid).noquote() << "❌ no files for job" << id << "-"
-                                           << DebridHttp::valueText(magnet.value(QLatin1String("error")));
+                                           << Http::valueText(magnet.value(QLatin1String("error")));
             co_return std::nullopt;
         }
         QList<UnifiedFile> found;
@@ -220,8 +221,8 @@ QCoro::Task<AllDebridUploadResult> uploadMagnetWith(Connection connection, QStri
         qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
         co_return failure(noKeyText());
     }
-    const DebridHttp::Fields fields{{QStringLiteral("magnets[]"), magnetLink}};
-    const QByteArray form = DebridHttp::formBody(fields);
+    const Http::Fields fields{{QStringLiteral("magnets[]"), magnetLink}};
+    const QByteArray form = Http::formBody(fields);
     const QString listName = QStringLiteral("magnets");
     co_return co_await upload(connection, uploadPath, form, nullptr, listName, *key);
 }
@@ -237,10 +238,10 @@ QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrentWith(Connection c
     qCDebug(lcAllDebrid).noquote() << "🔍 GET" << url.path();
     const QNetworkRequest get(url);
     const Answer torrent
-        = co_await DebridHttp::send(connection.network, get, DebridHttp::Verb::get, {}, nullptr, *key);
+        = co_await Http::send(connection.network.get(), get, "GET");
     if (torrent.failure) {
-        qCDebug(lcAllDebrid).noquote() << "❌ fetching the torrent failed:" << *torrent.failure;
-        co_return failure(*torrent.failure);
+        qCDebug(lcAllDebrid).noquote() << "❌ fetching the torrent failed:" << DebridHttp::failureText(torrent);
+        co_return failure(DebridHttp::failureText(torrent));
     }
     if (torrent.status != 200) {
         qCDebug(lcAllDebrid) << "❌ fetching the torrent answered" << torrent.status;
@@ -248,7 +249,7 @@ QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrentWith(Connection c
     }
     const QString fileName = address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
     const QString partName = QStringLiteral("files[]");
-    QHttpMultiPart *multiPart = DebridHttp::filePart(partName, fileName, torrent.body);
+    QHttpMultiPart *multiPart = torrentPart(partName, fileName, torrent.body);
     const QString listName = QStringLiteral("files");
     co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, *key);
 }
@@ -267,7 +268,7 @@ QCoro::Task<AllDebridUploadResult> uploadTorrentFileWith(Connection connection, 
         co_return failure(error);
     }
     const QString partName = QStringLiteral("files[]");
-    QHttpMultiPart *multiPart = DebridHttp::filePart(partName, file.name, bytes);
+    QHttpMultiPart *multiPart = torrentPart(partName, file.name, bytes);
     const QString listName = QStringLiteral("files");
     co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, *key);
 }
@@ -338,12 +339,12 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection
     }
     QNetworkRequest post = request(unlockPath, Auth::none, *key);
     post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    const DebridHttp::Fields fields{{QStringLiteral("agent"), AppConfig::current().debridAgent},
+    const Http::Fields fields{{QStringLiteral("agent"), AppConfig::current().debridAgent},
         {QStringLiteral("apikey"), *key}, {QStringLiteral("link"), link}};
-    const QByteArray form = DebridHttp::formBody(fields);
+    const QByteArray form = Http::formBody(fields);
     qCDebug(lcAllDebrid).noquote() << "🔍 POST" << unlockPath;
     const Answer answer
-        = co_await DebridHttp::send(connection.network, post, DebridHttp::Verb::post, form, nullptr, *key);
+        = co_await Http::send(connection.network.get(), post, "POST", form);
     // The answer holds the direct link, which carries a token of its own: only its status is logged.
     qCDebug(lcAllDebrid).noquote() << "📥" << unlockPath << answer.status;
     const auto data = successData(answer);

@@ -11,7 +11,7 @@
 
 ZERLITH_LOGGER(lcOffcloud, "offcloud")
 
-using DebridHttp::Answer;
+using Http::Answer;
 using DebridHttp::Connection;
 
 namespace {
@@ -34,14 +34,14 @@ OffcloudStatusResult errorStatus(const QString &requestId)
 // `path` is already percent-encoded.
 QNetworkRequest request(const QString &path, const QString &key)
 {
-    QUrl url = AppConfig::current().offcloudApiBase;
-    QString basePath = url.path();
-    if (basePath.endsWith(QLatin1Char('/')))
+    QUrl base = AppConfig::current().offcloudApiBase;
+    QString basePath = base.path(QUrl::FullyEncoded);
+    while (basePath.endsWith(QLatin1Char('/')))
         basePath.chop(1);
     if (!basePath.endsWith(QLatin1String("/api")))
-        basePath += QLatin1String("/api");
-    url.setPath(QString::fromLatin1(QUrl::toPercentEncoding(basePath, "/")) + path, QUrl::StrictMode);
-    url.setQuery(QStringLiteral("key=") + QString::fromLatin1(QUrl::toPercentEncoding(key)), QUrl::StrictMode);
+        base.setPath(basePath + QLatin1String("/api"), QUrl::StrictMode);
+    QUrl url = Http::join(base, path);
+    url.setQuery(QStringLiteral("key=") + Http::segment(key), QUrl::StrictMode);
     return QNetworkRequest(url);
 }
 
@@ -84,27 +84,27 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
     const QString path = post.url().path();
     qCDebug(lcOffcloud).noquote() << "📤 POST" << path;
     const Answer answer
-        = co_await DebridHttp::send(connection.network, post, DebridHttp::Verb::post, form, multiPart, key);
-    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status << DebridHttp::bodyText(answer.body, key);
+        = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
+    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
 
     if (answer.failure) {
-        qCDebug(lcOffcloud).noquote() << "❌ upload failed:" << *answer.failure;
-        co_return failure(*answer.failure);
+        qCDebug(lcOffcloud).noquote() << "❌ upload failed:" << DebridHttp::failureText(answer);
+        co_return failure(DebridHttp::failureText(answer));
     }
     if (answer.status != 200)
         co_return failure(
-            QStringLiteral("HTTP %1: %2").arg(answer.status).arg(DebridHttp::bodyText(answer.body, key, 2000)));
+            QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
     QString error;
-    const auto object = DebridHttp::jsonObject(answer.body, &error);
+    const auto object = Http::jsonObject(answer.body, &error);
     if (!object) {
         qCDebug(lcOffcloud).noquote() << "❌ upload answer unreadable:" << error;
         co_return failure(error);
     }
     if (object->contains(QLatin1String("error")))
-        co_return failure(DebridHttp::valueText(object->value(QLatin1String("error"))));
+        co_return failure(Http::valueText(object->value(QLatin1String("error"))));
     if (object->contains(QLatin1String("not_available")))
         co_return failure(
-            QStringLiteral("Not available: ") + DebridHttp::valueText(object->value(QLatin1String("not_available"))));
+            QStringLiteral("Not available: ") + Http::valueText(object->value(QLatin1String("not_available"))));
     const auto id = DebridHttp::idText(object->value(QLatin1String("requestId")));
     if (!id) {
         qCDebug(lcOffcloud) << "❌ upload answer without a request id";
@@ -120,19 +120,19 @@ QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString re
     QNetworkRequest post = request(cloudStatusPath, key);
     post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const QString path = post.url().path();
-    const DebridHttp::Fields fields{{QStringLiteral("requestId"), requestId}};
-    const QByteArray form = DebridHttp::formBody(fields);
+    const Http::Fields fields{{QStringLiteral("requestId"), requestId}};
+    const QByteArray form = Http::formBody(fields);
     qCDebug(lcOffcloud).noquote() << "🔍 POST" << path << "for job" << requestId;
-    const Answer answer = co_await DebridHttp::send(connection.network, post, DebridHttp::Verb::post, form, nullptr, key);
-    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status << DebridHttp::bodyText(answer.body, key);
+    const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
+    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
     if (answer.failure) {
-        qCDebug(lcOffcloud).noquote() << "❌ status request failed:" << *answer.failure;
+        qCDebug(lcOffcloud).noquote() << "❌ status request failed:" << DebridHttp::failureText(answer);
         co_return std::nullopt;
     }
     if (answer.status != 200)
         co_return std::nullopt;
     QString error;
-    const auto object = DebridHttp::jsonObject(answer.body, &error);
+    const auto object = Http::jsonObject(answer.body, &error);
     if (!object)
         qCDebug(lcOffcloud).noquote() << "❌ status answer unreadable:" << error;
     co_return object;
@@ -142,10 +142,10 @@ QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString re
 QCoro::Task<std::optional<QString>> exploredLink(Connection connection, QString requestId, QString key)
 {
     const QNetworkRequest get
-        = request(cloudExplorePath + QString::fromLatin1(QUrl::toPercentEncoding(requestId)), key);
+        = request(cloudExplorePath + Http::segment(requestId), key);
     const QString path = get.url().path();
     qCDebug(lcOffcloud).noquote() << "🔍 GET" << path;
-    const Answer answer = co_await DebridHttp::send(connection.network, get, DebridHttp::Verb::get, {}, nullptr, key);
+    const Answer answer = co_await Http::send(connection.network.get(), get, "GET");
     // The answer lists links that carry no key but lead to the user's files: only its status is logged.
     qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status;
     if (answer.status != 200)
@@ -164,8 +164,8 @@ QCoro::Task<OffcloudUploadResult> uploadFormWith(Connection connection, QString 
         qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
         co_return failure(QStringLiteral("API key not found"));
     }
-    const DebridHttp::Fields fields{{QStringLiteral("url"), url}};
-    const QByteArray form = DebridHttp::formBody(fields);
+    const Http::Fields fields{{QStringLiteral("url"), url}};
+    const QByteArray form = Http::formBody(fields);
     co_return co_await upload(connection, form, nullptr, *key);
 }
 
@@ -183,7 +183,8 @@ QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, P
         co_return failure(error);
     }
     const QString partName = QStringLiteral("url");
-    QHttpMultiPart *multiPart = DebridHttp::filePart(partName, file.name, bytes);
+    const Http::FilePart part{partName, file.name, bytes, QStringLiteral("application/x-bittorrent")};
+    QHttpMultiPart *multiPart = Http::multipart({part});
     co_return co_await upload(connection, {}, multiPart, *key);
 }
 
@@ -235,7 +236,7 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
         co_return std::nullopt;
     const QJsonValue name = record.value(QLatin1String("fileName"));
     UnifiedTorrentInfo info;
-    info.name = name.isUndefined() || name.isNull() ? QStringLiteral("Unknown") : DebridHttp::valueText(name);
+    info.name = name.isUndefined() || name.isNull() ? QStringLiteral("Unknown") : Http::valueText(name);
     co_return info;
 }
 

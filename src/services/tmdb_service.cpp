@@ -1,16 +1,11 @@
 #include "tmdb_service.h"
 
 #include "app/app_config.h"
-#include "app/timings.h"
+#include "services/http/http_client.h"
 #include "utils/logging.h"
 
-#include <QCoroNetworkReply>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QNetworkReply>
-#include <QStringDecoder>
 
-#include <memory>
 
 ZERLITH_LOGGER(lcTmdb, "tmdb")
 
@@ -18,24 +13,7 @@ namespace {
 
 QString encoded(const QString &value)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-// The answer's text in UTF-8, whatever character set its content type names.
-QByteArray asUtf8(const QByteArray &body, const QString &contentType)
-{
-    const auto charsetAt = contentType.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
-    if (charsetAt < 0)
-        return body;
-    QString charset = contentType.mid(charsetAt + 8).section(QLatin1Char(';'), 0, 0).trimmed();
-    charset.remove(QLatin1Char('"'));
-    if (charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
-        return body;
-    QStringDecoder decoder(charset.toLatin1().constData());
-    if (!decoder.isValid())
-        return body;
-    const QString text = decoder(body);
-    return text.toUtf8();
+    return Http::segment(value);
 }
 
 QList<QJsonObject> objectsOf(const QJsonValue &value)
@@ -85,35 +63,20 @@ QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(QNetworkAccessManag
     QString queryText = QStringLiteral("api_key=") + encoded(apiKey);
     for (const auto &[key, value] : query)
         queryText += QLatin1Char('&') + key + QLatin1Char('=') + value;
-    QUrl url = apiBase;
-    QString basePath = url.path();
-    if (basePath.endsWith(QLatin1Char('/')))
-        basePath.chop(1);
-    url.setPath(basePath + path, QUrl::StrictMode);
+    QUrl url = Http::join(apiBase, path);
     url.setQuery(queryText, QUrl::StrictMode);
 
     QNetworkRequest request(url);
-    // A server that takes the request and then says nothing gives a failure, like any other.
-    request.setTransferTimeout(int(Timings::current().networkInactivityTimeout.count()));
     request.setRawHeader("Accept", "application/json");
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(network->get(request),
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
-    co_await qCoro(reply.get()).waitForFinished();
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    if (status != 200) {
-        qCDebug(lcTmdb).noquote() << "❌ GET" << path << "answered" << status << body.left(300);
+    const Http::Answer answer = co_await Http::send(network, request, "GET");
+    if (answer.status != 200) {
+        qCDebug(lcTmdb).noquote() << "❌ GET" << path << "answered" << answer.status << Http::bodyText(answer.body, apiKey);
         co_return std::nullopt;
     }
-    QJsonParseError error;
-    const auto document = QJsonDocument::fromJson(
-        asUtf8(body, reply->header(QNetworkRequest::ContentTypeHeader).toString()), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    const auto object = Http::jsonObject(Http::utf8Body(answer));
+    if (!object)
         qCDebug(lcTmdb).noquote() << "❌ GET" << path << "gave a body that is not a JSON object";
-        co_return std::nullopt;
-    }
-    co_return document.object();
+    co_return object;
 }
 
 QCoro::Task<std::optional<QJsonObject>> TMDbService::get(QString path, Query query)

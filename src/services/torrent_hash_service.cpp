@@ -1,15 +1,11 @@
 #include "torrent_hash_service.h"
 
-#include "app/timings.h"
+#include "services/http/http_client.h"
 #include "utils/bencode.h"
 #include "utils/logging.h"
 
-#include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-
-#include <memory>
 
 ZERLITH_LOGGER(lcTorrentHash, "torrent_hash")
 
@@ -28,18 +24,14 @@ QCoro::Task<std::optional<QByteArray>> TorrentHashService::download(QUrl address
 {
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(int(Timings::current().networkInactivityTimeout.count()));
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        network().get(request), [](QNetworkReply *r) { r->deleteLater(); });
-    co_await qCoro(reply.get()).waitForFinished();
+    const Http::Answer answer = co_await Http::send(&network(), request, "GET");
 
     // Only the path is logged: a stored file's address is public, but other addresses may not be.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200) {
-        qCDebug(lcTorrentHash).noquote() << "❌ downloading" << address.path() << "gave status" << status;
+    if (answer.status != 200) {
+        qCDebug(lcTorrentHash).noquote() << "❌ downloading" << address.path() << "gave status" << answer.status;
         co_return std::nullopt;
     }
-    co_return reply->readAll();
+    co_return answer.body;
 }
 
 QCoro::Task<std::optional<QString>> TorrentHashService::calculateInfoHashFromUrl(QUrl address)

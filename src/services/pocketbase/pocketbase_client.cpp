@@ -1,17 +1,13 @@
 #include "pocketbase_client.h"
 
-#include "app/timings.h"
 #include "utils/logging.h"
 
-#include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkReply>
 #include <QPointer>
 
 #include <algorithm>
-#include <memory>
 
 ZERLITH_LOGGER(lcPocketBase, "pocketbase")
 
@@ -24,34 +20,12 @@ constexpr int maxFullListPages = 200;
 
 QString recordsPath(const QString &collection)
 {
-    return QStringLiteral("/api/collections/%1/records").arg(QString::fromLatin1(QUrl::toPercentEncoding(collection)));
+    return QStringLiteral("/api/collections/") + Http::segment(collection) + QStringLiteral("/records");
 }
 
 QString recordPath(const QString &collection, const QString &id)
 {
-    return recordsPath(collection) + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
-// Fixed texts for transport failures: Qt's own descriptions name the host and port.
-QString describeNetworkError(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("connection closed by the server");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("server not found, no connection");
-    case QNetworkReply::TimeoutError:
-        return QStringLiteral("connection timed out");
-    case QNetworkReply::OperationCanceledError:
-        // What Qt reports when the server has sent nothing for the transfer time-out.
-        return QStringLiteral("no answer from the server, connection timed out");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("secure connection failed");
-    default:
-        return QStringLiteral("no connection to the server");
-    }
+    return recordsPath(collection) + QLatin1Char('/') + Http::segment(id);
 }
 
 ResultList readResultList(const QJsonObject &answer)
@@ -82,34 +56,6 @@ QUrlQuery listQuery(int page, int perPage, const ListOptions &options)
     return query;
 }
 
-// A file name as a quoted header parameter: the quote and line breaks are percent-encoded, as
-// browsers do, so that a name cannot end the parameter or start a header of its own.
-QString quotedFileName(QString name)
-{
-    name.replace(QLatin1Char('"'), QStringLiteral("%22"));
-    name.replace(QLatin1Char('\r'), QStringLiteral("%0D"));
-    name.replace(QLatin1Char('\n'), QStringLiteral("%0A"));
-    return name;
-}
-
-QHttpMultiPart *buildMultipart(const QJsonObject &body, const QList<FilePart> &files)
-{
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart payload;
-    payload.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"@jsonPayload\""));
-    payload.setBody(QJsonDocument(body).toJson(QJsonDocument::Compact));
-    multipart->append(payload);
-    for (const auto &file : files) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(quotedFileName(file.field), quotedFileName(file.fileName)));
-        part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
-        part.setBody(file.bytes);
-        multipart->append(part);
-    }
-    return multipart;
-}
-
 } // namespace
 
 PocketBaseClient::PocketBaseClient(QUrl baseUrl, QString language, QObject *parent)
@@ -122,29 +68,16 @@ PocketBaseClient::PocketBaseClient(QUrl baseUrl, QString language, QObject *pare
 
 QUrl PocketBaseClient::fileUrl(const QString &collection, const QString &recordId, const QString &fileName) const
 {
-    QUrl url = m_baseUrl;
-    QString base = url.path();
-    if (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    const auto segment = [](const QString &s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
-    url.setPath(base + QStringLiteral("/api/files/") + segment(collection) + QLatin1Char('/') + segment(recordId)
-                    + QLatin1Char('/') + segment(fileName),
-                QUrl::StrictMode);
-    return url;
+    return Http::join(m_baseUrl, QStringLiteral("/api/files/") + Http::segment(collection) + QLatin1Char('/')
+                                     + Http::segment(recordId) + QLatin1Char('/') + Http::segment(fileName));
 }
 
 QNetworkRequest PocketBaseClient::buildRequest(const QString &path, const QUrlQuery &query) const
 {
-    QUrl url = m_baseUrl;
-    QString base = url.path();
-    if (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    url.setPath(base + path, QUrl::StrictMode);
+    QUrl url = Http::join(m_baseUrl, path);
     url.setQuery(query);
 
     QNetworkRequest request(url);
-    // A server that takes the request and then says nothing fails as a network failure.
-    request.setTransferTimeout(int(Timings::current().networkInactivityTimeout.count()));
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Accept-Language", m_language.toUtf8());
     if (!m_authStore.token().isEmpty())
@@ -156,48 +89,37 @@ QCoro::Task<QJsonObject> PocketBaseClient::send(QByteArray verb, QString path, Q
                                                 QList<FilePart> files)
 {
     QNetworkRequest request = buildRequest(path, query);
-    QNetworkReply *raw = nullptr;
-    if (verb == "GET" || verb == "DELETE") {
-        raw = m_network.sendCustomRequest(request, verb);
-    } else if (files.isEmpty()) {
+    QByteArray json;
+    QHttpMultiPart *multipart = nullptr;
+    if (!files.isEmpty()) {
+        multipart = Http::multipart(files, QStringLiteral("@jsonPayload"), body);
+    } else if (verb != "GET" && verb != "DELETE") {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        raw = m_network.sendCustomRequest(request, verb, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    } else {
-        QHttpMultiPart *multipart = buildMultipart(body, files);
-        raw = m_network.sendCustomRequest(request, verb, multipart);
-        multipart->setParent(raw);
+        json = QJsonDocument(body).toJson(QJsonDocument::Compact);
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(raw, [](QNetworkReply *r) { r->deleteLater(); });
-
     qCDebug(lcPocketBase).noquote() << verb << path;
-    co_await qCoro(reply.get()).waitForFinished();
+    const Http::Answer answer = co_await Http::send(&m_network, request, verb, json, multipart);
 
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid()) {
-        const auto failure = ClientException::networkFailure(describeNetworkError(reply->error()));
+    if (answer.failure) {
+        const auto failure = ClientException::networkFailure(*answer.failure);
         qCWarning(lcPocketBase).noquote() << verb << path << "failed:" << failure.toString();
         throw failure;
     }
-
-    const int status = statusAttribute.toInt();
-    const QByteArray bytes = reply->readAll();
-    QJsonObject answer;
-    if (!bytes.isEmpty()) {
-        QJsonParseError parseError;
-        const auto document = QJsonDocument::fromJson(bytes, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-            qCWarning(lcPocketBase).noquote() << verb << path << "answered" << status << "with a body that is not JSON";
-            throw ClientException::invalidAnswer(status);
+    QJsonObject decoded;
+    if (!answer.body.isEmpty()) {
+        const auto object = Http::jsonObject(answer.body);
+        if (!object) {
+            qCWarning(lcPocketBase).noquote() << verb << path << "answered" << answer.status << "with a body that is not JSON";
+            throw ClientException::invalidAnswer(answer.status);
         }
-        answer = document.object();
+        decoded = *object;
     }
-
-    if (status >= 400) {
-        ClientException failure(status, answer);
+    if (answer.status >= 400) {
+        ClientException failure(answer.status, decoded);
         qCDebug(lcPocketBase).noquote() << verb << path << "refused:" << failure.toString();
         throw failure;
     }
-    co_return answer;
+    co_return decoded;
 }
 
 QCoro::Task<ResultList> RecordService::getList(int page, int perPage, ListOptions options) const
@@ -276,8 +198,7 @@ QCoro::Task<RecordAuth> RecordService::authWithPassword(QString identity, QStrin
 {
     QPointer<PocketBaseClient> client = m_client;
     const QJsonObject body{{QStringLiteral("identity"), identity}, {QStringLiteral("password"), password}};
-    const auto path = QStringLiteral("/api/collections/%1/auth-with-password")
-                          .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_collection)));
+    const auto path = QStringLiteral("/api/collections/") + Http::segment(m_collection) + QStringLiteral("/auth-with-password");
     const auto answer = co_await client->send("POST", path, {}, body);
     RecordAuth auth{answer.value(QStringLiteral("token")).toString(), RecordModel(answer.value(QStringLiteral("record")).toObject())};
     if (auth.token.isEmpty() || auth.record.isEmpty())

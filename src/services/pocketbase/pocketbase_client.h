@@ -3,6 +3,7 @@
 #include "auth_store.h"
 #include "client_exception.h"
 #include "record_model.h"
+#include "services/http/http_client.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -24,12 +25,8 @@ struct ResultList {
     QList<RecordModel> items;
 };
 
-struct FilePart {
-    QString field;    // the file field of the record
-    QString fileName; // the stored name's base
-    QByteArray bytes;
-    QString contentType = QStringLiteral("application/octet-stream");
-};
+// A file for a record's file field (`field`); `fileName` is the stored name's base.
+using FilePart = Http::FilePart;
 
 struct RecordAuth {
     QString token;

@@ -1,0 +1,202 @@
+#include "http_client.h"
+
+#include "app/timings.h"
+
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QStringDecoder>
+#include <QVariant>
+
+#include <cmath>
+#include <memory>
+
+namespace Http {
+
+QUrl join(const QUrl &base, const QString &path)
+{
+    QUrl url = base;
+    QString joined = base.path(QUrl::FullyEncoded);
+    while (joined.endsWith(QLatin1Char('/')))
+        joined.chop(1);
+    url.setPath(joined + path, QUrl::StrictMode);
+    return url;
+}
+
+QString segment(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QByteArray formBody(const Fields &fields)
+{
+    QByteArray body;
+    for (const auto &[name, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return body;
+}
+
+QString quotedFileName(QString fileName)
+{
+    fileName.replace(QLatin1Char('"'), QLatin1String("%22"))
+        .replace(QLatin1Char('\r'), QLatin1String("%0D"))
+        .replace(QLatin1Char('\n'), QLatin1String("%0A"));
+    return fileName;
+}
+
+QHttpMultiPart *multipart(const QList<FilePart> &files, const QString &jsonName, const QJsonObject &json)
+{
+    auto *body = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    if (!jsonName.isEmpty()) {
+        QHttpPart payload;
+        payload.setHeader(QNetworkRequest::ContentDispositionHeader,
+                          QStringLiteral("form-data; name=\"%1\"").arg(quotedFileName(jsonName)));
+        payload.setBody(QJsonDocument(json).toJson(QJsonDocument::Compact));
+        body->append(payload);
+    }
+    for (const auto &file : files) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                           .arg(quotedFileName(file.field), quotedFileName(file.fileName)));
+        part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
+        part.setBody(file.bytes);
+        body->append(part);
+    }
+    return body;
+}
+
+QString describe(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("connection closed by the server");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("server not found, no connection");
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("connection timed out");
+    case QNetworkReply::OperationCanceledError:
+        // What Qt reports when the server has sent nothing for the transfer time-out.
+        return QStringLiteral("no answer from the server, connection timed out");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("secure connection failed");
+    default:
+        return QStringLiteral("no connection to the server");
+    }
+}
+
+QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb, QByteArray body,
+                         QHttpMultiPart *multiPart)
+{
+    request.setTransferTimeout(int(Timings::current().networkInactivityTimeout.count()));
+    QNetworkReply *sent = nullptr;
+    if (multiPart) {
+        sent = network->sendCustomRequest(request, verb, multiPart);
+        multiPart->setParent(sent);
+    } else if (verb == "GET" || verb == "DELETE") {
+        sent = network->sendCustomRequest(request, verb);
+    } else {
+        sent = network->sendCustomRequest(request, verb, body);
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(sent, [](QNetworkReply *r) { r->deleteLater(); });
+    co_await qCoro(reply.get()).waitForFinished();
+
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply->readAll();
+    answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    answer.error = reply->error();
+    if (!answer.answered())
+        answer.failure = describe(answer.error);
+    co_return answer;
+}
+
+QByteArray utf8Body(const Answer &answer)
+{
+    const auto charsetAt = answer.contentType.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+    if (charsetAt < 0)
+        return answer.body;
+    QString charset = answer.contentType.mid(charsetAt + 8).section(QLatin1Char(';'), 0, 0).trimmed();
+    charset.remove(QLatin1Char('"'));
+    if (charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
+        return answer.body;
+    QStringDecoder decoder(charset.toLatin1().constData());
+    if (!decoder.isValid())
+        return answer.body;
+    const QString text = decoder(answer.body);
+    return text.toUtf8();
+}
+
+std::optional<QJsonObject> jsonObject(const QByteArray &body, QString *error)
+{
+    QJsonParseError parseError;
+    const auto document = QJsonDocument::fromJson(body, &parseError);
+    QString reason;
+    if (parseError.error != QJsonParseError::NoError)
+        reason = QStringLiteral("Invalid JSON: ") + parseError.errorString();
+    else if (!document.isObject())
+        reason = QStringLiteral("Invalid response format");
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+std::optional<qint64> integerOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    // The parser keeps an integer that fits qint64 as an integer; only other numbers are doubles.
+    const QVariant number = value.toVariant();
+    if (number.typeId() == QMetaType::LongLong)
+        return number.toLongLong();
+    const double real = value.toDouble();
+    // 2^63 is exactly representable; every double below it without a fraction fits qint64.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(real) || std::trunc(real) != real || real >= limit || real < -limit)
+        return std::nullopt;
+    return static_cast<qint64>(real);
+}
+
+QString valueText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        if (const auto integer = integerOf(value))
+            return QString::number(*integer);
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    }
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isNull() || value.isUndefined())
+        return QStringLiteral("null");
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+QString bodyText(const QByteArray &body, const QString &secret, int limit)
+{
+    // Blotted before it is cut, so a cut cannot leave part of the secret.
+    QString text = QString::fromUtf8(body);
+    if (!secret.isEmpty()) {
+        text.replace(secret, QLatin1String("***"));
+        text.replace(QString::fromLatin1(QUrl::toPercentEncoding(secret)), QLatin1String("***"));
+    }
+    if (text.size() > limit)
+        text = text.left(limit) + QStringLiteral("…");
+    return text;
+}
+
+} // namespace Http

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QHttpMultiPart;
+class QNetworkAccessManager;
+
+// What every client of a web service shares: addresses and bodies, sending and waiting, and the
+// reading of an answer. An answer is judged by its status and body first (Qt raises an error for
+// 4xx and 5xx as well), then decoded. No failure text carries an address, a key or a token.
+namespace Http {
+
+using Fields = QList<QPair<QString, QString>>;
+
+// `path` (already percent-encoded, beginning with "/") below the path of `base`, whether or not
+// that ends in "/". The query of `base` is kept.
+QUrl join(const QUrl &base, const QString &path);
+
+// One path segment, percent-encoded whole: "1/../x" stays one segment.
+QString segment(const QString &value);
+
+// "name=value&..." with every name and value percent-encoded, so a '+' or '&' inside a magnet
+// link arrives as it was written (QUrlQuery leaves '+' alone).
+QByteArray formBody(const Fields &fields);
+
+// A name as a quoted header parameter: '"', CR and LF are percent-encoded, as browsers do, so a
+// name can neither end the parameter nor start a header of its own.
+QString quotedFileName(QString fileName);
+
+struct FilePart {
+    QString field; // the form field
+    QString fileName;
+    QByteArray bytes;
+    QString contentType = QStringLiteral("application/octet-stream");
+};
+
+// A form-data body: a JSON part named `jsonName` when one is given, then the file parts.
+QHttpMultiPart *multipart(const QList<FilePart> &files, const QString &jsonName = {}, const QJsonObject &json = {});
+
+struct Answer {
+    int status = 0; // 0 when no answer came
+    QByteArray body;
+    QString contentType;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    // Why no answer came, in a fixed text without address or key (see describe()).
+    std::optional<QString> failure;
+
+    bool answered() const { return status != 0; }
+    // Nothing came for the network inactivity time-out.
+    bool timedOut() const { return !answered() && error == QNetworkReply::OperationCanceledError; }
+};
+
+// Sends the request (with `multiPart` as its body when given; the reply then owns it) and waits
+// for the whole answer. Every request carries the network inactivity time-out of Timings, so a
+// server that takes it and says nothing ends as a failure. The call owns its reply and finishes
+// whatever happens to its caller; `network` must outlive the call.
+QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
+                         QByteArray body = {}, QHttpMultiPart *multiPart = nullptr);
+
+// A fixed description of a transport failure: Qt's own texts name the host and the port.
+QString describe(QNetworkReply::NetworkError error);
+
+// The body in UTF-8, whatever character set the content type names.
+QByteArray utf8Body(const Answer &answer);
+
+// The body as a JSON object; none, with the reason in `error`, when it is not one.
+std::optional<QJsonObject> jsonObject(const QByteArray &body, QString *error = nullptr);
+
+// A JSON value as text: a text as it is, an integer exactly, another number in its shortest exact
+// form, true and false as words, null as "null", an array or object in compact JSON.
+QString valueText(const QJsonValue &value);
+
+// A whole number held exactly: a JSON integer, or a number without a fraction within the range of
+// qint64. None for anything else (a fraction, 1e20, a text).
+std::optional<qint64> integerOf(const QJsonValue &value);
+
+// The body shortened for a log line or a failure text, with `secret` (also percent-encoded)
+// blotted out should the server echo it.
+QString bodyText(const QByteArray &body, const QString &secret = {}, int limit = 300);
+
+} // namespace Http
