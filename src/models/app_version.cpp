@@ -1,7 +1,7 @@
 #include "app_version.h"
 
-#include "services/pocketbase/pb_time.h"
-#include "services/pocketbase/record_model.h"
+#include "pb_time.h"
+#include "record_model.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,10 @@
 #include "popular_movie.h"
 
-#include "services/tmdb_image_service.h"
+#include "utils/tmdb_utils.h"
 
 QString PopularMovie::posterUrl() const
 {
-    return TMDbImageService::buildImageUrl(posterPath);
+    return TMDBUtils::imageUrl(QStringLiteral("original"), posterPath);
 }
 
 QVariantMap PopularMovie::toVariantMap() const

@@ -1,6 +1,6 @@
 #include "record_fields.h"
 
-#include "services/pocketbase/pb_time.h"
+#include "pb_time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "services/pocketbase/pb_time.h"
+#include "pb_time.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "app/app_config.h"
 #include "services/tmdb_service.h"
 #include "utils/logging.h"
+#include "utils/tmdb_utils.h"
 
 #include <QJsonArray>
 
@@ -24,10 +25,7 @@ TMDbImageService::TMDbImageService(QUrl apiBase, QString apiKey)
 
 QString TMDbImageService::buildImageUrl(const QString &filePath)
 {
-    QString base = AppConfig::current().tmdbImageBase.toString();
-    if (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/t/p/original") + filePath;
+    return TMDBUtils::imageUrl(QStringLiteral("original"), filePath);
 }
 
 QCoro::Task<std::optional<TMDbImages>> TMDbImageService::getMovieImages(QString id)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/pocketbase/record_model.h"
+#include "models/record_model.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -9,9 +9,14 @@ std::optional<QString> TMDBUtils::buildBackdropUrl(const std::optional<QString> 
     if (path->startsWith(QLatin1String("http://")) || path->startsWith(QLatin1String("https://")))
         return path;
 
+    return imageUrl(QStringLiteral("w1280"), *path);
+}
+
+QString TMDBUtils::imageUrl(const QString &size, const QString &path)
+{
     QString base = AppConfig::current().tmdbImageBase.toString();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    const QString file = path->startsWith(QLatin1Char('/')) ? *path : QLatin1Char('/') + *path;
-    return base + QStringLiteral("/t/p/w1280") + file;
+    const QString file = path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+    return base + QStringLiteral("/t/p/") + size + file;
 }

@@ -1,6 +1,6 @@
 #include "models/app_version.h"
 #include "providers/update_check_provider.h"
-#include "services/pocketbase/record_model.h"
+#include "models/record_model.h"
 #include "services/version_service.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "tmdb_images.h"
 
-#include "services/tmdb_image_service.h"
+#include "utils/tmdb_utils.h"
 
 #include <QJsonArray>
 
@@ -69,7 +69,7 @@ std::optional<QString> bestOf(QList<TMDbImage> candidates, Preferred preferred)
             return pa;
         return voteOf(a) > voteOf(b);
     });
-    return TMDbImageService::buildImageUrl(candidates.first().filePath);
+    return TMDBUtils::imageUrl(QStringLiteral("original"), candidates.first().filePath);
 }
 
 } // namespace

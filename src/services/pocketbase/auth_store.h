@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record_model.h"
+#include "models/record_model.h"
 
 #include <QObject>
 

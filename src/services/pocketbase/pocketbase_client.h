@@ -2,7 +2,7 @@
 
 #include "auth_store.h"
 #include "client_exception.h"
-#include "record_model.h"
+#include "models/record_model.h"
 #include "services/http/http_client.h"
 
 #include <QCoroTask>

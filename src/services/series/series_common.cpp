@@ -1,8 +1,8 @@
 #include "series_common.h"
 
-#include "app/app_config.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_client.h"
+#include "utils/tmdb_utils.h"
 
 namespace {
 
@@ -41,11 +41,7 @@ QString causeText(std::exception_ptr cause)
 
 QString tmdbImageUrl(const QString &size, const QString &path)
 {
-    QString base = AppConfig::current().tmdbImageBase.toString();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    const QString file = path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
-    return base + QStringLiteral("/t/p/") + size + file;
+    return TMDBUtils::imageUrl(size, path);
 }
 
 QCoro::Task<Media> readSeries(PocketBaseClient &pb, QString seriesId)
