@@ -35,6 +35,29 @@ ApplicationWindow {
     function openVideoPlayer(media) {
         return navigation.push(videoPlayerPage, { media: media })
     }
+    // The page of one library record (a `Media`); a series or anime record hands itself over to
+    // the series screen.
+    function openMediaDetail(media) {
+        return navigation.push(mediaDetailPage, { media: media })
+    }
+    // The page of one episode row (a `Media`).
+    function openEpisodeDetail(media) {
+        return navigation.push(episodeDetailPage, { media: media })
+    }
+    // Puts the series screen in the place of `page` (the detail page of a series record), once
+    // that page is on top; the pages below it stay.
+    function showSeriesInstead(page, media) {
+        Qt.callLater(function() {
+            if (navigation.currentItem !== page)
+                return
+            if (typeof window.openSeriesDetail !== "function") {
+                console.warn("no series screen to hand the record over to")
+                return
+            }
+            navigation.pop(StackView.Immediate)
+            window.openSeriesDetail(media)
+        })
+    }
 
     Component {
         id: signupPage
@@ -47,6 +70,14 @@ ApplicationWindow {
     Component {
         id: videoPlayerPage
         VideoPlayerScreen {}
+    }
+    Component {
+        id: mediaDetailPage
+        MediaDetailScreen {}
+    }
+    Component {
+        id: episodeDetailPage
+        EpisodeDetailScreen {}
     }
 
     StackView {

@@ -1,0 +1,223 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zerlith
+
+// The page of one episode row: the series title and the episode code over the backdrop, the
+// status, "Regarder" (or why not), the synopsis and a few facts.
+Page {
+    id: screen
+    objectName: "episodeDetailScreen"
+    required property var media
+
+    Material.theme: Material.Dark
+    background: Rectangle { color: "#0A0A0A" }
+
+    EpisodeDetailScreenState {
+        id: episode
+        objectName: "episodeDetailScreenState"
+        media: screen.media
+    }
+
+    readonly property int headerHeight: 300
+    readonly property int pinnedHeight: 56
+
+    Flickable {
+        id: content
+        objectName: "episodeDetailContent"
+        anchors.fill: parent
+        contentWidth: width
+        // Always scrolls, even when everything fits.
+        contentHeight: Math.max(body.y + body.implicitHeight + 32, height + 1)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: body
+            x: 24
+            y: screen.headerHeight + 24
+            width: content.width - 48
+            spacing: 24
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 16
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Label {
+                        objectName: "episodeSeriesTitle"
+                        Layout.fillWidth: true
+                        text: episode.seriesTitle
+                        color: "white"
+                        font.pixelSize: 28
+                        font.weight: Font.Bold
+                        wrapMode: Text.WordWrap
+                    }
+                    Label {
+                        objectName: "episodeCodeText"
+                        Layout.fillWidth: true
+                        text: episode.episodeTitle
+                        color: Qt.rgba(1, 1, 1, 0.8)
+                        font.pixelSize: 20
+                        wrapMode: Text.WordWrap
+                    }
+                }
+                Rectangle {
+                    objectName: "episodeStatusBadge"
+                    visible: episode.badgeText.length > 0
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: badgeText.implicitWidth + 20
+                    implicitHeight: 28
+                    radius: 6
+                    color: episode.isProcessing ? Theme.warning : Theme.error
+                    Label {
+                        id: badgeText
+                        objectName: "episodeStatusBadgeText"
+                        anchors.centerIn: parent
+                        text: episode.badgeText
+                        color: "white"
+                        font.pixelSize: 12
+                        font.weight: Font.Bold
+                    }
+                }
+            }
+
+            Button {
+                id: watch
+                objectName: "episodePlayButton"
+                visible: episode.canPlay
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                font.capitalization: Font.MixedCase
+                contentItem: RowLayout {
+                    spacing: 10
+                    Item { Layout.fillWidth: true }
+                    DetailIcon { Layout.preferredWidth: 22; Layout.preferredHeight: 22; name: "play" }
+                    Label { text: "Regarder"; color: "white"; font.pixelSize: 16; font.weight: Font.Bold }
+                    Item { Layout.fillWidth: true }
+                }
+                background: Rectangle {
+                    radius: 10
+                    color: watch.down ? "#B71C1C" : "#E50914"
+                }
+                onClicked: ApplicationWindow.window.openVideoPlayer(episode.media)
+            }
+            Rectangle {
+                objectName: "episodeUnavailable"
+                visible: !episode.canPlay
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                radius: 10
+                color: "#2C2C2C"
+                RowLayout {
+                    anchors.centerIn: parent
+                    spacing: 10
+                    DetailIcon {
+                        Layout.preferredWidth: 22
+                        Layout.preferredHeight: 22
+                        name: episode.isProcessing ? "hourglass" : "error"
+                        color: Qt.rgba(1, 1, 1, 0.7)
+                    }
+                    Label {
+                        objectName: "episodeUnavailableText"
+                        text: episode.unavailableText
+                        color: Qt.rgba(1, 1, 1, 0.7)
+                        font.pixelSize: 16
+                    }
+                }
+            }
+
+            ColumnLayout {
+                visible: episode.overview.length > 0
+                Layout.fillWidth: true
+                spacing: 10
+                Label { text: "Synopsis"; color: "white"; font.pixelSize: 20; font.weight: Font.Bold }
+                Label {
+                    objectName: "episodeOverview"
+                    Layout.fillWidth: true
+                    text: episode.overview
+                    color: Qt.rgba(1, 1, 1, 0.8)
+                    font.pixelSize: 16
+                    lineHeight: 1.5
+                    wrapMode: Text.WordWrap
+                }
+            }
+
+            ColumnLayout {
+                objectName: "episodeInformation"
+                visible: episode.information.length > 0
+                Layout.fillWidth: true
+                spacing: 10
+                Label { text: "Informations"; color: "white"; font.pixelSize: 20; font.weight: Font.Bold }
+                Repeater {
+                    model: episode.information
+                    DetailRow {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        labelWidth: 100
+                        labelColor: Qt.rgba(1, 1, 1, 0.6)
+                        label: modelData.label + ":"
+                        value: modelData.value
+                    }
+                }
+            }
+        }
+    }
+
+    // The collapsing header: 300 pixels, pinned at the bar's height once scrolled.
+    Item {
+        id: header
+        objectName: "episodeHeader"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Math.max(screen.pinnedHeight, screen.headerHeight - content.contentY)
+        clip: true
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#1E1E1E"
+            visible: !backdrop.visible
+            DetailIcon {
+                anchors.centerIn: parent
+                width: 80
+                height: 80
+                name: "tv"
+                color: "#757575"
+                opacity: header.height / screen.headerHeight
+            }
+        }
+        Image {
+            id: backdrop
+            objectName: "episodeBackdrop"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: screen.headerHeight
+            source: episode.backgroundUrl
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            visible: episode.backgroundUrl.length > 0 && status !== Image.Error
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "transparent" }
+                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.7) }
+            }
+        }
+        RoundButton {
+            objectName: "episodeBackButton"
+            x: 12
+            y: 8
+            width: 40
+            height: 40
+            contentItem: Item {
+                DetailIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" }
+            }
+            background: Rectangle { radius: 20; color: Qt.rgba(0, 0, 0, 0.5) }
+            onClicked: screen.StackView.view ? screen.StackView.view.pop() : undefined
+        }
+    }
+}

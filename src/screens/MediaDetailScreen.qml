@@ -1,0 +1,246 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Zerlith
+
+// The page of one library record. A series or anime record shows a short loading view and is
+// handed over to the series screen; a movie shows its backdrop, facts, action, credits and
+// suggestions.
+Page {
+    id: screen
+    objectName: "mediaDetailScreen"
+    required property var media
+
+    Material.theme: Material.Dark
+    background: Rectangle { color: "#0A0A0A" }
+
+    MediaDetailScreenState {
+        id: detailState
+        objectName: "mediaDetailScreenState"
+        media: screen.media
+    }
+
+    Connections {
+        target: detailState.context
+        function onConfirmationRequested(title, text, cancelText, acceptText) {
+            confirmation.ask(title, text, cancelText, acceptText)
+        }
+        function onConfirmationWithdrawn() {
+            confirmation.answered = true
+            confirmation.close()
+        }
+        function onSnackBarRequested(text, colour, durationMs) {
+            snack.show(text, colour, durationMs)
+        }
+    }
+
+    // After the first frame: the hand-over of a series record, or the automatic prompt.
+    property bool firstFrameSeen: false
+    Connections {
+        target: screen.Window.window
+        enabled: !screen.firstFrameSeen
+        function onFrameSwapped() {
+            if (screen.firstFrameSeen)
+                return
+            screen.firstFrameSeen = true
+            if (detailState.handsOver) {
+                const window = screen.Window.window
+                if (detailState.takeHandOver() && window && typeof window.showSeriesInstead === "function")
+                    window.showSeriesInstead(screen, detailState.media)
+            } else {
+                detailState.checkAndTriggerAutoProcess()
+            }
+        }
+    }
+    StackView.onRemoved: detailState.close()
+
+    // Series and anime: only the loading view until the series screen takes over.
+    ColumnLayout {
+        objectName: "mediaDetailHandOver"
+        anchors.centerIn: parent
+        visible: detailState.handsOver
+        spacing: 16
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            running: parent.visible
+            Material.accent: "white"
+        }
+        Label {
+            objectName: "mediaDetailHandOverText"
+            Layout.alignment: Qt.AlignHCenter
+            text: detailState.loadingText
+            color: "white"
+            font.pixelSize: 16
+        }
+    }
+
+    Item {
+        id: movie
+        anchors.fill: parent
+        visible: !detailState.handsOver
+
+        Item {
+            anchors.fill: parent
+
+            MediaDetailBackground {
+                id: backdrop
+                anchors.fill: parent
+                url: detailState.backgroundUrl
+            }
+
+            Flickable {
+                id: content
+                objectName: "mediaDetailContent"
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: column.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                ColumnLayout {
+                    id: column
+                    width: content.width
+                    spacing: 0
+
+                    Item { Layout.preferredHeight: 80 + 24 }
+
+                    MediaDetailHeroSection {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 32
+                        Layout.rightMargin: 32
+                        Layout.maximumWidth: 900
+                        screenState: detailState
+                        onPlayRequested: ApplicationWindow.window.openVideoPlayer(detailState.shownMedia)
+                        onProcessRequested: detailState.processTorrent()
+                        onDetailsRequested: technicalSheet.open()
+                    }
+
+                    Item { Layout.preferredHeight: 24 }
+
+                    MediaDetailMetadataSection {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 32
+                        Layout.rightMargin: 32
+                        Layout.maximumWidth: 900
+                        rows: detailState.details
+                    }
+
+                    Item { Layout.preferredHeight: 40 }
+
+                    MediaDetailSuggestionsSection {
+                        objectName: "mediaDetailSuggestionsSection"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 32
+                        Layout.rightMargin: 32
+                        media: detailState.shownMedia
+                    }
+
+                    Item { Layout.preferredHeight: 80 }
+                }
+            }
+        }
+
+        // The bar over the content, on a blurred and darkened copy of the backdrop.
+        Item {
+            id: bar
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: 80
+            clip: true
+
+            // A blurred copy of the backdrop, as it lies under the bar.
+            Item {
+                id: barBackdrop
+                width: movie.width
+                height: movie.height
+                visible: false
+                MediaDetailBackground {
+                    anchors.fill: parent
+                    url: detailState.backgroundUrl
+                }
+            }
+            FastBlur {
+                width: movie.width
+                height: movie.height
+                source: barBackdrop
+                radius: 48
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.55)
+            }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 24
+                spacing: 12
+                ToolButton {
+                    objectName: "mediaDetailBackButton"
+                    contentItem: Item {
+                        DetailIcon { anchors.centerIn: parent; width: 24; height: 24; name: "back" }
+                    }
+                    onClicked: screen.StackView.view ? screen.StackView.view.pop() : undefined
+                }
+                Label {
+                    objectName: "mediaDetailBarTitle"
+                    Layout.fillWidth: true
+                    text: detailState.title
+                    color: "white"
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+        }
+    }
+
+    // "Technical Details", a sheet from the bottom.
+    Drawer {
+        id: technicalSheet
+        objectName: "technicalDetailsSheet"
+        edge: Qt.BottomEdge
+        width: screen.width
+        height: sheetColumn.implicitHeight + 48
+        modal: true
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+        background: Rectangle {
+            color: "#1A1A1A"
+            radius: 16
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: parent.color }
+        }
+        ColumnLayout {
+            id: sheetColumn
+            anchors.fill: parent
+            anchors.margins: 24
+            spacing: 12
+            Label {
+                text: "Technical Details"
+                color: "white"
+                font.pixelSize: 20
+                font.weight: Font.Bold
+            }
+            Repeater {
+                model: detailState.technicalDetails
+                DetailRow {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    label: modelData.label
+                    value: modelData.value
+                }
+            }
+        }
+    }
+
+    ProcessTorrentDialog {
+        id: confirmation
+        context: detailState.context
+    }
+
+    SnackBar {
+        id: snack
+    }
+}

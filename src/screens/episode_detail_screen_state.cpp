@@ -1,0 +1,152 @@
+#include "episode_detail_screen_state.h"
+
+#include "screens/video_player/controllers/video_player_controller.h"
+#include "screens/video_player/video_player_screen_state.h" // Media as a QML value
+#include "utils/episode_code.h"
+
+#include <QJSValue>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+bool isHttpAddress(const QString &text)
+{
+    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+QVariantMap row(const QString &label, const QString &value)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+}
+
+QString decimal(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+} // namespace
+
+EpisodeDetailScreenState::EpisodeDetailScreenState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QVariant EpisodeDetailScreenState::mediaValue() const
+{
+    return m_media ? QVariant::fromValue(*m_media) : QVariant();
+}
+
+void EpisodeDetailScreenState::setMediaValue(const QVariant &value)
+{
+    QVariant plain = value;
+    if (plain.metaType() == QMetaType::fromType<QJSValue>())
+        plain = plain.value<QJSValue>().toVariant();
+    if (plain.metaType() == QMetaType::fromType<Media>())
+        setMedia(plain.value<Media>());
+    else if (plain.metaType() == QMetaType::fromType<QVariantMap>())
+        setMedia(Media::fromJson(QJsonObject::fromVariantMap(plain.toMap())));
+}
+
+void EpisodeDetailScreenState::setMedia(const Media &media)
+{
+    if (m_media)
+        return; // one record per screen
+    m_media = media;
+    Q_EMIT mediaChanged();
+}
+
+QString EpisodeDetailScreenState::seriesTitleOf(const QString &title)
+{
+    // Episode rows are titled "<series> - S01E02 - <episode>": the series is what comes before
+    // the first dash that leads to a code (numbers of two digits or more, as the parser reads them).
+    static const QRegularExpression series(QStringLiteral("^(.+?)\\s*-\\s*S[0-9]{2,}E[0-9]{2,}"));
+    const auto match = series.match(title);
+    return match.hasMatch() ? match.captured(1).trimmed() : title;
+}
+
+QString EpisodeDetailScreenState::episodeTitleOf(const Media &media)
+{
+    const auto code = EpisodeCode::find(media.imdbId().value_or(QString()), EpisodeCode::Start::AfterDash);
+    return code ? code->text() : media.title();
+}
+
+QString EpisodeDetailScreenState::formatRuntime(const QString &runtime)
+{
+    static const QRegularExpression whole(QStringLiteral("^[0-9]+$"));
+    if (!whole.match(runtime).hasMatch())
+        return runtime;
+    bool ok = false;
+    const qlonglong minutes = runtime.toLongLong(&ok);
+    if (!ok)
+        return runtime;
+    const qlonglong hours = minutes / 60;
+    const qlonglong rest = minutes % 60;
+    if (hours == 0)
+        return QString::number(rest) + QStringLiteral("min");
+    return QString::number(hours) + QStringLiteral("h ") + QString::number(rest) + QStringLiteral("min");
+}
+
+QString EpisodeDetailScreenState::seriesTitle() const
+{
+    return m_media ? seriesTitleOf(m_media->title()) : QString();
+}
+
+QString EpisodeDetailScreenState::episodeTitle() const
+{
+    return m_media ? episodeTitleOf(*m_media) : QString();
+}
+
+QString EpisodeDetailScreenState::backgroundUrl() const
+{
+    const QString url = m_media ? m_media->bestBackgroundUrl().value_or(QString()) : QString();
+    return isHttpAddress(url) ? url : QString();
+}
+
+QString EpisodeDetailScreenState::badgeText() const
+{
+    if (!m_media || m_media->status() == QLatin1String("ready"))
+        return {};
+    return isProcessing() ? QStringLiteral("EN COURS") : QStringLiteral("ERREUR");
+}
+
+bool EpisodeDetailScreenState::canPlay() const
+{
+    return m_media && m_media->status() == QLatin1String("ready")
+        && isHttpAddress(m_media->debridServiceId().value_or(QString()));
+}
+
+bool EpisodeDetailScreenState::isProcessing() const
+{
+    return m_media && m_media->status() == QLatin1String("processing");
+}
+
+QString EpisodeDetailScreenState::unavailableText() const
+{
+    return isProcessing() ? QStringLiteral("En cours de traitement...") : QStringLiteral("Erreur lors du traitement");
+}
+
+QString EpisodeDetailScreenState::overview() const
+{
+    return m_media ? m_media->overview().value_or(QString()) : QString();
+}
+
+QVariantList EpisodeDetailScreenState::information() const
+{
+    QVariantList rows;
+    if (!m_media)
+        return rows;
+    // The backend keeps an unset number as 0: no year, no rating.
+    if (m_media->year().value_or(0) > 0)
+        rows.append(row(QStringLiteral("Année"), QString::number(*m_media->year())));
+    if (!m_media->genre().value_or(QString()).isEmpty())
+        rows.append(row(QStringLiteral("Genre"), *m_media->genre()));
+    if (!m_media->runtime().value_or(QString()).isEmpty())
+        rows.append(row(QStringLiteral("Durée"), formatRuntime(*m_media->runtime())));
+    if (m_media->imdbRating().value_or(0) > 0)
+        rows.append(row(QStringLiteral("Note IMDb"), decimal(*m_media->imdbRating()) + QStringLiteral("/10")));
+    return rows;
+}

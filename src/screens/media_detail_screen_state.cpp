@@ -1,0 +1,353 @@
+#include "media_detail_screen_state.h"
+
+#include "screens/video_player/controllers/video_player_controller.h"
+#include "screens/video_player/video_player_screen_state.h" // Media as a QML value
+#include "services/pocketbase/pocketbase_service.h"
+#include "utils/logging.h"
+
+#include <QJSValue>
+#include <QLocale>
+
+ZERLITH_LOGGER(lcMediaDetail, "media_detail_screen")
+
+namespace {
+
+bool isHttpAddress(const QString &text)
+{
+    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+bool hasText(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+bool hasNoDebridId(const std::optional<QString> &id)
+{
+    if (!id)
+        return true;
+    const QString trimmed = id->trimmed();
+    return trimmed.isEmpty() || trimmed == QLatin1String("null");
+}
+
+QVariantMap row(const QString &label, const QString &value)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+}
+
+// 8 -> "8.0", 7.5 -> "7.5": the shortest form, with at least one decimal.
+QString decimal(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+std::optional<Media> mediaFrom(const QVariant &value)
+{
+    QVariant plain = value;
+    if (plain.metaType() == QMetaType::fromType<QJSValue>())
+        plain = plain.value<QJSValue>().toVariant();
+    if (plain.metaType() == QMetaType::fromType<Media>())
+        return plain.value<Media>();
+    if (plain.metaType() == QMetaType::fromType<QVariantMap>())
+        return Media::fromJson(QJsonObject::fromVariantMap(plain.toMap()));
+    return std::nullopt;
+}
+
+} // namespace
+
+MediaDetailScreenState::MediaDetailScreenState(QObject *parent)
+    : ScreenState(parent)
+    , m_context(new ProcessingScreenContext(this))
+{
+}
+
+MediaDetailScreenState::~MediaDetailScreenState()
+{
+    // A dialog still open is answered "no" before anything of this state goes; the page's QML is
+    // going too, so it hears nothing of it.
+    if (m_context) {
+        m_context->blockSignals(true);
+        m_context->close();
+    }
+}
+
+QVariant MediaDetailScreenState::mediaValue() const
+{
+    return m_media ? QVariant::fromValue(*m_media) : QVariant();
+}
+
+void MediaDetailScreenState::setMediaValue(const QVariant &value)
+{
+    if (const auto media = mediaFrom(value))
+        setMedia(*media);
+    else if (value.isValid())
+        qCDebug(lcMediaDetail) << "⚠️ the detail screen needs a media record";
+}
+
+void MediaDetailScreenState::setMedia(const Media &media)
+{
+    if (m_media) {
+        qCDebug(lcMediaDetail) << "⚠️ a detail screen shows one record; the new one is ignored";
+        return;
+    }
+    m_media = media;
+    Q_EMIT mediaChanged();
+    updateShown();
+}
+
+void MediaDetailScreenState::attach()
+{
+    m_library = container()->watch(mediaProvider);
+    connect(m_library.watch(), &ProviderWatch::changed, this, &MediaDetailScreenState::updateShown);
+    updateShown();
+}
+
+void MediaDetailScreenState::updateShown()
+{
+    if (!m_media)
+        return;
+    std::optional<Media> shown = m_media;
+    if (m_library && m_library->state().hasValue()) {
+        for (const auto &item : m_library->state().value()) {
+            if (item.id() == m_media->id()) {
+                shown = item;
+                break;
+            }
+        }
+    }
+    m_shown = std::move(shown);
+    Q_EMIT shownChanged();
+}
+
+bool MediaDetailScreenState::handsOver() const
+{
+    if (!m_media || !m_media->type())
+        return false;
+    return *m_media->type() == QLatin1String("serie") || *m_media->type() == QLatin1String("anime");
+}
+
+QString MediaDetailScreenState::loadingText() const
+{
+    return QStringLiteral("Chargement de ") + (m_media ? m_media->title() : QString()) + QStringLiteral("...");
+}
+
+QVariant MediaDetailScreenState::shownMediaValue() const
+{
+    return m_shown ? QVariant::fromValue(*m_shown) : QVariant();
+}
+
+QString MediaDetailScreenState::title() const
+{
+    return m_shown ? m_shown->title() : QString();
+}
+
+QString MediaDetailScreenState::logoUrl() const
+{
+    const QString logo = m_shown ? m_shown->fanartLogoUrl().value_or(QString()) : QString();
+    return isHttpAddress(logo) ? logo : QString();
+}
+
+QString MediaDetailScreenState::backgroundUrl() const
+{
+    const QString url = m_shown ? m_shown->bestBackgroundUrl().value_or(QString()) : QString();
+    return isHttpAddress(url) ? url : QString();
+}
+
+QStringList MediaDetailScreenState::chips() const
+{
+    QStringList chips;
+    if (!m_shown)
+        return chips;
+    // The backend keeps an unset number as 0: no year, no rating.
+    if (m_shown->year().value_or(0) > 0)
+        chips.append(QString::number(*m_shown->year()));
+    if (m_shown->imdbRating().value_or(0) > 0)
+        chips.append(QStringLiteral("⭐ ") + decimal(*m_shown->imdbRating()));
+    if (hasText(m_shown->runtime()))
+        chips.append(*m_shown->runtime());
+    return chips;
+}
+
+QString MediaDetailScreenState::statusText() const
+{
+    const QString status = m_shown ? m_shown->status() : QString();
+    if (status == QLatin1String("ready"))
+        return QStringLiteral("Ready");
+    if (status == QLatin1String("processing"))
+        return QStringLiteral("Processing");
+    if (status == QLatin1String("error"))
+        return QStringLiteral("Error");
+    return status;
+}
+
+QColor MediaDetailScreenState::statusColor() const
+{
+    const QString status = m_shown ? m_shown->status() : QString();
+    if (status == QLatin1String("ready"))
+        return QColor(QStringLiteral("#4CAF50"));
+    if (status == QLatin1String("processing"))
+        return QColor(QStringLiteral("#FF9800"));
+    if (status == QLatin1String("error"))
+        return QColor(QStringLiteral("#F44336"));
+    return QColor(QStringLiteral("#9E9E9E"));
+}
+
+QString MediaDetailScreenState::overview() const
+{
+    return m_shown ? m_shown->overview().value_or(QString()) : QString();
+}
+
+bool MediaDetailScreenState::canPlay(const Media &media)
+{
+    const QString link = media.debridServiceId().value_or(QString());
+    return media.status() == QLatin1String("ready") && isHttpAddress(link);
+}
+
+bool MediaDetailScreenState::canProcess(const Media &media)
+{
+    return hasText(media.torrentFile()) && hasNoDebridId(media.debridServiceId())
+        && media.status() != QLatin1String("ready");
+}
+
+bool MediaDetailScreenState::awaitsProcessing(const Media &media)
+{
+    return hasText(media.torrentFile()) && hasNoDebridId(media.debridServiceId())
+        && media.status() == QLatin1String("processing");
+}
+
+MediaDetailScreenState::Action MediaDetailScreenState::actionFor(const Media &media)
+{
+    if (canPlay(media))
+        return Action::Play;
+    if (canProcess(media))
+        return Action::Process;
+    if (media.status() == QLatin1String("processing"))
+        return Action::Processing;
+    return Action::NotAvailable;
+}
+
+MediaDetailScreenState::Action MediaDetailScreenState::action() const
+{
+    return m_shown ? actionFor(*m_shown) : Action::NotAvailable;
+}
+
+QString MediaDetailScreenState::actionText() const
+{
+    switch (action()) {
+    case Action::Play:
+        return QStringLiteral("Play");
+    case Action::Process:
+        return QStringLiteral("Process Torrent");
+    case Action::Processing:
+        return QStringLiteral("Processing...");
+    case Action::NotAvailable:
+        break;
+    }
+    return QStringLiteral("Not Available");
+}
+
+QVariantList MediaDetailScreenState::technicalDetails() const
+{
+    QVariantList rows;
+    if (!m_shown)
+        return rows;
+    if (hasText(m_shown->debridServiceId()))
+        rows.append(row(QStringLiteral("Streaming URL"), *m_shown->debridServiceId()));
+    if (hasText(m_shown->torrentFile()))
+        rows.append(row(QStringLiteral("Torrent File"), *m_shown->torrentFile()));
+    rows.append(row(QStringLiteral("Status"), m_shown->status()));
+    rows.append(row(QStringLiteral("Media ID"), m_shown->id()));
+    return rows;
+}
+
+QVariantList MediaDetailScreenState::details() const
+{
+    QVariantList rows;
+    if (!m_shown)
+        return rows;
+    const std::pair<QString, std::optional<QString>> fields[] = {
+        {QStringLiteral("Director"), m_shown->director()},
+        {QStringLiteral("Cast"), m_shown->actors()},
+        {QStringLiteral("Genre"), m_shown->genre()},
+        {QStringLiteral("IMDb ID"), m_shown->imdbId()},
+    };
+    for (const auto &[label, value] : fields) {
+        if (hasText(value))
+            rows.append(row(label, *value));
+    }
+    return rows;
+}
+
+void MediaDetailScreenState::processTorrent()
+{
+    if (!m_shown)
+        return;
+    MediaProcessingServiceHelper::processTorrent(m_context, container(), *m_shown);
+}
+
+void MediaDetailScreenState::checkAndTriggerAutoProcess()
+{
+    if (m_autoProcessChecked || !m_media || handsOver())
+        return;
+    m_autoProcessChecked = true;
+    Q_EMIT autoProcessChanged();
+    // The given record, not the shown one; the fresh copy decides.
+    if (!awaitsProcessing(*m_media))
+        return;
+    autoProcessTorrent(QPointer<MediaDetailScreenState>(this), container(), *m_media);
+}
+
+QCoro::Task<void> MediaDetailScreenState::autoProcessTorrent(QPointer<MediaDetailScreenState> self,
+                                                              QPointer<ProviderContainer> scope, Media given)
+{
+    try {
+        // The record may have been submitted since the caller read it (from another page, or
+        // another device): the prompt is judged on what the backend holds now.
+        std::optional<Media> fresh;
+        QPointer<MediaNotifier> library = scope ? scope->read(mediaProvider) : nullptr;
+        if (library) {
+            co_await library->refreshMedia(given.id());
+            if (library) {
+                for (const auto &item : library->unfilteredList()) {
+                    if (item.id() == given.id())
+                        fresh = item;
+                }
+            }
+        }
+        if (!fresh) {
+            const auto record = co_await PocketBaseService::instance().pb().collection(QStringLiteral("media")).getOne(given.id());
+            fresh = Media::fromJson(record.data());
+        }
+        if (!self)
+            co_return;
+        if (!awaitsProcessing(*fresh)) {
+            qCDebug(lcMediaDetail).noquote() << "ℹ️ record" << given.id() << "needs no processing any more";
+            co_return;
+        }
+        qCDebug(lcMediaDetail).noquote() << "🚀 processing is offered automatically for" << fresh->title();
+        self->m_autoProcessStarted = true;
+        Q_EMIT self->autoProcessChanged();
+        co_await MediaProcessingServiceHelper::processTorrent(self->m_context, scope, *fresh);
+    } catch (const std::exception &e) {
+        qCDebug(lcMediaDetail).noquote() << "❌ automatic processing failed:" << e.what();
+    } catch (...) {
+        qCDebug(lcMediaDetail) << "❌ automatic processing failed";
+    }
+}
+
+bool MediaDetailScreenState::takeHandOver()
+{
+    if (m_handedOver || !handsOver())
+        return false;
+    m_handedOver = true;
+    return true;
+}
+
+void MediaDetailScreenState::close()
+{
+    if (m_context)
+        m_context->close();
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zerlith
+
+// The credits card: director, cast, genre and IMDb id, each when the record has one.
+Rectangle {
+    id: root
+    objectName: "mediaDetailMetadata"
+    property var rows: []
+
+    implicitHeight: column.implicitHeight + 40
+    radius: Theme.radius
+    color: Qt.rgba(1, 1, 1, 0.05)
+    border.color: Qt.rgba(1, 1, 1, 0.08)
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 12
+
+        Label {
+            text: "Details"
+            color: "white"
+            font.pixelSize: 20
+            font.weight: Font.Bold
+        }
+        Repeater {
+            model: root.rows
+            DetailRow {
+                required property var modelData
+                Layout.fillWidth: true
+                label: modelData.label
+                value: modelData.value
+            }
+        }
+    }
+}

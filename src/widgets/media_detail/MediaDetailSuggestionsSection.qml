@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zerlith
+
+// "You might also like": TMDb suggestions, or titles of the user's own library, as a strip of
+// cards. Empty (no room taken) for a record without TMDb and IMDb ids.
+ColumnLayout {
+    id: root
+    objectName: "mediaDetailSuggestions"
+    property var media
+
+    visible: suggestions.shown
+    spacing: 0
+
+    MediaDetailSuggestionsState {
+        id: suggestions
+        media: root.media
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        ColumnLayout {
+            spacing: 4
+            Label {
+                text: "You might also like"
+                color: "white"
+                font.pixelSize: 22
+                font.weight: Font.Bold
+            }
+            Label {
+                text: "Scroll horizontally to see more →"
+                color: Qt.rgba(1, 1, 1, 0.5)
+                font.pixelSize: 13
+            }
+        }
+        Item { Layout.fillWidth: true }
+        AbstractButton {
+            id: toggle
+            objectName: "suggestionsLibraryToggle"
+            readonly property color tint: suggestions.libraryMode ? Theme.success : Qt.rgba(1, 1, 1, 0.7)
+            implicitWidth: toggleRow.implicitWidth + 24
+            implicitHeight: 36
+            onClicked: suggestions.toggleLibraryMode()
+            background: Rectangle {
+                radius: 8
+                color: suggestions.libraryMode ? Qt.rgba(0.3, 0.69, 0.31, 0.15) : "transparent"
+                border.color: toggle.tint
+            }
+            contentItem: Item {
+                RowLayout {
+                    id: toggleRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    DetailIcon {
+                        Layout.preferredWidth: 18
+                        Layout.preferredHeight: 18
+                        name: suggestions.libraryMode ? "boxChecked" : "box"
+                        color: toggle.tint
+                    }
+                    Label {
+                        text: "Dans ma librairie"
+                        color: toggle.tint
+                        font.pixelSize: 13
+                    }
+                }
+            }
+        }
+    }
+
+    Item { Layout.preferredHeight: 20 }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 300
+
+        BusyIndicator {
+            objectName: "suggestionsSpinner"
+            anchors.centerIn: parent
+            running: suggestions.loading
+            visible: running
+            Material.accent: "white"
+        }
+
+        Rectangle {
+            objectName: "suggestionsEmpty"
+            anchors.fill: parent
+            visible: !suggestions.loading && strip.count === 0
+            radius: Theme.radius
+            color: Qt.rgba(1, 1, 1, 0.05)
+            Label {
+                objectName: "suggestionsEmptyText"
+                anchors.centerIn: parent
+                text: suggestions.emptyText
+                color: Qt.rgba(1, 1, 1, 0.6)
+                font.pixelSize: 15
+            }
+        }
+
+        ListView {
+            id: strip
+            objectName: "suggestionsStrip"
+            anchors.fill: parent
+            visible: !suggestions.loading && count > 0
+            orientation: ListView.Horizontal
+            spacing: 12
+            leftMargin: 4
+            rightMargin: 4
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: suggestions.suggestions
+            delegate: SuggestionCard {
+                onClicked: {
+                    const window = ApplicationWindow.window
+                    if (owned) {
+                        if (window && typeof window.openMediaDetail === "function")
+                            window.openMediaDetail(suggestions.mediaAt(index))
+                    } else if (window && typeof window.openTmdbDetail === "function") {
+                        window.openTmdbDetail(suggestions.tmdbIdAt(index), suggestions.mediaTypeAt(index))
+                    }
+                }
+            }
+        }
+    }
+}

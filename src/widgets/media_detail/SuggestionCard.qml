@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zerlith
+
+// One card of the suggestions strip: a poster (or the film icon), the rating or "Owned" badge,
+// the title and a line with the year and the rating.
+AbstractButton {
+    id: card
+    required property int index
+    required property string title
+    required property string posterUrl
+    required property string year
+    required property string ratingText
+    required property bool showsBadge
+    required property bool showsRating
+    required property bool owned
+
+    width: 150
+    height: 300
+
+    contentItem: ColumnLayout {
+        spacing: 8
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 200
+            radius: 10
+            color: Qt.rgba(1, 1, 1, 0.08)
+            clip: true
+
+            DetailIcon {
+                anchors.centerIn: parent
+                width: 56
+                height: 56
+                name: "film"
+                color: Qt.rgba(1, 1, 1, 0.3)
+                visible: poster.status !== Image.Ready
+            }
+            Image {
+                id: poster
+                anchors.fill: parent
+                source: card.posterUrl
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                visible: status === Image.Ready
+            }
+            Rectangle {
+                visible: card.showsBadge && !card.owned
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.margins: 8
+                width: badgeRow.implicitWidth + 12
+                height: 22
+                radius: 6
+                color: "#FFC107"
+                RowLayout {
+                    id: badgeRow
+                    anchors.centerIn: parent
+                    spacing: 3
+                    DetailIcon { Layout.preferredWidth: 12; Layout.preferredHeight: 12; name: "star"; color: "black" }
+                    Label { text: card.ratingText; color: "black"; font.pixelSize: 12; font.weight: Font.Bold }
+                }
+            }
+            Rectangle {
+                visible: card.owned
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 8
+                width: ownedRow.implicitWidth + 12
+                height: 22
+                radius: 6
+                color: Theme.success
+                RowLayout {
+                    id: ownedRow
+                    anchors.centerIn: parent
+                    spacing: 3
+                    DetailIcon { Layout.preferredWidth: 12; Layout.preferredHeight: 12; name: "check" }
+                    Label { text: "Owned"; color: "white"; font.pixelSize: 12; font.weight: Font.Bold }
+                }
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: card.title
+            color: "white"
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        RowLayout {
+            spacing: 6
+            Label {
+                visible: card.year.length > 0
+                text: card.year
+                color: Qt.rgba(1, 1, 1, 0.6)
+                font.pixelSize: 12
+            }
+            DetailIcon {
+                visible: card.showsRating
+                Layout.preferredWidth: 12
+                Layout.preferredHeight: 12
+                name: "star"
+                color: "#FFC107"
+            }
+            Label {
+                visible: card.showsRating
+                text: card.ratingText
+                color: Qt.rgba(1, 1, 1, 0.6)
+                font.pixelSize: 12
+            }
+        }
+        Item { Layout.fillHeight: true }
+    }
+}
