@@ -35,6 +35,14 @@ ApplicationWindow {
     function openVideoPlayer(media) {
         return navigation.push(videoPlayerPage, { media: media })
     }
+    // The page of a series or anime header record (a `Media` value).
+    function openSeriesDetail(media) {
+        return navigation.push(seriesDetailPage, { media: media })
+    }
+    // The episodes of one season of that series header record.
+    function openSeasonDetail(series, seasonNumber) {
+        return navigation.push(seasonDetailPage, { series: series, seasonNumber: seasonNumber })
+    }
 
     Component {
         id: signupPage
@@ -47,6 +55,14 @@ ApplicationWindow {
     Component {
         id: videoPlayerPage
         VideoPlayerScreen {}
+    }
+    Component {
+        id: seriesDetailPage
+        SeriesDetailScreen {}
+    }
+    Component {
+        id: seasonDetailPage
+        SeasonDetailScreen {}
     }
 
     StackView {
