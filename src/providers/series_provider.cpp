@@ -90,6 +90,16 @@ QCoro::Task<void> EpisodeNotifier::load()
 
 QCoro::Task<void> EpisodeNotifier::markAsWatched()
 {
+    co_await setWatched(true);
+}
+
+QCoro::Task<void> EpisodeNotifier::markAsUnwatched()
+{
+    co_await setWatched(false);
+}
+
+QCoro::Task<void> EpisodeNotifier::setWatched(bool watched)
+{
     QPointer<EpisodeNotifier> self(this);
     const std::shared_ptr<PendingRead> pending = m_read;
     EpisodeService service = m_service;
@@ -106,7 +116,11 @@ QCoro::Task<void> EpisodeNotifier::markAsWatched()
         self->setState(EpisodeState::loading());
         std::exception_ptr failure;
         try {
-            const Episode episode = co_await service.markEpisodeAsWatched(id);
+            Episode episode;
+            if (watched)
+                episode = co_await service.markEpisodeAsWatched(id);
+            else
+                episode = co_await service.markEpisodeAsUnwatched(id);
             if (stillActive(self) && self->m_generation == generation)
                 self->setState(EpisodeState::data(episode));
         } catch (...) {
@@ -138,7 +152,7 @@ QCoro::Task<void> EpisodeNotifier::markAsWatched()
     self->setState(EpisodeState::loading());
     std::optional<QString> seasonId;
     try {
-        co_await service.markEpisodeRowAsWatched(id);
+        co_await service.setEpisodeRowWatched(id, watched);
         seasonId = co_await service.seasonIdOfRow(*row);
     } catch (...) {
         failure = std::current_exception();

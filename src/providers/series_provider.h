@@ -61,9 +61,12 @@ public:
     // season's episodes and its series' statistics are read again. Waits for the first read
     // when it is still running; an id that names neither changes nothing.
     QCoro::Task<void> markAsWatched();
+    // The same way back: not watched (and, for an `episodes` record, no progress).
+    QCoro::Task<void> markAsUnwatched();
 
 private:
     QCoro::Task<void> load();
+    QCoro::Task<void> setWatched(bool watched);
 
     ProviderRef m_ref;
     EpisodeService m_service;

@@ -57,6 +57,13 @@ ApplicationWindow {
             navigation.pop(StackView.Immediate)
             window.openSeriesDetail(media)
         })
+    // The page of a series or anime header record (a `Media` value).
+    function openSeriesDetail(media) {
+        return navigation.push(seriesDetailPage, { media: media })
+    }
+    // The episodes of one season of that series header record.
+    function openSeasonDetail(series, seasonNumber) {
+        return navigation.push(seasonDetailPage, { series: series, seasonNumber: seasonNumber })
     }
 
     Component {
@@ -78,6 +85,12 @@ ApplicationWindow {
     Component {
         id: episodeDetailPage
         EpisodeDetailScreen {}
+        id: seriesDetailPage
+        SeriesDetailScreen {}
+    }
+    Component {
+        id: seasonDetailPage
+        SeasonDetailScreen {}
     }
 
     StackView {

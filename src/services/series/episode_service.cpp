@@ -235,6 +235,14 @@ QCoro::Task<Episode> EpisodeService::markEpisodeAsWatched(QString id)
     co_return co_await updateEpisode(id, fields);
 }
 
+QCoro::Task<Episode> EpisodeService::markEpisodeAsUnwatched(QString id)
+{
+    QJsonObject fields;
+    fields.insert(QStringLiteral("watched"), false);
+    fields.insert(QStringLiteral("watch_progress"), 0.0);
+    co_return co_await updateEpisode(id, fields);
+}
+
 QCoro::Task<std::optional<Media>> EpisodeService::getEpisodeRow(QString id)
 {
     PocketBaseClient &pb = *m_pb;
@@ -256,12 +264,17 @@ QCoro::Task<std::optional<Media>> EpisodeService::getEpisodeRow(QString id)
 
 QCoro::Task<Media> EpisodeService::markEpisodeRowAsWatched(QString id)
 {
+    co_return co_await setEpisodeRowWatched(std::move(id), true);
+}
+
+QCoro::Task<Media> EpisodeService::setEpisodeRowWatched(QString id, bool watched)
+{
     PocketBaseClient &pb = *m_pb;
     try {
         QJsonObject fields;
-        fields.insert(QStringLiteral("watched"), true);
+        fields.insert(QStringLiteral("watched"), watched);
         const RecordModel record = co_await pb.collection(QStringLiteral("media")).update(id, fields);
-        qCInfo(lcEpisodes).noquote() << "✅ episode row" << id << "watched";
+        qCInfo(lcEpisodes).noquote() << "✅ episode row" << id << (watched ? "watched" : "not watched");
         co_return Media::fromJson(record.data());
     } catch (...) {
         qCWarning(lcEpisodes).noquote() << "❌ episode row" << id << "not updated:" << SeriesData::causeText(std::current_exception());

@@ -26,12 +26,15 @@ public:
     QCoro::Task<std::optional<Episode>> getEpisode(QString id);
     QCoro::Task<Episode> updateEpisode(QString id, QJsonObject fields);
     QCoro::Task<Episode> markEpisodeAsWatched(QString id);
+    // Not watched, with no progress.
+    QCoro::Task<Episode> markEpisodeAsUnwatched(QString id);
 
     // The season screen lists episode rows of `media`; these mark such a row watched, which is
     // what the statistics and the cards read.
     // The signed-in user's episode row of that id; none when there is no such row.
     QCoro::Task<std::optional<Media>> getEpisodeRow(QString id);
     QCoro::Task<Media> markEpisodeRowAsWatched(QString id);
+    QCoro::Task<Media> setEpisodeRowWatched(QString id, bool watched);
     // The id of the derived season an episode row belongs to: its series header (same IMDb id
     // before the code, same type, of the same owner) and its season number; none without a header.
     QCoro::Task<std::optional<QString>> seasonIdOfRow(Media row);

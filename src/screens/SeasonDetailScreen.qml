@@ -1,0 +1,270 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zerlith
+
+// The episodes of one season: its header, one card per episode, and in the bar the season-pack
+// import (the add-torrent dialog) and a reload.
+Page {
+    id: screen
+    objectName: "seasonDetailScreen"
+    required property var series
+    required property int seasonNumber
+
+    Material.theme: Material.Dark
+    background: Rectangle { color: Theme.background }
+
+    SeasonDetailScreenState {
+        id: season
+        series: screen.series
+        seasonNumber: screen.seasonNumber
+        onPlayRequested: (media) => screen.play(media)
+        onEpisodeNotAvailable: (title) => {
+            notAvailableDialog.episodeTitle = title
+            notAvailableDialog.open()
+        }
+        onDownloadInfoRequested: (title, status, debridId, magnet) => {
+            downloadInfoDialog.title = title
+            downloadInfoDialog.status = status
+            downloadInfoDialog.debridId = debridId
+            downloadInfoDialog.magnet = magnet
+            downloadInfoDialog.open()
+        }
+        onSnackBar: (message, success) => snack.show(message, success ? Theme.success : Theme.error, 4000)
+    }
+
+    function play(media) {
+        ApplicationWindow.window.openVideoPlayer(media)
+    }
+
+    // Opens the add-torrent dialog for this season; it goes when it closes.
+    function showAddTorrentModal() {
+        console.debug("🧲 add-torrent dialog for", season.seriesTitle, season.seasonTitle)
+        const dialog = addTorrentComponent.createObject(screen, {
+            mediaTitle: season.seriesTitle,
+            seasonTitle: season.seasonTitle
+        })
+        if (!dialog) {
+            console.warn("❌ the add-torrent dialog could not be made:", addTorrentComponent.errorString())
+            return null
+        }
+        season.connectAddTorrentModal(dialog.modalState)
+        dialog.open()
+        return dialog
+    }
+
+    Component {
+        id: addTorrentComponent
+        AddTorrentModal {
+            onClosed: destroy()
+        }
+    }
+
+    header: ToolBar {
+        Material.background: Theme.surface
+        RowLayout {
+            anchors.fill: parent
+            spacing: 4
+            ToolButton {
+                objectName: "seasonBackButton"
+                contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
+                onClicked: if (screen.StackView.view) screen.StackView.view.pop()
+            }
+            Label {
+                objectName: "seasonBarTitle"
+                Layout.fillWidth: true
+                text: season.barTitle
+                font.pixelSize: Theme.fontTitle
+                elide: Text.ElideRight
+            }
+            ToolButton {
+                objectName: "addTorrentButton"
+                contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "add" } }
+                ToolTip.visible: hovered
+                ToolTip.text: "Ajouter un torrent/magnet"
+                onClicked: screen.showAddTorrentModal()
+            }
+            ToolButton {
+                objectName: "seasonReloadButton"
+                contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "refresh" } }
+                onClicked: season.reload()
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: Theme.spacing
+        spacing: Theme.spacingLarge
+
+        SeasonHeader {
+            Layout.fillWidth: true
+            title: season.seasonTitle
+            year: season.seasonYear
+            overview: season.seasonOverview
+            posterUrl: season.seasonPosterUrl
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "episodesLoading"
+                anchors.centerIn: parent
+                running: visible
+                visible: season.episodesStatus === SeasonDetailScreenState.Loading
+            }
+
+            ColumnLayout {
+                objectName: "episodesError"
+                anchors.centerIn: parent
+                width: Math.min(parent.width, 560)
+                visible: season.episodesStatus === SeasonDetailScreenState.Error
+                spacing: 12
+                SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 48; height: 48; name: "error"; color: Theme.error }
+                Text {
+                    objectName: "episodesErrorText"
+                    Layout.fillWidth: true
+                    text: season.errorText
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.fontSmall
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Button {
+                    objectName: "episodesRetryButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Réessayer"
+                    font.capitalization: Font.MixedCase
+                    onClicked: season.retry()
+                }
+            }
+
+            ColumnLayout {
+                objectName: "episodesEmpty"
+                anchors.centerIn: parent
+                visible: season.episodesStatus === SeasonDetailScreenState.Empty
+                spacing: 12
+                SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; name: "tvOff"; color: "#9E9E9E" }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Aucun épisode trouvé"
+                    color: "#9E9E9E"
+                    font.pixelSize: Theme.fontBody
+                }
+            }
+
+            ListView {
+                id: episodeList
+                objectName: "episodesList"
+                anchors.fill: parent
+                visible: season.episodesStatus === SeasonDetailScreenState.Data
+                clip: true
+                spacing: 12
+                topMargin: 4
+                bottomMargin: 8
+                leftMargin: 4
+                rightMargin: 4
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                model: season.episodes
+                delegate: EpisodeCard {
+                    required property int index
+                    required property var model
+                    objectName: "episodeCard" + model.episodeNumber
+                    width: episodeList.width - episodeList.leftMargin - episodeList.rightMargin
+                    episodeNumber: model.episodeNumber
+                    title: model.title
+                    overview: model.overview
+                    thumbnailUrl: model.thumbnailUrl
+                    playable: model.playable
+                    watched: model.watched
+                    status: model.status
+                    statusText: model.statusText
+                    runtimeText: model.runtimeText
+                    ratingText: model.ratingText
+                    showsSeparator: model.showsSeparator
+                    progressText: model.progressText
+                    markWatchedLabel: model.markWatchedLabel
+                    onTapped: season.playEpisode(index)
+                    onMenuChosen: (value) => season.handleEpisodeAction(index, value)
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: notAvailableDialog
+        objectName: "episodeNotAvailableDialog"
+        property string episodeTitle
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(460, screen.width - 48)
+        modal: true
+        title: Texts.episodeNotAvailable
+        Label {
+            objectName: "episodeNotAvailableText"
+            width: parent.width
+            text: Texts.episodeNotAvailableMessage(notAvailableDialog.episodeTitle)
+            wrapMode: Text.WordWrap
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "episodeNotAvailableOk"
+                text: "OK"
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+    }
+
+    Dialog {
+        id: downloadInfoDialog
+        objectName: "downloadInfoDialog"
+        property string status
+        property string debridId
+        property string magnet
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(520, screen.width - 48)
+        modal: true
+        ColumnLayout {
+            width: parent.width
+            spacing: 8
+            Label {
+                objectName: "downloadInfoStatus"
+                Layout.fillWidth: true
+                text: Texts.statusLabel(downloadInfoDialog.status)
+                wrapMode: Text.WrapAnywhere
+            }
+            Label {
+                objectName: "downloadInfoDebridId"
+                Layout.fillWidth: true
+                visible: downloadInfoDialog.debridId.length > 0
+                text: Texts.debridIdLabel(downloadInfoDialog.debridId)
+                wrapMode: Text.WrapAnywhere
+            }
+            Label {
+                objectName: "downloadInfoMagnet"
+                Layout.fillWidth: true
+                visible: downloadInfoDialog.magnet.length > 0
+                text: "Magnet: " + downloadInfoDialog.magnet
+                wrapMode: Text.WrapAnywhere
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "downloadInfoClose"
+                text: Texts.close
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+    }
+
+    SnackBar {
+        id: snack
+    }
+}

@@ -1,0 +1,291 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zerlith
+
+// The page of one series or anime: its poster and facts with the watch statistics, then its
+// seasons as poster grids, regular seasons first and specials after.
+Page {
+    id: screen
+    objectName: "seriesDetailScreen"
+    required property var media
+
+    Material.theme: Material.Dark
+    background: Rectangle { color: Theme.background }
+
+    SeriesDetailScreenState {
+        id: series
+        media: screen.media
+    }
+
+    header: ToolBar {
+        Material.background: Theme.surface
+        RowLayout {
+            anchors.fill: parent
+            spacing: 4
+            ToolButton {
+                objectName: "seriesBackButton"
+                contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
+                onClicked: if (screen.StackView.view) screen.StackView.view.pop()
+            }
+            Label {
+                objectName: "seriesBarTitle"
+                Layout.fillWidth: true
+                text: series.title
+                font.pixelSize: Theme.fontTitle
+                elide: Text.ElideRight
+            }
+            ToolButton {
+                objectName: "seriesReloadButton"
+                contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "refresh" } }
+                onClicked: series.reload()
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: Theme.spacing
+        spacing: Theme.spacingLarge
+
+        // The header: poster, facts, statistics and overview.
+        RowLayout {
+            objectName: "seriesHeader"
+            Layout.fillWidth: true
+            spacing: Theme.spacing
+
+            PosterImage {
+                objectName: "seriesPoster"
+                Layout.preferredWidth: 120
+                Layout.preferredHeight: 180
+                Layout.alignment: Qt.AlignTop
+                source: series.posterUrl
+                fallbackIcon: "film"
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 6
+
+                Text {
+                    objectName: "seriesTitle"
+                    Layout.fillWidth: true
+                    text: series.title
+                    color: Theme.textPrimary
+                    font.pixelSize: 26
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "seriesYear"
+                    visible: series.yearText.length > 0
+                    text: series.yearText
+                    color: "#9E9E9E"
+                    font.pixelSize: Theme.fontBody
+                }
+                RowLayout {
+                    visible: series.ratingText.length > 0
+                    spacing: 4
+                    SeasonIcon { width: 18; height: 18; name: "star"; color: "#FFC107" }
+                    Text {
+                        objectName: "seriesRating"
+                        text: series.ratingText
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontSmall
+                    }
+                }
+                ColumnLayout {
+                    objectName: "watchStats"
+                    visible: series.hasStats
+                    Layout.preferredWidth: 320
+                    Layout.topMargin: 4
+                    spacing: 6
+                    Text {
+                        objectName: "watchedText"
+                        text: series.watchedText
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontSmall
+                    }
+                    Rectangle {
+                        objectName: "watchTrack"
+                        Layout.fillWidth: true
+                        implicitHeight: 6
+                        radius: 3
+                        color: "#E0E0E0"
+                        Rectangle {
+                            objectName: "watchBar"
+                            width: parent.width * Math.max(0, Math.min(1, series.watchFraction))
+                            height: parent.height
+                            radius: 3
+                            color: series.watchBarGreen ? Theme.success : Theme.info
+                        }
+                    }
+                    Text {
+                        objectName: "availableText"
+                        text: series.availableText
+                        color: "#9E9E9E"
+                        font.pixelSize: 12
+                    }
+                }
+                Text {
+                    objectName: "seriesOverview"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    visible: text.length > 0
+                    text: series.overview
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.fontSmall
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 4
+                    elide: Text.ElideRight
+                }
+            }
+        }
+
+        // The seasons, by the state of their holder.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "seasonsLoading"
+                anchors.centerIn: parent
+                running: visible
+                visible: series.seasonsStatus === SeriesDetailScreenState.Loading
+            }
+
+            ColumnLayout {
+                objectName: "seasonsError"
+                anchors.centerIn: parent
+                width: Math.min(parent.width, 560)
+                visible: series.seasonsStatus === SeriesDetailScreenState.Error
+                spacing: 12
+                SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 48; height: 48; name: "error"; color: Theme.error }
+                Text {
+                    objectName: "seasonsErrorText"
+                    Layout.fillWidth: true
+                    text: series.errorText
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.fontSmall
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Button {
+                    objectName: "seasonsRetryButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Réessayer"
+                    font.capitalization: Font.MixedCase
+                    onClicked: series.retry()
+                }
+            }
+
+            ColumnLayout {
+                objectName: "seasonsEmpty"
+                anchors.centerIn: parent
+                visible: series.seasonsStatus === SeriesDetailScreenState.Empty
+                spacing: 12
+                SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; name: "tvOff"; color: "#9E9E9E" }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Aucune saison trouvée"
+                    color: "#9E9E9E"
+                    font.pixelSize: Theme.fontBody
+                }
+            }
+
+            Flickable {
+                id: seasonsView
+                objectName: "seasonsList"
+                anchors.fill: parent
+                visible: series.seasonsStatus === SeriesDetailScreenState.Data
+                clip: true
+                contentWidth: width
+                contentHeight: seasonsColumn.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: seasonsColumn
+                    width: seasonsView.width
+
+                    Text {
+                        objectName: "regularHeading"
+                        visible: series.regularSeasons.count > 0
+                        text: "Saisons"
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontTitle
+                        font.bold: true
+                        bottomPadding: 12
+                    }
+                    SeasonGrid {
+                        objectName: "regularGrid"
+                        width: seasonsView.width + 8
+                        visible: series.regularSeasons.count > 0
+                        model: series.regularSeasons
+                        onSeasonTapped: (number) => screen.openSeason(number)
+                    }
+                    Item {
+                        objectName: "specialsSpace"
+                        visible: series.specialSeasons.count > 0
+                        width: 1
+                        height: 32
+                    }
+                    Text {
+                        objectName: "specialsHeading"
+                        visible: series.specialSeasons.count > 0
+                        text: "Épisodes spéciaux"
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontTitle
+                        font.bold: true
+                        bottomPadding: 12
+                    }
+                    SeasonGrid {
+                        objectName: "specialsGrid"
+                        width: seasonsView.width + 8
+                        visible: series.specialSeasons.count > 0
+                        model: series.specialSeasons
+                        onSeasonTapped: (number) => screen.openSeason(number)
+                    }
+                }
+            }
+        }
+    }
+
+    function openSeason(number) {
+        ApplicationWindow.window.openSeasonDetail(series.media, number)
+    }
+
+    // Five columns, 8 pixels apart, cards of width / height 0.67.
+    component SeasonGrid: GridView {
+        id: grid
+        signal seasonTapped(int number)
+        // The grid reaches 8 pixels past the view, so that five cells of card and gap fit.
+        readonly property real cardWidth: width / 5 - 8
+        height: Math.ceil(count / 5) * cellHeight
+        interactive: false
+        cellWidth: width / 5 - 0.01
+        cellHeight: cardWidth / 0.67 + 8
+        delegate: Component {
+            Item {
+                id: cell
+                required property int seasonNumber
+                required property string displayTitle
+                required property string year
+                required property string posterUrl
+                width: grid.cardWidth
+                height: grid.cardWidth / 0.67
+
+                SeasonCard {
+                    anchors.fill: parent
+                    objectName: "seasonCard" + cell.seasonNumber
+                    title: cell.displayTitle
+                    year: cell.year
+                    posterUrl: cell.posterUrl
+                    onTapped: grid.seasonTapped(cell.seasonNumber)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects as Effects
+import Zerlith
+
+// An episode's still, 160 x 90; without one, a blue-to-purple box with a play icon.
+PosterImage {
+    id: backdrop
+    objectName: "episodeBackdrop"
+    implicitWidth: 160
+    implicitHeight: 90
+    fallbackColor: "transparent"
+    fallbackIcon: "playCircle"
+    fallbackIconColor: "white"
+    fallbackIconSize: 34
+
+    Rectangle {
+        id: shape
+        anchors.fill: parent
+        radius: backdrop.radius
+        visible: false
+    }
+    Effects.LinearGradient {
+        anchors.fill: parent
+        z: -1
+        visible: !backdrop.showsPicture
+        source: shape
+        start: Qt.point(0, 0)
+        end: Qt.point(width, height)
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#2196F3" }
+            GradientStop { position: 1; color: "#9C27B0" }
+        }
+    }
+}

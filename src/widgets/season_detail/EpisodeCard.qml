@@ -1,0 +1,243 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Zerlith
+
+// One episode of the season screen: its still with the number and status, its texts and a menu.
+// A playable episode is raised higher and plays on a tap; another ignores taps.
+Item {
+    id: card
+    property int episodeNumber
+    property string title
+    property string overview
+    property string thumbnailUrl
+    property bool playable
+    property bool watched
+    property string status
+    property string statusText
+    property string runtimeText
+    property string ratingText
+    property bool showsSeparator
+    property string progressText
+    property string markWatchedLabel
+
+    signal tapped()
+    signal menuChosen(string value)
+
+    implicitHeight: Math.max(90, texts.implicitHeight) + 24
+
+    RectangularGlow {
+        anchors.fill: surface
+        anchors.topMargin: card.playable ? 4 : 2
+        glowRadius: card.playable ? 8 : 4
+        spread: 0.1
+        color: Qt.rgba(0, 0, 0, card.playable ? 0.55 : 0.35)
+        cornerRadius: surface.radius + glowRadius
+    }
+
+    Rectangle {
+        id: surface
+        objectName: "episodeCardSurface"
+        anchors.fill: parent
+        radius: Theme.radius
+        color: tapArea.containsMouse && card.playable ? "#333333" : Theme.card
+
+        MouseArea {
+            id: tapArea
+            objectName: "episodeCardTap"
+            anchors.fill: parent
+            hoverEnabled: true
+            enabled: card.playable
+            cursorShape: card.playable ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: card.tapped()
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 14
+
+            Item {
+                Layout.preferredWidth: 160
+                Layout.preferredHeight: 90
+                Layout.alignment: Qt.AlignTop
+
+                EpisodeBackdrop {
+                    anchors.fill: parent
+                    source: card.thumbnailUrl
+                }
+                Rectangle {
+                    objectName: "playOverlay"
+                    anchors.fill: parent
+                    radius: Theme.radiusSmall
+                    visible: card.playable
+                    color: Qt.rgba(0, 0, 0, 0.4)
+                    SeasonIcon {
+                        anchors.centerIn: parent
+                        width: 40
+                        height: 40
+                        name: "play"
+                    }
+                }
+                Rectangle {
+                    objectName: "episodeNumberBadge"
+                    x: 6
+                    y: 6
+                    width: Math.max(24, badgeText.implicitWidth + 10)
+                    height: 24
+                    radius: 6
+                    color: Qt.rgba(0, 0, 0, 0.7)
+                    Text {
+                        id: badgeText
+                        anchors.centerIn: parent
+                        text: card.episodeNumber
+                        color: "white"
+                        font.pixelSize: 12
+                        font.bold: true
+                    }
+                }
+                StatusChip {
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 6
+                    status: card.status
+                    text: card.statusText
+                }
+            }
+
+            ColumnLayout {
+                id: texts
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 4
+
+                RowLayout {
+                    spacing: 6
+                    Text {
+                        objectName: "episodeLabel"
+                        text: "Ep. " + card.episodeNumber
+                        color: Theme.info
+                        font.pixelSize: 13
+                        font.bold: true
+                    }
+                    SeasonIcon {
+                        objectName: "watchedCheck"
+                        visible: card.watched
+                        width: 16
+                        height: 16
+                        name: "check"
+                        color: Theme.success
+                    }
+                }
+                Text {
+                    objectName: "episodeTitle"
+                    Layout.fillWidth: true
+                    text: card.title
+                    color: Theme.textPrimary
+                    font.pixelSize: Theme.fontBody
+                    font.bold: true
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                RowLayout {
+                    objectName: "episodeFacts"
+                    visible: card.runtimeText.length > 0 || card.ratingText.length > 0
+                    spacing: 4
+                    SeasonIcon {
+                        visible: card.runtimeText.length > 0
+                        width: 14
+                        height: 14
+                        name: "clock"
+                        color: "#9E9E9E"
+                    }
+                    Text {
+                        objectName: "episodeRuntime"
+                        visible: card.runtimeText.length > 0
+                        text: card.runtimeText
+                        color: "#9E9E9E"
+                        font.pixelSize: 12
+                    }
+                    Text {
+                        objectName: "episodeSeparator"
+                        visible: card.showsSeparator
+                        text: "•"
+                        color: "#9E9E9E"
+                        font.pixelSize: 12
+                    }
+                    SeasonIcon {
+                        visible: card.ratingText.length > 0
+                        width: 14
+                        height: 14
+                        name: "star"
+                        color: "#FFC107"
+                    }
+                    Text {
+                        objectName: "episodeRating"
+                        visible: card.ratingText.length > 0
+                        text: card.ratingText
+                        color: "#9E9E9E"
+                        font.pixelSize: 12
+                    }
+                }
+                Text {
+                    objectName: "episodeOverview"
+                    Layout.fillWidth: true
+                    visible: card.overview.length > 0
+                    text: card.overview
+                    color: Theme.textSecondary
+                    font.pixelSize: 13
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                }
+                RowLayout {
+                    objectName: "episodeProgress"
+                    visible: card.progressText.length > 0
+                    spacing: 4
+                    SeasonIcon {
+                        width: 14
+                        height: 14
+                        name: "play"
+                        color: Theme.info
+                    }
+                    Text {
+                        text: card.progressText
+                        color: Theme.info
+                        font.pixelSize: 12
+                    }
+                }
+            }
+
+            ToolButton {
+                id: menuButton
+                objectName: "episodeMenuButton"
+                Layout.alignment: Qt.AlignTop
+                contentItem: Item {
+                    SeasonIcon { anchors.centerIn: parent; width: 20; height: 20; name: "more" }
+                }
+                onClicked: menu.open()
+
+                Menu {
+                    id: menu
+                    objectName: "episodeMenu"
+                    y: menuButton.height
+                    MenuItem {
+                        objectName: "markWatchedEntry"
+                        height: 48
+                        text: card.markWatchedLabel
+                        onTriggered: card.menuChosen("mark_watched")
+                    }
+                    MenuItem {
+                        objectName: "downloadInfoEntry"
+                        height: card.playable ? 48 : 0
+                        visible: card.playable
+                        text: "Infos de téléchargement"
+                        onTriggered: card.menuChosen("download_info")
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import Zerlith
+
+// An episode's status on a coloured chip.
+Rectangle {
+    id: chip
+    objectName: "statusChip"
+    // The status's wire text and its label.
+    property string status
+    property string text
+
+    implicitWidth: label.implicitWidth + 16
+    implicitHeight: label.implicitHeight + 6
+    radius: height / 2
+    color: status === "ready" ? Theme.success
+         : status === "processing" ? Theme.warning
+         : status === "error" ? Theme.error
+         : "#9E9E9E"
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: chip.text
+        color: "white"
+        font.pixelSize: 12
+    }
+}
