@@ -57,6 +57,7 @@ ApplicationWindow {
             navigation.pop(StackView.Immediate)
             window.openSeriesDetail(media)
         })
+    }
     // The page of a series or anime header record (a `Media` value).
     function openSeriesDetail(media) {
         return navigation.push(seriesDetailPage, { media: media })
@@ -85,6 +86,8 @@ ApplicationWindow {
     Component {
         id: episodeDetailPage
         EpisodeDetailScreen {}
+    }
+    Component {
         id: seriesDetailPage
         SeriesDetailScreen {}
     }
