@@ -2,6 +2,7 @@
 
 #include "app/app_config.h"
 #include "services/settings_service.h"
+#include "utils/json_value.h"
 #include "utils/logging.h"
 
 #include <QFile>
@@ -88,7 +89,7 @@ std::optional<QJsonObject> jobEntry(const QJsonObject &data)
 // "statusCode" when it is a whole number of at least 0; anything else counts as absent.
 std::optional<qint64> statusCodeOf(const QJsonObject &entry)
 {
-    const auto code = Http::integerOf(entry.value(QLatin1String("statusCode")));
+    const auto code = JsonValue::wholeNumber(entry.value(QLatin1String("statusCode")));
     if (!code || *code < 0)
         return std::nullopt;
     return code;
@@ -106,7 +107,7 @@ void collectFiles(const QJsonArray &entries, QList<UnifiedFile> &files)
         }
         files.append(UnifiedFile{entry.value(QLatin1String("n")).toString(QStringLiteral("Unknown")),
             entry.value(QLatin1String("l")).toString(),
-            Http::integerOf(entry.value(QLatin1String("s"))).value_or(0)});
+            JsonValue::wholeNumber(entry.value(QLatin1String("s"))).value_or(0)});
     }
 }
 
@@ -146,12 +147,9 @@ QCoro::Task<AllDebridUploadResult> upload(
     qCDebug(lcAllDebrid).noquote() << "📤 POST" << path;
     const Answer answer
         = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
-    qCDebug(lcAllDebrid).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
-
-    if (answer.failure) {
-        qCDebug(lcAllDebrid).noquote() << "❌ upload failed:" << DebridHttp::failureText(answer);
+    Http::logAnswer(lcAllDebrid(), path, answer, key);
+    if (answer.failure)
         co_return failure(DebridHttp::failureText(answer));
-    }
     if (answer.status != 200)
         co_return failure(
             QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
@@ -177,9 +175,7 @@ QCoro::Task<std::optional<QJsonObject>> postForm(Connection connection, QString 
     const QByteArray form = Http::formBody(fields);
     qCDebug(lcAllDebrid).noquote() << "🔍 POST" << path << "for job" << fields.value(0).second;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
-    qCDebug(lcAllDebrid).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
-    if (answer.failure)
-        qCDebug(lcAllDebrid).noquote() << "❌ request failed:" << DebridHttp::failureText(answer);
+    Http::logAnswer(lcAllDebrid(), path, answer, key);
     co_return successData(answer);
 }
 
@@ -203,7 +199,7 @@ QCoro::Task<std::optional<QList<UnifiedFile>>> files(Connection connection, QStr
             continue;
         if (magnet.contains(QLatin1String("error"))) {
             qCDebug(lcAllDebrid).noquote() << "❌ no files for job" << id << "-"
-                                           << Http::valueText(magnet.value(QLatin1String("error")));
+                                           << JsonValue::text(magnet.value(QLatin1String("error")));
             co_return std::nullopt;
         }
         QList<UnifiedFile> found;
@@ -345,8 +341,8 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection
     qCDebug(lcAllDebrid).noquote() << "🔍 POST" << unlockPath;
     const Answer answer
         = co_await Http::send(connection.network.get(), post, "POST", form);
-    // The answer holds the direct link, which carries a token of its own: only its status is logged.
-    qCDebug(lcAllDebrid).noquote() << "📥" << unlockPath << answer.status;
+    // The answer holds the direct link, which carries a token of its own: the log drops it.
+    Http::logAnswer(lcAllDebrid(), unlockPath, answer, *key);
     const auto data = successData(answer);
     const QJsonValue direct = data ? data->value(QLatin1String("link")) : QJsonValue();
     // A delayed link comes with an empty "link": there is nothing to play yet.

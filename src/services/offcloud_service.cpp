@@ -2,6 +2,7 @@
 
 #include "app/app_config.h"
 #include "services/settings_service.h"
+#include "utils/json_value.h"
 #include "utils/logging.h"
 
 #include <QFile>
@@ -85,12 +86,9 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
     qCDebug(lcOffcloud).noquote() << "📤 POST" << path;
     const Answer answer
         = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
-    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
-
-    if (answer.failure) {
-        qCDebug(lcOffcloud).noquote() << "❌ upload failed:" << DebridHttp::failureText(answer);
+    Http::logAnswer(lcOffcloud(), path, answer, key);
+    if (answer.failure)
         co_return failure(DebridHttp::failureText(answer));
-    }
     if (answer.status != 200)
         co_return failure(
             QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
@@ -101,10 +99,10 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
         co_return failure(error);
     }
     if (object->contains(QLatin1String("error")))
-        co_return failure(Http::valueText(object->value(QLatin1String("error"))));
+        co_return failure(JsonValue::text(object->value(QLatin1String("error"))));
     if (object->contains(QLatin1String("not_available")))
         co_return failure(
-            QStringLiteral("Not available: ") + Http::valueText(object->value(QLatin1String("not_available"))));
+            QStringLiteral("Not available: ") + JsonValue::text(object->value(QLatin1String("not_available"))));
     const auto id = DebridHttp::idText(object->value(QLatin1String("requestId")));
     if (!id) {
         qCDebug(lcOffcloud) << "❌ upload answer without a request id";
@@ -124,11 +122,8 @@ QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString re
     const QByteArray form = Http::formBody(fields);
     qCDebug(lcOffcloud).noquote() << "🔍 POST" << path << "for job" << requestId;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
-    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
-    if (answer.failure) {
-        qCDebug(lcOffcloud).noquote() << "❌ status request failed:" << DebridHttp::failureText(answer);
-        co_return std::nullopt;
-    }
+    // A finished job's answer holds its download link: the log drops it.
+    Http::logAnswer(lcOffcloud(), path, answer, key);
     if (answer.status != 200)
         co_return std::nullopt;
     QString error;
@@ -146,8 +141,8 @@ QCoro::Task<std::optional<QString>> exploredLink(Connection connection, QString 
     const QString path = get.url().path();
     qCDebug(lcOffcloud).noquote() << "🔍 GET" << path;
     const Answer answer = co_await Http::send(connection.network.get(), get, "GET");
-    // The answer lists links that carry no key but lead to the user's files: only its status is logged.
-    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status;
+    // The answer lists links that carry no key but lead to the user's files: the log drops them.
+    Http::logAnswer(lcOffcloud(), path, answer, key);
     if (answer.status != 200)
         co_return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(answer.body);
@@ -236,7 +231,7 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
         co_return std::nullopt;
     const QJsonValue name = record.value(QLatin1String("fileName"));
     UnifiedTorrentInfo info;
-    info.name = name.isUndefined() || name.isNull() ? QStringLiteral("Unknown") : Http::valueText(name);
+    info.name = name.isUndefined() || name.isNull() ? QStringLiteral("Unknown") : JsonValue::text(name);
     co_return info;
 }
 

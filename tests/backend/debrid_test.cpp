@@ -1466,6 +1466,14 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(QLatin1String("key=")), qPrintable(line));
         }
     }
+
+    // Runs last as well: the answers that held download or file links were logged without them.
+    void noLogLineHoldsALink()
+    {
+        for (const auto &line : m_wholeRun->lines())
+            QVERIFY2(!line.contains(QLatin1String("http://")) && !line.contains(QLatin1String("https://")),
+                qPrintable(line));
+    }
 };
 
 QTEST_GUILESS_MAIN(DebridTest)
