@@ -5,7 +5,6 @@
 #include "utils/json_value.h"
 #include "utils/logging.h"
 
-#include <QFile>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,17 +63,6 @@ QJsonObject jobRecord(const QJsonObject &answer, const QString &requestId)
     if (nested.isObject())
         return nested.toObject();
     return answer;
-}
-
-QFileDevice::FileError readFile(const QString &path, QByteArray &bytes, QString &error)
-{
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
-        return source.error();
-    }
-    bytes = source.readAll();
-    return QFileDevice::NoError;
 }
 
 QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form, QHttpMultiPart *multiPart, QString key)
@@ -152,47 +140,30 @@ QCoro::Task<std::optional<QString>> exploredLink(Connection connection, QString 
     co_return links.first().toString();
 }
 
-QCoro::Task<OffcloudUploadResult> uploadFormWith(Connection connection, QString url)
+QCoro::Task<OffcloudUploadResult> uploadFormWith(Connection connection, QString key, QString url)
 {
-    const auto key = co_await connection.settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return failure(QStringLiteral("API key not found"));
-    }
     const Http::Fields fields{{QStringLiteral("url"), url}};
     const QByteArray form = Http::formBody(fields);
-    co_return co_await upload(connection, form, nullptr, *key);
+    co_return co_await upload(connection, form, nullptr, key);
 }
 
-QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, PickedFile file)
+QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, QString key, PickedFile file)
 {
-    const auto key = co_await connection.settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return failure(QStringLiteral("API key not found"));
-    }
-    QByteArray bytes;
     QString error;
-    if (readFile(file.path, bytes, error) != QFileDevice::NoError) {
+    const auto bytes = DebridHttp::readPickedFile(file, &error);
+    if (!bytes) {
         qCDebug(lcOffcloud).noquote() << "❌ cannot read" << file.name << "-" << error;
         co_return failure(error);
     }
     const QString partName = QStringLiteral("url");
-    const Http::FilePart part{partName, file.name, bytes, QStringLiteral("application/x-bittorrent")};
+    const Http::FilePart part{partName, file.name, *bytes, QStringLiteral("application/x-bittorrent")};
     QHttpMultiPart *multiPart = Http::multipart({part});
-    co_return co_await upload(connection, {}, multiPart, *key);
+    co_return co_await upload(connection, {}, multiPart, key);
 }
 
-QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connection connection, QString requestId)
+QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connection connection, QString key, QString requestId)
 {
-    if (requestId.trimmed().isEmpty())
-        co_return errorStatus(requestId);
-    const auto key = co_await connection.settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return std::nullopt;
-    }
-    const auto answer = co_await status(connection, requestId, *key);
+    const auto answer = co_await status(connection, requestId, key);
     if (!answer || answer->contains(QLatin1String("error")))
         co_return errorStatus(requestId);
     const QJsonObject record = jobRecord(*answer, requestId);
@@ -208,7 +179,7 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connectio
     if (!url.isEmpty())
         co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, url, requestId};
 
-    const auto explored = co_await exploredLink(connection, requestId, *key);
+    const auto explored = co_await exploredLink(connection, requestId, key);
     if (!explored) {
         qCDebug(lcOffcloud).noquote() << "❌ job" << requestId << "is downloaded without a link";
         co_return errorStatus(requestId);
@@ -216,14 +187,9 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connectio
     co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, *explored, requestId};
 }
 
-QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString requestId)
+QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString key, QString requestId)
 {
-    const auto key = co_await connection.settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return std::nullopt;
-    }
-    const auto answer = co_await status(connection, requestId, *key);
+    const auto answer = co_await status(connection, requestId, key);
     if (!answer || answer->contains(QLatin1String("error")))
         co_return std::nullopt;
     const QJsonObject record = jobRecord(*answer, requestId);
@@ -240,6 +206,22 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(QString link)
     co_return link;
 }
 
+QCoro::Task<std::optional<QString>> readKey(SettingsService *settings)
+{
+    co_return co_await settings->getOffcloudApiKey();
+}
+
+const DebridHttp::KeySource keySource{"Offcloud", &lcOffcloud, &readKey};
+
+// A blank id names no job: nothing is asked, whether or not there is a key.
+QCoro::Task<std::optional<OffcloudStatusResult>> checkNamedJob(Connection connection, QString requestId)
+{
+    if (requestId.trimmed().isEmpty())
+        co_return errorStatus(requestId);
+    co_return co_await DebridHttp::withKey(keySource, std::move(connection), std::optional<OffcloudStatusResult>(),
+                                           &checkMagnetStatusWith, std::move(requestId));
+}
+
 } // namespace
 
 OffcloudService::OffcloudService(SettingsService &settings)
@@ -252,27 +234,27 @@ OffcloudService::OffcloudService(SettingsService &settings)
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadMagnet(QString magnetLink)
 {
-    return uploadFormWith(m_connection, std::move(magnetLink));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadFormWith, std::move(magnetLink));
 }
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrent(QString address)
 {
-    return uploadFormWith(m_connection, std::move(address));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadFormWith, std::move(address));
 }
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrentFile(PickedFile file)
 {
-    return uploadTorrentFileWith(m_connection, std::move(file));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
 }
 
 QCoro::Task<std::optional<OffcloudStatusResult>> OffcloudService::checkMagnetStatus(QString requestId)
 {
-    return checkMagnetStatusWith(m_connection, std::move(requestId));
+    return checkNamedJob(m_connection, std::move(requestId));
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> OffcloudService::getTorrentInfo(QString requestId)
 {
-    return getTorrentInfoWith(m_connection, std::move(requestId));
+    return DebridHttp::withKey(keySource, m_connection, std::optional<UnifiedTorrentInfo>(), &getTorrentInfoWith, std::move(requestId));
 }
 
 QCoro::Task<std::optional<QString>> OffcloudService::unlockStreamingUrl(QString link)
