@@ -1,5 +1,7 @@
 #include "record_model.h"
 
+#include "utils/json_value.h"
+
 #include <QJsonValue>
 
 #include <cmath>
@@ -7,21 +9,7 @@
 
 QString RecordModel::getStringValue(const QString &key) const
 {
-    const QJsonValue v = m_data.value(key);
-    switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double d = v.toDouble();
-        if (std::floor(d) == d && std::abs(d) < 1e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d);
-    }
-    default:
-        return {};
-    }
+    return JsonValue::text(m_data.value(key));
 }
 
 bool RecordModel::getBoolValue(const QString &key) const

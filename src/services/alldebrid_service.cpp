@@ -2,9 +2,9 @@
 
 #include "app/app_config.h"
 #include "services/settings_service.h"
+#include "utils/json_value.h"
 #include "utils/logging.h"
 
-#include <QFile>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 
@@ -22,11 +22,6 @@ const QString filesPath = QStringLiteral("/v4/magnet/files");
 const QString unlockPath = QStringLiteral("/v4/link/unlock");
 
 constexpr qint64 readyCode = 4;
-
-QString noKeyText()
-{
-    return QStringLiteral("API key not found");
-}
 
 AllDebridUploadResult failure(const QString &text)
 {
@@ -88,7 +83,7 @@ std::optional<QJsonObject> jobEntry(const QJsonObject &data)
 // "statusCode" when it is a whole number of at least 0; anything else counts as absent.
 std::optional<qint64> statusCodeOf(const QJsonObject &entry)
 {
-    const auto code = Http::integerOf(entry.value(QLatin1String("statusCode")));
+    const auto code = JsonValue::wholeNumber(entry.value(QLatin1String("statusCode")));
     if (!code || *code < 0)
         return std::nullopt;
     return code;
@@ -106,7 +101,7 @@ void collectFiles(const QJsonArray &entries, QList<UnifiedFile> &files)
         }
         files.append(UnifiedFile{entry.value(QLatin1String("n")).toString(QStringLiteral("Unknown")),
             entry.value(QLatin1String("l")).toString(),
-            Http::integerOf(entry.value(QLatin1String("s"))).value_or(0)});
+            JsonValue::wholeNumber(entry.value(QLatin1String("s"))).value_or(0)});
     }
 }
 
@@ -114,17 +109,6 @@ QHttpMultiPart *torrentPart(const QString &field, const QString &fileName, const
 {
     const Http::FilePart part{field, fileName, bytes, QStringLiteral("application/x-bittorrent")};
     return Http::multipart({part});
-}
-
-QFileDevice::FileError readFile(const QString &path, QByteArray &bytes, QString &error)
-{
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
-        return source.error();
-    }
-    bytes = source.readAll();
-    return QFileDevice::NoError;
 }
 
 QCoro::Task<std::optional<QString>> readKey(SettingsService *settings)
@@ -146,12 +130,9 @@ QCoro::Task<AllDebridUploadResult> upload(
     qCDebug(lcAllDebrid).noquote() << "📤 POST" << path;
     const Answer answer
         = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
-    qCDebug(lcAllDebrid).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
-
-    if (answer.failure) {
-        qCDebug(lcAllDebrid).noquote() << "❌ upload failed:" << DebridHttp::failureText(answer);
+    Http::logAnswer(lcAllDebrid(), path, answer, key);
+    if (answer.failure)
         co_return failure(DebridHttp::failureText(answer));
-    }
     if (answer.status != 200)
         co_return failure(
             QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
@@ -177,9 +158,7 @@ QCoro::Task<std::optional<QJsonObject>> postForm(Connection connection, QString 
     const QByteArray form = Http::formBody(fields);
     qCDebug(lcAllDebrid).noquote() << "🔍 POST" << path << "for job" << fields.value(0).second;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
-    qCDebug(lcAllDebrid).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
-    if (answer.failure)
-        qCDebug(lcAllDebrid).noquote() << "❌ request failed:" << DebridHttp::failureText(answer);
+    Http::logAnswer(lcAllDebrid(), path, answer, key);
     co_return successData(answer);
 }
 
@@ -203,7 +182,7 @@ QCoro::Task<std::optional<QList<UnifiedFile>>> files(Connection connection, QStr
             continue;
         if (magnet.contains(QLatin1String("error"))) {
             qCDebug(lcAllDebrid).noquote() << "❌ no files for job" << id << "-"
-                                           << Http::valueText(magnet.value(QLatin1String("error")));
+                                           << JsonValue::text(magnet.value(QLatin1String("error")));
             co_return std::nullopt;
         }
         QList<UnifiedFile> found;
@@ -214,26 +193,16 @@ QCoro::Task<std::optional<QList<UnifiedFile>>> files(Connection connection, QStr
     co_return std::nullopt;
 }
 
-QCoro::Task<AllDebridUploadResult> uploadMagnetWith(Connection connection, QString magnetLink)
+QCoro::Task<AllDebridUploadResult> uploadMagnetWith(Connection connection, QString key, QString magnetLink)
 {
-    const auto key = co_await readKey(connection.settings);
-    if (!key) {
-        qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
-        co_return failure(noKeyText());
-    }
     const Http::Fields fields{{QStringLiteral("magnets[]"), magnetLink}};
     const QByteArray form = Http::formBody(fields);
     const QString listName = QStringLiteral("magnets");
-    co_return co_await upload(connection, uploadPath, form, nullptr, listName, *key);
+    co_return co_await upload(connection, uploadPath, form, nullptr, listName, key);
 }
 
-QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrentWith(Connection connection, QString address)
+QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrentWith(Connection connection, QString key, QString address)
 {
-    const auto key = co_await readKey(connection.settings);
-    if (!key) {
-        qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
-        co_return std::nullopt;
-    }
     const QUrl url(address);
     qCDebug(lcAllDebrid).noquote() << "🔍 GET" << url.path();
     const QNetworkRequest get(url);
@@ -251,36 +220,26 @@ QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrentWith(Connection c
     const QString partName = QStringLiteral("files[]");
     QHttpMultiPart *multiPart = torrentPart(partName, fileName, torrent.body);
     const QString listName = QStringLiteral("files");
-    co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, *key);
+    co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, key);
 }
 
-QCoro::Task<AllDebridUploadResult> uploadTorrentFileWith(Connection connection, PickedFile file)
+QCoro::Task<AllDebridUploadResult> uploadTorrentFileWith(Connection connection, QString key, PickedFile file)
 {
-    const auto key = co_await readKey(connection.settings);
-    if (!key) {
-        qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
-        co_return failure(noKeyText());
-    }
-    QByteArray bytes;
     QString error;
-    if (readFile(file.path, bytes, error) != QFileDevice::NoError) {
+    const auto bytes = DebridHttp::readPickedFile(file, &error);
+    if (!bytes) {
         qCDebug(lcAllDebrid).noquote() << "❌ cannot read" << file.name << "-" << error;
         co_return failure(error);
     }
     const QString partName = QStringLiteral("files[]");
-    QHttpMultiPart *multiPart = torrentPart(partName, file.name, bytes);
+    QHttpMultiPart *multiPart = torrentPart(partName, file.name, *bytes);
     const QString listName = QStringLiteral("files");
-    co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, *key);
+    co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, key);
 }
 
-QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(Connection connection, QString id)
+QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(Connection connection, QString key, QString id)
 {
-    const auto key = co_await readKey(connection.settings);
-    if (!key) {
-        qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
-        co_return std::nullopt;
-    }
-    const auto data = co_await status(connection, id, *key);
+    const auto data = co_await status(connection, id, key);
     if (!data)
         co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id};
     const auto entry = jobEntry(*data);
@@ -294,7 +253,7 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(Connecti
     if (*code < readyCode)
         co_return AllDebridStatusResult{AllDebridMagnetStatus::processing, std::nullopt, id};
 
-    const auto found = co_await files(connection, id, *key);
+    const auto found = co_await files(connection, id, key);
     if (!found || found->isEmpty() || found->first().link.isEmpty()) {
         qCDebug(lcAllDebrid).noquote() << "❌ job" << id << "is ready without a file link";
         co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id};
@@ -302,14 +261,9 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(Connecti
     co_return AllDebridStatusResult{AllDebridMagnetStatus::ready, found->first().link, id};
 }
 
-QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString id)
+QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString key, QString id)
 {
-    const auto key = co_await readKey(connection.settings);
-    if (!key) {
-        qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
-        co_return std::nullopt;
-    }
-    const auto data = co_await status(connection, id, *key);
+    const auto data = co_await status(connection, id, key);
     std::optional<QJsonObject> entry;
     if (data)
         entry = jobEntry(*data);
@@ -321,7 +275,7 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
     info.links = QList<UnifiedFile>();
     // Only a finished job has files to list.
     if (statusCodeOf(*entry) == readyCode) {
-        const auto found = co_await files(connection, id, *key);
+        const auto found = co_await files(connection, id, key);
         if (!found)
             co_return std::nullopt;
         info.links = *found;
@@ -330,23 +284,18 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
     co_return info;
 }
 
-QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection, QString link)
+QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection, QString key, QString link)
 {
-    const auto key = co_await readKey(connection.settings);
-    if (!key) {
-        qCDebug(lcAllDebrid) << "❌ no AllDebrid key, nothing sent";
-        co_return std::nullopt;
-    }
-    QNetworkRequest post = request(unlockPath, Auth::none, *key);
+    QNetworkRequest post = request(unlockPath, Auth::none, key);
     post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const Http::Fields fields{{QStringLiteral("agent"), AppConfig::current().debridAgent},
-        {QStringLiteral("apikey"), *key}, {QStringLiteral("link"), link}};
+        {QStringLiteral("apikey"), key}, {QStringLiteral("link"), link}};
     const QByteArray form = Http::formBody(fields);
     qCDebug(lcAllDebrid).noquote() << "🔍 POST" << unlockPath;
     const Answer answer
         = co_await Http::send(connection.network.get(), post, "POST", form);
-    // The answer holds the direct link, which carries a token of its own: only its status is logged.
-    qCDebug(lcAllDebrid).noquote() << "📥" << unlockPath << answer.status;
+    // The answer holds the direct link, which carries a token of its own: the log drops it.
+    Http::logAnswer(lcAllDebrid(), unlockPath, answer, key);
     const auto data = successData(answer);
     const QJsonValue direct = data ? data->value(QLatin1String("link")) : QJsonValue();
     // A delayed link comes with an empty "link": there is nothing to play yet.
@@ -357,6 +306,8 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection
     qCDebug(lcAllDebrid) << "✅ link unlocked";
     co_return direct.toString();
 }
+
+const DebridHttp::KeySource keySource{"AllDebrid", &lcAllDebrid, &readKey};
 
 } // namespace
 
@@ -375,30 +326,30 @@ QCoro::Task<std::optional<QString>> AllDebridService::apiKey()
 
 QCoro::Task<AllDebridUploadResult> AllDebridService::uploadMagnet(QString magnetLink)
 {
-    return uploadMagnetWith(m_connection, std::move(magnetLink));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadMagnetWith, std::move(magnetLink));
 }
 
 QCoro::Task<std::optional<AllDebridUploadResult>> AllDebridService::uploadTorrent(QString address)
 {
-    return uploadTorrentWith(m_connection, std::move(address));
+    return DebridHttp::withKey(keySource, m_connection, std::optional<AllDebridUploadResult>(), &uploadTorrentWith, std::move(address));
 }
 
 QCoro::Task<AllDebridUploadResult> AllDebridService::uploadTorrentFile(PickedFile file)
 {
-    return uploadTorrentFileWith(m_connection, std::move(file));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
 }
 
 QCoro::Task<std::optional<AllDebridStatusResult>> AllDebridService::checkMagnetStatus(QString id)
 {
-    return checkMagnetStatusWith(m_connection, std::move(id));
+    return DebridHttp::withKey(keySource, m_connection, std::optional<AllDebridStatusResult>(), &checkMagnetStatusWith, std::move(id));
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> AllDebridService::getTorrentInfo(QString id)
 {
-    return getTorrentInfoWith(m_connection, std::move(id));
+    return DebridHttp::withKey(keySource, m_connection, std::optional<UnifiedTorrentInfo>(), &getTorrentInfoWith, std::move(id));
 }
 
 QCoro::Task<std::optional<QString>> AllDebridService::unlockStreamingUrl(QString link)
 {
-    return unlockStreamingUrlWith(m_connection, std::move(link));
+    return DebridHttp::withKey(keySource, m_connection, std::optional<QString>(), &unlockStreamingUrlWith, std::move(link));
 }

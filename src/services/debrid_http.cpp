@@ -1,5 +1,6 @@
 #include "debrid_http.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QVariant>
 
@@ -19,6 +20,21 @@ QString failureText(const Http::Answer &answer)
     if (answer.timedOut())
         return QStringLiteral("The server did not answer in time");
     return answer.failure.value_or(Http::describe(answer.error));
+}
+
+QString noKeyText()
+{
+    return QStringLiteral("API key not found");
+}
+
+std::optional<QByteArray> readPickedFile(const PickedFile &file, QString *error)
+{
+    QFile source(file.path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = source.errorString();
+        return std::nullopt;
+    }
+    return source.readAll();
 }
 
 std::optional<QString> idText(const QJsonValue &value)

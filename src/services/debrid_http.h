@@ -2,11 +2,16 @@
 
 #include "services/http/http_client.h"
 
+#include "services/debrid_service.h"
+
+#include <QCoroTask>
 #include <QJsonValue>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class QNetworkAccessManager;
 class SettingsService;
@@ -24,6 +29,33 @@ struct Connection {
 };
 
 Connection connection(SettingsService &settings);
+
+// Where a client finds the user's key, and where it says that there is none.
+struct KeySource {
+    const char *provider; // "AllDebrid", "Offcloud"
+    const QLoggingCategory &(*category)();
+    QCoro::Task<std::optional<QString>> (*read)(SettingsService *settings);
+};
+
+// The failure of an upload that found no key.
+QString noKeyText();
+
+// Reads the key afresh and runs `operation` with it. Without a key nothing is sent: the call logs
+// that and gives `missing`.
+template<typename R, typename... Args>
+QCoro::Task<R> withKey(KeySource source, Connection connection, R missing,
+                       QCoro::Task<R> (*operation)(Connection, QString, Args...), std::type_identity_t<Args>... args)
+{
+    const auto key = co_await source.read(connection.settings);
+    if (!key) {
+        qCDebug(source.category).noquote() << "❌ no" << source.provider << "key, nothing sent";
+        co_return missing;
+    }
+    co_return co_await operation(std::move(connection), *key, std::move(args)...);
+}
+
+// The bytes of a picked .torrent file; none, with the reason in `error`, when it cannot be read.
+std::optional<QByteArray> readPickedFile(const PickedFile &file, QString *error);
 
 // Why no answer came, as the debrid clients report it: a time-out in words of its own, anything
 // else in the fixed text of the HTTP layer.

@@ -2,9 +2,9 @@
 
 #include "app/app_config.h"
 #include "services/settings_service.h"
+#include "utils/json_value.h"
 #include "utils/logging.h"
 
-#include <QFile>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,17 +65,6 @@ QJsonObject jobRecord(const QJsonObject &answer, const QString &requestId)
     return answer;
 }
 
-QFileDevice::FileError readFile(const QString &path, QByteArray &bytes, QString &error)
-{
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
-        return source.error();
-    }
-    bytes = source.readAll();
-    return QFileDevice::NoError;
-}
-
 QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form, QHttpMultiPart *multiPart, QString key)
 {
     QNetworkRequest post = request(cloudPath, key);
@@ -85,12 +74,9 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
     qCDebug(lcOffcloud).noquote() << "📤 POST" << path;
     const Answer answer
         = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
-    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
-
-    if (answer.failure) {
-        qCDebug(lcOffcloud).noquote() << "❌ upload failed:" << DebridHttp::failureText(answer);
+    Http::logAnswer(lcOffcloud(), path, answer, key);
+    if (answer.failure)
         co_return failure(DebridHttp::failureText(answer));
-    }
     if (answer.status != 200)
         co_return failure(
             QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
@@ -101,10 +87,10 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
         co_return failure(error);
     }
     if (object->contains(QLatin1String("error")))
-        co_return failure(Http::valueText(object->value(QLatin1String("error"))));
+        co_return failure(JsonValue::text(object->value(QLatin1String("error"))));
     if (object->contains(QLatin1String("not_available")))
         co_return failure(
-            QStringLiteral("Not available: ") + Http::valueText(object->value(QLatin1String("not_available"))));
+            QStringLiteral("Not available: ") + JsonValue::text(object->value(QLatin1String("not_available"))));
     const auto id = DebridHttp::idText(object->value(QLatin1String("requestId")));
     if (!id) {
         qCDebug(lcOffcloud) << "❌ upload answer without a request id";
@@ -124,11 +110,8 @@ QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString re
     const QByteArray form = Http::formBody(fields);
     qCDebug(lcOffcloud).noquote() << "🔍 POST" << path << "for job" << requestId;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
-    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status << Http::bodyText(answer.body, key);
-    if (answer.failure) {
-        qCDebug(lcOffcloud).noquote() << "❌ status request failed:" << DebridHttp::failureText(answer);
-        co_return std::nullopt;
-    }
+    // A finished job's answer holds its download link: the log drops it.
+    Http::logAnswer(lcOffcloud(), path, answer, key);
     if (answer.status != 200)
         co_return std::nullopt;
     QString error;
@@ -146,8 +129,8 @@ QCoro::Task<std::optional<QString>> exploredLink(Connection connection, QString 
     const QString path = get.url().path();
     qCDebug(lcOffcloud).noquote() << "🔍 GET" << path;
     const Answer answer = co_await Http::send(connection.network.get(), get, "GET");
-    // The answer lists links that carry no key but lead to the user's files: only its status is logged.
-    qCDebug(lcOffcloud).noquote() << "📥" << path << answer.status;
+    // The answer lists links that carry no key but lead to the user's files: the log drops them.
+    Http::logAnswer(lcOffcloud(), path, answer, key);
     if (answer.status != 200)
         co_return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(answer.body);
@@ -157,47 +140,30 @@ QCoro::Task<std::optional<QString>> exploredLink(Connection connection, QString 
     co_return links.first().toString();
 }
 
-QCoro::Task<OffcloudUploadResult> uploadFormWith(Connection connection, QString url)
+QCoro::Task<OffcloudUploadResult> uploadFormWith(Connection connection, QString key, QString url)
 {
-    const auto key = co_await connection.settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return failure(QStringLiteral("API key not found"));
-    }
     const Http::Fields fields{{QStringLiteral("url"), url}};
     const QByteArray form = Http::formBody(fields);
-    co_return co_await upload(connection, form, nullptr, *key);
+    co_return co_await upload(connection, form, nullptr, key);
 }
 
-QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, PickedFile file)
+QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, QString key, PickedFile file)
 {
-    const auto key = co_await connection.settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return failure(QStringLiteral("API key not found"));
-    }
-    QByteArray bytes;
     QString error;
-    if (readFile(file.path, bytes, error) != QFileDevice::NoError) {
+    const auto bytes = DebridHttp::readPickedFile(file, &error);
+    if (!bytes) {
         qCDebug(lcOffcloud).noquote() << "❌ cannot read" << file.name << "-" << error;
         co_return failure(error);
     }
     const QString partName = QStringLiteral("url");
-    const Http::FilePart part{partName, file.name, bytes, QStringLiteral("application/x-bittorrent")};
+    const Http::FilePart part{partName, file.name, *bytes, QStringLiteral("application/x-bittorrent")};
     QHttpMultiPart *multiPart = Http::multipart({part});
-    co_return co_await upload(connection, {}, multiPart, *key);
+    co_return co_await upload(connection, {}, multiPart, key);
 }
 
-QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connection connection, QString requestId)
+QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connection connection, QString key, QString requestId)
 {
-    if (requestId.trimmed().isEmpty())
-        co_return errorStatus(requestId);
-    const auto key = co_await connection.settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return std::nullopt;
-    }
-    const auto answer = co_await status(connection, requestId, *key);
+    const auto answer = co_await status(connection, requestId, key);
     if (!answer || answer->contains(QLatin1String("error")))
         co_return errorStatus(requestId);
     const QJsonObject record = jobRecord(*answer, requestId);
@@ -213,7 +179,7 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connectio
     if (!url.isEmpty())
         co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, url, requestId};
 
-    const auto explored = co_await exploredLink(connection, requestId, *key);
+    const auto explored = co_await exploredLink(connection, requestId, key);
     if (!explored) {
         qCDebug(lcOffcloud).noquote() << "❌ job" << requestId << "is downloaded without a link";
         co_return errorStatus(requestId);
@@ -221,14 +187,9 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connectio
     co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, *explored, requestId};
 }
 
-QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString requestId)
+QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString key, QString requestId)
 {
-    const auto key = co_await connection.settings->getOffcloudApiKey();
-    if (!key) {
-        qCDebug(lcOffcloud) << "❌ no Offcloud key, nothing sent";
-        co_return std::nullopt;
-    }
-    const auto answer = co_await status(connection, requestId, *key);
+    const auto answer = co_await status(connection, requestId, key);
     if (!answer || answer->contains(QLatin1String("error")))
         co_return std::nullopt;
     const QJsonObject record = jobRecord(*answer, requestId);
@@ -236,13 +197,29 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
         co_return std::nullopt;
     const QJsonValue name = record.value(QLatin1String("fileName"));
     UnifiedTorrentInfo info;
-    info.name = name.isUndefined() || name.isNull() ? QStringLiteral("Unknown") : Http::valueText(name);
+    info.name = name.isUndefined() || name.isNull() ? QStringLiteral("Unknown") : JsonValue::text(name);
     co_return info;
 }
 
 QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(QString link)
 {
     co_return link;
+}
+
+QCoro::Task<std::optional<QString>> readKey(SettingsService *settings)
+{
+    co_return co_await settings->getOffcloudApiKey();
+}
+
+const DebridHttp::KeySource keySource{"Offcloud", &lcOffcloud, &readKey};
+
+// A blank id names no job: nothing is asked, whether or not there is a key.
+QCoro::Task<std::optional<OffcloudStatusResult>> checkNamedJob(Connection connection, QString requestId)
+{
+    if (requestId.trimmed().isEmpty())
+        co_return errorStatus(requestId);
+    co_return co_await DebridHttp::withKey(keySource, std::move(connection), std::optional<OffcloudStatusResult>(),
+                                           &checkMagnetStatusWith, std::move(requestId));
 }
 
 } // namespace
@@ -257,27 +234,27 @@ OffcloudService::OffcloudService(SettingsService &settings)
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadMagnet(QString magnetLink)
 {
-    return uploadFormWith(m_connection, std::move(magnetLink));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadFormWith, std::move(magnetLink));
 }
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrent(QString address)
 {
-    return uploadFormWith(m_connection, std::move(address));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadFormWith, std::move(address));
 }
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrentFile(PickedFile file)
 {
-    return uploadTorrentFileWith(m_connection, std::move(file));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
 }
 
 QCoro::Task<std::optional<OffcloudStatusResult>> OffcloudService::checkMagnetStatus(QString requestId)
 {
-    return checkMagnetStatusWith(m_connection, std::move(requestId));
+    return checkNamedJob(m_connection, std::move(requestId));
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> OffcloudService::getTorrentInfo(QString requestId)
 {
-    return getTorrentInfoWith(m_connection, std::move(requestId));
+    return DebridHttp::withKey(keySource, m_connection, std::optional<UnifiedTorrentInfo>(), &getTorrentInfoWith, std::move(requestId));
 }
 
 QCoro::Task<std::optional<QString>> OffcloudService::unlockStreamingUrl(QString link)

@@ -4,6 +4,7 @@
 #include "services/series/series_common.h"
 #include "services/tmdb_service.h"
 #include "services/unified_debrid_service.h"
+#include "utils/json_value.h"
 #include "utils/logging.h"
 
 #include <QDateTime>
@@ -49,15 +50,6 @@ std::optional<int> positiveInteger(const QJsonValue &value)
     return int(whole);
 }
 
-QString idText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    const double number = value.toDouble();
-    const qint64 whole = value.toInteger();
-    return double(whole) == number ? QString::number(whole) : QString::number(number);
-}
-
 // Local time without a zone suffix.
 QString localTimeText()
 {
@@ -86,7 +78,7 @@ QJsonObject episodeRecord(const QString &seriesId, const SeasonTorrentService::E
     fields.insert(QStringLiteral("created"), now);
     fields.insert(QStringLiteral("updated"), now);
     if (tmdbEpisode) {
-        fields.insert(QStringLiteral("tmdb_episode_id"), idText(tmdbEpisode->value(QLatin1String("id"))));
+        fields.insert(QStringLiteral("tmdb_episode_id"), JsonValue::text(tmdbEpisode->value(QLatin1String("id"))));
         const QString still = tmdbEpisode->value(QLatin1String("still_path")).toString();
         if (!still.isEmpty())
             fields.insert(QStringLiteral("backdrop_url"), SeriesData::tmdbImageUrl(QStringLiteral("w500"), still));

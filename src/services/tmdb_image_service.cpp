@@ -2,6 +2,7 @@
 
 #include "app/app_config.h"
 #include "services/tmdb_service.h"
+#include "utils/json_value.h"
 #include "utils/logging.h"
 #include "utils/tmdb_utils.h"
 
@@ -77,11 +78,9 @@ QCoro::Task<std::optional<QString>> TMDbImageService::getTmdbIdFromImdbId(QStrin
         if (results.isEmpty())
             continue;
         const QJsonValue found = results.first().toObject().value(QStringLiteral("id"));
-        if (found.isDouble())
-            co_return QString::number(found.toInteger());
-        if (found.isString())
-            co_return found.toString();
-        co_return std::nullopt;
+        if (!found.isDouble() && !found.isString())
+            co_return std::nullopt;
+        co_return JsonValue::text(found);
     }
     co_return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_config.h"
 #include "services/http/http_client.h"
+#include "utils/json_value.h"
 #include "utils/logging.h"
 
 #include <QJsonArray>
@@ -26,15 +27,6 @@ QList<QJsonObject> objectsOf(const QJsonValue &value)
         if (item.isObject())
             objects.append(item.toObject());
     return objects;
-}
-
-QString idText(const QJsonValue &id)
-{
-    if (id.isString())
-        return id.toString();
-    if (id.isDouble())
-        return QString::number(id.toInteger());
-    return {};
 }
 
 } // namespace
@@ -70,7 +62,7 @@ QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(QNetworkAccessManag
     request.setRawHeader("Accept", "application/json");
     const Http::Answer answer = co_await Http::send(network, request, "GET");
     if (answer.status != 200) {
-        qCDebug(lcTmdb).noquote() << "❌ GET" << path << "answered" << answer.status << Http::bodyText(answer.body, apiKey);
+        Http::logAnswer(lcTmdb(), path, answer, apiKey);
         co_return std::nullopt;
     }
     const auto object = Http::jsonObject(Http::utf8Body(answer));
@@ -158,7 +150,7 @@ QCoro::Task<std::optional<QString>> TMDbService::getTmdbIdFromImdbId(QString imd
     for (const auto &key : lists) {
         const auto results = answer->value(key).toArray();
         if (!results.isEmpty()) {
-            const QString found = idText(results.first().toObject().value(QStringLiteral("id")));
+            const QString found = JsonValue::text(results.first().toObject().value(QStringLiteral("id")));
             if (!found.isEmpty())
                 co_return found;
             co_return std::nullopt;
@@ -175,7 +167,7 @@ QCoro::Task<QStringList> TMDbService::getMovieGenres(QString movieId)
         co_return genres;
     const auto entries = objectsOf(answer->value(QStringLiteral("genres")));
     for (const auto &genre : entries)
-        genres.append(idText(genre.value(QStringLiteral("id"))));
+        genres.append(JsonValue::text(genre.value(QStringLiteral("id"))));
     co_return genres;
 }
 

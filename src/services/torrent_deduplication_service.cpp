@@ -4,6 +4,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/torrent_hash_service.h"
+#include "utils/error_text.h"
 #include "utils/logging.h"
 
 ZERLITH_LOGGER(lcDeduplication, "torrent_deduplication")
@@ -56,7 +57,7 @@ QCoro::Task<TorrentDeduplicationResult> TorrentDeduplicationService::deduplicate
         co_return TorrentDeduplicationResult{true, std::nullopt, *hash};
     } catch (const std::exception &e) {
         qCCritical(lcDeduplication).noquote() << "❌ the shared torrent row failed:" << e.what();
-        co_return failure(QString::fromUtf8(e.what()));
+        co_return failure(errorText(e));
     } catch (...) {
         qCCritical(lcDeduplication) << "❌ the shared torrent row failed";
         co_return failure(QStringLiteral("Unknown error"));

@@ -79,70 +79,89 @@ QCoro::Task<std::optional<DebridService>> preferredService(SettingsService *sett
     co_return std::nullopt;
 }
 
-QCoro::Task<DebridUploadResult> uploadMagnetWith(
-    SettingsService *settings, AllDebridService allDebrid, OffcloudService offcloud, QString magnetLink)
+// The copies a call works with, so that it never reads the facade after a wait.
+struct Clients {
+    SettingsService *settings;
+    AllDebridService allDebrid;
+    OffcloudService offcloud;
+};
+
+// What a call does with the user's provider, and what it gives when there is none.
+template<typename R, typename Arg>
+struct Dispatch {
+    QString action;      // "uploading a magnet link", for the log
+    QString withoutOne;  // what does not happen without a provider, for the log
+    R none;
+    QCoro::Task<R> (*viaAllDebrid)(AllDebridService, Arg);
+    QCoro::Task<R> (*viaOffcloud)(OffcloudService, Arg);
+};
+
+template<typename R, typename Arg>
+QCoro::Task<R> onPreferred(Clients clients, Dispatch<R, Arg> dispatch, Arg arg)
 {
-    const auto service = co_await preferredService(settings, allDebrid);
+    const auto service = co_await preferredService(clients.settings, clients.allDebrid);
     if (!service) {
-        qCCritical(lcDebrid) << "❌ no debrid service configured, the magnet link is not uploaded";
-        co_return DebridUploadResult{
-            std::nullopt, false, QStringLiteral("No debrid service configured"), DebridService::alldebrid};
+        qCWarning(lcDebrid).noquote() << "⚠️ no debrid service configured," << dispatch.withoutOne;
+        co_return dispatch.none;
     }
-    qCDebug(lcDebrid).noquote() << "🧲 uploading a magnet link to" << displayName(*service);
-    DebridUploadResult result;
-    if (*service == DebridService::alldebrid) {
-        const auto answer = co_await allDebrid.uploadMagnet(magnetLink);
-        result = wrapped(answer);
-    } else {
-        const auto answer = co_await offcloud.uploadMagnet(magnetLink);
-        result = wrapped(answer);
-    }
-    logOutcome(result);
-    co_return result;
+    qCDebug(lcDebrid).noquote() << "➡️" << dispatch.action << "with" << displayName(*service);
+    if (*service == DebridService::alldebrid)
+        co_return co_await dispatch.viaAllDebrid(clients.allDebrid, std::move(arg));
+    co_return co_await dispatch.viaOffcloud(clients.offcloud, std::move(arg));
 }
 
-QCoro::Task<std::optional<DebridUploadResult>> uploadTorrentWith(
-    SettingsService *settings, AllDebridService allDebrid, OffcloudService offcloud, QString address)
+DebridUploadResult logged(DebridUploadResult result)
 {
-    const auto service = co_await preferredService(settings, allDebrid);
-    if (!service) {
-        qCWarning(lcDebrid) << "⚠️ no debrid service configured, the torrent is not uploaded";
-        co_return std::nullopt;
-    }
-    qCDebug(lcDebrid).noquote() << "📤 uploading a torrent by address to" << displayName(*service);
-    DebridUploadResult result;
-    if (*service == DebridService::alldebrid) {
-        const auto answer = co_await allDebrid.uploadTorrent(address);
-        if (!answer)
-            co_return std::nullopt;
-        result = wrapped(*answer);
-    } else {
-        const auto answer = co_await offcloud.uploadTorrent(address);
-        result = wrapped(answer);
-    }
     logOutcome(result);
-    co_return result;
+    return result;
 }
 
-QCoro::Task<std::optional<DebridUploadResult>> uploadTorrentFileWith(
-    SettingsService *settings, AllDebridService allDebrid, OffcloudService offcloud, PickedFile file)
+QCoro::Task<DebridUploadResult> magnetViaAllDebrid(AllDebridService client, QString magnetLink)
 {
-    const auto service = co_await preferredService(settings, allDebrid);
-    if (!service) {
-        qCWarning(lcDebrid) << "⚠️ no debrid service configured, the torrent file is not uploaded";
+    const auto answer = co_await client.uploadMagnet(magnetLink);
+    co_return logged(wrapped(answer));
+}
+
+QCoro::Task<DebridUploadResult> magnetViaOffcloud(OffcloudService client, QString magnetLink)
+{
+    const auto answer = co_await client.uploadMagnet(magnetLink);
+    co_return logged(wrapped(answer));
+}
+
+QCoro::Task<std::optional<DebridUploadResult>> torrentViaAllDebrid(AllDebridService client, QString address)
+{
+    const auto answer = co_await client.uploadTorrent(address);
+    if (!answer)
         co_return std::nullopt;
-    }
-    qCDebug(lcDebrid).noquote() << "📤 uploading" << file.name << "to" << displayName(*service);
-    DebridUploadResult result;
-    if (*service == DebridService::alldebrid) {
-        const auto answer = co_await allDebrid.uploadTorrentFile(file);
-        result = wrapped(answer);
-    } else {
-        const auto answer = co_await offcloud.uploadTorrentFile(file);
-        result = wrapped(answer);
-    }
-    logOutcome(result);
-    co_return result;
+    co_return logged(wrapped(*answer));
+}
+
+QCoro::Task<std::optional<DebridUploadResult>> torrentViaOffcloud(OffcloudService client, QString address)
+{
+    const auto answer = co_await client.uploadTorrent(address);
+    co_return logged(wrapped(answer));
+}
+
+QCoro::Task<std::optional<DebridUploadResult>> fileViaAllDebrid(AllDebridService client, PickedFile file)
+{
+    const auto answer = co_await client.uploadTorrentFile(file);
+    co_return logged(wrapped(answer));
+}
+
+QCoro::Task<std::optional<DebridUploadResult>> fileViaOffcloud(OffcloudService client, PickedFile file)
+{
+    const auto answer = co_await client.uploadTorrentFile(file);
+    co_return logged(wrapped(answer));
+}
+
+QCoro::Task<std::optional<UnifiedTorrentInfo>> infoViaAllDebrid(AllDebridService client, QString id)
+{
+    co_return co_await client.getTorrentInfo(id);
+}
+
+QCoro::Task<std::optional<UnifiedTorrentInfo>> infoViaOffcloud(OffcloudService client, QString id)
+{
+    co_return co_await client.getTorrentInfo(id);
 }
 
 QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatusWith(
@@ -159,20 +178,6 @@ QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatusWith(
     if (!answer)
         co_return std::nullopt;
     co_return DebridStatusResult{neutral(answer->status), answer->url};
-}
-
-QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(
-    SettingsService *settings, AllDebridService allDebrid, OffcloudService offcloud, QString id)
-{
-    const auto service = co_await preferredService(settings, allDebrid);
-    if (!service) {
-        qCWarning(lcDebrid) << "⚠️ no debrid service configured, no files for job" << id;
-        co_return std::nullopt;
-    }
-    qCDebug(lcDebrid).noquote() << "🔍 files of job" << id << "from" << displayName(*service);
-    if (*service == DebridService::alldebrid)
-        co_return co_await allDebrid.getTorrentInfo(id);
-    co_return co_await offcloud.getTorrentInfo(id);
 }
 
 QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(
@@ -200,17 +205,28 @@ QCoro::Task<std::optional<DebridService>> UnifiedDebridService::getPreferredDebr
 
 QCoro::Task<DebridUploadResult> UnifiedDebridService::uploadMagnet(QString magnetLink)
 {
-    return uploadMagnetWith(m_settings, m_allDebrid, m_offcloud, std::move(magnetLink));
+    const DebridUploadResult none{std::nullopt, false, QStringLiteral("No debrid service configured"),
+                                  DebridService::alldebrid};
+    const Dispatch<DebridUploadResult, QString> dispatch{QStringLiteral("uploading a magnet link"),
+                                                         QStringLiteral("the magnet link is not uploaded"), none,
+                                                         &magnetViaAllDebrid, &magnetViaOffcloud};
+    return onPreferred(Clients{m_settings, m_allDebrid, m_offcloud}, dispatch, std::move(magnetLink));
 }
 
 QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorrent(QString address)
 {
-    return uploadTorrentWith(m_settings, m_allDebrid, m_offcloud, std::move(address));
+    const Dispatch<std::optional<DebridUploadResult>, QString> dispatch{
+        QStringLiteral("uploading a torrent by address"), QStringLiteral("the torrent is not uploaded"), std::nullopt,
+        &torrentViaAllDebrid, &torrentViaOffcloud};
+    return onPreferred(Clients{m_settings, m_allDebrid, m_offcloud}, dispatch, std::move(address));
 }
 
 QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorrentFile(PickedFile file)
 {
-    return uploadTorrentFileWith(m_settings, m_allDebrid, m_offcloud, std::move(file));
+    const Dispatch<std::optional<DebridUploadResult>, PickedFile> dispatch{
+        QStringLiteral("uploading ") + file.name, QStringLiteral("the torrent file is not uploaded"), std::nullopt,
+        &fileViaAllDebrid, &fileViaOffcloud};
+    return onPreferred(Clients{m_settings, m_allDebrid, m_offcloud}, dispatch, std::move(file));
 }
 
 QCoro::Task<std::optional<DebridStatusResult>> UnifiedDebridService::checkMagnetStatus(
@@ -221,7 +237,10 @@ QCoro::Task<std::optional<DebridStatusResult>> UnifiedDebridService::checkMagnet
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> UnifiedDebridService::getTorrentInfo(QString id)
 {
-    return getTorrentInfoWith(m_settings, m_allDebrid, m_offcloud, std::move(id));
+    const Dispatch<std::optional<UnifiedTorrentInfo>, QString> dispatch{
+        QStringLiteral("reading the files of job ") + id, QStringLiteral("no files for job ") + id, std::nullopt,
+        &infoViaAllDebrid, &infoViaOffcloud};
+    return onPreferred(Clients{m_settings, m_allDebrid, m_offcloud}, dispatch, std::move(id));
 }
 
 QCoro::Task<std::optional<QString>> UnifiedDebridService::unlockStreamingUrl(QString link, DebridService service)

@@ -2,22 +2,12 @@
 
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_client.h"
+#include "utils/error_text.h"
 #include "utils/logging.h"
 
 ZERLITH_LOGGER(lcVersion, "version")
 
 namespace {
-
-QString textOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 UpdateInfo offer(AppVersion version, UpdatePriority priority)
 {
@@ -86,7 +76,7 @@ QCoro::Task<UpdateInfo> VersionService::check(PocketBaseClient *pb, AppConfig co
             co_return offer(builtIn, builtIn.isCritical ? UpdatePriority::Critical : UpdatePriority::Recommended);
         }
     } catch (...) {
-        qCDebug(lcVersion).noquote() << "❌ the built-in version could not be compared:" << textOf(std::current_exception());
+        qCDebug(lcVersion).noquote() << "❌ the built-in version could not be compared:" << errorText(std::current_exception());
     }
     qCDebug(lcVersion) << "✅ no update";
     co_return UpdateInfo::noUpdate();
@@ -130,7 +120,7 @@ QCoro::Task<std::optional<UpdateInfo>> VersionService::bestPublished(PocketBaseC
         }
         qCDebug(lcVersion) << "🔍 no newer version published";
     } catch (...) {
-        qCDebug(lcVersion).noquote() << "❌ the published versions could not be checked:" << textOf(std::current_exception());
+        qCDebug(lcVersion).noquote() << "❌ the published versions could not be checked:" << errorText(std::current_exception());
     }
     co_return std::nullopt;
 }

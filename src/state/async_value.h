@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/error_text.h"
+
 #include <QString>
 
 #include <exception>
@@ -54,18 +56,7 @@ public:
         }
     }
 
-    static QString textOf(std::exception_ptr error)
-    {
-        if (!error)
-            return {};
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        } catch (...) {
-            return QStringLiteral("unknown error");
-        }
-    }
+    static QString textOf(std::exception_ptr error) { return ::errorText(error); }
 
 private:
     explicit AsyncValue(Kind kind)

@@ -1,6 +1,7 @@
 #include "media_kit_utils.h"
 
 #include "app_logger.h"
+#include "error_text.h"
 
 #include <mpv/client.h>
 
@@ -34,7 +35,7 @@ void MediaKitUtils::ensureInitialized()
     try {
         prepareLibrary();
     } catch (const MpvError &error) {
-        AppLogger::e(QStringLiteral("libmpv initialisation failed"), QString::fromUtf8(error.what()));
+        AppLogger::e(QStringLiteral("libmpv initialisation failed"), errorText(error));
         throw;
     }
     s_initialized = true;

@@ -4,14 +4,12 @@
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocale>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QStringDecoder>
-#include <QVariant>
 
-#include <cmath>
 #include <memory>
 
 namespace Http {
@@ -152,40 +150,6 @@ std::optional<QJsonObject> jsonObject(const QByteArray &body, QString *error)
     return document.object();
 }
 
-std::optional<qint64> integerOf(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    // The parser keeps an integer that fits qint64 as an integer; only other numbers are doubles.
-    const QVariant number = value.toVariant();
-    if (number.typeId() == QMetaType::LongLong)
-        return number.toLongLong();
-    const double real = value.toDouble();
-    // 2^63 is exactly representable; every double below it without a fraction fits qint64.
-    constexpr double limit = 9223372036854775808.0;
-    if (!std::isfinite(real) || std::trunc(real) != real || real >= limit || real < -limit)
-        return std::nullopt;
-    return static_cast<qint64>(real);
-}
-
-QString valueText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        if (const auto integer = integerOf(value))
-            return QString::number(*integer);
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    }
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.isNull() || value.isUndefined())
-        return QStringLiteral("null");
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-}
-
 QString bodyText(const QByteArray &body, const QString &secret, int limit)
 {
     // Blotted before it is cut, so a cut cannot leave part of the secret.
@@ -194,9 +158,20 @@ QString bodyText(const QByteArray &body, const QString &secret, int limit)
         text.replace(secret, QLatin1String("***"));
         text.replace(QString::fromLatin1(QUrl::toPercentEncoding(secret)), QLatin1String("***"));
     }
+    static const QRegularExpression address(QStringLiteral("https?:[^\\s\"'<>]+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    text.replace(address, QStringLiteral("<link>"));
     if (text.size() > limit)
         text = text.left(limit) + QStringLiteral("…");
     return text;
+}
+
+void logAnswer(const QLoggingCategory &category, const QString &path, const Answer &answer, const QString &secret)
+{
+    if (answer.failure)
+        qCDebug(category).noquote() << "❌" << path << "failed:" << *answer.failure;
+    else
+        qCDebug(category).noquote() << "📥" << path << answer.status << bodyText(answer.body, secret);
 }
 
 } // namespace Http

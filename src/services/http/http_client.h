@@ -12,6 +12,7 @@
 #include <optional>
 
 class QHttpMultiPart;
+class QLoggingCategory;
 class QNetworkAccessManager;
 
 // What every client of a web service shares: addresses and bodies, sending and waiting, and the
@@ -75,16 +76,14 @@ QByteArray utf8Body(const Answer &answer);
 // The body as a JSON object; none, with the reason in `error`, when it is not one.
 std::optional<QJsonObject> jsonObject(const QByteArray &body, QString *error = nullptr);
 
-// A JSON value as text: a text as it is, an integer exactly, another number in its shortest exact
-// form, true and false as words, null as "null", an array or object in compact JSON.
-QString valueText(const QJsonValue &value);
-
-// A whole number held exactly: a JSON integer, or a number without a fraction within the range of
-// qint64. None for anything else (a fraction, 1e20, a text).
-std::optional<qint64> integerOf(const QJsonValue &value);
-
-// The body shortened for a log line or a failure text, with `secret` (also percent-encoded)
-// blotted out should the server echo it.
+// The body shortened for a log line or a failure text: `secret` (also percent-encoded) is blotted
+// out should the server echo it, and every web address is dropped (an answer can hold download
+// links, which open the user's files without a key).
 QString bodyText(const QByteArray &body, const QString &secret = {}, int limit = 300);
+
+// Logs what came back for `path` (never the whole address): the status and the body as bodyText()
+// gives it, or why nothing came.
+void logAnswer(const QLoggingCategory &category, const QString &path, const Answer &answer,
+               const QString &secret = {});
 
 } // namespace Http

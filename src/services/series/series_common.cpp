@@ -2,6 +2,7 @@
 
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_client.h"
+#include "utils/error_text.h"
 #include "utils/tmdb_utils.h"
 
 namespace {
@@ -28,15 +29,7 @@ namespace SeriesData {
 
 QString causeText(std::exception_ptr cause)
 {
-    if (!cause)
-        return {};
-    try {
-        std::rethrow_exception(cause);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+    return errorText(cause);
 }
 
 QString tmdbImageUrl(const QString &size, const QString &path)

@@ -6,6 +6,7 @@
 #include "screens/video_player/services/streaming_service.h"
 #include "screens/video_player/services/track_manager.h"
 #include "utils/app_logger.h"
+#include "utils/error_text.h"
 #include "utils/media_kit_utils.h"
 
 #include <QCoroTimer>
@@ -32,8 +33,8 @@ VideoPlayerController::VideoPlayerController(Media media, QObject *parent)
     try {
         m_player = new Player(MediaKitUtils::createPlayer(), this);
     } catch (const std::exception &error) {
-        m_errorMessage = failurePrefix + QString::fromUtf8(error.what());
-        AppLogger::e(QStringLiteral("❌ no player"), QString::fromUtf8(error.what()));
+        m_errorMessage = failurePrefix + errorText(error);
+        AppLogger::e(QStringLiteral("❌ no player"), errorText(error));
         return;
     }
     AppLogger::videoDebug(QStringLiteral("Initializing VideoPlayerController for: ") + m_media.title());
@@ -104,7 +105,7 @@ QCoro::Task<void> VideoPlayerController::initialize()
         // A closed screen hears nothing more.
         if (!self || self->m_disposed)
             co_return;
-        m_errorMessage = failurePrefix + QString::fromUtf8(error.what());
+        m_errorMessage = failurePrefix + errorText(error);
         AppLogger::e(QStringLiteral("❌ ") + *m_errorMessage);
         Q_EMIT changed();
     }
@@ -170,7 +171,7 @@ void VideoPlayerController::dispose()
         try {
             m_player->dispose();
         } catch (const std::exception &error) {
-            AppLogger::e(QStringLiteral("❌ Failed to dispose the player"), QString::fromUtf8(error.what()));
+            AppLogger::e(QStringLiteral("❌ Failed to dispose the player"), errorText(error));
         }
     }
     disconnect(this, &VideoPlayerController::changed, nullptr, nullptr);

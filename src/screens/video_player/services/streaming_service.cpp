@@ -3,6 +3,7 @@
 #include "app/app_config.h"
 #include "services/unified_debrid_service.h"
 #include "utils/app_logger.h"
+#include "utils/error_text.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ QCoro::Task<StreamingMedia> StreamingService::prepareStreamingMedia(Media media)
         AppLogger::videoDebug(QStringLiteral("✅ stream ready (link of %1 characters)").arg(url.size()));
         co_return StreamingMedia{url, requestHeaders()};
     } catch (const std::exception &error) {
-        AppLogger::e(QStringLiteral("❌ stream preparation failed"), QString::fromUtf8(error.what()));
+        AppLogger::e(QStringLiteral("❌ stream preparation failed"), errorText(error));
         throw;
     }
 }
