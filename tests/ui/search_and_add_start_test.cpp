@@ -10,8 +10,10 @@
 #include "providers/recent_episodes_provider.h"
 #include "providers/search_provider.h"
 #include "services/pocketbase/pocketbase_service.h"
+#include "services/tmdb/add_media_service.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -24,7 +26,7 @@ Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 using TestSupport::await;
 
-// The search and the recent rows in the scope of the program as main starts it.
+// The search, the recent rows and the additions in the scope of the program as main starts it.
 class SearchAndAddStartTest : public QObject
 {
     Q_OBJECT
@@ -87,6 +89,34 @@ private Q_SLOTS:
         // What a view binds to.
         QQmlExpression read(engine.rootContext(), search.get(), QStringLiteral("results[1].title + ' ' + results[1].year + ' ' + results[0].isInLibrary"));
         QCOMPARE(read.evaluate().toString(), QStringLiteral("Interstellar 2014 true"));
+    }
+
+    void additionsLiveInTheProgramsScope()
+    {
+        const auto user = m_backend.createUser(QStringLiteral("startadd"));
+        QQmlApplicationEngine engine;
+        QmlSetup::prepareEngine(engine);
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        ProviderContainer &container = AppScope::of(engine.rootObjects().first())->container();
+        await(container.read(authProvider)->login(user.email, user.password));
+
+        auto library = container.watch(mediaProvider);
+        AddMediaService *service = container.read(addMediaServiceProvider)->service();
+        QCOMPARE(container.read(addMediaServiceProvider)->service(), service);
+        QJsonObject film{{QStringLiteral("id"), TmdbStandIn::movieId}, {QStringLiteral("title"), QStringLiteral("Inception")},
+                         {QStringLiteral("media_type"), QStringLiteral("movie")}, {QStringLiteral("release_date"), QStringLiteral("2010-07-15")}};
+        await(service->addMovie(std::nullopt, film));
+        QJsonObject anime{{QStringLiteral("id"), TmdbStandIn::animeId}, {QStringLiteral("name"), QStringLiteral("Fullmetal Alchemist")},
+                          {QStringLiteral("media_type"), QStringLiteral("tv")}, {QStringLiteral("genre_ids"), QJsonArray{16}}};
+        await(service->addSeries(2, QString(), QStringLiteral("Le Prix"), std::nullopt, 1, QString(), anime));
+        // The library shows the film and the anime's header, not its episode row.
+        QTRY_VERIFY_WITH_TIMEOUT(library->state().hasValue() && library->state().value().size() == 2, 20000);
+        QStringList titles;
+        for (const auto &media : library->state().value())
+            titles.append(media.title() + QLatin1Char('/') + media.type().value_or(QString()));
+        QCOMPARE(titles, (QStringList{"Fullmetal Alchemist/anime", "Inception/movie"}));
+        QCOMPARE(library->unfilteredList().first().title(), QStringLiteral("Fullmetal Alchemist - S01E02 - Le Prix"));
     }
 };
 
