@@ -511,8 +511,6 @@ private Q_SLOTS:
         QPointer<QQuickItem> detail = page.value<QQuickItem *>();
         QCOMPARE(findItem(detail, QStringLiteral("mediaDetailHandOverText"))->property("text").toString(),
                  QStringLiteral("Chargement de Le Trône..."));
-        const QImage shot = window->grabWindow();
-        QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/detail-series-hand-over.png")));
 
         QTRY_COMPARE_WITH_TIMEOUT(root->property("seriesOpened").toInt(), 1, 10000);
         QTRY_VERIFY(!detail);
@@ -521,6 +519,22 @@ private Q_SLOTS:
         QCOMPARE(root->property("handedOver").value<Media>().id(), QStringLiteral("series01"));
         QCOMPARE(stack->property("depth").toInt(), 2);
         QCOMPARE(stack->property("currentItem").value<QQuickItem *>()->objectName(), QStringLiteral("settingsScreen"));
+    }
+
+    // Without a series screen to hand over to, the loading view stays: what the user sees
+    // for that one frame.
+    void theSeriesLoadingView()
+    {
+        if (m_window->metaObject()->indexOfMethod("openSeriesDetail(QVariant)") >= 0)
+            QSKIP("the series screen takes over after one frame");
+        const Media series(Media::Fields{.id = QStringLiteral("series02"), .title = QStringLiteral("Le Trône"),
+                                         .status = QStringLiteral("ready"), .type = QStringLiteral("anime")});
+        QQuickItem *page = open("openMediaDetail", series);
+        QVERIFY(page);
+        QTRY_VERIFY(item("mediaDetailHandOverText", page)->isVisible());
+        QVERIFY(!item("mediaDetailContent", page)->isVisible());
+        shoot(QStringLiteral("series-hand-over"));
+        QCOMPARE(top(), page);
     }
 
     // The episode page in its three states, and "Regarder" plays the episode.
