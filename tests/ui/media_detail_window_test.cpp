@@ -467,8 +467,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!guard);
         QTRY_VERIFY_WITH_TIMEOUT(!stored(running.id()).value(QStringLiteral("debrid_service_id")).toString().isEmpty(), 15000);
         QVERIFY(!item("snackBar") || !item("snackBar")->isVisible());
-        // The monitor goes on and refreshes the library.
+        // The monitor goes on, and its callback still refreshes the record in the library list.
         QTRY_COMPARE_WITH_TIMEOUT(stored(running.id()).value(QStringLiteral("status")).toString(), QStringLiteral("ready"), 15000);
+        const auto listed = [this, &running] {
+            for (const auto &m : scope().read(mediaProvider)->unfilteredList())
+                if (m.id() == running.id())
+                    return m.status();
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringLiteral("ready"), 10000);
 
         // A suggestions fetch.
         m_tmdb->fail(QStringLiteral("/movie/"), TmdbStandIn::Failure::Slow);
