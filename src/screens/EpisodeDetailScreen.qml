@@ -53,7 +53,7 @@ Page {
                         color: "white"
                         font.pixelSize: 28
                         font.weight: Font.Bold
-                        wrapMode: Text.WordWrap
+                        elide: Text.ElideRight
                     }
                     Label {
                         objectName: "episodeCodeText"
@@ -61,7 +61,7 @@ Page {
                         text: episode.episodeTitle
                         color: Qt.rgba(1, 1, 1, 0.8)
                         font.pixelSize: 20
-                        wrapMode: Text.WordWrap
+                        elide: Text.ElideRight
                     }
                 }
                 Rectangle {

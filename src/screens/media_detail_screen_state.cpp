@@ -8,7 +8,7 @@
 #include <QJSValue>
 #include <QLocale>
 
-ZERLITH_LOGGER(lcMediaDetailScreen, "media_detail_screen")
+ZERLITH_LOGGER(lcMovieDetail, "media_detail_screen")
 
 namespace {
 
@@ -84,13 +84,13 @@ void MediaDetailScreenState::setMediaValue(const QVariant &value)
     if (const auto media = mediaFrom(value))
         setMedia(*media);
     else if (value.isValid())
-        qCDebug(lcMediaDetailScreen) << "⚠️ the detail screen needs a media record";
+        qCDebug(lcMovieDetail) << "⚠️ the detail screen needs a media record";
 }
 
 void MediaDetailScreenState::setMedia(const Media &media)
 {
     if (m_media) {
-        qCDebug(lcMediaDetailScreen) << "⚠️ a detail screen shows one record; the new one is ignored";
+        qCDebug(lcMovieDetail) << "⚠️ a detail screen shows one record; the new one is ignored";
         return;
     }
     m_media = media;
@@ -324,17 +324,17 @@ QCoro::Task<void> MediaDetailScreenState::autoProcessTorrent(QPointer<MediaDetai
         if (!self)
             co_return;
         if (!awaitsProcessing(*fresh)) {
-            qCDebug(lcMediaDetailScreen).noquote() << "ℹ️ record" << given.id() << "needs no processing any more";
+            qCDebug(lcMovieDetail).noquote() << "ℹ️ record" << given.id() << "needs no processing any more";
             co_return;
         }
-        qCDebug(lcMediaDetailScreen).noquote() << "🚀 processing is offered automatically for" << fresh->title();
+        qCDebug(lcMovieDetail).noquote() << "🚀 processing is offered automatically for" << fresh->title();
         self->m_autoProcessStarted = true;
         Q_EMIT self->autoProcessChanged();
         co_await MediaProcessingServiceHelper::processTorrent(self->m_context, scope, *fresh);
     } catch (const std::exception &e) {
-        qCDebug(lcMediaDetailScreen).noquote() << "❌ automatic processing failed:" << e.what();
+        qCDebug(lcMovieDetail).noquote() << "❌ automatic processing failed:" << e.what();
     } catch (...) {
-        qCDebug(lcMediaDetailScreen) << "❌ automatic processing failed";
+        qCDebug(lcMovieDetail) << "❌ automatic processing failed";
     }
 }
 

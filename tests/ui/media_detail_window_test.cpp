@@ -467,8 +467,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!guard);
         QTRY_VERIFY_WITH_TIMEOUT(!stored(running.id()).value(QStringLiteral("debrid_service_id")).toString().isEmpty(), 15000);
         QVERIFY(!item("snackBar") || !item("snackBar")->isVisible());
-        // The monitor goes on and refreshes the library.
+        // The monitor goes on, and its callback still refreshes the record in the library list.
         QTRY_COMPARE_WITH_TIMEOUT(stored(running.id()).value(QStringLiteral("status")).toString(), QStringLiteral("ready"), 15000);
+        const auto listed = [this, &running] {
+            for (const auto &m : scope().read(mediaProvider)->unfilteredList())
+                if (m.id() == running.id())
+                    return m.status();
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringLiteral("ready"), 10000);
 
         // A suggestions fetch.
         m_tmdb->fail(QStringLiteral("/movie/"), TmdbStandIn::Failure::Slow);
@@ -511,8 +518,6 @@ private Q_SLOTS:
         QPointer<QQuickItem> detail = page.value<QQuickItem *>();
         QCOMPARE(findItem(detail, QStringLiteral("mediaDetailHandOverText"))->property("text").toString(),
                  QStringLiteral("Chargement de Le Trône..."));
-        const QImage shot = window->grabWindow();
-        QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/detail-series-hand-over.png")));
 
         QTRY_COMPARE_WITH_TIMEOUT(root->property("seriesOpened").toInt(), 1, 10000);
         QTRY_VERIFY(!detail);
@@ -521,6 +526,22 @@ private Q_SLOTS:
         QCOMPARE(root->property("handedOver").value<Media>().id(), QStringLiteral("series01"));
         QCOMPARE(stack->property("depth").toInt(), 2);
         QCOMPARE(stack->property("currentItem").value<QQuickItem *>()->objectName(), QStringLiteral("settingsScreen"));
+    }
+
+    // Without a series screen to hand over to, the loading view stays: what the user sees
+    // for that one frame.
+    void theSeriesLoadingView()
+    {
+        if (m_window->metaObject()->indexOfMethod("openSeriesDetail(QVariant)") >= 0)
+            QSKIP("the series screen takes over after one frame");
+        const Media series(Media::Fields{.id = QStringLiteral("series02"), .title = QStringLiteral("Le Trône"),
+                                         .status = QStringLiteral("ready"), .type = QStringLiteral("anime")});
+        QQuickItem *page = open("openMediaDetail", series);
+        QVERIFY(page);
+        QTRY_VERIFY(item("mediaDetailHandOverText", page)->isVisible());
+        QVERIFY(!item("mediaDetailContent", page)->isVisible());
+        shoot(QStringLiteral("series-hand-over"));
+        QCOMPARE(top(), page);
     }
 
     // The episode page in its three states, and "Regarder" plays the episode.

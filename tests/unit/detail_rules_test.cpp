@@ -225,6 +225,33 @@ private Q_SLOTS:
         QCOMPARE(MediaDetailSuggestionsState::localSuggestions(shown, many).size(), 20);
     }
 
+    void sectionShowsForTitlesTmdbKnows_data()
+    {
+        QTest::addColumn<QString>("tmdbId"); // "-": none
+        QTest::addColumn<QString>("imdbId");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no ids") << "-" << "" << false;
+        QTest::newRow("TMDb id 0") << "0" << "" << false;
+        QTest::newRow("empty TMDb id") << "" << "" << false;
+        QTest::newRow("TMDb id") << "27205" << "" << true;
+        QTest::newRow("IMDb id only") << "0" << "tt1375666" << true;
+    }
+
+    void sectionShowsForTitlesTmdbKnows()
+    {
+        QFETCH(QString, tmdbId);
+        QFETCH(QString, imdbId);
+        QFETCH(bool, shown);
+        MediaDetailSuggestionsState section;
+        section.setMedia(Media(Media::Fields{.id = QStringLiteral("m"),
+                                             .imdbId = imdbId.isEmpty() ? std::nullopt : std::optional<QString>(imdbId),
+                                             .tmdbId = tmdbId == QLatin1String("-") ? std::nullopt : std::optional<QString>(tmdbId)}));
+        QCOMPARE(section.isShown(), shown);
+        QCOMPARE(section.emptyText(), QStringLiteral("Aucune suggestion disponible"));
+        section.toggleLibraryMode();
+        QCOMPARE(section.emptyText(), QStringLiteral("Aucun film similaire dans votre librairie"));
+    }
+
     void tmdbCards_data()
     {
         QTest::addColumn<QByteArray>("item");
