@@ -35,6 +35,14 @@ ApplicationWindow {
     function openVideoPlayer(media) {
         return navigation.push(videoPlayerPage, { media: media })
     }
+    // The add-media wizard.
+    function openAddMedia() {
+        return navigation.push(addMediaPage)
+    }
+    // A message above every page, which stays when the page that showed it closes.
+    function showSnackBar(message, colour, durationMs) {
+        windowSnackBar.show(message, colour, durationMs)
+    }
 
     Component {
         id: signupPage
@@ -48,11 +56,21 @@ ApplicationWindow {
         id: videoPlayerPage
         VideoPlayerScreen {}
     }
+    Component {
+        id: addMediaPage
+        AddMediaScreen {}
+    }
 
     StackView {
         id: navigation
         objectName: "navigation"
         anchors.fill: parent
         initialItem: AppWrapper {}
+    }
+
+    SnackBar {
+        id: windowSnackBar
+        objectName: "windowSnackBar"
+        parent: Overlay.overlay
     }
 }
