@@ -39,6 +39,12 @@ ApplicationWindow {
     function openAddMedia() {
         return navigation.push(addMediaPage)
     }
+    // A TMDb title outside the library, by its TMDb id and type ("movie" or "tv"). `item`, the
+    // TMDb item the caller shows (a search result or a suggestion), is optional: with it the page
+    // opens with the item's own texts, without it with those of the loaded details.
+    function openTmdbDetail(tmdbId, mediaType, item) {
+        return navigation.push(tmdbDetailPage, { tmdbId: String(tmdbId), mediaType: mediaType, tmdbItem: item || ({}) })
+    }
     // A message above every page, which stays when the page that showed it closes.
     function showSnackBar(message, colour, durationMs) {
         windowSnackBar.show(message, colour, durationMs)
@@ -59,6 +65,10 @@ ApplicationWindow {
     Component {
         id: addMediaPage
         AddMediaScreen {}
+    }
+    Component {
+        id: tmdbDetailPage
+        TmdbMediaDetailScreen {}
     }
 
     StackView {

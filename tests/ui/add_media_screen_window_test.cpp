@@ -117,6 +117,23 @@ class AddMediaScreenWindowTest : public QObject
         return {};
     }
 
+    QList<RecordModel> myRecords()
+    {
+        ListOptions options;
+        options.filter = pbFilter(QStringLiteral("owner = {:owner}"), {{QStringLiteral("owner"), m_user.id}});
+        options.sort = QStringLiteral("created");
+        return TestSupport::await(m_backend->admin().collection(QStringLiteral("media")).getFullList(500, options));
+    }
+
+    void chooseMovieWithMagnet()
+    {
+        search(QStringLiteral("Inception"));
+        screen()->selectMedia(0);
+        QTRY_VERIFY(item("magnetField"));
+        item("magnetField")->setProperty("text", QStringLiteral(" magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a "));
+        QVERIFY(screen()->canSubmit());
+    }
+
     QObject *selectorState(const char *name) const { return m_window->findChild<QObject *>(QString::fromLatin1(name)); }
 
     // A new start of the program, signed in through the login form, on the add-media screen.
@@ -177,11 +194,11 @@ private Q_SLOTS:
         timings.introSoundStartLimit = 200ms;
         timings.enrichmentPause = 0ms;
         Timings::setCurrent(timings);
-        m_user = m_backend->createUser(QStringLiteral("adder"));
     }
 
     void init()
     {
+        m_user = m_backend->createUser(QStringLiteral("adder"));
         m_tmdb->clearFailures();
         m_tmdb->searches.clear();
         m_tmdb->clearRequests();
@@ -406,6 +423,100 @@ private Q_SLOTS:
         QTest::qWait(1500);
         QVERIFY(!screen()->hasResults());
         QVERIFY(!screen()->isSearching());
+    }
+
+    // A movie through the add service: the title bar's pill while it runs, then the message on
+    // the home screen the page went back to, and the record as the service writes it.
+    void aMovieIsAdded()
+    {
+        openScreen();
+        chooseMovieWithMagnet();
+        m_tmdb->fail(QStringLiteral("/movie/27205/external_ids"), TmdbStandIn::Failure::Slow);
+        QVERIFY(QMetaObject::invokeMethod(item("submitButton"), "clicked"));
+        QVERIFY(screen()->isSubmitting());
+        QTRY_VERIFY(item("submittingPill")->isVisible());
+        QVERIFY(!item("submitButton")->isEnabled());
+        QTRY_COMPARE(item("submitButton")->property("text").toString(), QStringLiteral("Ajout en cours..."));
+        shoot(QStringLiteral("submitting"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(windowSnack(), QStringLiteral("Film ajouté avec succès !"), 15000);
+        QTRY_VERIFY(!screen());
+        QTRY_VERIFY(item("homeScreen")->isVisible());
+        shoot(QStringLiteral("movie-added-home"));
+        const auto records = myRecords();
+        QCOMPARE(records.size(), 1);
+        const QJsonObject stored = records.first().data();
+        QCOMPARE(stored.value("title").toString(), QStringLiteral("Inception"));
+        QCOMPARE(stored.value("type").toString(), QStringLiteral("movie"));
+        QCOMPARE(stored.value("tmdb_id").toString(), QStringLiteral("27205"));
+        QCOMPARE(stored.value("imdb_id").toString(), TmdbStandIn::movieImdbId);
+        QCOMPARE(stored.value("magnet_link").toString(), QStringLiteral("magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a"));
+    }
+
+    // One episode of a series with a file that is not a torrent: the add takes it as the source
+    // (the dialog's filter is the only check); the header, the season and the episode row follow.
+    void aSeriesEpisodeIsAdded()
+    {
+        openScreen();
+        search(QStringLiteral("Game"));
+        screen()->selectMedia(1);
+        screen()->selectSeason(1, {});
+        QTRY_VERIFY(selectorState("episodeSelectorState"));
+        auto *episodes = selectorState("episodeSelectorState");
+        QTRY_COMPARE(episodes->property("episodes").toList().size(), 3);
+        const QVariantMap second = rowOf(episodes->property("episodes").toList(), "episodeNumber", 2);
+        screen()->selectEpisode(2, second.value("item").toMap());
+        const QString notATorrent = writeFile(QStringLiteral("notes.txt"), "just some text");
+        screen()->torrentFilesChosen({QUrl::fromLocalFile(notATorrent)});
+        QVERIFY(screen()->canSubmit());
+        screen()->submit();
+        QTRY_COMPARE_WITH_TIMEOUT(windowSnack(), QStringLiteral("Série ajoutée avec succès !"), 15000);
+        QTRY_VERIFY(!screen());
+
+        const auto records = myRecords();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(0).data().value("title").toString(), QStringLiteral("Game of Thrones"));
+        const QJsonObject row = records.at(1).data();
+        QCOMPARE(row.value("title").toString(), QStringLiteral("Game of Thrones - S01E02 - Épisode 2"));
+        QCOMPARE(row.value("imdb_id").toString(), TmdbStandIn::seriesImdbId + QStringLiteral("-S01E02"));
+        QCOMPARE(row.value("overview").toString(), QStringLiteral("Résumé 1x2"));
+        QVERIFY(row.value("torrent_file").toString().startsWith(QStringLiteral("notes")));
+    }
+
+    // A failed add leaves the screen open with every choice, ready for another submit.
+    void aFailedAddKeepsTheForm()
+    {
+        openScreen();
+        chooseMovieWithMagnet();
+        m_tmdb->fail(QStringLiteral("/movie/27205/external_ids"), TmdbStandIn::Failure::ServerError);
+        screen()->submit();
+        QTRY_COMPARE_WITH_TIMEOUT(windowSnack(),
+                                  QStringLiteral("Erreur lors de l'ajout: Exception: Erreur lors de la récupération des "
+                                                 "détails du film: Exception: IMDb ID non trouvé pour ce film"),
+                                  15000);
+        QVERIFY(screen());
+        QVERIFY(!screen()->isSubmitting());
+        QVERIFY(screen()->hasSelection());
+        QVERIFY(screen()->canSubmit());
+        QCOMPARE(myRecords().size(), 0);
+        shoot(QStringLiteral("add-failed"));
+    }
+
+    // Leaving during a submission does not stop the add; its message and the page's closing
+    // happen only while the screen is shown.
+    void leavingDuringASubmission()
+    {
+        openScreen();
+        chooseMovieWithMagnet();
+        m_tmdb->fail(QStringLiteral("/movie/27205/external_ids"), TmdbStandIn::Failure::Slow);
+        screen()->submit();
+        QVERIFY(QMetaObject::invokeMethod(item("addMediaBackButton"), "clicked"));
+        QTRY_VERIFY(!screen());
+        QTRY_COMPARE_WITH_TIMEOUT(myRecords().size(), 1, 15000);
+        QTest::qWait(500);
+        QCOMPARE(windowSnack(), QString());
+        // The home screen was not popped.
+        QVERIFY(item("homeScreen")->isVisible());
     }
 
     // The column: the full width less 32 on each side up to 1200 wide, above that the full width

@@ -1,6 +1,7 @@
 #include "add_media_screen_state.h"
 
 #include "screens/add_media/services/media_item_utils.h"
+#include "services/tmdb/add_media_service.h"
 #include "services/tmdb_service.h"
 #include "utils/logging.h"
 
@@ -9,7 +10,7 @@
 
 #include <algorithm>
 
-ZERLITH_LOGGER(lcAddMedia, "add_media")
+ZERLITH_LOGGER(lcAddMediaScreen, "add_media_screen")
 
 namespace {
 
@@ -174,7 +175,7 @@ QCoro::Task<void> AddMediaScreenState::runSearch(QString query)
     if (!self)
         co_return;
     if (self->m_searchGeneration != generation) {
-        qCDebug(lcAddMedia).noquote() << "🗑️ late answer for" << query << "dropped";
+        qCDebug(lcAddMediaScreen).noquote() << "🗑️ late answer for" << query << "dropped";
         co_return;
     }
     self->setForm(self->m_form.copyWith([&](AddMediaFormData::Fields &f) {
@@ -235,7 +236,7 @@ void AddMediaScreenState::selectEpisode(int episodeNumber, const QVariantMap &ep
     // The list only offers episodes of the chosen season, so the item's own season must match.
     const auto season = numberOf(episode.value(QStringLiteral("season_number")));
     if (season && m_form.selectedSeasonNumber() && *season != *m_form.selectedSeasonNumber()) {
-        qCWarning(lcAddMedia) << "⚠️ an episode of season" << *season << "was offered for season"
+        qCWarning(lcAddMediaScreen) << "⚠️ an episode of season" << *season << "was offered for season"
                               << *m_form.selectedSeasonNumber();
         return;
     }
@@ -256,27 +257,27 @@ void AddMediaScreenState::torrentFilesChosen(const QList<QUrl> &files)
     }
     const QUrl &first = files.first();
     const QString path = first.isLocalFile() ? first.toLocalFile() : first.toString();
-    qCDebug(lcAddMedia).noquote() << "📁 torrent file picked:" << path;
+    qCDebug(lcAddMediaScreen).noquote() << "📁 torrent file picked:" << path;
     setForm(m_form.copyWith([&](AddMediaFormData::Fields &f) { f.selectedTorrentFile = path; }));
     Q_EMIT snackBar(QStringLiteral("Fichier torrent sélectionné: ") + lastSegment(path), successColour);
 }
 
 void AddMediaScreenState::torrentPickFailed(const QString &errorText)
 {
-    qCCritical(lcAddMedia).noquote() << "❌ file dialog:" << errorText;
+    qCCritical(lcAddMediaScreen).noquote() << "❌ file dialog:" << errorText;
     Q_EMIT snackBar(QStringLiteral("Erreur lors de la sélection du fichier: ") + errorText, errorColour);
 }
 
 void AddMediaScreenState::logDiagnosticPick(const QList<QUrl> &files, const QString &errorText)
 {
-    qCDebug(lcAddMedia).noquote() << "🔧 file dialog test on" << QGuiApplication::platformName();
+    qCDebug(lcAddMediaScreen).noquote() << "🔧 file dialog test on" << QGuiApplication::platformName();
     if (!errorText.isEmpty()) {
-        qCDebug(lcAddMedia).noquote() << "🔧 failed:" << errorText;
+        qCDebug(lcAddMediaScreen).noquote() << "🔧 failed:" << errorText;
         return;
     }
-    qCDebug(lcAddMedia) << "🔧 files:" << files.size();
+    qCDebug(lcAddMediaScreen) << "🔧 files:" << files.size();
     for (const auto &file : files)
-        qCDebug(lcAddMedia).noquote() << "🔧" << file.fileName() << file.toLocalFile();
+        qCDebug(lcAddMediaScreen).noquote() << "🔧" << file.fileName() << file.toLocalFile();
 }
 
 void AddMediaScreenState::submit()
@@ -288,5 +289,43 @@ void AddMediaScreenState::submit()
 
 QCoro::Task<void> AddMediaScreenState::runSubmission()
 {
-    co_return;
+    QPointer<AddMediaScreenState> self(this);
+    // Everything the add needs is taken now: the add goes on when the screen closes meanwhile.
+    const AddMediaFormData form = m_form;
+    AddMediaService *service = container()->read(addMediaServiceProvider)->service();
+    setForm(m_form.copyWith([](AddMediaFormData::Fields &f) { f.isSubmitting = true; }));
+
+    std::optional<QString> magnetLink;
+    if (!form.magnetLink().trimmed().isEmpty())
+        magnetLink = form.magnetLink().trimmed();
+    const QJsonObject item = form.selectedMedia().value_or(QJsonObject());
+    QString success;
+    QString failure;
+    try {
+        if (form.isMovie()) {
+            co_await service->addMovie(magnetLink, item, form.selectedTorrentFile());
+            success = QStringLiteral("Film ajouté avec succès !");
+        } else {
+            co_await service->addSeries(form.selectedEpisodeNumber().value_or(0), form.episodeOverview().trimmed(),
+                                        form.episodeTitle().trimmed(), magnetLink, form.selectedSeasonNumber().value_or(0),
+                                        QString(), item, form.selectedTorrentFile());
+            success = QStringLiteral("Série ajoutée avec succès !");
+        }
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    if (!self) {
+        qCDebug(lcAddMediaScreen) << "the screen closed during the add; its outcome is not shown";
+        co_return;
+    }
+    self->setForm(self->m_form.copyWith([](AddMediaFormData::Fields &f) { f.isSubmitting = false; }));
+    if (!failure.isEmpty()) {
+        qCCritical(lcAddMediaScreen).noquote() << "❌ the add failed:" << failure;
+        Q_EMIT self->snackBar(QStringLiteral("Erreur lors de l'ajout: ") + failure, errorColour);
+        co_return;
+    }
+    Q_EMIT self->snackBar(success, successColour);
+    Q_EMIT self->closeRequested();
 }
