@@ -66,6 +66,20 @@ ApplicationWindow {
     function openSeasonDetail(series, seasonNumber) {
         return navigation.push(seasonDetailPage, { series: series, seasonNumber: seasonNumber })
     }
+    // The add-media wizard.
+    function openAddMedia() {
+        return navigation.push(addMediaPage)
+    }
+    // A TMDb title outside the library, by its TMDb id and type ("movie" or "tv"). `item`, the
+    // TMDb item the caller shows (a search result or a suggestion), is optional: with it the page
+    // opens with the item's own texts, without it with those of the loaded details.
+    function openTmdbDetail(tmdbId, mediaType, item) {
+        return navigation.push(tmdbDetailPage, { tmdbId: String(tmdbId), mediaType: mediaType, tmdbItem: item || ({}) })
+    }
+    // A message above every page, which stays when the page that showed it closes.
+    function showSnackBar(message, colour, durationMs) {
+        windowSnackBar.show(message, colour, durationMs)
+    }
 
     Component {
         id: signupPage
@@ -95,11 +109,25 @@ ApplicationWindow {
         id: seasonDetailPage
         SeasonDetailScreen {}
     }
+    Component {
+        id: addMediaPage
+        AddMediaScreen {}
+    }
+    Component {
+        id: tmdbDetailPage
+        TmdbMediaDetailScreen {}
+    }
 
     StackView {
         id: navigation
         objectName: "navigation"
         anchors.fill: parent
         initialItem: AppWrapper {}
+    }
+
+    SnackBar {
+        id: windowSnackBar
+        objectName: "windowSnackBar"
+        parent: Overlay.overlay
     }
 }

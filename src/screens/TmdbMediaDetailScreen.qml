@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Zerlith
+
+// One TMDb title outside the library: its details, for a series the season and episode choice,
+// playing the user's copy, adding it, the favourite and sharing.
+Page {
+    id: root
+    objectName: "tmdbMediaDetailScreen"
+
+    property string tmdbId
+    property string mediaType: "movie"
+    property var tmdbItem: ({})
+
+    Material.theme: Material.Dark
+    background: Rectangle { color: Theme.background }
+
+    readonly property bool shown: StackView.view === null || StackView.status === StackView.Active
+
+    function close() {
+        if (root.StackView.view && root.StackView.status === StackView.Active)
+            root.StackView.view.pop()
+    }
+
+    TmdbMediaDetailScreenState {
+        id: detailState
+        objectName: "tmdbDetailState"
+        tmdbId: root.tmdbId
+        mediaType: root.mediaType
+        tmdbItem: root.tmdbItem
+        onSnackBar: (message, colour, duration) => {
+            if (root.shown && root.ApplicationWindow.window && typeof root.ApplicationWindow.window.showSnackBar === "function")
+                root.ApplicationWindow.window.showSnackBar(message, colour, duration)
+        }
+        onPlayRequested: media => {
+            if (root.shown)
+                root.ApplicationWindow.window.openVideoPlayer(media)
+        }
+    }
+
+    FileDialog {
+        id: torrentDialog
+        objectName: "torrentFileDialog"
+        title: "Sélectionner un fichier torrent"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Fichiers torrent (*.torrent)"]
+        onAccepted: detailState.torrentFilesChosen(selectedFiles)
+    }
+
+    BusyIndicator {
+        objectName: "tmdbDetailSpinner"
+        anchors.centerIn: parent
+        visible: detailState.loading
+        running: visible
+    }
+
+    Label {
+        objectName: "tmdbDetailError"
+        anchors.centerIn: parent
+        visible: !detailState.loading && !detailState.hasDetail
+        text: "Erreur lors du chargement des détails"
+        color: "white"
+        font.pixelSize: 18
+    }
+
+    Flickable {
+        id: page
+        objectName: "tmdbDetailContent"
+        anchors.fill: parent
+        visible: !detailState.loading && detailState.hasDetail
+        contentWidth: width
+        contentHeight: column.implicitHeight + 24
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            width: page.width
+            spacing: 0
+
+            MediaDetailHero {
+                Layout.fillWidth: true
+                detail: detailState
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.topMargin: 24
+                spacing: 24
+
+                MediaDetailInfo { Layout.fillWidth: true; detail: detailState }
+                MediaDetailSeasons { Layout.fillWidth: true; visible: detailState.isSeries; detail: detailState }
+                MediaDetailCast { Layout.fillWidth: true; detail: detailState }
+                MediaDetailSimilar { Layout.fillWidth: true; detail: detailState }
+                MediaDetailActions { Layout.fillWidth: true; detail: detailState }
+                Loader {
+                    Layout.fillWidth: true
+                    active: detailState.showAddForm
+                    visible: active
+                    sourceComponent: MediaDetailAddForm {
+                        detail: detailState
+                        onPickRequested: torrentDialog.open()
+                    }
+                }
+            }
+        }
+    }
+
+    MediaDetailAppBar {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        visible: page.visible
+        detail: detailState
+        scrolled: page.contentY
+        onBack: root.close()
+    }
+
+    // While loading, and after a failed load, only a way back.
+    ToolButton {
+        objectName: "tmdbDetailPlainBackButton"
+        visible: !page.visible
+        x: 8
+        y: 8
+        contentItem: Item { LineIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
+        onClicked: root.close()
+    }
+}

@@ -1,0 +1,233 @@
+#include "media_addition_service.h"
+
+#include "app/app_config.h"
+#include "providers/media_provider.h"
+#include "services/media_enrichment_service.h"
+#include "services/pocketbase/pocketbase_service.h"
+#include "services/tmdb_service.h"
+#include "utils/episode_code.h"
+#include "utils/logging.h"
+
+#include <QFile>
+#include <QJsonArray>
+
+ZERLITH_LOGGER(lcMediaAddition, "media_addition")
+
+namespace {
+
+bool isSeries(const SearchResult &result)
+{
+    return result.mediaType() == QLatin1String("tv");
+}
+
+// The chosen season and episode of a series, when both are chosen.
+std::optional<std::pair<int, int>> chosenEpisode(const SearchResult &result, const std::optional<MediaDetail> &detail)
+{
+    if (!isSeries(result) || !detail || !detail->selectedSeason() || !detail->selectedEpisode())
+        return std::nullopt;
+    return std::make_pair(*detail->selectedSeason(), *detail->selectedEpisode());
+}
+
+QString lastSegment(const QString &path)
+{
+    const auto cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+QString posterUrl(const QString &path)
+{
+    QString base = AppConfig::current().tmdbImageBase.toString();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + QStringLiteral("/t/p/w500") + path;
+}
+
+QString textOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+MediaAdditionError::MediaAdditionError(const QString &message)
+    : std::runtime_error((QStringLiteral("Exception: ") + message).toStdString())
+{
+}
+
+MediaAdditionService::MediaAdditionService(PocketBaseClient &pb)
+    : m_pb(&pb)
+{
+}
+
+MediaAdditionService::MediaAdditionService()
+    : MediaAdditionService(PocketBaseService::instance().pb())
+{
+}
+
+QString MediaAdditionService::buildTitle(const SearchResult &result, const std::optional<MediaDetail> &detail)
+{
+    QString base;
+    if (detail) {
+        base = detail->details().value(QStringLiteral("title")).toString();
+        if (base.isEmpty())
+            base = detail->details().value(QStringLiteral("name")).toString();
+    }
+    if (base.isEmpty())
+        base = result.title();
+
+    const auto chosen = chosenEpisode(result, detail);
+    if (!chosen)
+        return base;
+    const auto [season, episode] = *chosen;
+    QString name;
+    for (const auto &item : detail->episodes()) {
+        if (item.value(QStringLiteral("episode_number")).toInt(-1) == episode) {
+            name = item.value(QStringLiteral("name")).toString();
+            break;
+        }
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("Épisode %1").arg(episode);
+    return base + QStringLiteral(" - ") + EpisodeCode::format(season, episode) + QStringLiteral(" - ") + name;
+}
+
+std::optional<QString> MediaAdditionService::extractGenres(const std::optional<MediaDetail> &detail)
+{
+    if (!detail)
+        return std::nullopt;
+    const QJsonValue genres = detail->details().value(QStringLiteral("genres"));
+    if (!genres.isArray())
+        return std::nullopt;
+    QStringList names;
+    const auto entries = genres.toArray();
+    for (const auto &entry : entries)
+        names.append(entry.toObject().value(QStringLiteral("name")).toString());
+    return names.join(QStringLiteral(", "));
+}
+
+std::optional<QString> MediaAdditionService::formatRuntime(const QJsonObject &details, const QString &mediaType)
+{
+    if (mediaType == QLatin1String("movie")) {
+        const QJsonValue runtime = details.value(QStringLiteral("runtime"));
+        if (runtime.isDouble() && runtime.toDouble() == double(runtime.toInteger()))
+            return QString::number(runtime.toInteger()) + QStringLiteral("min");
+        return std::nullopt;
+    }
+    if (mediaType == QLatin1String("tv")) {
+        const auto times = details.value(QStringLiteral("episode_run_time")).toArray();
+        if (!times.isEmpty() && times.first().isDouble())
+            return QString::number(times.first().toInteger()) + QStringLiteral("min");
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString> magnetLink,
+                                                           std::optional<MediaDetail> detail, ProviderContainer *scope,
+                                                           SearchResult result, std::optional<QString> torrentFile)
+{
+    // Nothing of this service is read after a wait: the screen that owns it may close meanwhile.
+    PocketBaseClient &pb = *m_pb;
+    const QPointer<ProviderContainer> scopeGuard(scope);
+
+    const QString magnet = magnetLink.value_or(QString());
+    if (magnet.isEmpty() && !torrentFile)
+        throw MediaAdditionError(QStringLiteral("Un lien magnet ou un fichier torrent doit être fourni"));
+    if (!pb.authStore().isValid() || pb.authStore().model().id().isEmpty())
+        throw MediaAdditionError(QStringLiteral("Utilisateur non connecté"));
+    const QString owner = pb.authStore().model().id();
+
+    const QString title = buildTitle(result, detail);
+    const bool series = isSeries(result);
+
+    QString imdbId;
+    try {
+        const auto ids = co_await TMDbService::instance().getExternalIds(result.id(), !series);
+        if (ids)
+            imdbId = ids->value(QStringLiteral("imdb_id")).toString();
+        if (imdbId.isEmpty())
+            throw MediaAdditionError(QStringLiteral("IMDb ID non trouvé pour ce média"));
+    } catch (...) {
+        const QString cause = textOf(std::current_exception());
+        qCCritical(lcMediaAddition).noquote() << "❌ no IMDb id for" << result.id() << cause;
+        throw MediaAdditionError(QStringLiteral("Erreur lors de la récupération des détails du média: ") + cause);
+    }
+    const auto chosen = chosenEpisode(result, detail);
+    if (chosen)
+        imdbId += QLatin1Char('-') + EpisodeCode::format(chosen->first, chosen->second);
+
+    QJsonObject fields;
+    fields.insert(QStringLiteral("title"), title);
+    fields.insert(QStringLiteral("imdb_id"), imdbId);
+    fields.insert(QStringLiteral("tmdb_id"), result.id());
+    if (result.year())
+        fields.insert(QStringLiteral("year"), *result.year());
+    QString overview = detail ? detail->details().value(QStringLiteral("overview")).toString() : QString();
+    if (overview.isEmpty())
+        overview = result.overview().value_or(QString());
+    fields.insert(QStringLiteral("overview"), overview);
+    if (const auto genres = extractGenres(detail))
+        fields.insert(QStringLiteral("genre"), *genres);
+    if (detail && detail->details().value(QStringLiteral("vote_average")).isDouble())
+        fields.insert(QStringLiteral("imdb_rating"), detail->details().value(QStringLiteral("vote_average")).toDouble());
+    if (detail) {
+        if (const auto runtime = formatRuntime(detail->details(), result.mediaType()))
+            fields.insert(QStringLiteral("runtime"), *runtime);
+    }
+    const QString posterPath = result.posterPath().value_or(QString());
+    if (!posterPath.isEmpty())
+        fields.insert(QStringLiteral("poster_image"), posterUrl(posterPath));
+    fields.insert(QStringLiteral("type"), series ? QStringLiteral("serie") : QStringLiteral("movie"));
+    fields.insert(QStringLiteral("status"), QStringLiteral("processing"));
+    fields.insert(QStringLiteral("owner"), owner);
+    fields.insert(QStringLiteral("watched"), false);
+    fields.insert(QStringLiteral("favorite"), false);
+    fields.insert(QStringLiteral("watchlist"), false);
+    if (!magnet.isEmpty())
+        fields.insert(QStringLiteral("magnet_link"), magnet);
+    if (chosen) {
+        fields.insert(QStringLiteral("season_number"), chosen->first);
+        fields.insert(QStringLiteral("episode_number"), chosen->second);
+    }
+
+    QList<FilePart> files;
+    if (torrentFile) {
+        QFile file(*torrentFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw MediaAdditionError(QStringLiteral("Impossible de lire le fichier torrent"));
+        files.append(FilePart{QStringLiteral("torrent_file"), lastSegment(*torrentFile), file.readAll(),
+                              QStringLiteral("application/x-bittorrent")});
+    }
+
+    const RecordModel record = co_await pb.collection(QStringLiteral("media")).create(fields, files);
+    const Media created = Media::fromJson(record.data());
+    qCInfo(lcMediaAddition).noquote() << "✅ record created:" << created.id();
+
+    Media enriched = co_await MediaEnrichmentService::instance().enrichMediaWithTMDbImages(created);
+    QJsonObject artwork;
+    if (enriched.tmdbBackdropUrl())
+        artwork.insert(QStringLiteral("tmdb_backdrop_url"), *enriched.tmdbBackdropUrl());
+    if (enriched.fanartLogoUrl())
+        artwork.insert(QStringLiteral("fanart_logo_url"), *enriched.fanartLogoUrl());
+    if (enriched.posterImage() && enriched.posterImage() != created.posterImage())
+        artwork.insert(QStringLiteral("poster_image"), *enriched.posterImage());
+    if (!artwork.isEmpty()) {
+        try {
+            co_await pb.collection(QStringLiteral("media")).update(created.id(), artwork);
+        } catch (...) {
+            // The record exists: reporting the add as failed would only invite a duplicate.
+            qCWarning(lcMediaAddition).noquote() << "⚠️ the artwork of" << created.id()
+                                                 << "could not be stored:" << textOf(std::current_exception());
+            enriched = created;
+        }
+    }
+
+    if (scopeGuard)
+        scopeGuard->read(mediaProvider)->loadMedia();
+    co_return enriched;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "models/media.h"
+#include "models/search_result.h"
+#include "models/tmdb/media_detail.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <optional>
+#include <stdexcept>
+
+class PocketBaseClient;
+class ProviderContainer;
+
+// A failure of the addition itself; its text is "Exception: " followed by the message.
+class MediaAdditionError : public std::runtime_error
+{
+public:
+    explicit MediaAdditionError(const QString &message);
+};
+
+// Turns a TMDb result shown on the TMDb detail screen into the user's library record (a movie,
+// or one episode of a series), with its TMDb artwork. Starts no processing. One per screen.
+class MediaAdditionService
+{
+public:
+    explicit MediaAdditionService(PocketBaseClient &pb);
+    MediaAdditionService();
+
+    // Gives the created record with its artwork. Raises MediaAdditionError for a missing source,
+    // nobody signed in or no IMDb id, and the backend's errors of the create unchanged. An
+    // artwork update that fails is logged; the record is then given as it was created.
+    // `scope` is the caller's state scope, whose library list is reloaded afterwards.
+    QCoro::Task<Media> addMediaToLibrary(std::optional<QString> magnetLink, std::optional<MediaDetail> detail,
+                                         ProviderContainer *scope, SearchResult result,
+                                         std::optional<QString> torrentFile = std::nullopt);
+
+    // The record's title: the detail's title or name, else the result's; for a series with a
+    // chosen season and episode, " - S01E05 - " and the episode's name follow.
+    static QString buildTitle(const SearchResult &result, const std::optional<MediaDetail> &detail);
+    // The detail's genre names joined with ", "; none without a detail or a genre list.
+    static std::optional<QString> extractGenres(const std::optional<MediaDetail> &detail);
+    // "142min" from a movie's "runtime", "55min" from a series' first "episode_run_time".
+    static std::optional<QString> formatRuntime(const QJsonObject &details, const QString &mediaType);
+
+private:
+    PocketBaseClient *m_pb;
+};

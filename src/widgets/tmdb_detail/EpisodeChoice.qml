@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zerlith
+
+// The "Saison" and "Épisode" choice lists, shared by the season section and the add form.
+RowLayout {
+    id: choice
+    required property TmdbMediaDetailScreenState detail
+    property string namePrefix
+    spacing: 16
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        spacing: 4
+        Label { text: "Saison"; color: Theme.textSecondary; font.pixelSize: 13 }
+        ComboBox {
+            objectName: choice.namePrefix + "SeasonChoice"
+            Layout.fillWidth: true
+            model: choice.detail.seasonOptions
+            textRole: "text"
+            valueRole: "value"
+            currentIndex: choice.detail.selectedSeasonIndex
+            displayText: currentIndex < 0 ? "" : currentText
+            onActivated: index => choice.detail.chooseSeason(valueAt(index))
+        }
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        spacing: 4
+        Label { text: "Épisode"; color: Theme.textSecondary; font.pixelSize: 13 }
+        ComboBox {
+            objectName: choice.namePrefix + "EpisodeChoice"
+            Layout.fillWidth: true
+            model: choice.detail.episodeOptions
+            textRole: "text"
+            valueRole: "value"
+            currentIndex: choice.detail.selectedEpisodeIndex
+            displayText: currentIndex < 0 ? "" : currentText
+            onActivated: index => choice.detail.chooseEpisode(valueAt(index))
+        }
+    }
+}
