@@ -88,7 +88,7 @@ QCoro::Task<void> MediaNotifier::refreshMedia(QString id)
     }
 }
 
-QCoro::Task<void> MediaNotifier::addMedia(Media media, std::optional<QString> torrentFile)
+QCoro::Task<QString> MediaNotifier::addMedia(Media media, std::optional<QString> torrentFile)
 {
     QPointer<MediaNotifier> self(this);
     QJsonObject fields = media.toJson();
@@ -111,9 +111,9 @@ QCoro::Task<void> MediaNotifier::addMedia(Media media, std::optional<QString> to
         }
         const auto created = co_await m_pb.collection(QStringLiteral("media")).create(fields, files);
         qCInfo(lcLibrary).noquote() << "✅ record created:" << created.id();
-        if (!stillActive(self))
-            co_return;
-        co_await self->loadMedia();
+        if (stillActive(self))
+            co_await self->loadMedia();
+        co_return created.id();
     } catch (...) {
         qCCritical(lcLibrary).noquote() << "❌ the record could not be created:"
                                         << MediaListState::textOf(std::current_exception());

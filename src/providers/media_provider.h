@@ -28,7 +28,8 @@ public:
     QCoro::Task<void> refreshMedia(QString id);
 
     // Raise their failures after logging them. `torrentFile` is the path of a local file.
-    QCoro::Task<void> addMedia(Media media, std::optional<QString> torrentFile = std::nullopt);
+    // addMedia gives the id the backend assigned to the new record.
+    QCoro::Task<QString> addMedia(Media media, std::optional<QString> torrentFile = std::nullopt);
     QCoro::Task<void> updateMediaStatus(QString id, std::optional<bool> favorite, std::optional<bool> watchlist);
 
     void setTypeFilter(const QString &type);

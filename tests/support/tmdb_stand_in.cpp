@@ -92,10 +92,16 @@ QJsonObject season(int seriesId, int number)
                        {QStringLiteral("episodes"), episodes}};
 }
 
+// An entry of a list answer (search, find, similar titles): list entries carry the ids of their
+// genres, not the genres themselves.
 QJsonObject withType(QJsonObject item, const QString &type)
 {
     item.insert(QStringLiteral("media_type"), type);
     item.remove(QStringLiteral("seasons"));
+    QJsonArray genreIds;
+    for (const auto &genre : item.take(QStringLiteral("genres")).toArray())
+        genreIds.append(genre.toObject().value(QStringLiteral("id")));
+    item.insert(QStringLiteral("genre_ids"), genreIds);
     return item;
 }
 
@@ -260,8 +266,28 @@ StandInResponse TmdbStandIn::handle(const RecordedRequest &request)
     return answer(path, request);
 }
 
+void TmdbStandIn::setSearchAnswer(const QString &query, const QJsonArray &results, int delayMs)
+{
+    m_searches.insert(query, {page(results), delayMs});
+}
+
+QJsonObject TmdbStandIn::listEntry(int id) const
+{
+    const bool isMovie = id == movieId || id == secondMovieId;
+    const QString path = (isMovie ? QStringLiteral("/movie/%1") : QStringLiteral("/tv/%1")).arg(id);
+    return withType(m_answers.value(path), isMovie ? QStringLiteral("movie") : QStringLiteral("tv"));
+}
+
 StandInResponse TmdbStandIn::answer(const QString &path, const RecordedRequest &request) const
 {
+    if (path == QLatin1String("/search/multi")) {
+        const auto scripted = m_searches.constFind(request.query.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded));
+        if (scripted != m_searches.constEnd()) {
+            auto response = StandInResponse::json(QJsonDocument(scripted->first).toJson(QJsonDocument::Compact));
+            response.delayMs = scripted->second;
+            return response;
+        }
+    }
     if (path.startsWith(QLatin1String("/find/"))) {
         // The source of the id is required; an id that TMDb does not know finds nothing, with 200.
         if (request.query.queryItemValue(QStringLiteral("external_source")) != QLatin1String("imdb_id"))

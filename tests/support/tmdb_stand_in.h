@@ -2,6 +2,7 @@
 
 #include "stand_in_server.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 
@@ -31,6 +32,12 @@ public:
     // Replaces or adds the answer of one path below /3 (for tests that need a special answer).
     void setAnswer(const QString &path, const QJsonObject &answer) { m_answers.insert(path, answer); }
 
+    // The answer of /search/multi for exactly this query (decoded), after `delayMs`; other queries
+    // get the catalogue's answer.
+    void setSearchAnswer(const QString &query, const QJsonArray &results, int delayMs = 0);
+    // A catalogue title as a search or find answer lists it ("media_type", "genre_ids").
+    QJsonObject listEntry(int id) const;
+
     // The fixture titles.
     static constexpr int movieId = 27205;
     static constexpr int secondMovieId = 157336;
@@ -46,5 +53,6 @@ private:
     StandInResponse answer(const QString &path, const RecordedRequest &request) const;
 
     QMap<QString, QJsonObject> m_answers;
+    QMap<QString, QPair<QJsonObject, int>> m_searches;
     QList<QPair<QString, Failure>> m_failures;
 };

@@ -1,0 +1,218 @@
+#include "search_provider.h"
+
+#include "app/timings.h"
+#include "providers/media_provider.h"
+#include "services/tmdb_service.h"
+#include "utils/logging.h"
+
+#include <algorithm>
+
+ZERLITH_LOGGER(lcSearch, "search")
+
+const Provider<SearchNotifier> searchProvider(QStringLiteral("searchProvider"),
+                                              [](ProviderRef ref) { return new SearchNotifier(std::move(ref)); },
+                                              ProviderOptions{false, true});
+
+namespace {
+
+bool containsText(const std::optional<QString> &field, const QString &lowerQuery)
+{
+    return field && field->toLower().contains(lowerQuery);
+}
+
+// Newest first; results without a year last, in their order.
+bool newerYear(const SearchResult &a, const SearchResult &b)
+{
+    if (a.year() && b.year())
+        return *a.year() > *b.year();
+    return a.year().has_value() && !b.year().has_value();
+}
+
+QList<SearchResult> tmdbResults(const QList<QJsonObject> &items)
+{
+    QList<SearchResult> results;
+    try {
+        for (const auto &item : items)
+            results.append(SearchResult::fromTmdb(item));
+    } catch (...) {
+        qCCritical(lcSearch).noquote() << "❌ TMDb results could not be read:" << SearchState::textOf(std::current_exception());
+        results.clear();
+    }
+    return results;
+}
+
+} // namespace
+
+SearchNotifier::SearchNotifier(ProviderRef ref)
+    : StateNotifier(SearchState::data({}))
+    , m_ref(std::move(ref))
+{
+}
+
+QCoro::Task<void> SearchNotifier::submitSearch(QString query)
+{
+    m_submittedQuery = query.trimmed();
+    notify();
+    co_await search(std::move(query));
+}
+
+void SearchNotifier::submit(const QString &query)
+{
+    submitSearch(query);
+}
+
+QCoro::Task<void> SearchNotifier::search(QString query)
+{
+    QPointer<SearchNotifier> self(this);
+    const quint64 number = ++m_searchNumber;
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty()) {
+        publish(SearchState::data({}));
+        co_return;
+    }
+    m_currentQuery = query;
+    publish(SearchState::loading());
+
+    try {
+        QList<Media> library;
+        if (auto *media = m_ref.read(mediaProvider); media && media->state().hasValue())
+            library = media->state().value();
+        QList<SearchResult> results = searchLibrary(library, trimmed);
+        if (!m_libraryOnly) {
+            const QList<QJsonObject> items = co_await TMDbService::instance().searchMulti(query);
+            if (!stillActive(self) || self->m_searchNumber != number)
+                co_return;
+            QList<SearchResult> fromTmdb = tmdbResults(items);
+            const auto inLibrary = [&results](const SearchResult &candidate) {
+                return std::any_of(results.cbegin(), results.cend(),
+                                   [&candidate](const SearchResult &match) { return areResultsSimilar(candidate, match); });
+            };
+            fromTmdb.removeIf(inLibrary);
+            std::stable_sort(fromTmdb.begin(), fromTmdb.end(), &newerYear);
+            results.append(fromTmdb);
+        }
+        qCDebug(lcSearch).noquote() << "🔍" << results.size() << "results";
+        self->publish(SearchState::data(std::move(results)));
+    } catch (...) {
+        qCCritical(lcSearch).noquote() << "❌ search failed:" << SearchState::textOf(std::current_exception());
+        if (stillActive(self) && self->m_searchNumber == number)
+            self->publish(SearchState::error(std::current_exception()));
+    }
+}
+
+void SearchNotifier::updateCurrentQuery(const QString &text)
+{
+    m_currentQuery = text.trimmed();
+    notify();
+}
+
+void SearchNotifier::clearSearch()
+{
+    ++m_searchNumber;
+    m_currentQuery.clear();
+    m_submittedQuery.clear();
+    publish(SearchState::data({}));
+}
+
+void SearchNotifier::setLibraryOnly(bool libraryOnly)
+{
+    if (libraryOnly == m_libraryOnly)
+        return;
+    m_libraryOnly = libraryOnly;
+    notify();
+    if (!m_currentQuery.isEmpty())
+        search(m_currentQuery);
+}
+
+QList<SearchResult> SearchNotifier::searchLibrary(const QList<Media> &library, const QString &query)
+{
+    const QString q = query.toLower();
+    QList<Media> matches;
+    for (const auto &media : library) {
+        if (media.title().toLower().contains(q) || containsText(media.director(), q) || containsText(media.actors(), q)
+            || containsText(media.genre(), q))
+            matches.append(media);
+    }
+    const auto before = [&q](const Media &a, const Media &b) {
+        const QString ta = a.title().toLower();
+        const QString tb = b.title().toLower();
+        if ((ta == q) != (tb == q))
+            return ta == q;
+        if (ta.startsWith(q) != tb.startsWith(q))
+            return ta.startsWith(q);
+        if (a.year() && b.year())
+            return *a.year() > *b.year();
+        if (a.year().has_value() != b.year().has_value())
+            return a.year().has_value();
+        return ta < tb;
+    };
+    std::stable_sort(matches.begin(), matches.end(), before);
+    QList<SearchResult> results;
+    results.reserve(matches.size());
+    for (const auto &media : matches)
+        results.append(SearchResult::fromMedia(media));
+    return results;
+}
+
+bool SearchNotifier::areResultsSimilar(const SearchResult &a, const SearchResult &b)
+{
+    const QString ta = a.title().toLower().trimmed();
+    const QString tb = b.title().toLower().trimmed();
+    if (ta == tb)
+        return true;
+    if (!a.year() || !b.year())
+        return false;
+    return ta.contains(tb) || tb.contains(ta);
+}
+
+void SearchNotifier::publish(SearchState state)
+{
+    setState(std::move(state));
+    Q_EMIT searchChanged();
+}
+
+void SearchNotifier::notify()
+{
+    Q_EMIT changed();
+    Q_EMIT searchChanged();
+}
+
+QVariantList SearchNotifier::resultValues() const
+{
+    QVariantList values;
+    if (!state().hasValue())
+        return values;
+    for (const auto &result : state().value())
+        values.append(QVariant::fromValue(result));
+    return values;
+}
+
+SearchDebounce::SearchDebounce(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Q_EMIT submitted(m_text); });
+}
+
+void SearchDebounce::textChanged(const QString &text)
+{
+    m_timer.stop();
+    if (text.trimmed().isEmpty()) {
+        Q_EMIT cleared();
+        return;
+    }
+    m_text = text;
+    m_timer.start(Timings::current().searchDebounce);
+}
+
+void SearchDebounce::enterPressed(const QString &text)
+{
+    m_timer.stop();
+    if (!text.trimmed().isEmpty())
+        Q_EMIT submitted(text);
+}
+
+void SearchDebounce::cancel()
+{
+    m_timer.stop();
+}

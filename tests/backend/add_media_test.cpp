@@ -1,0 +1,533 @@
+#include "alldebrid_stand_in.h"
+#include "pocketbase_fixture.h"
+#include "test_support.h"
+#include "tmdb_stand_in.h"
+
+#include "app/app_config.h"
+#include "app/timings.h"
+#include "providers/auth_provider.h"
+#include "providers/media_provider.h"
+#include "services/pocketbase/pb_filter.h"
+#include "services/pocketbase/pocketbase_service.h"
+#include "services/tmdb/add_media_service.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QUuid>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestSupport::await;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString allDebridKey = QStringLiteral("ad-key-add-91c3e7");
+
+// A magnet link of a hash that no other test used: shared rows of earlier tests would make the
+// processing reuse their links instead of uploading.
+QString freshMagnet()
+{
+    const QByteArray seed = QUuid::createUuid().toByteArray();
+    return QStringLiteral("magnet:?xt=urn:btih:") + QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex())
+        + QStringLiteral("&dn=Fixture");
+}
+
+} // namespace
+
+class AddMediaTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PocketBaseFixture> m_backend;
+    std::unique_ptr<TmdbStandIn> m_tmdb;
+    std::unique_ptr<AllDebridStandIn> m_allDebrid;
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProviderContainer> m_scope;
+    PocketBaseFixture::TestUser m_user;
+
+    PocketBaseClient &admin() { return m_backend->admin(); }
+    AddMediaService &service() { return *m_scope->read(addMediaServiceProvider)->service(); }
+
+    // A fresh user signed in in the program, with an AllDebrid key in the settings.
+    void signIn()
+    {
+        m_user = m_backend->createUser(QStringLiteral("add"));
+        auto client = m_backend->signIn(m_user);
+        await(client->collection(QStringLiteral("settings"))
+                  .create({{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
+                           {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")}, {QStringLiteral("debrid_api_key"), allDebridKey}}));
+        await(m_scope->read(authProvider)->login(m_user.email, m_user.password));
+    }
+
+    QList<QJsonObject> list(const QString &collection, const QString &filter, const QVariantMap &params)
+    {
+        ListOptions options;
+        options.filter = pbFilter(filter, params);
+        options.sort = QStringLiteral("created,id");
+        QList<QJsonObject> found;
+        for (const auto &record : await(admin().collection(collection).getFullList(500, options)))
+            found.append(record.data());
+        return found;
+    }
+
+    QList<QJsonObject> mediaOf(const QString &owner)
+    {
+        return list(QStringLiteral("media"), QStringLiteral("owner = {:o}"), {{QStringLiteral("o"), owner}});
+    }
+
+    QList<QJsonObject> seasonsOf(const QString &seriesId)
+    {
+        return list(QStringLiteral("seasons"), QStringLiteral("series = {:s}"), {{QStringLiteral("s"), seriesId}});
+    }
+
+    static QStringList titles(const QList<QJsonObject> &records)
+    {
+        QStringList all;
+        for (const auto &record : records)
+            all.append(record.value(QStringLiteral("title")).toString());
+        return all;
+    }
+
+    int uploads() const
+    {
+        return m_allDebrid->requestsTo(QStringLiteral("/v4/magnet/upload")).size()
+            + m_allDebrid->requestsTo(QStringLiteral("/v4/magnet/upload/file")).size();
+    }
+
+    QJsonObject movieItem() const { return m_tmdb->listEntry(TmdbStandIn::movieId); }
+    QJsonObject seriesItem() const { return m_tmdb->listEntry(TmdbStandIn::seriesId); }
+    QJsonObject animeItem() const { return m_tmdb->listEntry(TmdbStandIn::animeId); }
+
+    void addEpisode(const QJsonObject &item, int season, int episode, const std::optional<QString> &magnetLink = std::nullopt,
+                    const QString &title = QStringLiteral("Titre"), const QString &overview = QStringLiteral("Résumé"))
+    {
+        await(service().addSeries(episode, overview, title, magnetLink, season, QString(), item));
+    }
+
+    QString textOf(const std::function<void()> &call)
+    {
+        try {
+            call();
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("no error");
+    }
+
+    // A .torrent of its own (its name differs, so does its info hash).
+    QString writeTorrent()
+    {
+        const QByteArray name = QUuid::createUuid().toByteArray(QUuid::Id128) + ".mkv";
+        QFile file(m_dir.filePath(QString::fromLatin1(name) + QStringLiteral(".torrent")));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write("d4:infod6:lengthi1024e4:name" + QByteArray::number(name.size()) + ':' + name
+                   + "12:piece lengthi16384e6:pieces20:" + QByteArray(20, 'a') + "ee");
+        return file.fileName();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_backend = std::make_unique<PocketBaseFixture>();
+        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
+        m_tmdb = std::make_unique<TmdbStandIn>();
+        m_allDebrid = std::make_unique<AllDebridStandIn>();
+        m_allDebrid->addKey(allDebridKey);
+        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
+        AppConfig config = AppConfig::current();
+        config.tmdbApiBase = m_tmdb->apiBase();
+        config.tmdbImageBase = m_tmdb->imageBase();
+        config.tmdbApiKey = TmdbStandIn::metadataKey;
+        config.tmdbImageApiKey = TmdbStandIn::artworkKey;
+        config.allDebridApiBase = m_allDebrid->apiBase();
+        config.allDebridWebBase = m_allDebrid->webBase();
+        AppConfig::setCurrent(config);
+        Timings timings;
+        timings.enrichmentPause = 0ms;
+        timings.debridStatusInterval = 40ms;
+        Timings::setCurrent(timings);
+    }
+
+    void init()
+    {
+        PocketBaseService::instance().pb().authStore().clear();
+        m_scope = std::make_unique<ProviderContainer>();
+        m_tmdb->clearFailures();
+        m_allDebrid->clearRequests();
+        m_allDebrid->scriptJobs({});
+    }
+
+    void cleanup()
+    {
+        m_scope.reset();
+        // Monitors of the last test end before the next one signs in.
+        QTest::qWait(100);
+    }
+    void cleanupTestCase() { m_backend.reset(); }
+
+    void movieRecord_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("posterImage");
+        QTest::addColumn<int>("year");
+        QTest::newRow("full item") << "" << "/t/p/w500/poster27205.jpg" << 2010;
+        QTest::newRow("no poster, no release date") << "bare" << "" << 0;
+        QTest::newRow("a magnet link of blanks only") << "blank magnet" << "/t/p/w500/poster27205.jpg" << 2010;
+    }
+
+    void movieRecord()
+    {
+        QFETCH(QString, variant);
+        QFETCH(QString, posterImage);
+        QFETCH(int, year);
+        signIn();
+        QJsonObject item = movieItem();
+        if (variant == QLatin1String("bare")) {
+            item.remove(QStringLiteral("poster_path"));
+            item.remove(QStringLiteral("release_date"));
+        }
+        const std::optional<QString> link = variant == QLatin1String("blank magnet") ? std::optional<QString>(QStringLiteral("   "))
+                                                                                      : std::nullopt;
+        await(service().addMovie(link, item));
+
+        const auto records = mediaOf(m_user.id);
+        QCOMPARE(records.size(), 1);
+        const QJsonObject &r = records.first();
+        QString base = m_tmdb->imageBase().toString();
+        if (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        const QPair<const char *, QJsonValue> expected[] = {
+            {"title", QStringLiteral("Inception")},
+            {"imdb_id", TmdbStandIn::movieImdbId},
+            {"tmdb_id", QStringLiteral("27205")},
+            {"year", year},
+            {"genre", QStringLiteral("28, 878")},
+            {"director", QString()},
+            {"actors", QString()},
+            {"poster_path", QString()},
+            {"poster_image", posterImage.isEmpty() ? QString() : base + posterImage},
+            {"overview", QStringLiteral("Résumé de Inception")},
+            {"imdb_rating", 0},
+            {"runtime", QString()},
+            {"torrent_file", QString()},
+            {"debrid_service_id", QString()},
+            {"status", QStringLiteral("processing")},
+            {"watched", false},
+            {"favorite", false},
+            {"watchlist", false},
+            {"type", QStringLiteral("movie")},
+            {"magnet_link", QString()},
+        };
+        for (const auto &[key, value] : expected)
+            QVERIFY2(r.value(QLatin1String(key)).toVariant() == value.toVariant(), key);
+        // Without a source nothing is read back or processed; the library shows the new record.
+        QCOMPARE(uploads(), 0);
+        QCOMPARE(m_scope->read(mediaProvider)->state().value().size(), 1);
+    }
+
+    // With a source the new record is processed once; when its link is ready the library shows it
+    // without being reloaded.
+    void aMovieWithASourceIsProcessed_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<QString>("magnetLink");
+        QTest::newRow("magnet link, trimmed") << false << QStringLiteral("  ") + freshMagnet() + QStringLiteral(" ");
+        QTest::newRow("file and magnet link: both stored, processed once") << true << freshMagnet();
+        QTest::newRow("file only") << true << QString();
+    }
+
+    void aMovieWithASourceIsProcessed()
+    {
+        QFETCH(bool, withFile);
+        QFETCH(QString, magnetLink);
+        signIn();
+        AllDebridStandIn::JobScript script;
+        script.runningChecks = 2;
+        m_allDebrid->scriptJobs(script);
+        auto library = m_scope->watch(mediaProvider);
+        QTRY_VERIFY_WITH_TIMEOUT(library->state().hasValue(), 20000);
+
+        const std::optional<QString> link = magnetLink.isEmpty() ? std::nullopt : std::optional<QString>(magnetLink);
+        const std::optional<QString> file = withFile ? std::optional<QString>(writeTorrent()) : std::nullopt;
+        await(service().addMovie(link, movieItem(), file));
+
+        const auto records = mediaOf(m_user.id);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().value(QStringLiteral("magnet_link")).toString(), magnetLink.trimmed());
+        QCOMPARE(records.first().value(QStringLiteral("torrent_file")).toString().isEmpty(), !withFile);
+        QCOMPARE(uploads(), 1);
+        QCOMPARE(m_allDebrid->requestsTo(QStringLiteral("/v4/magnet/upload/file")).size(), withFile ? 1 : 0);
+
+        // The monitor's ready link reaches the library's card.
+        QTRY_VERIFY_WITH_TIMEOUT(library->state().hasValue() && library->state().value().size() == 1
+                                     && library->state().value().first().status() == QLatin1String("ready"),
+                                 20000);
+        QVERIFY(library->state().value().first().debridServiceId().value_or(QString()).startsWith(QStringLiteral("http")));
+    }
+
+    void noImdbIdFailsWithTheExactTextAndWritesNothing_data()
+    {
+        QTest::addColumn<bool>("movie");
+        QTest::addColumn<bool>("requestFails");
+        QTest::addColumn<QString>("text");
+        const QString film = QStringLiteral("Exception: Erreur lors de la récupération des détails du film: Exception: IMDb ID non trouvé pour ce film");
+        const QString series = QStringLiteral(
+            "Exception: Erreur lors de la récupération des détails de la série: Exception: IMDb ID non trouvé pour cette série");
+        QTest::newRow("film without IMDb id") << true << false << film;
+        QTest::newRow("film, TMDb fails") << true << true << film;
+        QTest::newRow("series without IMDb id") << false << false << series;
+        QTest::newRow("series, TMDb fails") << false << true << series;
+    }
+
+    void noImdbIdFailsWithTheExactTextAndWritesNothing()
+    {
+        QFETCH(bool, movie);
+        QFETCH(bool, requestFails);
+        QFETCH(QString, text);
+        signIn();
+        const int id = movie ? TmdbStandIn::movieId : TmdbStandIn::seriesId;
+        const QString path = QString::fromLatin1(movie ? "/movie/%1/external_ids" : "/tv/%1/external_ids").arg(id);
+        if (requestFails)
+            m_tmdb->fail(path, TmdbStandIn::Failure::ServerError);
+        else
+            m_tmdb->setAnswer(path, {{QStringLiteral("id"), id}, {QStringLiteral("imdb_id"), QJsonValue()}});
+        const auto call = [&] {
+            if (movie)
+                await(service().addMovie(freshMagnet(), movieItem()));
+            else
+                addEpisode(seriesItem(), 1, 1, freshMagnet());
+        };
+        QCOMPARE(textOf(call), text);
+        m_tmdb->setAnswer(QStringLiteral("/movie/%1/external_ids").arg(TmdbStandIn::movieId),
+                          {{QStringLiteral("id"), TmdbStandIn::movieId}, {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
+        m_tmdb->setAnswer(QStringLiteral("/tv/%1/external_ids").arg(TmdbStandIn::seriesId),
+                          {{QStringLiteral("id"), TmdbStandIn::seriesId}, {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId}});
+        QCOMPARE(mediaOf(m_user.id).size(), 0);
+        QCOMPARE(uploads(), 0);
+    }
+
+    void nobodySignedIn()
+    {
+        QCOMPARE(textOf([&] { await(service().addMovie(freshMagnet(), movieItem())); }), QStringLiteral("Exception: Utilisateur non connecté"));
+        QCOMPARE(textOf([&] { addEpisode(seriesItem(), 1, 1); }), QStringLiteral("Exception: Utilisateur non connecté"));
+    }
+
+    // The header and each season are made once; from the second episode on the header is found
+    // among the episode rows of the same title.
+    void aSeriesGetsOneHeaderAndEachSeasonOnce()
+    {
+        signIn();
+        addEpisode(seriesItem(), 1, 1);
+        addEpisode(seriesItem(), 1, 2);
+        addEpisode(seriesItem(), 2, 1);
+        addEpisode(seriesItem(), 2, 3);
+
+        const auto records = mediaOf(m_user.id);
+        QCOMPARE(titles(records), (QStringList{"Game of Thrones", "Game of Thrones - S01E01 - Titre", "Game of Thrones - S01E02 - Titre",
+                                               "Game of Thrones - S02E01 - Titre", "Game of Thrones - S02E03 - Titre"}));
+        const QJsonObject &header = records.first();
+        QCOMPARE(header.value(QStringLiteral("status")).toString(), QStringLiteral("ready"));
+        QCOMPARE(header.value(QStringLiteral("type")).toString(), QStringLiteral("serie"));
+        QCOMPARE(header.value(QStringLiteral("imdb_id")).toString(), TmdbStandIn::seriesImdbId);
+        QCOMPARE(header.value(QStringLiteral("year")).toInt(), 2011);
+        QCOMPARE(header.value(QStringLiteral("magnet_link")).toString(), QString());
+        const QString headerId = header.value(QStringLiteral("id")).toString();
+        for (qsizetype i = 1; i < records.size(); ++i)
+            QCOMPARE(records.at(i).value(QStringLiteral("actors")).toString(), QStringLiteral("Series: ") + headerId);
+
+        const auto seasons = seasonsOf(headerId);
+        QCOMPARE(titles(seasons), (QStringList{"Saison 1", "Saison 2"}));
+        QCOMPARE(seasons.first().value(QStringLiteral("year")).toString(), QStringLiteral("2011"));
+        // The season service found the season's poster by the series' TMDb id.
+        QVERIFY(seasons.first().value(QStringLiteral("poster_image")).toString().endsWith(QStringLiteral("/t/p/w500/season1399-1.jpg")));
+        QCOMPARE(seasons.first().value(QStringLiteral("overview")).toString(), QString());
+        // Without a source nothing was processed.
+        QCOMPARE(uploads(), 0);
+    }
+
+    void episodeRows_data()
+    {
+        QTest::addColumn<int>("season");
+        QTest::addColumn<int>("episode");
+        QTest::addColumn<QString>("episodeTitle");
+        QTest::addColumn<QString>("episodeOverview");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("director");
+        QTest::addColumn<QString>("overview");
+        QTest::newRow("titled") << 1 << 3 << "  Le Nord " << " Au nord " << "Game of Thrones - S01E03 - Le Nord" << "S01E03" << "S1E3"
+                                << "Au nord";
+        QTest::newRow("blank title and overview") << 1 << 3 << "  " << "" << "Game of Thrones - S01E03 - Épisode 3" << "S01E03" << "S1E3"
+                                                  << "Épisode 3 de Game of Thrones";
+        QTest::newRow("episode 100") << 1 << 100 << "" << "x" << "Game of Thrones - S01E100 - Épisode 100" << "S01E100" << "S1E100" << "x";
+        QTest::newRow("season 12") << 12 << 9 << "Fin" << "y" << "Game of Thrones - S12E09 - Fin" << "S12E09" << "S12E9" << "y";
+    }
+
+    void episodeRows()
+    {
+        QFETCH(int, season);
+        QFETCH(int, episode);
+        QFETCH(QString, episodeTitle);
+        QFETCH(QString, episodeOverview);
+        QFETCH(QString, title);
+        QFETCH(QString, code);
+        QFETCH(QString, director);
+        QFETCH(QString, overview);
+        signIn();
+        const QString link = freshMagnet();
+        addEpisode(seriesItem(), season, episode, link, episodeTitle, episodeOverview);
+        const auto records = mediaOf(m_user.id);
+        QCOMPARE(records.size(), 2);
+        const QJsonObject &row = records.last();
+        QCOMPARE(row.value(QStringLiteral("title")).toString(), title);
+        QCOMPARE(row.value(QStringLiteral("imdb_id")).toString(), TmdbStandIn::seriesImdbId + QLatin1Char('-') + code);
+        QCOMPARE(row.value(QStringLiteral("director")).toString(), director);
+        QCOMPARE(row.value(QStringLiteral("overview")).toString(), overview);
+        QCOMPARE(row.value(QStringLiteral("tmdb_id")).toString(), QStringLiteral("1399"));
+        QCOMPARE(row.value(QStringLiteral("genre")).toString(), QStringLiteral("18"));
+        QCOMPARE(row.value(QStringLiteral("year")).toInt(), 2011);
+        QCOMPARE(row.value(QStringLiteral("poster_image")).toString(), QString());
+        QCOMPARE(row.value(QStringLiteral("magnet_link")).toString(), link);
+        QCOMPARE(row.value(QStringLiteral("season_number")).toInt(), 0);
+        // The row was read back and processed.
+        QCOMPARE(uploads(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(mediaOf(m_user.id).last().value(QStringLiteral("status")).toString(), QStringLiteral("ready"), 20000);
+        const auto seasons = seasonsOf(records.first().value(QStringLiteral("id")).toString());
+        QCOMPARE(titles(seasons), QStringList{QStringLiteral("Saison %1").arg(season)});
+    }
+
+    void animeAndExistingHeadersOfEitherType()
+    {
+        signIn();
+        QJsonObject item = animeItem();
+        item.remove(QStringLiteral("first_air_date"));
+        addEpisode(item, 1, 1);
+        auto records = mediaOf(m_user.id);
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(0).value(QStringLiteral("type")).toString(), QStringLiteral("anime"));
+        QCOMPARE(records.at(1).value(QStringLiteral("type")).toString(), QStringLiteral("anime"));
+        QCOMPARE(records.at(0).value(QStringLiteral("year")).toInt(), 0);
+        QCOMPARE(seasonsOf(records.at(0).value(QStringLiteral("id")).toString()).first().value(QStringLiteral("year")).toString(),
+                 QStringLiteral("0"));
+
+        // A header of the other type is reused as it is.
+        auto client = m_backend->signIn(m_user);
+        const QString mine = await(client->collection(QStringLiteral("media"))
+                                       .create({{QStringLiteral("title"), QStringLiteral("Mon GoT")}, {QStringLiteral("owner"), m_user.id},
+                                                {QStringLiteral("tmdb_id"), QStringLiteral("1399")}, {QStringLiteral("type"), QStringLiteral("anime")},
+                                                {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId}, {QStringLiteral("status"), QStringLiteral("ready")}}))
+                                 .id();
+        addEpisode(seriesItem(), 1, 1);
+        records = mediaOf(m_user.id);
+        QCOMPARE(records.size(), 4);
+        QCOMPARE(records.last().value(QStringLiteral("actors")).toString(), QStringLiteral("Series: ") + mine);
+        QCOMPARE(records.last().value(QStringLiteral("type")).toString(), QStringLiteral("serie"));
+        QCOMPARE(records.at(2).value(QStringLiteral("title")).toString(), QStringLiteral("Mon GoT"));
+    }
+
+    // The header lookup takes only this title's records: the type alternative is bracketed, and
+    // a hostile TMDb id stays one value.
+    void theHeaderLookupWidensToNoOtherTitle_data()
+    {
+        QTest::addColumn<QString>("tmdbId");
+        QTest::newRow("a newer anime of another title") << "1399";
+        QTest::newRow("a hostile id") << "0' || tmdb_id != '";
+        QTest::newRow("a hostile id with a bracket") << "0') || (tmdb_id != '";
+    }
+
+    void theHeaderLookupWidensToNoOtherTitle()
+    {
+        QFETCH(QString, tmdbId);
+        signIn();
+        auto client = m_backend->signIn(m_user);
+        const QString anime = await(client->collection(QStringLiteral("media"))
+                                        .create({{QStringLiteral("title"), QStringLiteral("FMA")}, {QStringLiteral("owner"), m_user.id},
+                                                 {QStringLiteral("tmdb_id"), QStringLiteral("37854")}, {QStringLiteral("type"), QStringLiteral("anime")},
+                                                 {QStringLiteral("imdb_id"), QStringLiteral("tt1355642")}, {QStringLiteral("status"), QStringLiteral("ready")}}))
+                                  .id();
+        QJsonObject item = seriesItem();
+        if (tmdbId != QLatin1String("1399")) {
+            item.insert(QStringLiteral("id"), tmdbId);
+            m_tmdb->setAnswer(QStringLiteral("/tv/") + tmdbId + QStringLiteral("/external_ids"),
+                              {{QStringLiteral("id"), 1}, {QStringLiteral("imdb_id"), QStringLiteral("tt7777777")}});
+        }
+        addEpisode(item, 1, 1);
+        const auto records = mediaOf(m_user.id);
+        QCOMPARE(titles(records), (QStringList{"FMA", "Game of Thrones", "Game of Thrones - S01E01 - Titre"}));
+        QCOMPARE(records.at(1).value(QStringLiteral("tmdb_id")).toString(), tmdbId);
+        QCOMPARE(records.last().value(QStringLiteral("actors")).toString(),
+                 QStringLiteral("Series: ") + records.at(1).value(QStringLiteral("id")).toString());
+        QCOMPARE(seasonsOf(anime).size(), 0);
+    }
+
+    void anotherUsersTitleTouchesNoneOfTheirRecords()
+    {
+        const auto other = m_backend->createUser(QStringLiteral("other"));
+        auto otherClient = m_backend->signIn(other);
+        const auto make = [&](const QString &title, const QString &imdb) {
+            await(otherClient->collection(QStringLiteral("media"))
+                      .create({{QStringLiteral("title"), title}, {QStringLiteral("owner"), other.id}, {QStringLiteral("tmdb_id"), QStringLiteral("1399")},
+                               {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), imdb},
+                               {QStringLiteral("status"), QStringLiteral("ready")}}));
+        };
+        make(QStringLiteral("Their GoT"), TmdbStandIn::seriesImdbId);
+        make(QStringLiteral("Their GoT - S01E01"), TmdbStandIn::seriesImdbId + QStringLiteral("-S01E01"));
+        const auto before = mediaOf(other.id);
+
+        signIn();
+        addEpisode(seriesItem(), 1, 1, freshMagnet());
+        await(service().addMovie(freshMagnet(), movieItem()));
+        QCOMPARE(mediaOf(other.id), before);
+        QCOMPARE(seasonsOf(before.first().value(QStringLiteral("id")).toString()).size(), 0);
+        QCOMPARE(titles(mediaOf(m_user.id)), (QStringList{"Game of Thrones", "Game of Thrones - S01E01 - Titre", "Inception"}));
+    }
+
+    // Two adds of one film that overlap each process their own record.
+    void overlappingAddsProcessTheirOwnRecords()
+    {
+        signIn();
+        auto first = service().addMovie(freshMagnet(), movieItem());
+        auto second = service().addMovie(freshMagnet(), movieItem());
+        await(std::move(first));
+        await(std::move(second));
+        const auto records = mediaOf(m_user.id);
+        QCOMPARE(records.size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(mediaOf(m_user.id).first().value(QStringLiteral("torrent_info_hash")).toString().size() == 40
+                                     && mediaOf(m_user.id).last().value(QStringLiteral("torrent_info_hash")).toString().size() == 40,
+                                 20000);
+        for (const auto &record : mediaOf(m_user.id))
+            QVERIFY(record.value(QStringLiteral("magnet_link")).toString().contains(record.value(QStringLiteral("torrent_info_hash")).toString()));
+    }
+
+    void aSignOutDuringAnAddStopsItQuietly()
+    {
+        signIn();
+        m_tmdb->fail(QStringLiteral("/tv/"), TmdbStandIn::Failure::Slow);
+        auto adding = service().addSeries(1, QString(), QString(), freshMagnet(), 1, QString(), seriesItem());
+        QTest::qWait(200);
+        m_scope->read(authProvider)->logout();
+        await(std::move(adding));
+        QTest::qWait(300);
+        QCOMPARE(mediaOf(m_user.id).size(), 0);
+        QCOMPARE(uploads(), 0);
+    }
+
+    // The service goes with its scope; a call that is still running ends on its own.
+    void theServiceMayGoWhileItsCallRuns()
+    {
+        signIn();
+        m_tmdb->fail(QStringLiteral("/movie/"), TmdbStandIn::Failure::Slow);
+        auto adding = service().addMovie(freshMagnet(), movieItem());
+        QTest::qWait(100);
+        m_scope.reset();
+        await(std::move(adding));
+        QCOMPARE(mediaOf(m_user.id).size(), 0);
+        m_scope = std::make_unique<ProviderContainer>();
+    }
+};
+
+QTEST_GUILESS_MAIN(AddMediaTest)
+#include "add_media_test.moc"
