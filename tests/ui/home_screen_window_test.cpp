@@ -108,6 +108,12 @@ class HomeScreenWindowTest : public QObject
         QVERIFY(QMetaObject::invokeMethod(target, "clicked"));
     }
 
+    void typeKeys(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+
     void shoot(const QString &name)
     {
         QTest::qWait(300);
@@ -241,6 +247,7 @@ private Q_SLOTS:
         timings.introSoundStartLimit = 300ms;
         timings.heroCarouselPeriod = 1500ms;
         timings.heroCarouselFade = 200ms;
+        timings.enrichmentPause = 0ms;
         Timings::setCurrent(timings);
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_links, "open");
     }
@@ -489,12 +496,13 @@ private Q_SLOTS:
         Timings::setCurrent(timings);
         startAndSignIn(first);
         QCOMPARE(home()->libraryState(), HomeScreenState::LoadState::Loading);
+        QTRY_VERIFY(item("filterMovies"));
         click(item("filterMovies"));
         QVERIFY(item("gridLoading"));
         shoot(QStringLiteral("loading"));
         click(item("logoutButton"));
         QTRY_VERIFY(item("loginScreen"));
-        QVERIFY(!home());
+        QTRY_VERIFY(!home());
         timings.enrichmentPause = 0ms;
         Timings::setCurrent(timings);
 
@@ -508,6 +516,161 @@ private Q_SLOTS:
         QTest::qWait(3000); // the first user's load would have ended by now
         QCOMPARE(shownTitles(), QStringList{QStringLiteral("Mine")});
     }
+    // Search mode follows a submitted search, whatever the filters; typing alone changes nothing,
+    // and clearing the search returns to the mode before it.
+    void searchesTheLibraryAndTmdb()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("searcher"));
+        add(user.id, QStringLiteral("Dune"), {{QStringLiteral("year"), 2021}, {QStringLiteral("genre"), QStringLiteral("Science-Fiction")}});
+        add(user.id, QStringLiteral("Dark"), {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("year"), 2017}});
+        const QJsonArray tmdb{
+            QJsonObject{{QStringLiteral("id"), 438631}, {QStringLiteral("media_type"), QStringLiteral("movie")},
+                        {QStringLiteral("title"), QStringLiteral("dune ")}, {QStringLiteral("release_date"), QStringLiteral("2021-09-15")}},
+            QJsonObject{{QStringLiteral("id"), 5001}, {QStringLiteral("media_type"), QStringLiteral("tv")},
+                        {QStringLiteral("name"), QStringLiteral("Spice Anime")}, {QStringLiteral("genre_ids"), QJsonArray{16, 10765}}},
+            QJsonObject{{QStringLiteral("id"), 5002}, {QStringLiteral("media_type"), QStringLiteral("tv")},
+                        {QStringLiteral("name"), QStringLiteral("Arrakis Chronicles")}, {QStringLiteral("first_air_date"), QStringLiteral("2024-11-17")},
+                        {QStringLiteral("poster_path"), QStringLiteral("/arrakis.jpg")}, {QStringLiteral("genre_ids"), QJsonArray{18}}}};
+        m_tmdb->setSearchAnswer(QStringLiteral("dune"), tmdb);
+        m_tmdb->setSearchAnswer(QStringLiteral("  dune  "), tmdb);
+        const auto searches = [this] { return m_tmdb->requestsTo(QStringLiteral("/3/search/multi")); };
+        const qsizetype before = searches().size();
+
+        startAndSignIn(user);
+        waitForLibrary();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        click(item("filterMovies"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+        QVERIFY(!item("libraryOnlyToggle")->isVisible());
+
+        auto *field = item("searchField");
+        QVERIFY(QMetaObject::invokeMethod(field, "forceActiveFocus"));
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeKeys(QStringLiteral("dun"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter); // typing alone
+        typeKeys(QStringLiteral("e"));
+        QTRY_COMPARE(home()->mode(), HomeScreenState::Mode::Search);
+        QTRY_COMPARE(home()->resultsTitle(), QStringLiteral("Résultats de recherche"));
+        QCOMPARE(searches().size(), before + 1);
+        QCOMPARE(searches().last().query.queryItemValue(QStringLiteral("query")), QStringLiteral("dune"));
+        // The library match first (the series is not in the filtered list), then TMDb without
+        // the film the library covers, newest first.
+        QCOMPARE(home()->resultCount(), 3);
+        QCOMPARE(home()->resultsCountLine(), QStringLiteral("3 résultats pour \"dune\""));
+        const QVariantMap library = home()->resultAt(0), show = home()->resultAt(1), anime = home()->resultAt(2);
+        QCOMPARE(library.value(QStringLiteral("title")).toString(), QStringLiteral("Dune"));
+        QCOMPARE(library.value(QStringLiteral("typeLabel")).toString(), QStringLiteral("Film"));
+        QCOMPARE(library.value(QStringLiteral("sourceLabel")).toString(), QStringLiteral("BIBLIO"));
+        QVERIFY(library.value(QStringLiteral("opensLibrary")).toBool());
+        QCOMPARE(show.value(QStringLiteral("typeLabel")).toString(), QStringLiteral("Série"));
+        QCOMPARE(show.value(QStringLiteral("sourceLabel")).toString(), QStringLiteral("TMDB"));
+        QCOMPARE(anime.value(QStringLiteral("typeLabel")).toString(), QStringLiteral("Animé"));
+        QCOMPARE(anime.value(QStringLiteral("poster")).toString(), QString()); // no poster: no request
+        QTRY_COMPARE(items("searchResultCard").size(), 3);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QVERIFY(item("libraryOnlyToggle")->isVisible());
+        QVERIFY(item("searchCloseButton")->isVisible());
+        shoot(QStringLiteral("search"));
+
+        // Library only: the search runs again without TMDb.
+        click(item("libraryOnlyToggle"));
+        QTRY_COMPARE(home()->resultCount(), 1);
+        QCOMPARE(home()->resultsCountLine(), QStringLiteral("1 résultat pour \"dune\""));
+        QCOMPARE(searches().size(), before + 1);
+        click(item("libraryOnlyToggle"));
+        QTRY_COMPARE(home()->resultCount(), 3);
+        QVERIFY(field->hasActiveFocus()); // the buttons never take the focus
+
+        // A text the program puts into the field is not searched; Enter searches it at once, and
+        // the header shows it trimmed.
+        field->setProperty("text", QStringLiteral("  dune  "));
+        QTest::qWait(500);
+        QCOMPARE(searches().size(), before + 2);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(searches().size(), before + 3);
+        QTRY_COMPARE(home()->resultsCountLine(), QStringLiteral("3 résultats pour \"dune\""));
+        QTest::qWait(500);
+        QCOMPARE(searches().size(), before + 3);
+
+        // The close button: the search ends and the filter mode comes back.
+        click(item("searchCloseButton"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+        QCOMPARE(field->property("text").toString(), QString());
+        QVERIFY(!item("libraryOnlyToggle")->isVisible());
+
+        // Blanks clear at once; a keystroke closed within the pause searches nothing.
+        QVERIFY(QMetaObject::invokeMethod(field, "forceActiveFocus"));
+        typeKeys(QStringLiteral("   "));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+        typeKeys(QStringLiteral("x"));
+        click(item("searchCloseButton"));
+        QTest::qWait(600);
+        QCOMPARE(searches().size(), before + 3);
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+
+        // No result: the count 0 without "s" and the two-line text.
+        QVERIFY(QMetaObject::invokeMethod(field, "forceActiveFocus"));
+        typeKeys(QStringLiteral("zzz"));
+        QTRY_COMPARE(home()->mode(), HomeScreenState::Mode::Search);
+        QTRY_COMPARE(home()->resultsTitle(), QStringLiteral("Résultats de recherche"));
+        click(item("libraryOnlyToggle"));
+        QTRY_COMPARE(home()->resultsCountLine(), QStringLiteral("0 résultat pour \"zzz\""));
+        QTRY_VERIFY(item("resultsEmptyText"));
+        click(item("clearFilters"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Search);
+        click(item("searchCloseButton"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Browse);
+    }
+
+    // The two recent rows: series title and episode code from the shared parser, a status label;
+    // a user without anime episodes sees no anime row at all.
+    void showsTheRecentEpisodeRows()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("episodes"));
+        add(user.id, QStringLiteral("Naruto"), {{QStringLiteral("type"), QStringLiteral("anime")}});
+        add(user.id, QStringLiteral("Naruto - S01E100 - The Last"),
+            {{QStringLiteral("type"), QStringLiteral("anime")}, {QStringLiteral("imdb_id"), QStringLiteral("tt0409591-S01E100")},
+             {QStringLiteral("status"), QStringLiteral("processing")}});
+        add(user.id, QStringLiteral("Dark - S01E01 - Secrets"),
+            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S01E01")},
+             {QStringLiteral("status"), QStringLiteral("ready")}});
+        add(user.id, QStringLiteral("Dark - S01E02 - Lies"),
+            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S01E02")},
+             {QStringLiteral("status"), QStringLiteral("error")}});
+        startAndSignIn(user);
+        waitForLibrary();
+        QCOMPARE(shownTitles(), QStringList{QStringLiteral("Naruto")}); // episode rows are not titles of the grid
+        QTRY_COMPARE_WITH_TIMEOUT(home()->recentAnimeState(), HomeScreenState::LoadState::Ready, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(home()->recentSeriesState(), HomeScreenState::LoadState::Ready, 20000);
+        QTRY_COMPARE(items("episodeCard").size(), 3);
+        QHash<QString, QQuickItem *> byCode;
+        for (auto *card : items("episodeCard"))
+            byCode.insert(childOf(card, "episodeCardCode")->property("text").toString(), card);
+        QVERIFY2(byCode.contains(QStringLiteral("S01E100")), qPrintable(QStringList(byCode.keys()).join(QLatin1Char(','))));
+        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E100")), "episodeCardTitle")->property("text").toString(), QStringLiteral("Naruto"));
+        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E100")), "episodeCardBadge")->findChild<QQuickItem *>()->property("text").toString(),
+                 QStringLiteral("EN COURS"));
+        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E01")), "episodeCardTitle")->property("text").toString(), QStringLiteral("Dark"));
+        QVERIFY(!childOf(byCode.value(QStringLiteral("S01E01")), "episodeCardBadge")->isVisible());
+        QVERIFY(childOf(byCode.value(QStringLiteral("S01E02")), "episodeCardBadge")->isVisible());
+        QVERIFY(item("recentAnimeRow")->isVisible());
+        shoot(QStringLiteral("recent-rows"));
+
+        const auto other = m_backend->createUser(QStringLiteral("noanime"));
+        add(other.id, QStringLiteral("Dark - S02E01 - Again"),
+            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S02E01")}});
+        click(item("logoutButton"));
+        signInThroughTheForm(other);
+        QTRY_COMPARE_WITH_TIMEOUT(home()->recentAnimeState(), HomeScreenState::LoadState::Ready, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(home()->recentSeriesState(), HomeScreenState::LoadState::Ready, 20000);
+        QTRY_COMPARE(items("episodeCard").size(), 1);
+        QVERIFY(!item("recentAnimeRow")->isVisible());
+        QVERIFY(item("recentSeriesRow")->isVisible());
+        QTRY_VERIFY(item("gridEmptyText"));
+        shoot(QStringLiteral("empty-library"));
+    }
+
     // A favourite tap shows at once; with the backend gone it goes back and says why. (Last: the
     // backend stays stopped.)
     void revertsAFavouriteThatCannotBeWritten()

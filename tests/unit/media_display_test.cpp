@@ -2,7 +2,9 @@
 #include "screens/home/home_screen_state.h"
 #include "widgets/media/media_display.h"
 #include "widgets/media/media_list_model.h"
+#include "widgets/search/search_display.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -130,6 +132,47 @@ private Q_SLOTS:
         QFETCH(qreal, width);
         QFETCH(int, columns);
         QCOMPARE(HomeScreenState::columnsFor(width), columns);
+    }
+
+    void tagsSearchResults_data()
+    {
+        QTest::addColumn<QString>("mediaType");
+        QTest::addColumn<bool>("animation");
+        QTest::addColumn<bool>("inLibrary");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("film") << "movie" << false << false << "Film" << "TMDB";
+        QTest::newRow("film in upper case") << "MOVIE" << false << false << "Film" << "TMDB";
+        QTest::newRow("animated series") << "tv" << true << false << "Animé" << "TMDB";
+        QTest::newRow("series") << "tv" << false << false << "Série" << "TMDB";
+        QTest::newRow("library series") << "serie" << false << true << "Média" << "BIBLIO";
+        QTest::newRow("library movie") << "movie" << false << true << "Film" << "BIBLIO";
+    }
+
+    void tagsSearchResults()
+    {
+        QFETCH(QString, mediaType);
+        QFETCH(bool, animation);
+        QFETCH(bool, inLibrary);
+        QFETCH(QString, type);
+        QFETCH(QString, source);
+        const QJsonObject tmdb{{QStringLiteral("genre_ids"), animation ? QJsonArray{18, 16} : QJsonArray{18}}};
+        const SearchResult result(SearchResult::Fields{.id = QStringLiteral("1"),
+                                                       .mediaType = mediaType,
+                                                       .isInLibrary = inLibrary,
+                                                       .tmdbData = inLibrary ? std::nullopt : std::optional<QJsonObject>(tmdb)});
+        QCOMPARE(SearchDisplay::typeTag(result).text, type);
+        QCOMPARE(SearchDisplay::sourceTag(result).text, source);
+    }
+
+    void writesTheCountLine()
+    {
+        QCOMPARE(SearchDisplay::countLine(0, QStringLiteral("dune")), QStringLiteral("0 résultat pour \"dune\""));
+        QCOMPARE(SearchDisplay::countLine(1, QStringLiteral("dune")), QStringLiteral("1 résultat pour \"dune\""));
+        QCOMPARE(SearchDisplay::countLine(2, QStringLiteral("dune")), QStringLiteral("2 résultats pour \"dune\""));
+        // A library row's stored-file poster is not fetched.
+        const Media stored(Media::Fields{.id = QStringLiteral("r1"), .posterImage = QStringLiteral("poster_x.jpg")});
+        QCOMPARE(SearchDisplay::poster(SearchResult::fromMedia(stored)), QString());
     }
 
     // A view keeps the delegates of the rows that stay: a change is applied as removals,

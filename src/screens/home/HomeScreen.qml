@@ -88,6 +88,11 @@ Rectangle {
                 case "gridError": return libraryErrorView
                 case "gridEmpty": return emptyView
                 case "gridRow": return gridRow
+                case "resultsHeader": return resultsHeader
+                case "resultsLoading": return loadingView
+                case "resultsError": return searchErrorView
+                case "resultsEmpty": return resultsEmptyView
+                case "resultsRow": return resultsRow
                 default: return bottomBlank
                 }
             }
@@ -124,6 +129,9 @@ Rectangle {
                 y: 40
                 width: parent.width - 48
                 spacing: 16
+                EnhancedMediaSearchBar {
+                    width: parent.width
+                }
                 MediaFilterChips {
                     width: parent.width
                 }
@@ -136,8 +144,10 @@ Rectangle {
         EpisodeRow {
             objectName: "recentAnimeRow"
             title: "Derniers ajouts Anime"
-            loadState: 1
-            count: 0
+            loadState: home.recentAnimeState
+            errorText: home.recentAnimeError
+            model: home.recentAnime
+            count: home.recentAnime.count
         }
     }
 
@@ -146,8 +156,10 @@ Rectangle {
         EpisodeRow {
             objectName: "recentSeriesRow"
             title: "Derniers ajouts Series"
-            loadState: 1
-            count: 0
+            loadState: home.recentSeriesState
+            errorText: home.recentSeriesError
+            model: home.recentSeries
+            count: home.recentSeries.count
         }
     }
 
@@ -229,6 +241,105 @@ Rectangle {
                         height: home.cellHeight
                         card: (home.revision, home.cardAt(rowItem.first + index))
                         onUpdateFailed: message => snack.show(message, "#F44336", 4000)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: resultsHeader
+        Item {
+            objectName: "resultsHeader"
+            height: home.resultsTitle.length > 0 ? header.height + 20 : 0
+            Column {
+                id: header
+                x: 24
+                width: parent.width - 48
+                spacing: 4
+                visible: home.resultsTitle.length > 0
+                Label {
+                    objectName: "resultsTitle"
+                    text: home.resultsTitle
+                    color: "white"
+                    font.pixelSize: 24
+                    font.weight: Font.Bold
+                }
+                Label {
+                    objectName: "resultsCount"
+                    visible: text.length > 0
+                    text: home.resultsCountLine
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 14
+                }
+            }
+        }
+    }
+
+    Component {
+        id: searchErrorView
+        Item {
+            height: box.height + 80
+            Rectangle {
+                id: box
+                x: 24 + 40
+                y: 40
+                width: parent.width - 48 - 80
+                height: errorText.implicitHeight + 48
+                radius: 12
+                color: Qt.rgba(0.96, 0.26, 0.21, 0.12)
+                border.color: Qt.rgba(0.96, 0.26, 0.21, 0.4)
+                TextEdit {
+                    id: errorText
+                    objectName: "searchErrorText"
+                    x: 24
+                    y: 24
+                    width: parent.width - 48
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: Text.Wrap
+                    color: "#EF5350"
+                    font.pixelSize: 14
+                    text: "Erreur lors de la recherche: " + home.searchError
+                }
+            }
+        }
+    }
+
+    Component {
+        id: resultsEmptyView
+        Item {
+            height: emptyText.implicitHeight + 120
+            Label {
+                id: emptyText
+                objectName: "resultsEmptyText"
+                anchors.centerIn: parent
+                horizontalAlignment: Text.AlignHCenter
+                text: "Aucun résultat trouvé.\nEssayez avec d'autres mots-clés."
+                color: "#9E9E9E"
+                font.pixelSize: 18
+            }
+        }
+    }
+
+    Component {
+        id: resultsRow
+        Item {
+            id: rowItem
+            objectName: "resultsRow"
+            readonly property int first: parent ? parent.first : 0
+            readonly property int count: parent ? parent.count : 0
+            height: home.cellHeight + 20
+            Row {
+                x: 24
+                spacing: 16
+                Repeater {
+                    model: rowItem.count
+                    SearchResultCard {
+                        required property int index
+                        width: home.cellWidth
+                        height: home.cellHeight
+                        result: (home.revision, home.resultAt(rowItem.first + index))
                     }
                 }
             }

@@ -3,6 +3,7 @@
 #include "app/timings.h"
 #include "home_update_check.h"
 #include "widgets/media/media_display.h"
+#include "widgets/search/search_display.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -13,6 +14,8 @@
 HomeScreenState::HomeScreenState(QObject *parent)
     : ScreenState(parent)
     , m_page(this)
+    , m_recentAnime(this)
+    , m_recentSeries(this)
 {
     connect(&m_rotationTimer, &QTimer::timeout, this, [this] {
         if (!m_rotation.isEmpty())
@@ -26,8 +29,95 @@ void HomeScreenState::attach()
     connect(m_auth.watch(), &ProviderWatch::changed, this, &HomeScreenState::userChanged);
     m_library = container()->watch(mediaProvider);
     connect(m_library.watch(), &ProviderWatch::changed, this, &HomeScreenState::onLibraryChanged);
+    m_search = container()->watch(searchProvider);
+    connect(m_search.watch(), &ProviderWatch::changed, this, &HomeScreenState::onSearchChanged);
+    m_recentAnimeHolder = container()->watch(recentAnimeEpisodesProvider);
+    connect(m_recentAnimeHolder.watch(), &ProviderWatch::changed, this, &HomeScreenState::onRecentChanged);
+    m_recentSeriesHolder = container()->watch(recentSeriesEpisodesProvider);
+    connect(m_recentSeriesHolder.watch(), &ProviderWatch::changed, this, &HomeScreenState::onRecentChanged);
     Q_EMIT userChanged();
+    onRecentChanged();
+    onSearchChanged();
     onLibraryChanged();
+}
+
+void HomeScreenState::onSearchChanged()
+{
+    SearchNotifier *search = m_search.get();
+    if (!search)
+        return;
+    m_results = search->state().hasValue() ? search->state().value() : QList<SearchResult>();
+    ++m_revision;
+    Q_EMIT searchChanged();
+    Q_EMIT libraryChanged();
+    updateMode();
+    rebuildPage();
+}
+
+void HomeScreenState::onRecentChanged()
+{
+    const auto itemsOf = [](const Watched<RecentEpisodesHolder> &holder) {
+        auto *h = holder.get();
+        return h && h->state().hasValue() ? h->state().value() : QList<Media>();
+    };
+    m_recentAnime.setItems(itemsOf(m_recentAnimeHolder));
+    m_recentSeries.setItems(itemsOf(m_recentSeriesHolder));
+    Q_EMIT recentChanged();
+}
+
+HomeScreenState::LoadState HomeScreenState::stateOf(const Watched<RecentEpisodesHolder> &holder)
+{
+    auto *h = holder.get();
+    if (!h || h->state().isLoading())
+        return LoadState::Loading;
+    return h->state().hasError() ? LoadState::Failed : LoadState::Ready;
+}
+
+QString HomeScreenState::errorOf(const Watched<RecentEpisodesHolder> &holder)
+{
+    auto *h = holder.get();
+    return h ? h->state().errorText() : QString();
+}
+
+HomeScreenState::LoadState HomeScreenState::searchState() const
+{
+    SearchNotifier *search = m_search.get();
+    if (!search || search->state().isLoading())
+        return LoadState::Loading;
+    return search->state().hasError() ? LoadState::Failed : LoadState::Ready;
+}
+
+QString HomeScreenState::searchError() const
+{
+    SearchNotifier *search = m_search.get();
+    return search ? search->state().errorText() : QString();
+}
+
+QString HomeScreenState::resultsTitle() const
+{
+    switch (searchState()) {
+    case LoadState::Loading:
+        return QStringLiteral("Recherche en cours...");
+    case LoadState::Ready:
+        return QStringLiteral("Résultats de recherche");
+    case LoadState::Failed:
+        break;
+    }
+    return {};
+}
+
+QString HomeScreenState::resultsCountLine() const
+{
+    if (searchState() != LoadState::Ready)
+        return {};
+    return SearchDisplay::countLine(m_results.size(), submittedQuery());
+}
+
+QVariantMap HomeScreenState::resultAt(int index) const
+{
+    if (index < 0 || index >= m_results.size())
+        return {};
+    return SearchDisplay::resultData(m_results.at(index));
 }
 
 QString HomeScreenState::userName() const
@@ -74,7 +164,8 @@ void HomeScreenState::onLibraryChanged()
 
 QString HomeScreenState::submittedQuery() const
 {
-    return {};
+    SearchNotifier *search = m_search.get();
+    return search ? search->submittedQuery() : QString();
 }
 
 void HomeScreenState::updateMode()
@@ -101,7 +192,23 @@ void HomeScreenState::rebuildPage()
         rows.append({QStringLiteral("recentAnime")});
         rows.append({QStringLiteral("recentSeries")});
     }
-    if (m_mode != Mode::Search) {
+    if (m_mode == Mode::Search) {
+        rows.append({QStringLiteral("resultsHeader")});
+        switch (searchState()) {
+        case LoadState::Loading:
+            rows.append({QStringLiteral("resultsLoading")});
+            break;
+        case LoadState::Failed:
+            rows.append({QStringLiteral("resultsError")});
+            break;
+        case LoadState::Ready:
+            if (m_results.isEmpty())
+                rows.append({QStringLiteral("resultsEmpty")});
+            for (int first = 0, step = columns(); first < m_results.size(); first += step)
+                rows.append({QStringLiteral("resultsRow"), first, int(std::min<qsizetype>(step, m_results.size() - first))});
+            break;
+        }
+    } else {
         switch (libraryState()) {
         case LoadState::Loading:
             rows.append({QStringLiteral("gridLoading")});

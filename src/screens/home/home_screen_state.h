@@ -4,6 +4,9 @@
 #include "models/media.h"
 #include "providers/auth_provider.h"
 #include "providers/media_provider.h"
+#include "providers/recent_episodes_provider.h"
+#include "providers/search_provider.h"
+#include "widgets/media/media_list_model.h"
 #include "screen_state.h"
 
 #include <QTimer>
@@ -33,6 +36,21 @@ class HomeScreenState : public ScreenState
     Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
     Q_PROPERTY(qreal cellWidth READ cellWidth NOTIFY layoutChanged)
     Q_PROPERTY(qreal cellHeight READ cellHeight NOTIFY layoutChanged)
+
+    Q_PROPERTY(QString submittedQuery READ submittedQuery NOTIFY searchChanged)
+    Q_PROPERTY(LoadState searchState READ searchState NOTIFY searchChanged)
+    Q_PROPERTY(QString searchError READ searchError NOTIFY searchChanged)
+    Q_PROPERTY(int resultCount READ resultCount NOTIFY searchChanged)
+    // The results header: its title ("" on an error) and its count line ("" unless there is data).
+    Q_PROPERTY(QString resultsTitle READ resultsTitle NOTIFY searchChanged)
+    Q_PROPERTY(QString resultsCountLine READ resultsCountLine NOTIFY searchChanged)
+
+    Q_PROPERTY(MediaListModel *recentAnime READ recentAnime CONSTANT)
+    Q_PROPERTY(MediaListModel *recentSeries READ recentSeries CONSTANT)
+    Q_PROPERTY(LoadState recentAnimeState READ recentAnimeState NOTIFY recentChanged)
+    Q_PROPERTY(LoadState recentSeriesState READ recentSeriesState NOTIFY recentChanged)
+    Q_PROPERTY(QString recentAnimeError READ recentAnimeError NOTIFY recentChanged)
+    Q_PROPERTY(QString recentSeriesError READ recentSeriesError NOTIFY recentChanged)
 
     Q_PROPERTY(QVariantMap hero READ hero NOTIFY heroChanged)
     Q_PROPERTY(int heroIndex READ heroIndex NOTIFY heroChanged)
@@ -70,6 +88,22 @@ public:
     // The card fields of the grid's item at `index`.
     Q_INVOKABLE QVariantMap cardAt(int index) const;
 
+    QString submittedQuery() const;
+    LoadState searchState() const;
+    QString searchError() const;
+    int resultCount() const { return int(m_results.size()); }
+    QString resultsTitle() const;
+    QString resultsCountLine() const;
+    // The card fields of the search result at `index`.
+    Q_INVOKABLE QVariantMap resultAt(int index) const;
+
+    MediaListModel *recentAnime() { return &m_recentAnime; }
+    MediaListModel *recentSeries() { return &m_recentSeries; }
+    LoadState recentAnimeState() const { return stateOf(m_recentAnimeHolder); }
+    LoadState recentSeriesState() const { return stateOf(m_recentSeriesHolder); }
+    QString recentAnimeError() const { return errorOf(m_recentAnimeHolder); }
+    QString recentSeriesError() const { return errorOf(m_recentSeriesHolder); }
+
     QVariantMap hero() const;
     int heroIndex() const { return m_heroIndex; }
     int rotationCount() const { return int(m_rotation.size()); }
@@ -91,6 +125,8 @@ Q_SIGNALS:
     void libraryChanged();
     void layoutChanged();
     void heroChanged();
+    void searchChanged();
+    void recentChanged();
     // The rotation's tick: the view fades the hero out, then calls advanceHero().
     void heroFadeOutRequested();
 
@@ -104,9 +140,18 @@ private:
     void startHeroCarousel(const QList<Media> &list);
     std::optional<Media> shownHero() const;
     void startUpdateCheck();
-    QString submittedQuery() const;
+    void onSearchChanged();
+    void onRecentChanged();
+    static LoadState stateOf(const Watched<RecentEpisodesHolder> &holder);
+    static QString errorOf(const Watched<RecentEpisodesHolder> &holder);
 
     Watched<AuthNotifier> m_auth;
+    Watched<SearchNotifier> m_search;
+    Watched<RecentEpisodesHolder> m_recentAnimeHolder;
+    Watched<RecentEpisodesHolder> m_recentSeriesHolder;
+    MediaListModel m_recentAnime;
+    MediaListModel m_recentSeries;
+    QList<SearchResult> m_results;
     Watched<MediaNotifier> m_library;
     HomePageModel m_page;
     QList<Media> m_shown;

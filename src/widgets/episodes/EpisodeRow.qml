@@ -50,7 +50,7 @@ Item {
                 model: row.loadState === 1 ? row.model : null
                 boundsBehavior: Flickable.StopAtBounds
                 delegate: EpisodeCard {
-                    required property var episode
+                    episode: model.episode
                     y: 10
                 }
             }

@@ -2,6 +2,14 @@
 
 #include "media_display.h"
 
+MediaListModel::MediaListModel(QObject *parent)
+    : KeyedListModel(parent)
+{
+    connect(this, &QAbstractItemModel::rowsInserted, this, &MediaListModel::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &MediaListModel::countChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &MediaListModel::countChanged);
+}
+
 QVariant MediaListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rows().size())

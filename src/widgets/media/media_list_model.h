@@ -11,16 +11,22 @@ class MediaListModel : public KeyedListModel<Media>
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the screen states")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { CardRole = Qt::UserRole + 1, EpisodeCardRole };
 
-    using KeyedListModel::KeyedListModel;
+    explicit MediaListModel(QObject *parent = nullptr);
+
+    int count() const { return int(rows().size()); }
 
     void setItems(const QList<Media> &items) { replaceRows(items); }
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
 
 protected:
     QString keyOf(const Media &media) const override { return media.id(); }
