@@ -24,10 +24,12 @@ Item {
         }
     }
 
-    property real offset: -height
+    // Starts one banner height above its place (a constant: the banner's own height is 0 while
+    // it is hidden, and a binding to it would leave the card out of sight).
+    property real offset: -(68 + 8)
     function slideIn() {
         slideOut.stop()
-        if (offset < 0) {
+        if (offset < 0 && !slide.running) {
             offset = -(card.height + 8)
             slide.restart()
         }
