@@ -17,7 +17,7 @@ Item {
 
     UpdateNotificationWidgetState {
         id: state
-        onShownChanged: if (shown) banner.slideIn()
+        onChanged: if (shown) banner.slideIn()
         onSnackRequested: (message, colour, durationMs) => {
             if (state.shown)
                 banner.snackRequested(message, colour, durationMs)
