@@ -12,6 +12,7 @@ struct Timings {
     ms loginCarouselPeriod{5000};
     ms loginCarouselFade{1000};
     ms heroCarouselPeriod{30000};
+    ms heroCarouselFade{1000};
     ms enrichmentPause{200};
     ms debridStatusInterval{10000};
     int debridStatusMaxChecks = 30;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -120,3 +121,5 @@ public:
 private:
     Fields m_fields;
 };
+
+Q_DECLARE_METATYPE(Media)

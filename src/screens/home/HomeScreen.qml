@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import QtQuick.Controls.Material
 import Zerlith
 
-// The library home. For now: who is signed in, and signing out.
+// The library home: one scrolling page under a fixed app bar, in browse, filter or search mode.
+// Only the rows in view are built, so a large library makes the cards of a few grid rows.
 Rectangle {
     id: root
     objectName: "homeScreen"
@@ -11,41 +12,358 @@ Rectangle {
 
     HomeScreenState {
         id: home
+        objectName: "homeScreenState"
+        availableWidth: Math.max(0, root.width - 48)
+        onHeroFadeOutRequested: {
+            fadeIn.stop()
+            fadeOut.restart()
+        }
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 24
-
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Zerlith"
-            color: "white"
-            font.pixelSize: 40
-            font.weight: Font.Bold
+    // The carousel's fade, shared by the backdrop and the section.
+    property real heroOpacity: 0
+    NumberAnimation {
+        id: fadeIn
+        target: root
+        property: "heroOpacity"
+        to: 1
+        duration: home.heroFadeDuration
+        easing.type: Easing.InOutQuad
+    }
+    NumberAnimation {
+        id: fadeOut
+        target: root
+        property: "heroOpacity"
+        to: 0
+        duration: home.heroFadeDuration
+        easing.type: Easing.InOutQuad
+        onFinished: {
+            home.advanceHero()
+            fadeIn.restart()
         }
+    }
 
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: home.userName.length > 0 ? "Bienvenue, " + home.userName : ""
-            color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 18
-        }
+    Component.onCompleted: {
+        fadeIn.start()
+        home.startUpdateCheckAfterFirstFrame(root)
+    }
 
-        Button {
-            objectName: "settingsButton"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Paramètres"
-            font.capitalization: Font.MixedCase
-            onClicked: ApplicationWindow.window.openSettings()
-        }
+    function openMedia(media) {
+        const window = ApplicationWindow.window
+        if (media !== undefined && window && typeof window.openMediaDetail === "function")
+            window.openMediaDetail(media)
+    }
 
-        Button {
-            objectName: "logoutButton"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Se déconnecter"
-            font.capitalization: Font.MixedCase
-            onClicked: home.logout()
+    HeroBackgroundWidget {
+        anchors.fill: parent
+        hero: home.hero
+        fade: root.heroOpacity
+    }
+
+    ListView {
+        id: page
+        objectName: "homePage"
+        anchors.fill: parent
+        model: home.page
+        boundsBehavior: Flickable.DragOverBounds
+        cacheBuffer: 600
+        reuseItems: false
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Loader {
+            id: section
+            required property string kind
+            required property int first
+            required property int count
+            width: ListView.view.width
+            height: item ? item.height : 0
+            sourceComponent: {
+                switch (kind) {
+                case "top": return topBlank
+                case "hero": return heroSection
+                case "searchBlock": return searchBlock
+                case "recentAnime": return recentAnime
+                case "recentSeries": return recentSeries
+                case "gridLoading": return loadingView
+                case "gridError": return libraryErrorView
+                case "gridEmpty": return emptyView
+                case "gridRow": return gridRow
+                case "resultsHeader": return resultsHeader
+                case "resultsLoading": return loadingView
+                case "resultsError": return searchErrorView
+                case "resultsEmpty": return resultsEmptyView
+                case "resultsRow": return resultsRow
+                default: return bottomBlank
+                }
+            }
         }
+    }
+
+    Component {
+        id: topBlank
+        Item { height: 120 }
+    }
+
+    Component {
+        id: bottomBlank
+        Item { height: 80 }
+    }
+
+    Component {
+        id: heroSection
+        HeroSectionWidget {
+            hero: home.hero
+            fade: root.heroOpacity
+            onPlayRequested: root.openMedia(home.heroRecord())
+        }
+    }
+
+    Component {
+        id: searchBlock
+        Item {
+            objectName: "searchBlock"
+            height: 40 + block.height + 20
+            Column {
+                id: block
+                x: 24
+                y: 40
+                width: parent.width - 48
+                spacing: 16
+                EnhancedMediaSearchBar {
+                    width: parent.width
+                }
+                MediaFilterChips {
+                    width: parent.width
+                }
+            }
+        }
+    }
+
+    Component {
+        id: recentAnime
+        EpisodeRow {
+            objectName: "recentAnimeRow"
+            title: "Derniers ajouts Anime"
+            loadState: home.recentAnimeState
+            errorText: home.recentAnimeError
+            model: home.recentAnime
+            count: home.recentAnime.count
+        }
+    }
+
+    Component {
+        id: recentSeries
+        EpisodeRow {
+            objectName: "recentSeriesRow"
+            title: "Derniers ajouts Series"
+            loadState: home.recentSeriesState
+            errorText: home.recentSeriesError
+            model: home.recentSeries
+            count: home.recentSeries.count
+        }
+    }
+
+    Component {
+        id: loadingView
+        Item {
+            objectName: "gridLoading"
+            height: 60 + 48 + 60
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: true
+                Material.accent: "white"
+            }
+        }
+    }
+
+    Component {
+        id: libraryErrorView
+        Item {
+            height: box.height + 80
+            Rectangle {
+                id: box
+                x: 24 + 40
+                y: 40
+                width: parent.width - 48 - 80
+                height: errorText.implicitHeight + 48
+                radius: 12
+                color: Qt.rgba(0.96, 0.26, 0.21, 0.12)
+                border.color: Qt.rgba(0.96, 0.26, 0.21, 0.4)
+                TextEdit {
+                    id: errorText
+                    objectName: "gridErrorText"
+                    x: 24
+                    y: 24
+                    width: parent.width - 48
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: Text.Wrap
+                    color: "#EF5350"
+                    font.pixelSize: 14
+                    text: "Error: " + home.libraryError
+                }
+            }
+        }
+    }
+
+    Component {
+        id: emptyView
+        Item {
+            height: emptyText.implicitHeight + 120
+            Label {
+                id: emptyText
+                objectName: "gridEmptyText"
+                anchors.centerIn: parent
+                horizontalAlignment: Text.AlignHCenter
+                text: "No media found.\nTry adjusting your search or filters."
+                color: "#9E9E9E"
+                font.pixelSize: 18
+            }
+        }
+    }
+
+    Component {
+        id: gridRow
+        Item {
+            id: rowItem
+            objectName: "gridRow"
+            readonly property int first: parent ? parent.first : 0
+            readonly property int count: parent ? parent.count : 0
+            height: home.cellHeight + 20
+            Row {
+                x: 24
+                spacing: 16
+                Repeater {
+                    model: rowItem.count
+                    MediaCard {
+                        required property int index
+                        width: home.cellWidth
+                        height: home.cellHeight
+                        card: (home.revision, home.cardAt(rowItem.first + index))
+                        onUpdateFailed: message => snack.show(message, "#F44336", 4000)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: resultsHeader
+        Item {
+            objectName: "resultsHeader"
+            height: home.resultsTitle.length > 0 ? header.height + 20 : 0
+            Column {
+                id: header
+                x: 24
+                width: parent.width - 48
+                spacing: 4
+                visible: home.resultsTitle.length > 0
+                Label {
+                    objectName: "resultsTitle"
+                    text: home.resultsTitle
+                    color: "white"
+                    font.pixelSize: 24
+                    font.weight: Font.Bold
+                }
+                Label {
+                    objectName: "resultsCount"
+                    visible: text.length > 0
+                    text: home.resultsCountLine
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 14
+                }
+            }
+        }
+    }
+
+    Component {
+        id: searchErrorView
+        Item {
+            height: box.height + 80
+            Rectangle {
+                id: box
+                x: 24 + 40
+                y: 40
+                width: parent.width - 48 - 80
+                height: errorText.implicitHeight + 48
+                radius: 12
+                color: Qt.rgba(0.96, 0.26, 0.21, 0.12)
+                border.color: Qt.rgba(0.96, 0.26, 0.21, 0.4)
+                TextEdit {
+                    id: errorText
+                    objectName: "searchErrorText"
+                    x: 24
+                    y: 24
+                    width: parent.width - 48
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: Text.Wrap
+                    color: "#EF5350"
+                    font.pixelSize: 14
+                    text: "Erreur lors de la recherche: " + home.searchError
+                }
+            }
+        }
+    }
+
+    Component {
+        id: resultsEmptyView
+        Item {
+            height: emptyText.implicitHeight + 120
+            Label {
+                id: emptyText
+                objectName: "resultsEmptyText"
+                anchors.centerIn: parent
+                horizontalAlignment: Text.AlignHCenter
+                text: "Aucun résultat trouvé.\nEssayez avec d'autres mots-clés."
+                color: "#9E9E9E"
+                font.pixelSize: 18
+            }
+        }
+    }
+
+    Component {
+        id: resultsRow
+        Item {
+            id: rowItem
+            objectName: "resultsRow"
+            readonly property int first: parent ? parent.first : 0
+            readonly property int count: parent ? parent.count : 0
+            height: home.cellHeight + 20
+            Row {
+                x: 24
+                spacing: 16
+                Repeater {
+                    model: rowItem.count
+                    SearchResultCard {
+                        required property int index
+                        width: home.cellWidth
+                        height: home.cellHeight
+                        result: (home.revision, home.resultAt(rowItem.first + index))
+                    }
+                }
+            }
+        }
+    }
+
+    UpdateNotificationWidget {
+        y: 120
+        width: parent.width
+        onSnackRequested: (message, colour, durationMs) => snack.show(message, colour, durationMs)
+    }
+
+    HomeAppBar {
+        width: parent.width
+        onAddRequested: {
+            const window = ApplicationWindow.window
+            if (window && typeof window.openAddMedia === "function")
+                window.openAddMedia()
+        }
+        onSettingsRequested: ApplicationWindow.window.openSettings()
+        onLogoutRequested: home.logout()
+    }
+
+    SnackBar {
+        id: snack
     }
 }

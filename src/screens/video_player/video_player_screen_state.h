@@ -9,8 +9,6 @@
 
 class VideoPlayerController;
 
-Q_DECLARE_METATYPE(Media)
-
 // The state of one player screen: the record it plays and the controller that plays it. The
 // controller is made when the record is given (once) and disposed with the screen.
 class VideoPlayerScreenState : public QObject

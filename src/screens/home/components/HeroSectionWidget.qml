@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Zerlith
+
+// The first section in browse mode: the shown title's logo (or title), its overview and "Play".
+Item {
+    id: root
+    objectName: "heroSection"
+
+    property var hero: ({})
+    property real fade: 1
+    signal playRequested()
+
+    height: 400
+
+    Column {
+        id: content
+        visible: root.hero.hasMedia === true
+        opacity: root.fade
+        x: 24
+        width: parent.width - 48
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 40
+        spacing: 0
+
+        Image {
+            id: logo
+            objectName: "heroLogo"
+            readonly property bool usable: source.toString().length > 0 && status !== Image.Error
+            visible: usable
+            width: Math.min(parent.width, 480)
+            height: usable ? 120 : 0
+            source: root.hero.logo || ""
+            fillMode: Image.PreserveAspectFit
+            horizontalAlignment: Image.AlignLeft
+            asynchronous: true
+        }
+        Label {
+            objectName: "heroTitle"
+            visible: !logo.usable
+            width: parent.width
+            text: root.hero.title || ""
+            color: "white"
+            font.pixelSize: 42
+            font.weight: Font.Black
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            layer.enabled: true
+            layer.effect: DropShadow {
+                radius: 12
+                samples: 25
+                verticalOffset: 2
+                color: Qt.rgba(0, 0, 0, 0.7)
+            }
+        }
+        Item {
+            width: 1
+            height: overview.visible ? 12 : 0
+        }
+        Label {
+            id: overview
+            objectName: "heroOverview"
+            visible: text.length > 0
+            width: Math.min(parent.width, 720)
+            text: root.hero.overview || ""
+            color: Qt.rgba(1, 1, 1, 0.9)
+            font.pixelSize: 16
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+        }
+        Item {
+            width: 1
+            height: 24
+        }
+        AbstractButton {
+            id: play
+            objectName: "heroPlayButton"
+            focusPolicy: Qt.NoFocus
+            height: 48
+            implicitWidth: playRow.implicitWidth + 48
+            onClicked: root.playRequested()
+            background: Rectangle {
+                radius: 10
+                color: play.hovered ? "#E8E8E8" : "white"
+                layer.enabled: true
+                layer.effect: DropShadow {
+                    radius: 10
+                    samples: 21
+                    verticalOffset: 3
+                    color: Qt.rgba(0, 0, 0, 0.5)
+                }
+            }
+            contentItem: Item {
+                Row {
+                    id: playRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 22
+                        height: 22
+                        name: "play"
+                        color: "black"
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Play"
+                        color: "black"
+                        font.pixelSize: 16
+                        font.weight: Font.Bold
+                    }
+                }
+            }
+        }
+    }
+}

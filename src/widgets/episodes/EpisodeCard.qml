@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Zerlith
+
+// One episode row of the home screen's recent rows: backdrop, series title, episode code and a
+// status label. A tap opens the episode's screen.
+Item {
+    id: card
+    objectName: "episodeCard"
+
+    // The fields of MediaDisplay::episodeCardData.
+    property var episode: ({})
+
+    width: 300
+    height: 180
+
+    function openEpisode() {
+        const window = ApplicationWindow.window
+        if (window && typeof window.openEpisodeDetail === "function")
+            window.openEpisodeDetail(card.episode.media)
+    }
+
+    RectangularGlow {
+        anchors.fill: body
+        glowRadius: 8
+        spread: 0.1
+        cornerRadius: 12 + glowRadius
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+        layer.enabled: true
+        layer.effect: OpacityMask {
+            maskSource: Rectangle { width: body.width; height: body.height; radius: 12 }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#2A2A2A"
+            visible: backdrop.status !== Image.Ready
+            Icon {
+                anchors.centerIn: parent
+                width: 48
+                height: 48
+                name: "tv"
+                color: "#757575"
+            }
+        }
+        Image {
+            id: backdrop
+            objectName: "episodeCardImage"
+            anchors.fill: parent
+            source: card.episode.image || ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            sourceSize.width: 600
+            Component.onCompleted: console.debug("episode card artwork:", card.episode.id, source)
+            onStatusChanged: if (status === Image.Error) console.error("episode backdrop not loaded:", card.episode.id)
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "transparent" }
+                GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, 0.7) }
+                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+            }
+        }
+        Column {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 12
+            spacing: 2
+            Label {
+                objectName: "episodeCardTitle"
+                width: parent.width
+                text: card.episode.seriesTitle || ""
+                color: "white"
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Label {
+                objectName: "episodeCardCode"
+                width: parent.width
+                text: card.episode.episodeCode || ""
+                color: Qt.rgba(1, 1, 1, 0.8)
+                font.pixelSize: 12
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "episodeCardBadge"
+        visible: (card.episode.badge || "").length > 0
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 8
+        height: 18
+        width: badgeText.implicitWidth + 12
+        radius: 4
+        color: card.episode.badgeColour || "transparent"
+        Label {
+            id: badgeText
+            anchors.centerIn: parent
+            text: card.episode.badge || ""
+            color: "white"
+            font.pixelSize: 10
+            font.weight: Font.Bold
+        }
+    }
+
+    TapHandler { onTapped: card.openEpisode() }
+}

@@ -1,0 +1,229 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Zerlith
+
+// One library title in the grid: artwork, type and status, title and year, and the favourite and
+// watchlist toggles. A tap outside the toggles opens the title's detail screen.
+Item {
+    id: card
+    objectName: "mediaCard"
+
+    // The card fields of the record (MediaDisplay::cardData).
+    property var card: ({})
+    readonly property string mediaId: card.id !== undefined ? card.id : ""
+    readonly property bool hovered: hover.hovered
+    readonly property alias favorite: cardState.favorite
+    readonly property alias watchlist: cardState.watchlist
+    signal updateFailed(string message)
+
+    z: hovered ? 2 : 1
+    scale: hovered ? 1.05 : 1.0
+    Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+
+    MediaCardState {
+        id: cardState
+        media: card.card.media
+        onUpdateFailed: message => card.updateFailed(message)
+    }
+
+    function openDetail() {
+        const window = ApplicationWindow.window
+        if (window && typeof window.openMediaDetail === "function")
+            window.openMediaDetail(cardState.media)
+    }
+
+    RectangularGlow {
+        anchors.fill: body
+        glowRadius: card.hovered ? 14 : 8
+        spread: 0.1
+        cornerRadius: 16 + glowRadius
+        color: card.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(0, 0, 0, 0.5)
+        Behavior on glowRadius { NumberAnimation { duration: 250 } }
+        Behavior on color { ColorAnimation { duration: 250 } }
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+        layer.enabled: true
+        layer.effect: OpacityMask {
+            maskSource: Rectangle { width: body.width; height: body.height; radius: 16 }
+        }
+
+        Rectangle {
+            id: placeholder
+            anchors.fill: parent
+            visible: artwork.status !== Image.Ready
+            gradient: Gradient {
+                orientation: Gradient.Vertical
+                GradientStop { position: 0.0; color: "#3A3A3A" }
+                GradientStop { position: 1.0; color: "#1E1E1E" }
+            }
+            Icon {
+                anchors.centerIn: parent
+                width: Math.min(parent.width, parent.height) * 0.35
+                height: width
+                name: "movie"
+                color: Qt.rgba(1, 1, 1, 0.25)
+            }
+        }
+
+        Image {
+            id: artwork
+            objectName: "mediaCardImage"
+            anchors.fill: parent
+            source: card.card.image || ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            cache: true
+            sourceSize.width: 400
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.5; color: "transparent" }
+                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+            }
+        }
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: info.implicitHeight + 20
+            color: Qt.rgba(0, 0, 0, 0.45)
+
+            Column {
+                id: info
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: 10
+                spacing: 2
+                Label {
+                    objectName: "mediaCardTitle"
+                    width: parent.width
+                    text: card.card.title || ""
+                    color: "white"
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                Label {
+                    objectName: "mediaCardYear"
+                    visible: text.length > 0
+                    text: card.card.year || ""
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 12
+                }
+            }
+        }
+    }
+
+    HoverHandler { id: hover }
+    TapHandler { onTapped: card.openDetail() }
+
+    // Type and status, top right.
+    Row {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 8
+        spacing: 8
+
+        Rectangle {
+            objectName: "mediaCardType"
+            visible: (card.card.type || "").length > 0
+            height: 22
+            width: typeLabel.implicitWidth + 14
+            radius: 6
+            color: Qt.rgba(0, 0, 0, 0.7)
+            Label {
+                id: typeLabel
+                anchors.centerIn: parent
+                text: card.card.type || ""
+                color: "white"
+                font.pixelSize: 10
+                font.weight: Font.Bold
+            }
+        }
+
+        Rectangle {
+            objectName: "mediaCardStatus"
+            readonly property string status: card.card.status || "unknown"
+            readonly property color tone: status === "processing" ? "#FF9800"
+                                        : status === "ready" ? "#4CAF50"
+                                        : status === "error" ? "#F44336" : "#9E9E9E"
+            width: 22
+            height: 22
+            radius: 11
+            color: Qt.rgba(0, 0, 0, 0.7)
+            border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.6)
+            Icon {
+                anchors.centerIn: parent
+                width: 14
+                height: 14
+                color: parent.tone
+                name: parent.status === "processing" ? "sync"
+                    : parent.status === "ready" ? "play"
+                    : parent.status === "error" ? "error" : "help"
+            }
+        }
+    }
+
+    // Favourite and watchlist, top left.
+    Column {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.margins: 8
+        spacing: 8
+
+        ToggleBadge {
+            objectName: "favoriteToggle"
+            on: cardState.favorite
+            tone: "#F44336"
+            iconOn: "heart"
+            iconOff: "heartOutline"
+            onClicked: cardState.toggleFavorite()
+        }
+        ToggleBadge {
+            objectName: "watchlistToggle"
+            on: cardState.watchlist
+            tone: "#2196F3"
+            iconOn: "bookmark"
+            iconOff: "bookmarkOutline"
+            onClicked: cardState.toggleWatchlist()
+        }
+    }
+
+    component ToggleBadge: AbstractButton {
+        id: toggle
+        property bool on
+        property color tone
+        property string iconOn
+        property string iconOff
+        width: 32
+        height: 32
+        focusPolicy: Qt.NoFocus
+        background: Rectangle {
+            radius: 16
+            color: toggle.on ? Qt.rgba(toggle.tone.r, toggle.tone.g, toggle.tone.b, 0.25) : Qt.rgba(0, 0, 0, 0.55)
+            border.width: 1
+            border.color: toggle.on ? toggle.tone : Qt.rgba(1, 1, 1, 0.25)
+            Behavior on color { ColorAnimation { duration: 200 } }
+            Behavior on border.color { ColorAnimation { duration: 200 } }
+        }
+        contentItem: Item {
+            Icon {
+                anchors.centerIn: parent
+                width: 18
+                height: 18
+                name: toggle.on ? toggle.iconOn : toggle.iconOff
+                color: toggle.on ? toggle.tone : "white"
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+// A list model whose rows have keys: a new list is applied as removals, insertions and changes
+// of the rows that differ, so views keep the delegates of the rows that stay. Only a new order of
+// rows that stay is applied as a reset.
+template<typename T>
+class KeyedListModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    const QList<T> &rows() const { return m_rows; }
+
+protected:
+    virtual QString keyOf(const T &row) const = 0;
+    virtual bool sameContent(const T &a, const T &b) const = 0;
+
+    void replaceRows(const QList<T> &next)
+    {
+        QSet<QString> nextKeys;
+        for (const auto &row : next)
+            nextKeys.insert(keyOf(row));
+
+        // Rows that go, from the end so that the positions of the others hold.
+        for (int i = int(m_rows.size()) - 1; i >= 0;) {
+            if (nextKeys.contains(keyOf(m_rows[i]))) {
+                --i;
+                continue;
+            }
+            int first = i;
+            while (first > 0 && !nextKeys.contains(keyOf(m_rows[first - 1])))
+                --first;
+            beginRemoveRows({}, first, i);
+            m_rows.remove(first, i - first + 1);
+            endRemoveRows();
+            i = first - 1;
+        }
+
+        // The rows that stay must keep their order; otherwise start afresh.
+        QHash<QString, int> positionInNext;
+        for (int i = 0; i < next.size(); ++i)
+            positionInNext.insert(keyOf(next[i]), i);
+        int last = -1;
+        for (const auto &row : m_rows) {
+            const int at = positionInNext.value(keyOf(row));
+            if (at < last) {
+                beginResetModel();
+                m_rows = next;
+                endResetModel();
+                return;
+            }
+            last = at;
+        }
+
+        for (int i = 0; i < next.size(); ++i) {
+            if (i < m_rows.size() && keyOf(m_rows[i]) == keyOf(next[i])) {
+                if (!sameContent(m_rows[i], next[i])) {
+                    m_rows[i] = next[i];
+                    Q_EMIT dataChanged(index(i), index(i));
+                }
+                continue;
+            }
+            beginInsertRows({}, i, i);
+            m_rows.insert(i, next[i]);
+            endInsertRows();
+        }
+    }
+
+private:
+    QList<T> m_rows;
+};

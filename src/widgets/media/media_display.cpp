@@ -1,0 +1,129 @@
+#include "media_display.h"
+
+#include "utils/episode_code.h"
+
+#include <QJSValue>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace MediaDisplay {
+
+bool isWebImage(const QString &url)
+{
+    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+QString webImage(const std::optional<QString> &url)
+{
+    return url && isWebImage(*url) ? *url : QString();
+}
+
+QString cardImage(const Media &media)
+{
+    const QString type = media.type().value_or(QString());
+    if (type == QLatin1String("serie") || type == QLatin1String("anime")) {
+        if (media.fanartBackgroundUrl())
+            return webImage(media.fanartBackgroundUrl());
+    }
+    return webImage(media.posterImage());
+}
+
+std::optional<int> shownYear(std::optional<int> year)
+{
+    return year && *year > 0 ? year : std::nullopt;
+}
+
+std::optional<double> shownRating(std::optional<double> rating)
+{
+    return rating && *rating > 0 ? rating : std::nullopt;
+}
+
+QString yearText(std::optional<int> year)
+{
+    const auto shown = shownYear(year);
+    return shown ? QString::number(*shown) : QString();
+}
+
+QString seriesTitle(const QString &title)
+{
+    static const QRegularExpression dashBefore(QStringLiteral("\\s*-\\s*$"));
+    qsizetype from = 0;
+    while (from < title.size()) {
+        const auto code = EpisodeCode::find(QStringView(title).mid(from), EpisodeCode::Start::Anywhere);
+        if (!code)
+            break;
+        const qsizetype at = from + code->position;
+        const QString before = title.left(at);
+        const auto dash = dashBefore.match(before);
+        if (dash.hasMatch() && dash.capturedStart() > 0)
+            return before.left(dash.capturedStart()).trimmed();
+        from = at + 1;
+    }
+    return title;
+}
+
+QString episodeCode(const Media &media)
+{
+    const auto code = EpisodeCode::find(media.imdbId().value_or(QString()));
+    return code ? code->text() : media.title();
+}
+
+std::optional<Badge> episodeStatusBadge(const QString &status)
+{
+    if (status == QLatin1String("processing"))
+        return Badge{QStringLiteral("EN COURS"), QColor(0xFF, 0x98, 0x00)};
+    if (status == QLatin1String("error"))
+        return Badge{QStringLiteral("ERREUR"), QColor(0xF4, 0x43, 0x36)};
+    return std::nullopt;
+}
+
+QString statusIcon(const QString &status)
+{
+    if (status == QLatin1String("processing") || status == QLatin1String("ready") || status == QLatin1String("error"))
+        return status;
+    return QStringLiteral("unknown");
+}
+
+QVariantMap cardData(const Media &media)
+{
+    return {
+        {QStringLiteral("id"), media.id()},
+        {QStringLiteral("title"), media.title()},
+        {QStringLiteral("year"), yearText(media.year())},
+        {QStringLiteral("type"), media.type().value_or(QString()).toUpper()},
+        {QStringLiteral("status"), statusIcon(media.status())},
+        {QStringLiteral("image"), cardImage(media)},
+        {QStringLiteral("favorite"), media.favorite()},
+        {QStringLiteral("watchlist"), media.watchlist()},
+        {QStringLiteral("media"), QVariant::fromValue(media)},
+    };
+}
+
+QVariantMap episodeCardData(const Media &media)
+{
+    const auto badge = episodeStatusBadge(media.status());
+    return {
+        {QStringLiteral("id"), media.id()},
+        {QStringLiteral("seriesTitle"), seriesTitle(media.title())},
+        {QStringLiteral("episodeCode"), episodeCode(media)},
+        {QStringLiteral("image"), webImage(media.bestBackgroundUrl())},
+        {QStringLiteral("badge"), badge ? badge->text : QString()},
+        {QStringLiteral("badgeColour"), badge ? badge->colour : QColor(Qt::transparent)},
+        {QStringLiteral("media"), QVariant::fromValue(media)},
+    };
+}
+
+std::optional<Media> fromVariant(const QVariant &value)
+{
+    QVariant plain = value;
+    if (plain.metaType() == QMetaType::fromType<QJSValue>())
+        plain = plain.value<QJSValue>().toVariant();
+    if (plain.metaType() == QMetaType::fromType<Media>())
+        return plain.value<Media>();
+    if (plain.metaType() == QMetaType::fromType<QVariantMap>())
+        return Media::fromJson(QJsonObject::fromVariantMap(plain.toMap()));
+    return std::nullopt;
+}
+
+} // namespace MediaDisplay

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "models/media.h"
+
+#include <QColor>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// What the library's cards show of a record, decided once here for every card.
+namespace MediaDisplay {
+
+// Only http(s) addresses are loaded; anything else (a bare stored-file name, an empty text)
+// shows the placeholder without a request.
+bool isWebImage(const QString &url);
+QString webImage(const std::optional<QString> &url);
+
+// A series or anime shows its fanart background, else its poster; anything else its poster.
+QString cardImage(const Media &media);
+
+// The backend gives 0 for an unset number: 0 and below read as absent (the empty text).
+QString yearText(std::optional<int> year);
+std::optional<int> shownYear(std::optional<int> year);
+std::optional<double> shownRating(std::optional<double> rating);
+
+// The series part of an episode row's title ("Show - S01E02 - Pilot" gives "Show"), or the title.
+QString seriesTitle(const QString &title);
+// The episode code of the row's IMDb id ("S01E02", "S01E100"), or the title without one.
+QString episodeCode(const Media &media);
+
+struct Badge {
+    QString text;
+    QColor colour;
+};
+// The episode card's status label: none for a ready row or a status the program never writes.
+std::optional<Badge> episodeStatusBadge(const QString &status);
+
+// The status indicator of a library card: "processing", "ready", "error", or "unknown".
+QString statusIcon(const QString &status);
+
+// The fields a library card binds, with the record itself under "media".
+QVariantMap cardData(const Media &media);
+// The fields an episode card binds.
+QVariantMap episodeCardData(const Media &media);
+
+// A Media from QML: a Media value, or a record's fields as the backend gives them.
+std::optional<Media> fromVariant(const QVariant &value);
+
+} // namespace MediaDisplay

@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Zerlith
+
+// One row of the combined search: poster, type and source, title, year and genres. A library
+// row opens its detail screen, a TMDb row the TMDb detail screen.
+Item {
+    id: card
+    objectName: "searchResultCard"
+
+    // The fields of the row (SearchDisplay::resultData).
+    property var result: ({})
+    readonly property bool hovered: hover.hovered
+
+    z: hovered ? 2 : 1
+    scale: hovered ? 1.05 : 1.0
+    Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+
+    function open() {
+        const window = ApplicationWindow.window
+        if (!window)
+            return
+        if (card.result.opensLibrary) {
+            if (typeof window.openMediaDetail === "function")
+                window.openMediaDetail(card.result.libraryMedia)
+        } else if (typeof window.openTmdbDetail === "function") {
+            window.openTmdbDetail(card.result.id, card.result.mediaType)
+        }
+    }
+
+    RectangularGlow {
+        anchors.fill: body
+        glowRadius: card.hovered ? 14 : 8
+        spread: 0.1
+        cornerRadius: 16 + glowRadius
+        color: card.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(0, 0, 0, 0.5)
+        Behavior on glowRadius { NumberAnimation { duration: 250 } }
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+        layer.enabled: true
+        layer.effect: OpacityMask {
+            maskSource: Rectangle { width: body.width; height: body.height; radius: 16 }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: poster.status !== Image.Ready
+            gradient: Gradient {
+                orientation: Gradient.Vertical
+                GradientStop { position: 0.0; color: "#333333" }
+                GradientStop { position: 1.0; color: "#222222" }
+            }
+            Icon {
+                anchors.centerIn: parent
+                width: Math.min(parent.width, parent.height) * 0.35
+                height: width
+                name: "movie"
+                color: Qt.rgba(1, 1, 1, 0.2)
+            }
+        }
+        Image {
+            id: poster
+            objectName: "searchResultImage"
+            anchors.fill: parent
+            source: card.result.poster || ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            sourceSize.width: 400
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.5; color: "transparent" }
+                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+            }
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: info.implicitHeight + 20
+            color: Qt.rgba(0, 0, 0, 0.45)
+            Column {
+                id: info
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: 10
+                spacing: 0
+                Label {
+                    objectName: "searchResultTitle"
+                    width: parent.width
+                    text: card.result.title || ""
+                    color: "white"
+                    font.pixelSize: 14
+                    font.weight: Font.Bold
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                Item { width: 1; height: year.visible ? 8 : 0 }
+                Label {
+                    id: year
+                    objectName: "searchResultYear"
+                    visible: text.length > 0
+                    text: card.result.year || ""
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 12
+                }
+                Label {
+                    visible: text.length > 0
+                    width: parent.width
+                    text: card.result.genres || ""
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+        }
+    }
+
+    HoverHandler { id: hover }
+    TapHandler { onTapped: card.open() }
+
+    Row {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 8
+        spacing: 8
+        Tag {
+            objectName: "searchResultType"
+            text: card.result.typeLabel || ""
+            tone: card.result.typeColour || "grey"
+        }
+        Tag {
+            objectName: "searchResultSource"
+            text: card.result.sourceLabel || ""
+            tone: card.result.sourceColour || "grey"
+        }
+    }
+
+    component Tag: Rectangle {
+        id: tag
+        property alias text: label.text
+        property color tone
+        height: 20
+        width: label.implicitWidth + 12
+        radius: 6
+        color: Qt.rgba(tone.r, tone.g, tone.b, 0.85)
+        Label {
+            id: label
+            anchors.centerIn: parent
+            color: "white"
+            font.pixelSize: 10
+            font.weight: Font.Bold
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import Zerlith
+
+// The app bar's mark of a newer version: "Nouveau", or a pulsing red "Critique". A tap shows
+// the banner again. Takes no space while there is nothing to offer.
+AbstractButton {
+    id: badge
+    objectName: "updateBadge"
+
+    visible: state.shown
+    focusPolicy: Qt.NoFocus
+    height: 30
+    implicitWidth: visible ? chipRow.implicitWidth + 20 : 0
+    onClicked: state.tap()
+
+    UpdateBadgeWidgetState {
+        id: state
+    }
+
+    property real glow: 0.3
+    SequentialAnimation on glow {
+        running: state.critical
+        loops: Animation.Infinite
+        NumberAnimation { from: 0.3; to: 1.0; duration: 1500; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 1.0; to: 0.3; duration: 1500; easing.type: Easing.InOutQuad }
+    }
+
+    background: Item {
+        Rectangle {
+            objectName: "updateBadgeGlow"
+            visible: state.critical
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: height / 2
+            color: "transparent"
+            border.width: 6
+            border.color: state.accent
+            opacity: 0.3 * badge.glow
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: "#1A1A1A"
+            border.width: 1
+            border.color: Qt.rgba(state.accent.r, state.accent.g, state.accent.b, 0.3)
+        }
+    }
+
+    contentItem: Item {
+        Row {
+            id: chipRow
+            anchors.centerIn: parent
+            spacing: 4
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                name: state.critical ? "warning" : "update"
+                color: state.accent
+            }
+            Label {
+                objectName: "updateBadgeLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                text: state.label
+                color: state.accent
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+}

@@ -1,0 +1,717 @@
+#include "pocketbase_fixture.h"
+#include "test_support.h"
+#include "tmdb_stand_in.h"
+
+#include "app/app_config.h"
+#include "app/app_scope.h"
+#include "app/timings.h"
+#include "app_startup.h"
+#include "providers/auth_provider.h"
+#include "providers/media_provider.h"
+#include "providers/update_check_provider.h"
+#include "screens/home/home_screen_state.h"
+#include "screens/home/home_update_check.h"
+#include "services/pocketbase/pocketbase_service.h"
+#include "services/user_preferences_service.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
+
+using namespace std::chrono_literals;
+using TestSupport::await;
+
+// Takes the links the program hands to the system, instead of a browser.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// The library home in the real window, started as main starts the program and signed in through
+// the login form, against the real backend and a stand-in TMDb; screenshots land in test-output/.
+class HomeScreenWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PocketBaseFixture> m_backend;
+    std::unique_ptr<TmdbStandIn> m_tmdb;
+    QTemporaryDir m_preferences;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    LinkCatcher m_links;
+
+    // Items made by views (the page's rows) are not QObject children of the window: walk the
+    // scene as well.
+    static void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> &found)
+    {
+        if (!from)
+            return;
+        if (from->objectName() == name)
+            found.append(from);
+        for (auto *child : from->childItems())
+            collect(child, name, found);
+    }
+
+    QList<QQuickItem *> allItems(const char *name) const
+    {
+        QList<QQuickItem *> found;
+        collect(m_window->contentItem(), QString::fromLatin1(name), found);
+        for (auto *popupItem : m_window->findChildren<QQuickItem *>(QString::fromLatin1(name)))
+            if (!found.contains(popupItem))
+                found.append(popupItem);
+        return found;
+    }
+
+    QQuickItem *item(const char *name) const
+    {
+        const auto found = allItems(name);
+        for (auto *candidate : found)
+            if (candidate->isVisible())
+                return candidate;
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    QList<QQuickItem *> items(const char *name) const
+    {
+        QList<QQuickItem *> shown;
+        for (auto *candidate : allItems(name))
+            if (candidate->isVisible())
+                shown.append(candidate);
+        return shown;
+    }
+
+    HomeScreenState *home() const { return m_window ? m_window->findChild<HomeScreenState *>() : nullptr; }
+    ProviderContainer &scope() const { return AppScope::of(item("appWrapper"))->container(); }
+
+    // Presses a button as its user does. (Synthetic mouse clicks are lost now and then on a loaded
+    // machine while the scene redraws.)
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        QVERIFY2(target->isVisible(), qPrintable(target->objectName()));
+        QVERIFY2(target->inherits("QQuickAbstractButton"), qPrintable(target->objectName()));
+        QVERIFY(QMetaObject::invokeMethod(target, "clicked"));
+    }
+
+    void typeKeys(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+
+    void shoot(const QString &name)
+    {
+        QTest::qWait(300);
+        const QImage shot = m_window->grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/home-") + name + QStringLiteral(".png")));
+    }
+
+    QString snackText() const
+    {
+        auto *bar = item("snackBar");
+        return bar && bar->isVisible() ? bar->property("text").toString() : QString();
+    }
+
+    QString image(const QString &name) const
+    {
+        return m_tmdb->imageBase().toString() + QStringLiteral("/t/p/w500/") + name + QStringLiteral(".jpg");
+    }
+
+    // A library record of `owner`, with artwork of its own so that the library loads without TMDb.
+    RecordModel add(const QString &owner, const QString &title, QJsonObject fields = {})
+    {
+        fields.insert(QStringLiteral("owner"), owner);
+        fields.insert(QStringLiteral("title"), title);
+        if (!fields.contains(QStringLiteral("type")))
+            fields.insert(QStringLiteral("type"), QStringLiteral("movie"));
+        if (!fields.contains(QStringLiteral("status")))
+            fields.insert(QStringLiteral("status"), QStringLiteral("ready"));
+        if (!fields.contains(QStringLiteral("poster_image")))
+            fields.insert(QStringLiteral("poster_image"), image(title));
+        if (!fields.contains(QStringLiteral("fanart_background_url")))
+            fields.insert(QStringLiteral("fanart_background_url"), image(title + QStringLiteral("-backdrop")));
+        return await(m_backend->admin().collection(QStringLiteral("media")).create(fields));
+    }
+
+    // A new start of the program through the start-up path of main, signed in through the login form.
+    void startAndSignIn(const PocketBaseFixture::TestUser &user, QSize size = QSize(1400, 900))
+    {
+        startProgram(size);
+        signInThroughTheForm(user);
+    }
+
+    void startProgram(QSize size)
+    {
+        m_window = nullptr;
+        m_engine.reset();
+        PocketBaseService::instance().pb().authStore().clear();
+        UserPreferencesService::instance().close();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        QVERIFY(AppStartup::start(*m_engine));
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        m_window->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void signInThroughTheForm(const PocketBaseFixture::TestUser &user)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(item("signInButton") && item("signInButton")->isVisible(), 15000);
+        item("emailField")->setProperty("text", user.email);
+        item("passwordField")->setProperty("text", user.password);
+        click(item("signInButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(home(), 15000);
+    }
+
+    void waitForLibrary()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(home() && home()->libraryState() == HomeScreenState::LoadState::Ready, 20000);
+    }
+
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (const auto &media : home()->shown())
+            titles.append(media.title());
+        return titles;
+    }
+
+    QQuickItem *cardOf(const QString &title) const
+    {
+        for (auto *card : items("mediaCard"))
+            if (card->property("card").toMap().value(QStringLiteral("title")).toString() == title)
+                return card;
+        return nullptr;
+    }
+
+    QQuickItem *childOf(QQuickItem *parent, const char *name) const
+    {
+        return parent ? parent->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+    }
+
+    void publishVersion(const QString &number, bool critical)
+    {
+        const QJsonObject fields{{QStringLiteral("version_number"), number},
+                                 {QStringLiteral("platform"), QStringLiteral("windows")},
+                                 {QStringLiteral("build_type"), QStringLiteral("desktop")},
+                                 {QStringLiteral("release_notes"), QStringLiteral("Notes")},
+                                 {QStringLiteral("download_url"), QStringLiteral("https://dl.zerlith.test/") + number},
+                                 {QStringLiteral("is_critical"), critical},
+                                 {QStringLiteral("is_available"), true},
+                                 {QStringLiteral("build_number"), QStringLiteral("1")}};
+        await(m_backend->admin().collection(QStringLiteral("versions")).create(fields));
+    }
+
+    void removeVersions()
+    {
+        const auto all = await(m_backend->admin().collection(QStringLiteral("versions")).getFullList());
+        for (const auto &record : all)
+            await(m_backend->admin().collection(QStringLiteral("versions")).remove(record.id()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_backend = std::make_unique<PocketBaseFixture>();
+        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
+        m_tmdb = std::make_unique<TmdbStandIn>();
+        m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferences.path());
+        AppConfig config = AppConfig::current();
+        config.tmdbApiBase = m_tmdb->apiBase();
+        config.tmdbImageBase = m_tmdb->imageBase();
+        config.tmdbApiKey = TmdbStandIn::metadataKey;
+        config.tmdbImageApiKey = TmdbStandIn::artworkKey;
+        config.appVersion = QStringLiteral("1.0.0");
+        config.fallbackVersion = QStringLiteral("1.0.0");
+        config.downloadWindows = QUrl(QStringLiteral("https://downloads.zerlith.test/zerlith-windows.zip"));
+        AppConfig::setCurrent(config);
+        Timings timings;
+        timings.introFade = 300ms;
+        timings.introSoundStartLimit = 300ms;
+        timings.heroCarouselPeriod = 1500ms;
+        timings.heroCarouselFade = 200ms;
+        timings.enrichmentPause = 0ms;
+        Timings::setCurrent(timings);
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_links, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        m_window = nullptr;
+        m_engine.reset();
+        m_tmdb.reset();
+        m_backend.reset();
+    }
+
+    // The mode follows the filters: a sort order alone stays in browse mode, a type or a flag is
+    // filter mode, "Clear" returns to browse mode.
+    void switchesModesByTheFilters()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("modes"));
+        add(user.id, QStringLiteral("Arrival"), {{QStringLiteral("year"), 2016}, {QStringLiteral("favorite"), true}});
+        add(user.id, QStringLiteral("Blade Runner"), {{QStringLiteral("year"), 1982}, {QStringLiteral("watchlist"), true}});
+        add(user.id, QStringLiteral("Dark"), {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("year"), 2017},
+                                              {QStringLiteral("favorite"), true}, {QStringLiteral("watchlist"), true}});
+        add(user.id, QStringLiteral("Akira"), {{QStringLiteral("type"), QStringLiteral("anime")}, {QStringLiteral("year"), 0},
+                                               {QStringLiteral("status"), QStringLiteral("processing")}});
+        startAndSignIn(user);
+        waitForLibrary();
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Browse);
+        QCOMPARE(home()->libraryCount(), 4);
+        QCOMPARE(shownTitles(), (QStringList{"Akira", "Dark", "Blade Runner", "Arrival"}));
+        QTRY_VERIFY(item("heroSection") && item("heroSection")->isVisible());
+        QVERIFY(item("filterAll")->property("active").toBool());
+        QVERIFY(!item("filterFavorites")->property("active").toBool());
+        // A year of 0 from the backend is no year.
+        QTRY_VERIFY(cardOf(QStringLiteral("Akira")));
+        QCOMPARE(childOf(cardOf(QStringLiteral("Akira")), "mediaCardYear")->property("text").toString(), QString());
+        QCOMPARE(childOf(cardOf(QStringLiteral("Arrival")), "mediaCardYear")->property("text").toString(), QStringLiteral("2016"));
+        shoot(QStringLiteral("browse-wide"));
+
+        // Sort only: still browse.
+        auto *library = scope().read(mediaProvider);
+        library->setSortBy(QStringLiteral("-title"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Browse);
+        QCOMPARE(shownTitles(), (QStringList{"Dark", "Blade Runner", "Arrival", "Akira"}));
+
+        click(item("filterMovies"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+        QCOMPARE(shownTitles(), (QStringList{"Blade Runner", "Arrival"}));
+        QTRY_VERIFY(!item("heroSection"));
+        QVERIFY(item("filterMovies")->property("active").toBool());
+        QVERIFY(!item("filterAll")->property("active").toBool());
+        click(item("filterMovies")); // the type chips do not toggle off
+        QCOMPARE(shownTitles(), (QStringList{"Blade Runner", "Arrival"}));
+
+        click(item("filterAll"));
+        click(item("filterFavorites"));
+        click(item("filterWatchlist"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+        QCOMPARE(shownTitles(), (QStringList{"Dark"}));
+        shoot(QStringLiteral("filter"));
+
+        click(item("filterSeries"));
+        click(item("filterFavorites"));
+        click(item("filterWatchlist"));
+        QCOMPARE(shownTitles(), (QStringList{"Dark"}));
+        QVERIFY(item("filterSeries")->property("active").toBool());
+
+        click(item("clearFilters"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Browse);
+        QCOMPARE(library->filters().sortBy, QStringLiteral("-created"));
+        QCOMPARE(shownTitles(), (QStringList{"Akira", "Dark", "Blade Runner", "Arrival"}));
+        QTRY_VERIFY(item("heroSection"));
+
+        // Nothing matches: the two-line empty text alone.
+        click(item("filterWatched"));
+        QTRY_VERIFY(item("gridEmptyText"));
+        QCOMPARE(item("gridEmptyText")->property("text").toString(),
+                 QStringLiteral("No media found.\nTry adjusting your search or filters."));
+        QCOMPARE(items("mediaCard").size(), 0);
+        click(item("clearFilters"));
+
+        // The sort menu's entries, in order, each setting its value.
+        click(item("sortButton"));
+        QTRY_VERIFY(item("sort-year"));
+        shoot(QStringLiteral("sort-menu"));
+        click(item("sort-year"));
+        QCOMPARE(library->filters().sortBy, QStringLiteral("year"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Browse);
+    }
+
+    // The narrow window has fewer columns and the same parts.
+    void fitsANarrowWindow()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("narrow"));
+        for (int i = 0; i < 7; ++i)
+            add(user.id, QStringLiteral("Narrow %1").arg(i), {{QStringLiteral("year"), 2000 + i}});
+        startAndSignIn(user, QSize(500, 900));
+        waitForLibrary();
+        QCOMPARE(home()->columns(), 3); // 500 less the 24 of each side
+        QTRY_VERIFY(items("gridRow").size() >= 1);
+        shoot(QStringLiteral("browse-narrow"));
+        auto *page = item("homePage");
+        page->setProperty("contentY", 600);
+        shoot(QStringLiteral("browse-narrow-scrolled"));
+    }
+
+    // A library of 2,000 titles: the page builds the cards of the rows in view only.
+    void buildsOnlyTheCardsInView()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("large"));
+        for (int i = 0; i < 2000; ++i)
+            add(user.id, QStringLiteral("Title %1").arg(i, 4, 10, QLatin1Char('0')), {{QStringLiteral("poster_image"), QString()}});
+        startAndSignIn(user);
+        waitForLibrary();
+        QCOMPARE(home()->libraryCount(), 2000);
+        QTRY_VERIFY(!items("mediaCard").isEmpty());
+        const int built = int(allItems("mediaCard").size());
+        QVERIFY2(built < 120, qPrintable(QString::number(built)));
+
+        auto *page = item("homePage");
+        QVERIFY(QMetaObject::invokeMethod(page, "positionViewAtEnd"));
+        QTRY_VERIFY(cardOf(QStringLiteral("Title 0000")));
+        QVERIFY(allItems("mediaCard").size() < 120);
+        shoot(QStringLiteral("large-library-end"));
+    }
+
+    // Two titles rotate; the hero and the backdrop fade out and in together.
+    void rotatesTheHero()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("hero"));
+        add(user.id, QStringLiteral("Interstellar"),
+            {{QStringLiteral("overview"), QStringLiteral("A team of explorers travel through a wormhole in space.")}});
+        add(user.id, QStringLiteral("Inception"), {{QStringLiteral("overview"), QStringLiteral("A thief who steals secrets.")},
+                                                   {QStringLiteral("fanart_logo_url"), QStringLiteral("logo-file.png")}});
+        startAndSignIn(user);
+        waitForLibrary();
+        QTRY_COMPARE(home()->rotationCount(), 2);
+        const QString first = home()->hero().value(QStringLiteral("title")).toString();
+        QTRY_VERIFY(item("heroBackgroundImage") && item("heroBackgroundImage")->property("status").toInt() == 1);
+        shoot(QStringLiteral("hero"));
+        QTRY_VERIFY_WITH_TIMEOUT(home()->hero().value(QStringLiteral("title")).toString() != first, 5000);
+        QCOMPARE(home()->heroIndex(), 1);
+        // A logo that is no web address is not loaded: the title text shows.
+        QTRY_VERIFY(item("heroTitle") && item("heroTitle")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(home()->heroIndex() == 0, 5000);
+    }
+
+    void showsTheBannerAndTheBadge_data()
+    {
+        QTest::addColumn<bool>("critical");
+        QTest::newRow("recommended") << false;
+        QTest::newRow("critical") << true;
+    }
+
+    // A newer published version brings the banner and the badge after the sign-in.
+    void showsTheBannerAndTheBadge()
+    {
+        QFETCH(bool, critical);
+        removeVersions();
+        publishVersion(QStringLiteral("9.9.9"), critical);
+        const auto user = m_backend->createUser(QStringLiteral("update"));
+        add(user.id, QStringLiteral("Alien"));
+        startAndSignIn(user);
+        QTRY_VERIFY_WITH_TIMEOUT(item("updateBannerCard") && item("updateBannerCard")->isVisible(), 15000);
+        QCOMPARE(scope().read(forceUpdateCheckProvider)->value(), 1);
+        QCOMPARE(item("updateBannerTitle")->property("text").toString(),
+                 critical ? QStringLiteral("Mise à jour critique") : QStringLiteral("Nouvelle version disponible"));
+        QCOMPARE(item("updateBannerVersion")->property("text").toString(), QStringLiteral("v9.9.9"));
+        QTRY_VERIFY(item("updateBadge") && item("updateBadge")->isVisible());
+        QCOMPARE(item("updateBadgeLabel")->property("text").toString(), critical ? QStringLiteral("Critique") : QStringLiteral("Nouveau"));
+        QCOMPARE(item("updateBadgeGlow")->isVisible(), critical);
+        QCOMPARE(item("updateCloseButton")->isVisible(), !critical);
+        shoot(critical ? QStringLiteral("banner-critical") : QStringLiteral("banner"));
+
+        // The download opens the Windows archive.
+        m_links.opened.clear();
+        click(item("updateDownloadButton"));
+        QCOMPARE(m_links.opened, QList<QUrl>{AppConfig::current().downloadWindows});
+
+        if (!critical) {
+            click(item("updateCloseButton"));
+            QTRY_VERIFY(!item("updateBannerCard")->isVisible());
+            QVERIFY(!scope().read(updateNotificationProvider)->state().isVisible);
+            click(item("updateBadge"));
+            QTRY_VERIFY(item("updateBannerCard")->isVisible());
+        }
+        removeVersions();
+    }
+
+    // A link the system cannot open goes to the clipboard, and the dark grey snack bar says so.
+    void copiesALinkThatCannotBeOpened()
+    {
+        removeVersions();
+        publishVersion(QStringLiteral("9.9.9"), false);
+        const AppConfig saved = AppConfig::current();
+        AppConfig config = saved;
+        config.downloadWindows = QUrl();
+        AppConfig::setCurrent(config);
+        const auto user = m_backend->createUser(QStringLiteral("clipboard"));
+        startAndSignIn(user);
+        QTRY_VERIFY_WITH_TIMEOUT(item("updateBannerCard") && item("updateBannerCard")->isVisible(), 15000);
+        click(item("updateDownloadButton"));
+        QTRY_COMPARE(snackText(), QStringLiteral("URL copiée: "));
+        QCOMPARE(item("snackBar")->property("color").value<QColor>(), QColor(0x33, 0x33, 0x33));
+        AppConfig::setCurrent(saved);
+        removeVersions();
+    }
+
+    // No newer version: neither badge nor banner; every sign-in raises the counter once.
+    void showsNothingWithoutANewerVersion()
+    {
+        removeVersions();
+        const auto user = m_backend->createUser(QStringLiteral("current"));
+        startAndSignIn(user);
+        QTRY_COMPARE(scope().read(forceUpdateCheckProvider)->value(), 1);
+        QTest::qWait(500);
+        QVERIFY(!item("updateBadge")->isVisible());
+        QVERIFY(!item("updateBannerCard")->isVisible());
+        click(item("logoutButton"));
+        signInThroughTheForm(user);
+        QTRY_COMPARE(scope().read(forceUpdateCheckProvider)->value(), 2);
+    }
+
+    // A check that is still waiting when its scope goes ends, and nothing is touched afterwards.
+    void anUpdateCheckEndsWithItsScope()
+    {
+        auto container = std::make_unique<ProviderContainer>();
+        HomeUpdateCheck::start(container.get());
+        container.reset();
+        QTest::qWait(300);
+    }
+
+    // Sign-out while the library loads, then another user: only that user's titles, the filters
+    // at their defaults.
+    void signsOutWhileTheLibraryLoads()
+    {
+        const auto first = m_backend->createUser(QStringLiteral("leaving"));
+        // Records without artwork of their own ask TMDb, with a pause after each: a slow load.
+        for (int i = 0; i < 8; ++i)
+            add(first.id, QStringLiteral("Slow %1").arg(i),
+                {{QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}, {QStringLiteral("fanart_background_url"), QString()}});
+        const auto second = m_backend->createUser(QStringLiteral("arriving"));
+        add(second.id, QStringLiteral("Mine"));
+
+        Timings timings = Timings::current();
+        timings.enrichmentPause = 300ms;
+        Timings::setCurrent(timings);
+        startAndSignIn(first);
+        QCOMPARE(home()->libraryState(), HomeScreenState::LoadState::Loading);
+        QTRY_VERIFY(item("filterMovies"));
+        click(item("filterMovies"));
+        QVERIFY(item("gridLoading"));
+        shoot(QStringLiteral("loading"));
+        click(item("logoutButton"));
+        QTRY_VERIFY(item("loginScreen"));
+        QTRY_VERIFY(!home());
+        timings.enrichmentPause = 0ms;
+        Timings::setCurrent(timings);
+
+        signInThroughTheForm(second);
+        waitForLibrary();
+        QCOMPARE(shownTitles(), QStringList{QStringLiteral("Mine")});
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Browse);
+        QVERIFY(item("filterAll")->property("active").toBool());
+        const MediaFilters filters = scope().read(mediaProvider)->filters();
+        QVERIFY(!filters.hasActiveFilters());
+        QTest::qWait(3000); // the first user's load would have ended by now
+        QCOMPARE(shownTitles(), QStringList{QStringLiteral("Mine")});
+    }
+    // Search mode follows a submitted search, whatever the filters; typing alone changes nothing,
+    // and clearing the search returns to the mode before it.
+    void searchesTheLibraryAndTmdb()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("searcher"));
+        add(user.id, QStringLiteral("Dune"), {{QStringLiteral("year"), 2021}, {QStringLiteral("genre"), QStringLiteral("Science-Fiction")}});
+        add(user.id, QStringLiteral("Dark"), {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("year"), 2017}});
+        const QJsonArray tmdb{
+            QJsonObject{{QStringLiteral("id"), 438631}, {QStringLiteral("media_type"), QStringLiteral("movie")},
+                        {QStringLiteral("title"), QStringLiteral("dune ")}, {QStringLiteral("release_date"), QStringLiteral("2021-09-15")}},
+            QJsonObject{{QStringLiteral("id"), 5001}, {QStringLiteral("media_type"), QStringLiteral("tv")},
+                        {QStringLiteral("name"), QStringLiteral("Spice Anime")}, {QStringLiteral("genre_ids"), QJsonArray{16, 10765}}},
+            QJsonObject{{QStringLiteral("id"), 5002}, {QStringLiteral("media_type"), QStringLiteral("tv")},
+                        {QStringLiteral("name"), QStringLiteral("Arrakis Chronicles")}, {QStringLiteral("first_air_date"), QStringLiteral("2024-11-17")},
+                        {QStringLiteral("poster_path"), QStringLiteral("/arrakis.jpg")}, {QStringLiteral("genre_ids"), QJsonArray{18}}}};
+        m_tmdb->setSearchAnswer(QStringLiteral("dune"), tmdb);
+        m_tmdb->setSearchAnswer(QStringLiteral("  dune  "), tmdb);
+        const auto searches = [this] { return m_tmdb->requestsTo(QStringLiteral("/3/search/multi")); };
+        const qsizetype before = searches().size();
+
+        startAndSignIn(user);
+        waitForLibrary();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        click(item("filterMovies"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+        QVERIFY(!item("libraryOnlyToggle")->isVisible());
+
+        auto *field = item("searchField");
+        QVERIFY(QMetaObject::invokeMethod(field, "forceActiveFocus"));
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeKeys(QStringLiteral("dun"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter); // typing alone
+        typeKeys(QStringLiteral("e"));
+        QTRY_COMPARE(home()->mode(), HomeScreenState::Mode::Search);
+        QTRY_COMPARE(home()->resultsTitle(), QStringLiteral("Résultats de recherche"));
+        QCOMPARE(searches().size(), before + 1);
+        QCOMPARE(searches().last().query.queryItemValue(QStringLiteral("query")), QStringLiteral("dune"));
+        // The library match first (the series is not in the filtered list), then TMDb without
+        // the film the library covers, newest first.
+        QCOMPARE(home()->resultCount(), 3);
+        QCOMPARE(home()->resultsCountLine(), QStringLiteral("3 résultats pour \"dune\""));
+        const QVariantMap library = home()->resultAt(0), show = home()->resultAt(1), anime = home()->resultAt(2);
+        QCOMPARE(library.value(QStringLiteral("title")).toString(), QStringLiteral("Dune"));
+        QCOMPARE(library.value(QStringLiteral("typeLabel")).toString(), QStringLiteral("Film"));
+        QCOMPARE(library.value(QStringLiteral("sourceLabel")).toString(), QStringLiteral("BIBLIO"));
+        QVERIFY(library.value(QStringLiteral("opensLibrary")).toBool());
+        QCOMPARE(show.value(QStringLiteral("typeLabel")).toString(), QStringLiteral("Série"));
+        QCOMPARE(show.value(QStringLiteral("sourceLabel")).toString(), QStringLiteral("TMDB"));
+        QCOMPARE(anime.value(QStringLiteral("typeLabel")).toString(), QStringLiteral("Animé"));
+        QCOMPARE(anime.value(QStringLiteral("poster")).toString(), QString()); // no poster: no request
+        QTRY_COMPARE(items("searchResultCard").size(), 3);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QVERIFY(item("libraryOnlyToggle")->isVisible());
+        QVERIFY(item("searchCloseButton")->isVisible());
+        shoot(QStringLiteral("search"));
+
+        // Library only: the search runs again without TMDb.
+        click(item("libraryOnlyToggle"));
+        QTRY_COMPARE(home()->resultCount(), 1);
+        QCOMPARE(home()->resultsCountLine(), QStringLiteral("1 résultat pour \"dune\""));
+        QCOMPARE(searches().size(), before + 1);
+        click(item("libraryOnlyToggle"));
+        QTRY_COMPARE(home()->resultCount(), 3);
+        QVERIFY(field->hasActiveFocus()); // the buttons never take the focus
+
+        // A text the program puts into the field is not searched; Enter searches it at once, and
+        // the header shows it trimmed.
+        field->setProperty("text", QStringLiteral("  dune  "));
+        QTest::qWait(500);
+        QCOMPARE(searches().size(), before + 2);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(searches().size(), before + 3);
+        QTRY_COMPARE(home()->resultsCountLine(), QStringLiteral("3 résultats pour \"dune\""));
+        QTest::qWait(500);
+        QCOMPARE(searches().size(), before + 3);
+
+        // The close button: the search ends and the filter mode comes back.
+        click(item("searchCloseButton"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+        QCOMPARE(field->property("text").toString(), QString());
+        QVERIFY(!item("libraryOnlyToggle")->isVisible());
+
+        // Blanks clear at once; a keystroke closed within the pause searches nothing.
+        QVERIFY(QMetaObject::invokeMethod(field, "forceActiveFocus"));
+        typeKeys(QStringLiteral("   "));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+        typeKeys(QStringLiteral("x"));
+        click(item("searchCloseButton"));
+        QTest::qWait(600);
+        QCOMPARE(searches().size(), before + 3);
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+
+        // No result: the count 0 without "s" and the two-line text.
+        QVERIFY(QMetaObject::invokeMethod(field, "forceActiveFocus"));
+        typeKeys(QStringLiteral("zzz"));
+        QTRY_COMPARE(home()->mode(), HomeScreenState::Mode::Search);
+        QTRY_COMPARE(home()->resultsTitle(), QStringLiteral("Résultats de recherche"));
+        click(item("libraryOnlyToggle"));
+        QTRY_COMPARE(home()->resultsCountLine(), QStringLiteral("0 résultat pour \"zzz\""));
+        QTRY_VERIFY(item("resultsEmptyText"));
+        click(item("clearFilters"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Search);
+        click(item("searchCloseButton"));
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Browse);
+    }
+
+    // The two recent rows: series title and episode code from the shared parser, a status label;
+    // a user without anime episodes sees no anime row at all.
+    void showsTheRecentEpisodeRows()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("episodes"));
+        add(user.id, QStringLiteral("Naruto"), {{QStringLiteral("type"), QStringLiteral("anime")}});
+        add(user.id, QStringLiteral("Naruto - S01E100 - The Last"),
+            {{QStringLiteral("type"), QStringLiteral("anime")}, {QStringLiteral("imdb_id"), QStringLiteral("tt0409591-S01E100")},
+             {QStringLiteral("status"), QStringLiteral("processing")}});
+        add(user.id, QStringLiteral("Dark - S01E01 - Secrets"),
+            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S01E01")},
+             {QStringLiteral("status"), QStringLiteral("ready")}});
+        add(user.id, QStringLiteral("Dark - S01E02 - Lies"),
+            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S01E02")},
+             {QStringLiteral("status"), QStringLiteral("error")}});
+        startAndSignIn(user);
+        waitForLibrary();
+        QCOMPARE(shownTitles(), QStringList{QStringLiteral("Naruto")}); // episode rows are not titles of the grid
+        QTRY_COMPARE_WITH_TIMEOUT(home()->recentAnimeState(), HomeScreenState::LoadState::Ready, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(home()->recentSeriesState(), HomeScreenState::LoadState::Ready, 20000);
+        QTRY_COMPARE(items("episodeCard").size(), 3);
+        QHash<QString, QQuickItem *> byCode;
+        for (auto *card : items("episodeCard"))
+            byCode.insert(childOf(card, "episodeCardCode")->property("text").toString(), card);
+        QVERIFY2(byCode.contains(QStringLiteral("S01E100")), qPrintable(QStringList(byCode.keys()).join(QLatin1Char(','))));
+        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E100")), "episodeCardTitle")->property("text").toString(), QStringLiteral("Naruto"));
+        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E100")), "episodeCardBadge")->findChild<QQuickItem *>()->property("text").toString(),
+                 QStringLiteral("EN COURS"));
+        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E01")), "episodeCardTitle")->property("text").toString(), QStringLiteral("Dark"));
+        QVERIFY(!childOf(byCode.value(QStringLiteral("S01E01")), "episodeCardBadge")->isVisible());
+        QVERIFY(childOf(byCode.value(QStringLiteral("S01E02")), "episodeCardBadge")->isVisible());
+        QVERIFY(item("recentAnimeRow")->isVisible());
+        shoot(QStringLiteral("recent-rows"));
+
+        const auto other = m_backend->createUser(QStringLiteral("noanime"));
+        add(other.id, QStringLiteral("Dark - S02E01 - Again"),
+            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S02E01")}});
+        click(item("logoutButton"));
+        signInThroughTheForm(other);
+        QTRY_COMPARE_WITH_TIMEOUT(home()->recentAnimeState(), HomeScreenState::LoadState::Ready, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(home()->recentSeriesState(), HomeScreenState::LoadState::Ready, 20000);
+        QTRY_COMPARE(items("episodeCard").size(), 1);
+        QVERIFY(!item("recentAnimeRow")->isVisible());
+        QVERIFY(item("recentSeriesRow")->isVisible());
+        QTRY_VERIFY(item("gridEmptyText"));
+        shoot(QStringLiteral("empty-library"));
+    }
+
+    // A favourite tap shows at once; with the backend gone it goes back and says why. (Last: the
+    // backend stays stopped.)
+    void revertsAFavouriteThatCannotBeWritten()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("offline"));
+        add(user.id, QStringLiteral("Heat"));
+        startAndSignIn(user);
+        waitForLibrary();
+        QTRY_VERIFY(cardOf(QStringLiteral("Heat")));
+        auto *card = cardOf(QStringLiteral("Heat"));
+        auto *heart = childOf(card, "favoriteToggle");
+
+        // Online: the write goes through and the record's flag shows.
+        click(heart);
+        QVERIFY(card->property("favorite").toBool());
+        QTRY_VERIFY(home()->shown().first().favorite());
+        QVERIFY(card->property("favorite").toBool());
+        click(heart);
+        QTRY_VERIFY(!home()->shown().first().favorite());
+
+        m_backend->stop();
+        click(heart);
+        QVERIFY(card->property("favorite").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(snackText().startsWith(QStringLiteral("Erreur lors de la mise à jour des favoris: ")), 15000);
+        QVERIFY(!card->property("favorite").toBool());
+        QVERIFY(!home()->shown().first().favorite());
+        shoot(QStringLiteral("favourite-failed"));
+
+        click(childOf(card, "watchlistToggle"));
+        QVERIFY(card->property("watchlist").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(snackText().startsWith(QStringLiteral("Erreur lors de la mise à jour de la watchlist: ")), 15000);
+        QVERIFY(!card->property("watchlist").toBool());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    AppStartup::prepareProcess();
+    QGuiApplication app(argc, argv);
+    HomeScreenWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "home_screen_window_test.moc"

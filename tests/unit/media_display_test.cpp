@@ -1,0 +1,228 @@
+#include "screens/home/home_page_model.h"
+#include "screens/home/home_screen_state.h"
+#include "widgets/media/media_display.h"
+#include "widgets/media/media_list_model.h"
+#include "widgets/search/search_display.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QtTest>
+
+// What the library's cards and the home page's rows show of the records, and how the page's list
+// follows a change.
+class MediaDisplayTest : public QObject
+{
+    Q_OBJECT
+
+    static Media record(const QString &id, Media::Fields fields = {})
+    {
+        fields.id = id;
+        return Media(std::move(fields));
+    }
+
+private Q_SLOTS:
+    void choosesTheCardImage_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("fanart"); // "-": none
+        QTest::addColumn<QString>("poster"); // "-": none
+        QTest::addColumn<QString>("shown");
+
+        const QString fanart = QStringLiteral("https://img.test/fanart.jpg");
+        const QString poster = QStringLiteral("https://img.test/poster.jpg");
+        QTest::newRow("series with fanart") << "serie" << fanart << poster << fanart;
+        QTest::newRow("series without fanart") << "serie" << "-" << poster << poster;
+        QTest::newRow("anime with fanart") << "anime" << fanart << poster << fanart;
+        QTest::newRow("movie never shows fanart") << "movie" << fanart << poster << poster;
+        QTest::newRow("movie without poster") << "movie" << fanart << "-" << "";
+        QTest::newRow("stored file name, no request") << "movie" << "-" << "poster_abc.jpg" << "";
+        QTest::newRow("http poster") << "movie" << "-" << "http://img.test/p.jpg" << "http://img.test/p.jpg";
+        QTest::newRow("series fanart that is a file name") << "serie" << "fanart.jpg" << poster << "";
+        QTest::newRow("no type") << "" << fanart << poster << poster;
+    }
+
+    void choosesTheCardImage()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, fanart);
+        QFETCH(QString, poster);
+        QFETCH(QString, shown);
+        const auto given = [](const QString &text) { return text == QLatin1String("-") ? std::nullopt : std::optional<QString>(text); };
+        const Media media = record(QStringLiteral("m1"),
+                                   {.posterImage = given(poster),
+                                    .type = type.isEmpty() ? std::nullopt : std::optional<QString>(type),
+                                    .fanartBackgroundUrl = given(fanart)});
+        QCOMPARE(MediaDisplay::cardImage(media), shown);
+    }
+
+    void readsAnUnsetNumberAsAbsent()
+    {
+        QCOMPARE(MediaDisplay::yearText(0), QString());
+        QCOMPARE(MediaDisplay::yearText(std::nullopt), QString());
+        QCOMPARE(MediaDisplay::yearText(2021), QStringLiteral("2021"));
+        QVERIFY(!MediaDisplay::shownRating(0.0));
+        QCOMPARE(MediaDisplay::shownRating(7.5).value_or(0), 7.5);
+        // As the backend gives an unset number.
+        const Media fromBackend = Media::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("r1")},
+                                                              {QStringLiteral("title"), QStringLiteral("Untimed")},
+                                                              {QStringLiteral("year"), 0}});
+        QCOMPARE(MediaDisplay::cardData(fromBackend).value(QStringLiteral("year")).toString(), QString());
+    }
+
+    void readsTheEpisodeCardTexts_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("imdbId");
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<QString>("code");
+
+        QTest::newRow("full row") << "Dark - S01E05 - Lost" << "tt5753856-S01E05" << "Dark" << "S01E05";
+        QTest::newRow("episode 100") << "One Piece - S01E100 - Luffy" << "tt0388629-S01E100" << "One Piece" << "S01E100";
+        QTest::newRow("no spaces") << "Dark-S02E01" << "tt5753856-S02E01" << "Dark" << "S02E01";
+        QTest::newRow("dash inside the series title") << "Spider-Man - S01E02 - Two" << "tt1-S01E02" << "Spider-Man"
+                                                      << "S01E02";
+        QTest::newRow("no code in the title") << "Just a title" << "tt1-S01E02" << "Just a title" << "S01E02";
+        QTest::newRow("no code in the id") << "Dark - S01E05 - Lost" << "tt5753856" << "Dark" << "Dark - S01E05 - Lost";
+        QTest::newRow("no id") << "Plain" << "" << "Plain" << "Plain";
+        QTest::newRow("code without a dash before it") << "Show S01E02" << "" << "Show S01E02" << "Show S01E02";
+    }
+
+    void readsTheEpisodeCardTexts()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, imdbId);
+        QFETCH(QString, series);
+        QFETCH(QString, code);
+        const Media media = record(QStringLiteral("e1"),
+                                   {.title = title, .imdbId = imdbId.isEmpty() ? std::nullopt : std::optional<QString>(imdbId)});
+        QCOMPARE(MediaDisplay::seriesTitle(media.title()), series);
+        QCOMPARE(MediaDisplay::episodeCode(media), code);
+    }
+
+    void marksTheEpisodeStatus()
+    {
+        QVERIFY(!MediaDisplay::episodeStatusBadge(QStringLiteral("ready")));
+        QCOMPARE(MediaDisplay::episodeStatusBadge(QStringLiteral("processing"))->text, QStringLiteral("EN COURS"));
+        QCOMPARE(MediaDisplay::episodeStatusBadge(QStringLiteral("error"))->text, QStringLiteral("ERREUR"));
+        QVERIFY(!MediaDisplay::episodeStatusBadge(QString()));
+        QCOMPARE(MediaDisplay::statusIcon(QStringLiteral("ready")), QStringLiteral("ready"));
+        QCOMPARE(MediaDisplay::statusIcon(QString()), QStringLiteral("unknown"));
+        QCOMPARE(MediaDisplay::statusIcon(QStringLiteral("queued")), QStringLiteral("unknown"));
+    }
+
+    void countsColumnsByWidth_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1401") << 1401.0 << 7;
+        QTest::newRow("1400") << 1400.0 << 6;
+        QTest::newRow("1201") << 1201.0 << 6;
+        QTest::newRow("1200") << 1200.0 << 5;
+        QTest::newRow("901") << 901.0 << 5;
+        QTest::newRow("900") << 900.0 << 4;
+        QTest::newRow("601") << 601.0 << 4;
+        QTest::newRow("600") << 600.0 << 3;
+        QTest::newRow("401") << 401.0 << 3;
+        QTest::newRow("400") << 400.0 << 2;
+        QTest::newRow("0") << 0.0 << 2;
+    }
+
+    void countsColumnsByWidth()
+    {
+        QFETCH(qreal, width);
+        QFETCH(int, columns);
+        QCOMPARE(HomeScreenState::columnsFor(width), columns);
+    }
+
+    void tagsSearchResults_data()
+    {
+        QTest::addColumn<QString>("mediaType");
+        QTest::addColumn<bool>("animation");
+        QTest::addColumn<bool>("inLibrary");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("film") << "movie" << false << false << "Film" << "TMDB";
+        QTest::newRow("film in upper case") << "MOVIE" << false << false << "Film" << "TMDB";
+        QTest::newRow("animated series") << "tv" << true << false << "Animé" << "TMDB";
+        QTest::newRow("series") << "tv" << false << false << "Série" << "TMDB";
+        QTest::newRow("library series") << "serie" << false << true << "Média" << "BIBLIO";
+        QTest::newRow("library movie") << "movie" << false << true << "Film" << "BIBLIO";
+    }
+
+    void tagsSearchResults()
+    {
+        QFETCH(QString, mediaType);
+        QFETCH(bool, animation);
+        QFETCH(bool, inLibrary);
+        QFETCH(QString, type);
+        QFETCH(QString, source);
+        const QJsonObject tmdb{{QStringLiteral("genre_ids"), animation ? QJsonArray{18, 16} : QJsonArray{18}}};
+        const SearchResult result(SearchResult::Fields{.id = QStringLiteral("1"),
+                                                       .mediaType = mediaType,
+                                                       .isInLibrary = inLibrary,
+                                                       .tmdbData = inLibrary ? std::nullopt : std::optional<QJsonObject>(tmdb)});
+        QCOMPARE(SearchDisplay::typeTag(result).text, type);
+        QCOMPARE(SearchDisplay::sourceTag(result).text, source);
+    }
+
+    void writesTheCountLine()
+    {
+        QCOMPARE(SearchDisplay::countLine(0, QStringLiteral("dune")), QStringLiteral("0 résultat pour \"dune\""));
+        QCOMPARE(SearchDisplay::countLine(1, QStringLiteral("dune")), QStringLiteral("1 résultat pour \"dune\""));
+        QCOMPARE(SearchDisplay::countLine(2, QStringLiteral("dune")), QStringLiteral("2 résultats pour \"dune\""));
+        // A library row's stored-file poster is not fetched.
+        const Media stored(Media::Fields{.id = QStringLiteral("r1"), .posterImage = QStringLiteral("poster_x.jpg")});
+        QCOMPARE(SearchDisplay::poster(SearchResult::fromMedia(stored)), QString());
+    }
+
+    // A view keeps the delegates of the rows that stay: a change is applied as removals,
+    // insertions and changed rows, never as a reset, unless the rows that stay change order.
+    void appliesChangesInPlace()
+    {
+        MediaListModel model;
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        const Media a = record(QStringLiteral("a"), {.title = QStringLiteral("A")});
+        const Media b = record(QStringLiteral("b"), {.title = QStringLiteral("B")});
+        const Media c = record(QStringLiteral("c"), {.title = QStringLiteral("C")});
+        const Media d = record(QStringLiteral("d"), {.title = QStringLiteral("D")});
+        model.setItems({a, b, c});
+        QCOMPARE(inserted.size(), 3);
+
+        const Media favouriteB = b.copyWith([](Media::Fields &f) { f.favorite = true; });
+        model.setItems({a, favouriteB, c});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+
+        model.setItems({a, c, d});
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(inserted.size(), 4);
+        QCOMPARE(model.rows().size(), 3);
+        QCOMPARE(model.rows().at(2).id(), QStringLiteral("d"));
+        QCOMPARE(resets.size(), 0);
+
+        model.setItems({d, c, a});
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(model.rows().first().id(), QStringLiteral("d"));
+
+        HomePageModel page;
+        QSignalSpy pageResets(&page, &QAbstractItemModel::modelReset);
+        QSignalSpy pageRemoved(&page, &QAbstractItemModel::rowsRemoved);
+        const HomePageRow top{QStringLiteral("top")}, hero{QStringLiteral("hero")}, block{QStringLiteral("searchBlock")};
+        const HomePageRow row0{QStringLiteral("gridRow"), 0, 5}, row1{QStringLiteral("gridRow"), 5, 5};
+        page.setPage({top, hero, block, row0, row1});
+        // Leaving browse mode takes the hero out and leaves the grid rows where they are.
+        page.setPage({top, block, row0, HomePageRow{QStringLiteral("gridRow"), 5, 3}});
+        QCOMPARE(pageRemoved.size(), 1);
+        QCOMPARE(pageResets.size(), 0);
+        QCOMPARE(page.indexOfKind(QStringLiteral("hero")), -1);
+        QCOMPARE(page.data(page.index(3), HomePageModel::CountRole).toInt(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(MediaDisplayTest)
+
+#include "media_display_test.moc"
