@@ -49,7 +49,7 @@ Item {
                 clip: true
                 model: row.loadState === 1 ? row.model : null
                 boundsBehavior: Flickable.StopAtBounds
-                delegate: EpisodeCard {
+                delegate: RecentEpisodeCard {
                     episode: model.episode
                     y: 10
                 }
