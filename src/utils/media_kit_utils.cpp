@@ -22,6 +22,16 @@ Q_SIGNALS:
     void released();
 };
 
+// One wait for the release, owned by the waiting coroutine, so that a release or time-out that
+// comes after the wait has ended reaches nothing.
+class ReleaseWait : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void released();
+};
+
 PlayerGate &gate()
 {
     // Lives as long as the process.
@@ -84,7 +94,9 @@ QCoro::Task<void> MediaKitUtils::playersReleased(std::chrono::milliseconds limit
 {
     if (!s_held)
         co_return;
-    co_await qCoro(&gate(), &PlayerGate::released, limit);
+    ReleaseWait wait;
+    QObject::connect(&gate(), &PlayerGate::released, &wait, &ReleaseWait::released);
+    co_await qCoro(&wait, &ReleaseWait::released, limit);
 }
 
 #include "media_kit_utils.moc"
