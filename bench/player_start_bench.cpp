@@ -1,8 +1,10 @@
 // Time from opening a stream to its first rendered video frame, against the mpv command-line
 // player on the same local URL. Run under an X display, for example:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/player_start_bench [runs]
-// It prints the medians and their ratio; the goal is at most 1.2.
+// It prints the minimum and median of each side and the ratio of the medians; the goal is at
+// most 1.2.
 
+#include "bench_common.h"
 #include "clip_server.h"
 
 #include "app/app_config.h"
@@ -34,23 +36,7 @@ Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
+using Bench::waitFor;
 
 QCoro::Task<void> openStream(Player *player, QString url, bool *failed)
 {
@@ -133,7 +119,7 @@ int main(int argc, char *argv[])
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    const int runs = argc > 1 ? std::max(1, QString::fromLatin1(argv[1]).toInt()) : 7;
+    const int runs = Bench::runs(argc, argv, 7);
 
     QFile clip(QStringLiteral(ZERLITH_TEST_CLIP));
     if (!clip.open(QIODevice::ReadOnly)) {
@@ -149,15 +135,15 @@ int main(int argc, char *argv[])
     QmlSetup::prepareEngine(engine);
 
     // mpv runs in another process; the clip server must keep answering meanwhile.
-    QList<double> ours;
-    QList<double> baseline;
+    Bench::Samples ours;
+    Bench::Samples baseline;
     for (int i = 0; i < runs; ++i) {
         const auto our = measureOurs(engine, url);
         if (!our) {
             std::fprintf(stderr, "run %d: our player did not show a frame\n", i + 1);
             return 1;
         }
-        ours.append(*our);
+        ours.add(*our);
 
         std::optional<double> theirs;
         QThread *thread = QThread::create([&] { theirs = measureMpv(url); });
@@ -169,12 +155,9 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "run %d: mpv did not show a frame\n", i + 1);
             return 1;
         }
-        baseline.append(*theirs);
+        baseline.add(*theirs);
         std::printf("run %d: ours %.1f ms, mpv %.1f ms\n", i + 1, *our, *theirs);
     }
-    const double ourMedian = median(ours);
-    const double mpvMedian = median(baseline);
-    std::printf("open to first frame, median of %d: ours %.1f ms, mpv %.1f ms, ratio %.2f (goal <= 1.20)\n", runs,
-        ourMedian, mpvMedian, ourMedian / mpvMedian);
+    Bench::ratioResult(QStringLiteral("first frame of a local stream"), ours, baseline, 1.2);
     return 0;
 }

@@ -37,11 +37,14 @@ Item {
         }
     }
 
+    // The login and home screens are made from their files, so that the intro's first frame does
+    // not wait for their types; the shell compiles them in the background meanwhile.
     Component {
         id: loginPage
         DevSelectableWrapper {
-            ResponsiveLoginScreen {
+            Loader {
                 anchors.fill: parent
+                source: Qt.resolvedUrl("screens/login/ResponsiveLoginScreen.qml")
             }
         }
     }
@@ -64,8 +67,9 @@ Item {
     Component {
         id: homePage
         DevSelectableWrapper {
-            HomeScreen {
+            Loader {
                 anchors.fill: parent
+                source: Qt.resolvedUrl("screens/home/HomeScreen.qml")
             }
         }
     }

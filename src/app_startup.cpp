@@ -32,9 +32,25 @@ bool start(QQmlApplicationEngine &engine)
     MediaKitUtils::ensureInitialized();
     AppLogger::androidDebug(QStringLiteral("libmpv initialised for Windows, not in an emulator"));
 
+    // The player library is loaded once the first frame is on the screen (the intro sound waits
+    // for it), so that it does not delay that frame.
+    MediaKitUtils::holdPlayers();
     QmlSetup::prepareEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
-    return !engine.rootObjects().isEmpty();
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window) {
+        MediaKitUtils::releasePlayers();
+        return false;
+    }
+    // Once the first frame is shown: the players, and the pages the shell opens later.
+    // frameSwapped comes from the render thread; this runs on this one.
+    auto *firstFrame = new QObject(window);
+    QObject::connect(window, &QQuickWindow::frameSwapped, firstFrame, [firstFrame, window] {
+        MediaKitUtils::releasePlayers();
+        QMetaObject::invokeMethod(window, "preparePages");
+        firstFrame->deleteLater();
+    }, Qt::QueuedConnection);
+    return true;
 }
 
 } // namespace AppStartup

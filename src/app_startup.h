@@ -10,9 +10,11 @@ namespace AppStartup {
 void prepareProcess();
 
 // Once the application object exists: the program's names and log format, the numeric locale
-// libmpv needs, the local preference store, the player library, the start-up log line, and the
-// shell loaded into `engine`. False when the shell could not be loaded. Throws MpvError when the
-// player library cannot be used; the shell is not shown then.
+// libmpv needs, the local preference store, the start-up log line, and the shell loaded into
+// `engine`. False when the shell could not be loaded. Throws MpvError when the process cannot be
+// prepared for the player library; the shell is not shown then. The library itself is loaded
+// after the shell's first frame: when it cannot be used, the intro is silent and the player
+// shows its error.
 bool start(QQmlApplicationEngine &engine);
 
 } // namespace AppStartup

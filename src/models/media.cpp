@@ -65,6 +65,25 @@ QDateTime time(const QJsonObject &json, const QString &key)
 
 } // namespace
 
+Media::Media()
+    : d(share(Fields()))
+{
+}
+
+Media::Media(Fields fields)
+    : d(share(std::move(fields)))
+{
+}
+
+std::shared_ptr<const Media::Data> Media::share(Fields fields)
+{
+    auto data = std::make_shared<Data>();
+    data->fields = std::move(fields);
+    if (data->fields.imdbId)
+        data->episodeCode = EpisodeCode::find(*data->fields.imdbId);
+    return data;
+}
+
 Media Media::fromJson(const QJsonObject &json)
 {
     Fields f;
@@ -103,7 +122,7 @@ Media Media::fromJson(const QJsonObject &json)
 
 JsonEntries Media::toJsonEntries() const
 {
-    const Fields &f = m_fields;
+    const Fields &f = d->fields;
     return {
         {QStringLiteral("id"), f.id},
         {QStringLiteral("title"), f.title},
@@ -144,26 +163,15 @@ QJsonObject Media::toJson() const
 
 std::optional<QString> Media::fullTmdbBackdropUrl() const
 {
-    return TMDBUtils::buildBackdropUrl(m_fields.tmdbBackdropUrl);
+    return TMDBUtils::buildBackdropUrl(d->fields.tmdbBackdropUrl);
 }
 
 std::optional<QString> Media::bestBackgroundUrl() const
 {
     if (auto backdrop = fullTmdbBackdropUrl())
         return backdrop;
-    if (m_fields.fanartBackgroundUrl)
-        return m_fields.fanartBackgroundUrl;
-    return m_fields.posterImage;
+    if (d->fields.fanartBackgroundUrl)
+        return d->fields.fanartBackgroundUrl;
+    return d->fields.posterImage;
 }
 
-bool Media::isEpisodeRow() const
-{
-    return episodeCode().has_value();
-}
-
-std::optional<EpisodeCode> Media::episodeCode() const
-{
-    if (!m_fields.imdbId)
-        return std::nullopt;
-    return EpisodeCode::find(*m_fields.imdbId);
-}

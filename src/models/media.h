@@ -8,11 +8,13 @@
 #include <QMetaType>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 // One record of the backend collection `media`: a movie, the header of a series or anime, or one
-// episode row of a series or anime. Immutable; a changed copy is made with copyWith().
+// episode row of a series or anime. Immutable; a changed copy is made with copyWith(). Copies
+// share one set of fields, so lists of records copy cheaply.
 class Media
 {
 public:
@@ -53,11 +55,11 @@ public:
         std::optional<QString> tmdbBackdropUrl{}; // a TMDb backdrop path or a full URL
     };
 
-    Media() = default;
-    explicit Media(Fields fields)
-        : m_fields(std::move(fields))
-    {
-    }
+    Media();
+    explicit Media(Fields fields);
+    // Copied, never moved from: a record stays readable after std::move.
+    Media(const Media &) = default;
+    Media &operator=(const Media &) = default;
 
     // Reads the field map of a backend record. Never fails: what cannot be read takes its default.
     static Media fromJson(const QJsonObject &json);
@@ -69,43 +71,43 @@ public:
     // A copy changed by `change`, which receives the copy's fields.
     template <typename Change> Media copyWith(Change &&change) const
     {
-        Fields fields = m_fields;
+        Fields fields = d->fields;
         std::forward<Change>(change)(fields);
         return Media(std::move(fields));
     }
 
-    const Fields &fields() const { return m_fields; }
+    const Fields &fields() const { return d->fields; }
 
-    const QString &id() const { return m_fields.id; }
-    const QString &title() const { return m_fields.title; }
-    const std::optional<QString> &imdbId() const { return m_fields.imdbId; }
-    const std::optional<QString> &tmdbId() const { return m_fields.tmdbId; }
-    std::optional<int> year() const { return m_fields.year; }
-    const std::optional<QString> &genre() const { return m_fields.genre; }
-    const std::optional<QString> &director() const { return m_fields.director; }
-    const std::optional<QString> &actors() const { return m_fields.actors; }
-    const std::optional<QString> &posterPath() const { return m_fields.posterPath; }
-    const std::optional<QString> &posterImage() const { return m_fields.posterImage; }
-    const std::optional<QString> &overview() const { return m_fields.overview; }
-    std::optional<double> imdbRating() const { return m_fields.imdbRating; }
-    const std::optional<QString> &runtime() const { return m_fields.runtime; }
-    const std::optional<QString> &torrentFile() const { return m_fields.torrentFile; }
-    const std::optional<QString> &torrentInfoHash() const { return m_fields.torrentInfoHash; }
-    const std::optional<QString> &debridServiceId() const { return m_fields.debridServiceId; }
-    const QString &status() const { return m_fields.status; }
-    const QString &owner() const { return m_fields.owner; }
-    bool watched() const { return m_fields.watched; }
-    bool favorite() const { return m_fields.favorite; }
-    bool watchlist() const { return m_fields.watchlist; }
-    const std::optional<QString> &type() const { return m_fields.type; }
-    const std::optional<QString> &magnetLink() const { return m_fields.magnetLink; }
-    std::optional<int> seasonNumber() const { return m_fields.seasonNumber; }
-    std::optional<int> episodeNumber() const { return m_fields.episodeNumber; }
-    const QDateTime &created() const { return m_fields.created; }
-    const QDateTime &updated() const { return m_fields.updated; }
-    const std::optional<QString> &fanartBackgroundUrl() const { return m_fields.fanartBackgroundUrl; }
-    const std::optional<QString> &fanartLogoUrl() const { return m_fields.fanartLogoUrl; }
-    const std::optional<QString> &tmdbBackdropUrl() const { return m_fields.tmdbBackdropUrl; }
+    const QString &id() const { return d->fields.id; }
+    const QString &title() const { return d->fields.title; }
+    const std::optional<QString> &imdbId() const { return d->fields.imdbId; }
+    const std::optional<QString> &tmdbId() const { return d->fields.tmdbId; }
+    std::optional<int> year() const { return d->fields.year; }
+    const std::optional<QString> &genre() const { return d->fields.genre; }
+    const std::optional<QString> &director() const { return d->fields.director; }
+    const std::optional<QString> &actors() const { return d->fields.actors; }
+    const std::optional<QString> &posterPath() const { return d->fields.posterPath; }
+    const std::optional<QString> &posterImage() const { return d->fields.posterImage; }
+    const std::optional<QString> &overview() const { return d->fields.overview; }
+    std::optional<double> imdbRating() const { return d->fields.imdbRating; }
+    const std::optional<QString> &runtime() const { return d->fields.runtime; }
+    const std::optional<QString> &torrentFile() const { return d->fields.torrentFile; }
+    const std::optional<QString> &torrentInfoHash() const { return d->fields.torrentInfoHash; }
+    const std::optional<QString> &debridServiceId() const { return d->fields.debridServiceId; }
+    const QString &status() const { return d->fields.status; }
+    const QString &owner() const { return d->fields.owner; }
+    bool watched() const { return d->fields.watched; }
+    bool favorite() const { return d->fields.favorite; }
+    bool watchlist() const { return d->fields.watchlist; }
+    const std::optional<QString> &type() const { return d->fields.type; }
+    const std::optional<QString> &magnetLink() const { return d->fields.magnetLink; }
+    std::optional<int> seasonNumber() const { return d->fields.seasonNumber; }
+    std::optional<int> episodeNumber() const { return d->fields.episodeNumber; }
+    const QDateTime &created() const { return d->fields.created; }
+    const QDateTime &updated() const { return d->fields.updated; }
+    const std::optional<QString> &fanartBackgroundUrl() const { return d->fields.fanartBackgroundUrl; }
+    const std::optional<QString> &fanartLogoUrl() const { return d->fields.fanartLogoUrl; }
+    const std::optional<QString> &tmdbBackdropUrl() const { return d->fields.tmdbBackdropUrl; }
 
     // The TMDb backdrop at width 1280, or none without a backdrop.
     std::optional<QString> fullTmdbBackdropUrl() const;
@@ -114,12 +116,19 @@ public:
 
     // An episode row carries the series' IMDb id followed by "-S<season>E<episode>", both numbers
     // on at least two digits.
-    bool isEpisodeRow() const;
+    bool isEpisodeRow() const { return d->episodeCode.has_value(); }
     // The season and episode of an episode row, read from its IMDb id.
-    std::optional<EpisodeCode> episodeCode() const;
+    std::optional<EpisodeCode> episodeCode() const { return d->episodeCode; }
 
 private:
-    Fields m_fields;
+    struct Data {
+        Fields fields;
+        std::optional<EpisodeCode> episodeCode; // read once, when the record is made
+    };
+
+    static std::shared_ptr<const Data> share(Fields fields);
+
+    std::shared_ptr<const Data> d;
 };
 
 Q_DECLARE_METATYPE(Media)

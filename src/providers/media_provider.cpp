@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 ZERLITH_LOGGER(lcLibrary, "library")
 
@@ -157,10 +158,48 @@ QCoro::Task<void> MediaNotifier::updateMediaStatus(QString id, std::optional<boo
     }
 }
 
+namespace {
+
+// Puts the shown records of `all` (at `shown`) in the order of their keys, equal keys in their
+// order in `all`: the sort a stable sort by the key gives, on a table of keys.
+template<typename Key, typename KeyOf, typename Compare>
+QList<Media> sortedBy(const QList<Media> &all, const std::vector<qsizetype> &shown, KeyOf keyOf, Compare compare,
+                      bool descending)
+{
+    // A full list holds at most 100,000 records, so an int index will do (and keeps entries small).
+    struct Entry {
+        Key key;
+        int index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(shown.size());
+    for (const qsizetype index : shown)
+        entries.push_back(Entry{keyOf(all.at(index)), int(index)});
+    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        const int order = descending ? compare(b.key, a.key) : compare(a.key, b.key);
+        return order < 0 || (order == 0 && a.index < b.index);
+    });
+    QList<Media> sorted;
+    sorted.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries)
+        sorted.append(all.at(entry.index));
+    return sorted;
+}
+
+template<typename T>
+int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
 QList<Media> MediaNotifier::applyFiltersAndSort(const QList<Media> &all, const MediaFilters &filters)
 {
-    QList<Media> shown;
-    for (const auto &media : all) {
+    std::vector<qsizetype> shown;
+    shown.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Media &media = all.at(i);
         if (media.isEpisodeRow())
             continue;
         if (!filters.type.isEmpty() && media.type() != filters.type)
@@ -168,26 +207,30 @@ QList<Media> MediaNotifier::applyFiltersAndSort(const QList<Media> &all, const M
         if ((filters.favoritesOnly && !media.favorite()) || (filters.watchlistOnly && !media.watchlist())
             || (filters.watchedOnly && !media.watched()))
             continue;
-        shown.append(media);
+        shown.push_back(i);
     }
 
     const QString &key = filters.sortBy;
-    const auto year = [](const Media &m) { return m.year().value_or(0); };
-    std::function<bool(const Media &, const Media &)> before;
-    if (key == QLatin1String("title"))
-        before = [](const Media &a, const Media &b) { return a.title() < b.title(); };
-    else if (key == QLatin1String("-title"))
-        before = [](const Media &a, const Media &b) { return b.title() < a.title(); };
-    else if (key == QLatin1String("year"))
-        before = [&](const Media &a, const Media &b) { return year(a) < year(b); };
-    else if (key == QLatin1String("-year"))
-        before = [&](const Media &a, const Media &b) { return year(b) < year(a); };
-    else if (key == QLatin1String("created"))
-        before = [](const Media &a, const Media &b) { return a.created() < b.created(); };
-    else
-        before = [](const Media &a, const Media &b) { return b.created() < a.created(); };
-    std::stable_sort(shown.begin(), shown.end(), before);
-    return shown;
+    if (key == QLatin1String("title") || key == QLatin1String("-title")) {
+        // QString's operator< order: UTF-16 code units.
+        return sortedBy<QStringView>(
+            all, shown, [](const Media &m) { return QStringView(m.title()); },
+            [](QStringView a, QStringView b) { return a.compare(b); }, key.startsWith(QLatin1Char('-')));
+    }
+    if (key == QLatin1String("year") || key == QLatin1String("-year")) {
+        return sortedBy<int>(
+            all, shown, [](const Media &m) { return m.year().value_or(0); }, threeWay<int>,
+            key == QLatin1String("-year"));
+    }
+    const bool descending = key != QLatin1String("created");
+    // Valid times compare as their instants; should any be invalid, compare the times themselves.
+    const bool allValid = std::all_of(shown.begin(), shown.end(), [&](qsizetype i) { return all.at(i).created().isValid(); });
+    if (allValid) {
+        return sortedBy<qint64>(
+            all, shown, [](const Media &m) { return m.created().toMSecsSinceEpoch(); }, threeWay<qint64>, descending);
+    }
+    return sortedBy<QDateTime>(
+        all, shown, [](const Media &m) { return m.created(); }, threeWay<QDateTime>, descending);
 }
 
 void MediaNotifier::publish()

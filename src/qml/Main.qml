@@ -26,14 +26,14 @@ ApplicationWindow {
 
     // Full-screen pages pushed above the root; each closes itself with a pop.
     function openSignup() {
-        navigation.push(signupPage)
+        navigation.push(page("signup"))
     }
     function openSettings() {
-        navigation.push(settingsPage)
+        navigation.push(page("settings"))
     }
     // Plays a media record (a `Media` value) full screen; the player pops itself when closed.
     function openVideoPlayer(media) {
-        return navigation.push(videoPlayerPage, { media: media })
+        return navigation.push(page("videoPlayer"), { media: media })
     }
     // The page of one library record (a `Media`); a series or anime record hands itself over to
     // the series screen.
@@ -81,17 +81,34 @@ ApplicationWindow {
         windowSnackBar.show(message, colour, durationMs)
     }
 
-    Component {
-        id: signupPage
-        ResponsiveSignupScreen {}
+    // The pages' files. They are compiled in the background once the first frame is shown
+    // (preparePages), not before it; a page opened earlier is made from its file.
+    readonly property var pageFiles: ({
+        signup: Qt.resolvedUrl("../screens/signup/ResponsiveSignupScreen.qml"),
+        settings: Qt.resolvedUrl("../screens/SettingsScreen.qml"),
+        videoPlayer: Qt.resolvedUrl("../screens/video_player/VideoPlayerScreen.qml")
+    })
+    // What the root view shows after the intro (AppWrapper), compiled in the background as well.
+    readonly property var rootViewFiles: [
+        Qt.resolvedUrl("../screens/login/ResponsiveLoginScreen.qml"),
+        Qt.resolvedUrl("../screens/home/HomeScreen.qml")
+    ]
+    property var preparedPages: ({})
+
+    function page(name) {
+        const prepared = preparedPages[name]
+        return prepared && prepared.status === Component.Ready ? prepared : pageFiles[name]
     }
-    Component {
-        id: settingsPage
-        SettingsScreen {}
-    }
-    Component {
-        id: videoPlayerPage
-        VideoPlayerScreen {}
+    function preparePages() {
+        for (const name in pageFiles) {
+            if (!preparedPages[name])
+                preparedPages[name] = Qt.createComponent(pageFiles[name], Component.Asynchronous, window)
+        }
+        rootViewFiles.forEach((file, i) => {
+            const name = "rootView" + i
+            if (!preparedPages[name])
+                preparedPages[name] = Qt.createComponent(file, Component.Asynchronous, window)
+        })
     }
     Component {
         id: mediaDetailPage

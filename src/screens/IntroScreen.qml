@@ -31,6 +31,8 @@ Rectangle {
             width: 120
             height: 120
             source: "qrc:/zerlith/assets/icon.png"
+            // Decoded beside the first frame, which shows the content still faded out.
+            asynchronous: true
             fillMode: Image.PreserveAspectFit
             sourceSize: Qt.size(240, 240)
             smooth: true

@@ -28,22 +28,6 @@ Q_SIGNALS:
 SoundPlayer::SoundPlayer(QObject *parent)
     : QObject(parent)
 {
-    try {
-        m_player = MediaKitUtils::createPlayer(MpvPlayer::Output::Headless);
-    } catch (const MpvError &error) {
-        qCWarning(lcSound) << "no sound player:" << error.what();
-        return;
-    }
-    m_player->setProperty(QStringLiteral("vid"), QStringLiteral("no"));
-    m_player->setProperty(QStringLiteral("audio-display"), QStringLiteral("no"));
-    // Without an audio device mpv would give up on the file; this way it plays to no output.
-    m_player->setProperty(QStringLiteral("audio-fallback-to-null"), QStringLiteral("yes"));
-    m_player->setProperty(QStringLiteral("audio-client-name"), QStringLiteral("Zerlith"));
-
-    const int installed = AssetStream::install(m_player->handle());
-    if (installed < 0)
-        qCWarning(lcSound) << "cannot read bundled sounds:" << mpv_error_string(installed);
-    mpv_set_wakeup_callback(m_player->handle(), &SoundPlayer::wakeUp, this);
 }
 
 SoundPlayer::~SoundPlayer()
@@ -56,10 +40,42 @@ SoundPlayer::~SoundPlayer()
     settleStart(false);
 }
 
+bool SoundPlayer::ensurePlayer()
+{
+    if (m_player || m_playerFailed)
+        return bool(m_player);
+    try {
+        m_player = MediaKitUtils::createPlayer(MpvPlayer::Output::Headless);
+    } catch (const MpvError &error) {
+        qCWarning(lcSound) << "no sound player:" << error.what();
+        m_playerFailed = true;
+        return false;
+    }
+    m_player->setProperty(QStringLiteral("vid"), QStringLiteral("no"));
+    m_player->setProperty(QStringLiteral("audio-display"), QStringLiteral("no"));
+    // Without an audio device mpv would give up on the file; this way it plays to no output.
+    m_player->setProperty(QStringLiteral("audio-fallback-to-null"), QStringLiteral("yes"));
+    m_player->setProperty(QStringLiteral("audio-client-name"), QStringLiteral("Zerlith"));
+
+    const int installed = AssetStream::install(m_player->handle());
+    if (installed < 0)
+        qCWarning(lcSound) << "cannot read bundled sounds:" << mpv_error_string(installed);
+    mpv_set_wakeup_callback(m_player->handle(), &SoundPlayer::wakeUp, this);
+    return true;
+}
+
 QCoro::Task<bool> SoundPlayer::play(const QString &assetName)
 {
     settleStart(false);
-    if (!m_player)
+    const quint64 request = ++m_requests;
+    const QPointer guard(this);
+    if (MediaKitUtils::arePlayersHeld()) {
+        co_await MediaKitUtils::playersReleased(Timings::current().introSoundStartLimit);
+        // Gone, stopped or replaced by a newer play() meanwhile.
+        if (!guard || request != m_requests)
+            co_return false;
+    }
+    if (!ensurePlayer())
         co_return false;
     if (!QFile::exists(AssetStream::resourcePath(assetName))) {
         qCDebug(lcSound) << "no bundled sound" << assetName;
@@ -76,7 +92,6 @@ QCoro::Task<bool> SoundPlayer::play(const QString &assetName)
 
     PendingStart start;
     m_pendingStart = &start;
-    const QPointer guard(this);
     const auto limit = Timings::current().introSoundStartLimit;
     const auto started = co_await qCoro(&start, &PendingStart::settled, limit);
     if (!guard)
@@ -90,6 +105,7 @@ QCoro::Task<bool> SoundPlayer::play(const QString &assetName)
 
 void SoundPlayer::stop()
 {
+    ++m_requests;
     settleStart(false);
     setPlaying(false);
     if (m_player)

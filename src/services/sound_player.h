@@ -38,6 +38,8 @@ Q_SIGNALS:
     void playingChanged();
 
 private:
+    // Makes the mpv player on first use; false when there is none.
+    bool ensurePlayer();
     static void wakeUp(void *context);
     void drainEvents();
     void handleEvent(const mpv_event &event);
@@ -45,6 +47,8 @@ private:
     void setPlaying(bool playing);
 
     std::unique_ptr<MpvPlayer> m_player;
+    bool m_playerFailed = false;
+    quint64 m_requests = 0; // play() and stop() calls so far
     QPointer<PendingStart> m_pendingStart;
     int64_t m_pendingEntry = 0; // playlist entry whose start m_pendingStart waits for
     int64_t m_loadedEntry = 0; // the last entry play() loaded

@@ -44,6 +44,9 @@ QCoro::Task<std::optional<QString>> TorrentHashService::calculateInfoHashFromUrl
 
 std::optional<QString> TorrentHashService::calculateInfoHashFromBytes(const QByteArray &bytes)
 {
+    // Most files write "info" canonically: then its own bytes are hashed, without a copy.
+    if (const auto inPlace = Bencode::canonicalInfoInPlace(bytes))
+        return QString::fromLatin1(QCryptographicHash::hash(*inPlace, QCryptographicHash::Sha1).toHex());
     Bencode::Failure failure;
     const auto info = Bencode::canonicalInfo(bytes, &failure);
     if (!info) {

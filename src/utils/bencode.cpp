@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace Bencode {
@@ -206,6 +207,59 @@ public:
 
     QByteArrayView key(const Entry &entry) const { return m_data.sliced(entry.keyOffset, entry.keyLength); }
 
+    qsizetype position() const { return m_at; }
+    QByteArrayView data() const { return m_data; }
+
+    // Moves past the value at the read position as value() reads it (failing where it fails),
+    // without writing anything. Gives whether the value is written canonically already.
+    bool pass(int depth)
+    {
+        if (atEnd())
+            fail("the data ends where a value is due");
+        const char kind = peek();
+        const qsizetype start = m_at;
+        if (kind == 'i') {
+            skip();
+            const qint64 number = integer();
+            return m_data.sliced(start + 1, m_at - start - 2) == QByteArray::number(number);
+        }
+        if (isDigit(kind)) {
+            const QByteArrayView bytes = string();
+            return canonicalLength(start, bytes);
+        }
+        if (kind != 'l' && kind != 'd')
+            fail("an unexpected byte where a value is due");
+        if (depth >= maxDepth)
+            fail("the values are nested too deeply");
+        skip();
+        bool canonical = true;
+        if (kind == 'l') {
+            while (!atEnd() && peek() != 'e')
+                canonical = pass(depth + 1) && canonical;
+        } else {
+            // Text keys in strictly ascending order, nothing dropped, nothing repeated.
+            std::optional<QByteArrayView> previous;
+            while (!atEnd() && peek() != 'e') {
+                if (isDigit(peek())) {
+                    const qsizetype keyStart = m_at;
+                    const QByteArrayView key = string();
+                    canonical = canonical && canonicalLength(keyStart, key) && isUtf8(key)
+                        && (!previous || compareKeys(*previous, key) < 0);
+                    previous = key;
+                } else {
+                    pass(depth + 1);
+                    canonical = false;
+                }
+                canonical = pass(depth + 1) && canonical;
+            }
+        }
+        // A list or dictionary that ends with the data is written with its "e".
+        if (atEnd())
+            return false;
+        skip();
+        return canonical;
+    }
+
     [[noreturn]] void fail(const char *reason) const { throw ReadError{reason, m_at}; }
 
 private:
@@ -258,6 +312,12 @@ private:
         return bytes;
     }
 
+    // Whether the length before a byte string (from `start` to its ":") has no leading zeros.
+    bool canonicalLength(qsizetype start, QByteArrayView bytes) const
+    {
+        return bytes.data() - m_data.data() - start - 1 == QByteArray::number(bytes.size()).size();
+    }
+
     QByteArrayView m_data;
     qsizetype m_at = 0;
 };
@@ -283,8 +343,45 @@ std::optional<QByteArray> canonical(QByteArrayView data, Failure *failure)
     }
 }
 
+std::optional<QByteArrayView> canonicalInfoInPlace(QByteArrayView data)
+{
+    Reader reader(data);
+    try {
+        if (reader.atEnd() || reader.peek() != 'd')
+            return std::nullopt;
+        reader.skip();
+        // Read as entries() reads: pairs without a text key are dropped, the last "info" counts.
+        std::optional<QByteArrayView> info;
+        bool infoCanonical = false;
+        while (!reader.atEnd() && reader.peek() != 'e') {
+            bool isInfo = false;
+            if (isDigit(reader.peek())) {
+                const qsizetype keyStart = reader.position();
+                reader.pass(1);
+                const QByteArrayView keyWriting = data.sliced(keyStart, reader.position() - keyStart);
+                isInfo = keyWriting.sliced(keyWriting.indexOf(':') + 1) == QByteArrayView("info");
+            } else {
+                reader.pass(1);
+            }
+            const qsizetype valueStart = reader.position();
+            const bool canonical = reader.pass(1);
+            if (isInfo) {
+                info = data.sliced(valueStart, reader.position() - valueStart);
+                infoCanonical = canonical && info->startsWith('d');
+            }
+        }
+        if (info && infoCanonical)
+            return info;
+    } catch (const ReadError &) {
+        // canonicalInfo() tells why.
+    }
+    return std::nullopt;
+}
+
 std::optional<QByteArray> canonicalInfo(QByteArrayView data, Failure *failure)
 {
+    if (const auto inPlace = canonicalInfoInPlace(data))
+        return inPlace->toByteArray();
     Reader reader(data);
     try {
         if (reader.atEnd() || reader.peek() != 'd') {

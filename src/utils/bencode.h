@@ -28,6 +28,11 @@ struct Failure {
 // holds no readable value, the value is no dictionary or it has no "info".
 std::optional<QByteArray> canonicalInfo(QByteArrayView data, Failure *failure = nullptr);
 
+// The bytes of the data that are the canonical writing of its "info" value, when the data writes
+// it canonically already (as most files do) and canonicalInfo() would read the data; none
+// otherwise. The view points into `data`.
+std::optional<QByteArrayView> canonicalInfoInPlace(QByteArrayView data);
+
 // The canonical writing of the first value of the data; none when it cannot be read.
 std::optional<QByteArray> canonical(QByteArrayView data, Failure *failure = nullptr);
 

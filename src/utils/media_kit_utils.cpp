@@ -1,29 +1,42 @@
 #include "media_kit_utils.h"
 
 #include "app_logger.h"
-#include "error_text.h"
+#include "mpv_library.h"
 
-#include <mpv/client.h>
+#include <QCoroSignal>
+#include <QObject>
 
 #include <clocale>
-#include <string>
 
 namespace {
 
 bool s_initialized = false;
+bool s_held = false;
 
-void prepareLibrary()
+// Tells waiting players that they may be made.
+class PlayerGate : public QObject
 {
-    const unsigned long loaded = mpv_client_api_version();
-    if ((loaded >> 16) != (MPV_CLIENT_API_VERSION >> 16))
-        throw MpvError("libmpv client API " + std::to_string(loaded >> 16) + "." + std::to_string(loaded & 0xffff)
-                       + " does not match the " + std::to_string(MPV_CLIENT_API_VERSION >> 16)
-                       + ".x this program was built against");
+    Q_OBJECT
 
-    // mpv_create() refuses to run under a numeric locale other than "C" (it parses and prints
-    // numbers with the C library).
-    if (!std::setlocale(LC_NUMERIC, "C"))
-        throw MpvError("cannot set the numeric locale to \"C\"");
+Q_SIGNALS:
+    void released();
+};
+
+// One wait for the release, owned by the waiting coroutine, so that a release or time-out that
+// comes after the wait has ended reaches nothing.
+class ReleaseWait : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void released();
+};
+
+PlayerGate &gate()
+{
+    // Lives as long as the process.
+    static auto *gate = new PlayerGate;
+    return *gate;
 }
 
 } // namespace
@@ -32,11 +45,12 @@ void MediaKitUtils::ensureInitialized()
 {
     if (s_initialized)
         return;
-    try {
-        prepareLibrary();
-    } catch (const MpvError &error) {
-        AppLogger::e(QStringLiteral("libmpv initialisation failed"), errorText(error));
-        throw;
+    // mpv_create() refuses to run under a numeric locale other than "C" (it parses and prints
+    // numbers with the C library).
+    if (!std::setlocale(LC_NUMERIC, "C")) {
+        const MpvError error("cannot set the numeric locale to \"C\"");
+        AppLogger::e(QStringLiteral("libmpv initialisation failed"), QString::fromUtf8(error.what()));
+        throw error;
     }
     s_initialized = true;
     AppLogger::videoDebug(QStringLiteral("libmpv initialised for Windows"));
@@ -50,5 +64,39 @@ bool MediaKitUtils::isInitialized()
 std::unique_ptr<MpvPlayer> MediaKitUtils::createPlayer(MpvPlayer::Output output)
 {
     ensureInitialized();
+    try {
+        MpvLibrary::require();
+    } catch (const MpvError &error) {
+        AppLogger::e(QStringLiteral("libmpv initialisation failed"), QString::fromUtf8(error.what()));
+        throw;
+    }
     return MpvPlayer::create(output);
 }
+
+void MediaKitUtils::holdPlayers()
+{
+    s_held = true;
+}
+
+void MediaKitUtils::releasePlayers()
+{
+    if (!std::exchange(s_held, false))
+        return;
+    Q_EMIT gate().released();
+}
+
+bool MediaKitUtils::arePlayersHeld()
+{
+    return s_held;
+}
+
+QCoro::Task<void> MediaKitUtils::playersReleased(std::chrono::milliseconds limit)
+{
+    if (!s_held)
+        co_return;
+    ReleaseWait wait;
+    QObject::connect(&gate(), &PlayerGate::released, &wait, &ReleaseWait::released);
+    co_await qCoro(&wait, &ReleaseWait::released, limit);
+}
+
+#include "media_kit_utils.moc"

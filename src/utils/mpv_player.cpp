@@ -128,6 +128,16 @@ std::unique_ptr<MpvPlayer> MpvPlayer::create(Output output)
     setOption(handle, "terminal", "no");
     setOption(handle, "hwdec", "auto-safe");
     setOption(handle, "vo", output == Output::Render ? "libmpv" : "null");
+    if (output == Output::Headless) {
+        // A sound needs no statistics page, console or automatic profiles; and the audio outputs
+        // are tried from a short list rather than all of them.
+        setOption(handle, "load-stats-overlay", "no");
+        setOption(handle, "load-osd-console", "no");
+        setOption(handle, "load-auto-profiles", "no");
+#ifdef Q_OS_LINUX
+        setOption(handle, "ao", "pipewire,pulse,alsa");
+#endif
+    }
 
     const int result = mpv_initialize(handle);
     if (result < 0)

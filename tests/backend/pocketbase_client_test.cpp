@@ -368,6 +368,25 @@ private Q_SLOTS:
         }
     }
 
+    // Only the first page is counted: its page count ends the read, the later pages skip it.
+    void fullListCountsOnlyTheFirstPage()
+    {
+        StandInServer backend;
+        backend.route("GET", QStringLiteral("/api/collections/media/records"), [](const RecordedRequest &request) {
+            const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
+            const bool skipped = request.query.queryItemValue(QStringLiteral("skipTotal")) == QLatin1String("1");
+            // what the backend announces without a count
+            return listPage(page, 2, skipped ? -1 : 3, 2);
+        });
+        PocketBaseClient client(backend.baseUrl());
+        QCOMPARE(await(client.collection(QStringLiteral("media")).getFullList(2)).size(), 6);
+        const auto sent = backend.requests();
+        QCOMPARE(sent.size(), 3);
+        QVERIFY(!sent.at(0).query.hasQueryItem(QStringLiteral("skipTotal")));
+        QCOMPARE(sent.at(1).query.queryItemValue(QStringLiteral("skipTotal")), QStringLiteral("1"));
+        QCOMPARE(sent.at(2).query.queryItemValue(QStringLiteral("skipTotal")), QStringLiteral("1"));
+    }
+
     void filterNumbersAreLiteralsTheBackendReads_data()
     {
         QTest::addColumn<double>("rating");

@@ -1,10 +1,14 @@
 #include "app/app_config.h"
 #include "models/media.h"
+#include "providers/media_provider.h"
 #include "utils/tmdb_utils.h"
 
 #include <QJsonDocument>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -384,6 +388,69 @@ private Q_SLOTS:
 
         const auto id = imdbId.isValid() ? std::optional<QString>(imdbId.toString()) : std::nullopt;
         QCOMPARE(Media(Media::Fields{.imdbId = id}).isEpisodeRow(), episodeRow);
+        // A changed copy is judged by its own id.
+        const Media other(Media::Fields{.imdbId = QStringLiteral("tt0903747-S02E03")});
+        QCOMPARE(other.copyWith([&](Media::Fields &f) { f.imdbId = id; }).isEpisodeRow(), episodeRow);
+        QCOMPARE(Media(Media::Fields{.imdbId = id}).copyWith([](Media::Fields &f) { f.title = QStringLiteral("x"); })
+                     .isEpisodeRow(),
+                 episodeRow);
+    }
+
+    // The published order is a stable sort by the key (equal keys keep the library's order),
+    // without episode rows.
+    void sortsAsAStableSortByTheKey_data()
+    {
+        QTest::addColumn<QString>("sortBy");
+        for (const char *key : {"-created", "created", "title", "-title", "year", "-year", "rating"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+
+    void sortsAsAStableSortByTheKey()
+    {
+        QFETCH(QString, sortBy);
+        using Before = std::function<bool(const Media &, const Media &)>;
+        const auto year = [](const Media &m) { return m.year().value_or(0); };
+        const QHash<QString, Before> reference{
+            {QStringLiteral("title"), [](const Media &a, const Media &b) { return a.title() < b.title(); }},
+            {QStringLiteral("-title"), [](const Media &a, const Media &b) { return b.title() < a.title(); }},
+            {QStringLiteral("year"), [=](const Media &a, const Media &b) { return year(a) < year(b); }},
+            {QStringLiteral("-year"), [=](const Media &a, const Media &b) { return year(b) < year(a); }},
+            {QStringLiteral("created"), [](const Media &a, const Media &b) { return a.created() < b.created(); }},
+        };
+        const Before newestFirst = [](const Media &a, const Media &b) { return b.created() < a.created(); };
+
+        // Few distinct titles, years and times, so that most keys are shared; some times are the
+        // same instant written in other zones; a few records are episode rows.
+        const QDateTime base = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        QList<Media> all;
+        for (int i = 0; i < 60; ++i) {
+            QDateTime created = base.addSecs((i * 7) % 5 * 3600);
+            if (i % 4 == 1)
+                created = created.toOffsetFromUtc(3600 * (i % 3));
+            const QString titles[] = {QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("Älpha"),
+                                      QStringLiteral("alpha"), QStringLiteral("")};
+            all.append(Media(Media::Fields{
+                .id = QString::number(i),
+                .title = titles[(i * 3) % 5],
+                .imdbId = i % 9 == 4 ? QStringLiteral("tt1-S01E%1").arg(i, 2, 10, QLatin1Char('0')) : QStringLiteral("tt%1").arg(i),
+                .year = i % 3 == 0 ? std::nullopt : std::optional<int>(1990 + i % 4),
+                .created = created,
+            }));
+        }
+
+        QList<Media> expected;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(expected), [](const Media &m) { return !m.isEpisodeRow(); });
+        std::stable_sort(expected.begin(), expected.end(), reference.value(sortBy, newestFirst));
+
+        MediaFilters filters;
+        filters.sortBy = sortBy;
+        const auto ids = [](const QList<Media> &list) {
+            QStringList out;
+            for (const auto &m : list)
+                out.append(m.id());
+            return out;
+        };
+        QCOMPARE(ids(MediaNotifier::applyFiltersAndSort(all, filters)), ids(expected));
     }
 };
 

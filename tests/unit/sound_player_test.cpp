@@ -3,6 +3,7 @@
 #include "services/sound_player.h"
 #include "test_support.h"
 #include "utils/logging.h"
+#include "utils/media_kit_utils.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -95,6 +96,44 @@ private Q_SLOTS:
         QVERIFY(!TestSupport::await(std::move(first)));
         QVERIFY(TestSupport::await(std::move(second)));
         QVERIFY(player.isPlaying());
+    }
+
+    // While the program holds players back (until its first frame), a sound waits; what happens
+    // meanwhile still counts.
+    void heldPlayersWait_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("started");
+
+        QTest::newRow("released") << "" << true;
+        QTest::newRow("stopped") << "stop" << false;
+        QTest::newRow("replaced") << "play" << false;
+        QTest::newRow("destroyed") << "destroy" << false;
+    }
+
+    void heldPlayersWait()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, started);
+
+        auto player = std::make_unique<SoundPlayer>();
+        MediaKitUtils::holdPlayers();
+        auto start = player->play(QStringLiteral("open.mp3"));
+        QTest::qWait(200);
+        QVERIFY(!start.isReady());
+        std::optional<QCoro::Task<bool>> newer;
+        if (meanwhile == QLatin1String("stop"))
+            player->stop();
+        else if (meanwhile == QLatin1String("play"))
+            newer = player->play(QStringLiteral("open.mp3"));
+        else if (meanwhile == QLatin1String("destroy"))
+            player.reset();
+        MediaKitUtils::releasePlayers();
+        QCOMPARE(TestSupport::await(std::move(start)), started);
+        if (player)
+            QCOMPARE(player->isPlaying(), started);
+        if (newer)
+            QVERIFY(TestSupport::await(std::move(*newer)));
     }
 
     void destroyingThePlayerEndsAPendingStart()

@@ -105,6 +105,34 @@ private Q_SLOTS:
             QString::fromLatin1(QCryptographicHash::hash(stored, QCryptographicHash::Sha1).toHex()));
     }
 
+    // The info bytes are hashed where they lie only when they are their own canonical writing.
+    void infoInPlaceOnlyWhenCanonical_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("single file") << "single_file.torrent" << true;
+        QTest::newRow("files list") << "multi_file.torrent" << true;
+        QTest::newRow("unsorted keys") << "unsorted_keys.torrent" << false;
+        QTest::newRow("no info") << "no_info.torrent" << false;
+        QTest::newRow("truncated inside the pieces") << "truncated_in_pieces.torrent" << false;
+        QTest::newRow("integer too large") << "integer_too_large.torrent" << false;
+        QTest::newRow("300 nested dictionaries") << "deep_dictionaries.torrent" << false;
+        QTest::newRow("no bytes") << "empty.torrent" << false;
+    }
+
+    void infoInPlaceOnlyWhenCanonical()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, inPlace);
+        const QByteArray torrent = fixture(file);
+        const auto view = Bencode::canonicalInfoInPlace(torrent);
+        QCOMPARE(view.has_value(), inPlace);
+        if (!view)
+            return;
+        QCOMPARE(view->toByteArray(), infoAsStored(torrent));
+        QCOMPARE(Bencode::canonical(*view).value_or(QByteArray()), view->toByteArray());
+    }
+
     void unsortedFileDiffersFromItsBytes()
     {
         const QByteArray torrent = fixture(QStringLiteral("unsorted_keys.torrent"));

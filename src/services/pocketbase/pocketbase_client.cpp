@@ -135,15 +135,23 @@ QCoro::Task<QList<RecordModel>> RecordService::getFullList(int batch, ListOption
     const RecordService self = *this;
     const int perPage = std::clamp(batch, 1, maxPerPage);
     QList<RecordModel> all;
+    int lastPage = 0;
     // The announced page count is only an upper bound: an empty or short page is the last one.
     for (int page = 1;; ++page) {
         if (page > maxFullListPages) {
             qCWarning(lcPocketBase).noquote() << "a full list of" << self.m_collection << "ran past" << maxFullListPages << "pages";
             throw ClientException(200, QJsonObject{{QStringLiteral("message"), QStringLiteral("The list has more pages than a full read takes.")}});
         }
-        const ResultList list = co_await self.getList(page, perPage, options);
+        // The first page brings the page count; counting again for every later page would only
+        // cost the server time.
+        ListOptions pageOptions = options;
+        if (page > 1)
+            pageOptions.skipTotal = true;
+        const ResultList list = co_await self.getList(page, perPage, pageOptions);
+        if (page == 1)
+            lastPage = list.totalPages;
         all.append(list.items);
-        if (list.items.size() < perPage || (list.totalPages > 0 && page >= list.totalPages))
+        if (list.items.size() < perPage || (lastPage > 0 && page >= lastPage))
             break;
     }
     co_return all;

@@ -1,0 +1,37 @@
+// The baseline of the start-up and memory benchmarks: a bare Qt Quick window of the program's
+// size, drawn with the same graphics API, white as the intro's first frame.
+//   bare_window          shows the window until it is closed
+//   bare_window rss      prints its resident memory (MB) a second after its first frame, then ends
+
+#include "bench_common.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    const bool reportMemory = argc > 1 && qstrcmp(argv[1], "rss") == 0;
+
+    QQmlApplicationEngine engine;
+    engine.loadData("import QtQuick\nWindow { width: 1280; height: 800; visible: true; color: \"white\" }");
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    if (reportMemory) {
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&app] {
+            static bool once = false;
+            if (std::exchange(once, true))
+                return;
+            QTimer::singleShot(1000, &app, [] {
+                std::printf("%.1f\n", Bench::residentMb());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        });
+    }
+    return QGuiApplication::exec();
+}

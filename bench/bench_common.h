@@ -1,0 +1,104 @@
+#pragma once
+
+// Small helpers shared by the benchmarks: samples with their minimum and median, a wait that
+// keeps the event loop turning, and the result line that scripts/bench gathers into its table.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace Bench {
+
+struct Samples {
+    QList<double> values;
+
+    void add(double value) { values.append(value); }
+    double min() const { return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double median() const
+    {
+        if (values.isEmpty())
+            return 0;
+        QList<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        const auto n = sorted.size();
+        return n % 2 ? sorted.at(n / 2) : (sorted.at(n / 2 - 1) + sorted.at(n / 2)) / 2;
+    }
+};
+
+inline double elapsedMs(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Turns the event loop until `done` holds; false after `limitMs`.
+inline bool waitFor(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The runs to make: the first argument when it is a number, else `fallback`.
+inline int runs(int argc, char *argv[], int fallback)
+{
+    if (argc > 1) {
+        bool ok = false;
+        const int n = QString::fromLatin1(argv[1]).toInt(&ok);
+        if (ok && n > 0)
+            return n;
+    }
+    return fallback;
+}
+
+// The resident memory of a process in MB, from /proc (Linux); 0 when unknown.
+inline double residentMb(const QString &pid = QStringLiteral("self"))
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+inline QString ms(const Samples &samples)
+{
+    return QStringLiteral("%1 / %2 ms").arg(samples.min(), 0, 'f', 2).arg(samples.median(), 0, 'f', 2);
+}
+
+// One row of the table, as "BENCH|figure|ours|baseline|ratio|goal|met"; the ratio is taken
+// from the medians.
+// A row without a goal of its own gives "-" as `met`.
+inline void result(const QString &figure, const QString &ours, const QString &baseline, const QString &ratio,
+                   const QString &goal, const char *met)
+{
+    std::printf("BENCH|%s|%s|%s|%s|%s|%s\n", qPrintable(figure), qPrintable(ours), qPrintable(baseline),
+                qPrintable(ratio), qPrintable(goal), met);
+    std::fflush(stdout);
+}
+
+inline void ratioResult(const QString &figure, const Samples &ours, const Samples &baseline, double goalRatio,
+                        const QString &extraGoal = {}, bool extraMet = true)
+{
+    const double ratio = ours.median() / baseline.median();
+    QString goal = QStringLiteral("<= %1x").arg(goalRatio, 0, 'f', 1);
+    if (!extraGoal.isEmpty())
+        goal += QStringLiteral(", ") + extraGoal;
+    result(figure, ms(ours), ms(baseline), QStringLiteral("%1").arg(ratio, 0, 'f', 2), goal,
+           ratio <= goalRatio && extraMet ? "met" : "missed");
+}
+
+} // namespace Bench

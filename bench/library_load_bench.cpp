@@ -1,0 +1,135 @@
+// The library load: from asking for the signed-in user's library to its published list, with the
+// default Timings, on the real backend with our schema, for libraries of 200, 2,000 and 10,000
+// records that already carry their artwork (other users' records share the table). The baseline is
+// curl fetching the very pages our client asked for, one after the other on one connection.
+//   build/bench/library_load_bench [runs]
+// The goal: at most 1.5 times curl at 2,000 records.
+
+#include "bench_common.h"
+#include "library_seed.h"
+
+#include "providers/media_provider.h"
+#include "services/pocketbase/pocketbase_service.h"
+
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Library {
+    int size = 0;
+    PocketBaseFixture::TestUser user;
+    QList<QUrl> pages; // what our client asked for
+};
+
+// Ours, once. Records the addresses it fetched in `pages` when given.
+std::optional<double> loadOnce(int expected, QList<QUrl> *pages)
+{
+    QNetworkAccessManager *network = PocketBaseService::instance().pb().network();
+    QMetaObject::Connection recording;
+    if (pages) {
+        recording = QObject::connect(network, &QNetworkAccessManager::finished, network,
+                                     [pages](QNetworkReply *reply) { pages->append(reply->url()); });
+    }
+    ProviderContainer scope;
+    QElapsedTimer timer;
+    timer.start();
+    auto *library = scope.read(mediaProvider);
+    const bool loaded = Bench::waitFor([&] { return !library->state().isLoading(); }, 600000);
+    const double elapsed = Bench::elapsedMs(timer);
+    QObject::disconnect(recording);
+    if (!loaded || !library->state().hasValue() || library->state().value().size() != expected) {
+        std::fprintf(stderr, "the library of %d did not load\n", expected);
+        return std::nullopt;
+    }
+    return elapsed;
+}
+
+// curl reads the addresses from its standard input, so that the token stays off its command line.
+std::optional<double> curlOnce(const QList<QUrl> &pages, const QString &token)
+{
+    QByteArray config = "silent\nfail\nheader = \"Accept: application/json\"\nheader = \"Authorization: " + token.toUtf8() + "\"\n";
+    for (const QUrl &page : pages)
+        config += "url = \"" + page.toEncoded() + "\"\noutput = \"/dev/null\"\n";
+    QProcess curl;
+    QElapsedTimer timer;
+    timer.start();
+    curl.start(QStringLiteral("curl"), {QStringLiteral("--config"), QStringLiteral("-")});
+    curl.write(config);
+    curl.closeWriteChannel();
+    if (!curl.waitForFinished(600000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
+        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return Bench::elapsedMs(timer);
+}
+
+bool signIn(const PocketBaseFixture::TestUser &user)
+{
+    auto &pb = PocketBaseService::instance().pb();
+    pb.authStore().clear();
+    bool done = false;
+    bool ok = false;
+    auto task = [](PocketBaseClient *client, QString email, QString password, bool *done, bool *ok) -> QCoro::Task<void> {
+        try {
+            co_await client->collection(QStringLiteral("users")).authWithPassword(email, password);
+            *ok = true;
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "sign-in failed: %s\n", error.what());
+        }
+        *done = true;
+    }(&pb, user.email, user.password, &done, &ok);
+    Bench::waitFor([&] { return done; }, 30000);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = Bench::runs(argc, argv, 7);
+
+    PocketBaseFixture backend;
+    if (!backend.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(backend.error()));
+        return 1;
+    }
+    QTemporaryDir dir;
+    backend.serveTheProgram(dir.filePath(QStringLiteral("prefs.ini")));
+
+    std::vector<Library> libraries;
+    for (const int size : {200, 2000, 10000}) {
+        Library library{size, backend.createUser(QStringLiteral("bench")), {}};
+        if (!LibrarySeed::seed(backend, library.user.id, size))
+            return 1;
+        libraries.push_back(library);
+    }
+
+    for (auto &library : libraries) {
+        if (!signIn(library.user))
+            return 1;
+        // Warm the server's caches and learn the pages our client asks for.
+        if (!loadOnce(library.size, &library.pages))
+            return 1;
+        const QString token = PocketBaseService::instance().pb().authStore().token();
+        Bench::Samples ours;
+        Bench::Samples baseline;
+        for (int i = 0; i < runs; ++i) {
+            const auto our = loadOnce(library.size, nullptr);
+            const auto theirs = curlOnce(library.pages, token);
+            if (!our || !theirs)
+                return 1;
+            ours.add(*our);
+            baseline.add(*theirs);
+        }
+        const QString figure = QStringLiteral("library load, %1 records (%2 pages)").arg(library.size).arg(library.pages.size());
+        if (library.size == 2000)
+            Bench::ratioResult(figure, ours, baseline, 1.5);
+        else
+            Bench::result(figure, Bench::ms(ours), Bench::ms(baseline),
+                          QString::number(ours.median() / baseline.median(), 'f', 2), QStringLiteral("-"), "-");
+    }
+    return 0;
+}

@@ -1,0 +1,153 @@
+// Resident memory at the home screen with a library of 2,000 titles that carry their artwork,
+// started as main starts the program, against the bare Qt Quick window (bare_window), each in a
+// process of its own, taken turn about. Run under an X display, for example:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/memory_bench [runs]
+// The goal: at most 80 MB more than the bare window.
+
+#include "bench_common.h"
+#include "library_seed.h"
+
+#include "app/app_config.h"
+#include "app/app_scope.h"
+#include "app_startup.h"
+#include "providers/media_provider.h"
+#include "services/pocketbase/pocketbase_service.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
+
+namespace {
+
+constexpr int librarySize = 2000;
+
+const char *const backendVariable = "ZERLITH_BENCH_BACKEND";
+const char *const emailVariable = "ZERLITH_BENCH_EMAIL";
+const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
+
+QCoro::Task<void> signIn(PocketBaseClient *client, QString email, QString password, bool *done)
+{
+    try {
+        co_await client->collection(QStringLiteral("users")).authWithPassword(email, password);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "sign-in failed: %s\n", error.what());
+    }
+    *done = true;
+}
+
+// The program, signed in, at its home screen with the whole library read: prints its resident
+// memory (MB) a second after the library was published.
+int runProgram(int argc, char *argv[])
+{
+    AppStartup::prepareProcess();
+    QGuiApplication app(argc, argv);
+    QTemporaryDir preferences;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
+    AppConfig config = AppConfig::defaults();
+    config.backendUrl = QUrl(qEnvironmentVariable(backendVariable));
+    config.tmdbApiBase = QUrl(QStringLiteral("http://127.0.0.1:9/3"));
+    config.tmdbImageBase = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    AppConfig::setCurrent(config);
+
+    auto &pb = PocketBaseService::instance().pb();
+    bool signedIn = false;
+    auto signing = signIn(&pb, qEnvironmentVariable(emailVariable), qEnvironmentVariable(passwordVariable), &signedIn);
+    Bench::waitFor([&] { return signedIn; }, 30000);
+    if (!pb.authStore().isValid())
+        return 1;
+
+    QQmlApplicationEngine engine;
+    if (!AppStartup::start(engine))
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!Bench::waitFor([&] { return window->findChild<QQuickItem *>(QStringLiteral("homeScreen")) != nullptr; }, 60000)) {
+        std::fprintf(stderr, "no home screen\n");
+        return 1;
+    }
+    auto *library = AppScope::of(window->findChild<QQuickItem *>(QStringLiteral("homeScreen")))->container().read(mediaProvider);
+    if (!Bench::waitFor([&] { return library->state().hasValue() && library->state().value().size() == librarySize; }, 120000)) {
+        std::fprintf(stderr, "the library did not load\n");
+        return 1;
+    }
+    QTimer::singleShot(1000, &app, [] {
+        std::printf("%.1f\n", Bench::residentMb());
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    return QGuiApplication::exec();
+}
+
+std::optional<double> measure(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!process.waitForFinished(180000) || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double mb = QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last().toDouble(&ok);
+    return ok ? std::optional<double>(mb) : std::nullopt;
+}
+
+QString mb(const Bench::Samples &samples)
+{
+    return QStringLiteral("%1 / %2 MB").arg(samples.min(), 0, 'f', 1).arg(samples.median(), 0, 'f', 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "program") == 0)
+        return runProgram(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const int runs = Bench::runs(argc, argv, 3);
+    PocketBaseFixture backend;
+    if (!backend.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(backend.error()));
+        return 1;
+    }
+    const auto user = backend.createUser(QStringLiteral("bench"));
+    if (!LibrarySeed::seed(backend, user.id, librarySize))
+        return 1;
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcessEnvironment programEnvironment = environment;
+    programEnvironment.insert(QString::fromLatin1(backendVariable), backend.baseUrl().toString());
+    programEnvironment.insert(QString::fromLatin1(emailVariable), user.email);
+    programEnvironment.insert(QString::fromLatin1(passwordVariable), user.password);
+
+    Bench::Samples ours;
+    Bench::Samples baseline;
+    for (int i = 0; i < runs; ++i) {
+        const auto our = measure(QCoreApplication::applicationFilePath(), {QStringLiteral("program")}, programEnvironment);
+        const auto bare = measure(QStringLiteral(ZERLITH_BARE_WINDOW), {QStringLiteral("rss")}, environment);
+        if (!our || !bare) {
+            std::fprintf(stderr, "run %d: %s gave no figure\n", i + 1, our ? "the bare window" : "the program");
+            return 1;
+        }
+        ours.add(*our);
+        baseline.add(*bare);
+    }
+    const double more = ours.median() - baseline.median();
+    Bench::result(QStringLiteral("memory at home, %1 titles").arg(librarySize), mb(ours), mb(baseline),
+                  QStringLiteral("+%1 MB").arg(more, 0, 'f', 1), QStringLiteral("<= +80 MB"), more <= 80 ? "met" : "missed");
+    return 0;
+}
