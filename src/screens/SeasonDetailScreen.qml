@@ -203,6 +203,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(460, screen.width - 48)
         modal: true
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
         title: Texts.episodeNotAvailable
         Label {
             objectName: "episodeNotAvailableText"
@@ -230,6 +231,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(520, screen.width - 48)
         modal: true
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
         ColumnLayout {
             width: parent.width
             spacing: 8

@@ -99,7 +99,8 @@ Page {
                 ColumnLayout {
                     objectName: "watchStats"
                     visible: series.hasStats
-                    Layout.preferredWidth: 320
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 420
                     Layout.topMargin: 4
                     spacing: 6
                     Text {

@@ -25,6 +25,8 @@ Dialog {
     Material.theme: Material.Dark
     Material.accent: Theme.info
 
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+
     background: Rectangle {
         radius: 16
         color: "#1E1E1E"

@@ -455,6 +455,13 @@ private Q_SLOTS:
         QVERIFY(record->state().hasValue());
         QVERIFY(record->state().value()->watched());
         QCOMPARE(record->state().value()->watchProgress(), std::optional<double>(100.0));
+        // And back.
+        await(record->markAsUnwatched());
+        QVERIFY(record->state().hasValue());
+        QVERIFY(!record->state().value()->watched());
+        QCOMPARE(record->state().value()->watchProgress(), std::optional<double>(0.0));
+        const RecordModel stored = await(m_userClient->collection(QStringLiteral("episodes")).getOne(id));
+        QVERIFY(!stored.getBoolValue(QStringLiteral("watched")));
 
         // Another user's row and an id nobody knows: nothing happens.
         const QString theirs = addMedia(*m_otherClient, m_other.id,

@@ -97,6 +97,8 @@ private:
     }
     int depth() const { return window()->findChild<QObject *>(QStringLiteral("navigation"))->property("depth").toInt(); }
     QQuickItem *inPage(const QString &name) const { return findItem(currentPage(), name); }
+    // The stack's push or pop transition has ended, so items are where they stay.
+    bool settled() const { return !window()->findChild<QObject *>(QStringLiteral("navigation"))->property("busy").toBool(); }
 
     void click(QQuickItem *target)
     {
@@ -144,7 +146,7 @@ private:
         if (!currentPage() || currentPage()->objectName() != QLatin1String("seriesDetailScreen"))
             return nullptr;
         auto *state = currentPage()->findChild<SeriesDetailScreenState *>();
-        if (state && !QTest::qWaitFor([&] { return state->seasonsStatus() != SeriesDetailScreenState::Status::Loading && state->hasStats(); }, 30000))
+        if (state && !QTest::qWaitFor([&] { return settled() && state->seasonsStatus() != SeriesDetailScreenState::Status::Loading && state->hasStats(); }, 30000))
             return nullptr;
         return state;
     }
@@ -159,7 +161,7 @@ private:
         if (!QTest::qWaitFor([&] { return currentPage() && currentPage()->objectName() == QLatin1String("seasonDetailScreen"); }, 5000))
             return nullptr;
         auto *state = currentPage()->findChild<SeasonDetailScreenState *>();
-        if (state && !QTest::qWaitFor([&] { return state->episodesStatus() != SeasonDetailScreenState::Status::Loading; }, 30000))
+        if (state && !QTest::qWaitFor([&] { return settled() && state->episodesStatus() != SeasonDetailScreenState::Status::Loading; }, 30000))
             return nullptr;
         return state;
     }
@@ -334,6 +336,37 @@ private Q_SLOTS:
         QVERIFY(inPage(QStringLiteral("seasonsEmpty"))->isVisible());
         QCOMPARE(inPage(QStringLiteral("watchedText"))->property("text").toString(), QStringLiteral("0/0 épisodes vus"));
         QCOMPARE(inPage(QStringLiteral("watchBar"))->width(), 0.0);
+    }
+
+    // A series the backend does not give: the error view; "Réessayer" reads the seasons again, and
+    // only them.
+    void aFailedSeasonLoadShowsTheErrorViewAndRetries()
+    {
+        const Media missing(Media::Fields{.id = QStringLiteral("nosuchseries01"), .title = QStringLiteral("Disparue"),
+                                          .status = QStringLiteral("ready"), .type = QStringLiteral("serie")});
+        QVariant page;
+        QMetaObject::invokeMethod(window(), "openSeriesDetail", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(missing)));
+        auto *series = currentPage()->findChild<SeriesDetailScreenState *>();
+        QVERIFY(series);
+        QTRY_VERIFY(settled());
+        QTRY_COMPARE_WITH_TIMEOUT(series->seasonsStatus(), SeriesDetailScreenState::Status::Error, 30000);
+        QVERIFY(inPage(QStringLiteral("seasonsError"))->isVisible());
+        const QString text = inPage(QStringLiteral("seasonsErrorText"))->property("text").toString();
+        QVERIFY2(text.startsWith(QStringLiteral("Erreur: Erreur lors de la récupération des saisons: ")), qPrintable(text));
+        QTRY_VERIFY(scope().read(seriesWatchStatsProvider(missing.id()))->state().hasError());
+        QVERIFY(!inPage(QStringLiteral("watchStats"))->isVisible());
+
+        QStringList dropped;
+        QObject context;
+        connect(&scope(), &ProviderContainer::holderDropped, &context, [&dropped](const QString &key) { dropped.append(key); });
+        click(inPage(QStringLiteral("seasonsRetryButton")));
+        QVERIFY2(dropped.contains(QStringLiteral("seasonsProvider(nosuchseries01)")), qPrintable(dropped.join(u' ')));
+        QVERIFY2(!dropped.contains(QStringLiteral("seriesWatchStatsProvider(nosuchseries01)")), qPrintable(dropped.join(u' ')));
+        QTRY_COMPARE_WITH_TIMEOUT(series->seasonsStatus(), SeriesDetailScreenState::Status::Error, 30000);
+        dropped.clear();
+        click(inPage(QStringLiteral("seriesReloadButton")));
+        QVERIFY2(dropped.contains(QStringLiteral("seasonsProvider(nosuchseries01)")), qPrintable(dropped.join(u' ')));
+        QVERIFY2(dropped.contains(QStringLiteral("seriesWatchStatsProvider(nosuchseries01)")), qPrintable(dropped.join(u' ')));
     }
 
     void theSeasonScreenListsMarksAndPlaysItsEpisodes()
