@@ -106,14 +106,19 @@ QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(QNetworkAccessManag
         qCDebug(lcTmdb).noquote() << "❌ GET" << path << "answered" << status << body.left(300);
         co_return std::nullopt;
     }
-    QJsonParseError error;
-    const auto document = QJsonDocument::fromJson(
-        asUtf8(body, reply->header(QNetworkRequest::ContentTypeHeader).toString()), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    auto answer = decodeAnswer(body, reply->header(QNetworkRequest::ContentTypeHeader).toString());
+    if (!answer)
         qCDebug(lcTmdb).noquote() << "❌ GET" << path << "gave a body that is not a JSON object";
-        co_return std::nullopt;
-    }
-    co_return document.object();
+    co_return answer;
+}
+
+std::optional<QJsonObject> TMDbService::decodeAnswer(const QByteArray &body, const QString &contentType)
+{
+    QJsonParseError error;
+    const auto document = QJsonDocument::fromJson(asUtf8(body, contentType), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 QCoro::Task<std::optional<QJsonObject>> TMDbService::get(QString path, Query query)
