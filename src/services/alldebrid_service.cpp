@@ -1,5 +1,7 @@
 #include "alldebrid_service.h"
 
+#include "services/alldebrid_answers.h"
+
 #include "app/app_config.h"
 #include "services/settings_service.h"
 #include "utils/json_value.h"
@@ -12,6 +14,10 @@ ZERLITH_LOGGER(lcAllDebrid, "alldebrid")
 
 using Http::Answer;
 using DebridHttp::Connection;
+using AllDebridAnswers::createdJobId;
+using AllDebridAnswers::jobEntry;
+using AllDebridAnswers::readyCode;
+using AllDebridAnswers::successData;
 
 namespace {
 
@@ -20,8 +26,6 @@ const QString uploadFilePath = QStringLiteral("/v4/magnet/upload/file");
 const QString statusPath = QStringLiteral("/v4.1/magnet/status");
 const QString filesPath = QStringLiteral("/v4/magnet/files");
 const QString unlockPath = QStringLiteral("/v4/link/unlock");
-
-constexpr qint64 readyCode = 4;
 
 AllDebridUploadResult failure(const QString &text)
 {
@@ -36,73 +40,6 @@ QNetworkRequest request(const QString &path, Auth auth, const QString &key)
     if (auth == Auth::bearer)
         request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
     return request;
-}
-
-// AllDebrid's success: status 200, a JSON object whose "status" is "success", with a "data"
-// object. Gives that "data".
-std::optional<QJsonObject> successData(const Answer &answer)
-{
-    if (answer.status != 200)
-        return std::nullopt;
-    QString error;
-    const auto object = Http::jsonObject(answer.body, &error);
-    if (!object || object->value(QLatin1String("status")).toString() != QLatin1String("success")
-        || !object->value(QLatin1String("data")).isObject())
-        return std::nullopt;
-    return object->value(QLatin1String("data")).toObject();
-}
-
-// The id of the first job an upload answer lists under `listName` ("magnets" or "files"), as text.
-std::optional<QString> createdJobId(const Answer &answer, const QString &listName)
-{
-    const auto data = successData(answer);
-    if (!data)
-        return std::nullopt;
-    const QJsonArray jobs = data->value(listName).toArray();
-    if (jobs.isEmpty())
-        return std::nullopt;
-    return DebridHttp::idText(jobs.first().toObject().value(QLatin1String("id")));
-}
-
-// The job entry of a status answer: the first of a list, or the one object. None for an empty
-// list or anything else.
-std::optional<QJsonObject> jobEntry(const QJsonObject &data)
-{
-    const QJsonValue magnets = data.value(QLatin1String("magnets"));
-    if (magnets.isArray()) {
-        const QJsonArray list = magnets.toArray();
-        if (list.isEmpty())
-            return std::nullopt;
-        return list.first().toObject();
-    }
-    if (magnets.isObject())
-        return magnets.toObject();
-    return std::nullopt;
-}
-
-// "statusCode" when it is a whole number of at least 0; anything else counts as absent.
-std::optional<qint64> statusCodeOf(const QJsonObject &entry)
-{
-    const auto code = JsonValue::wholeNumber(entry.value(QLatin1String("statusCode")));
-    if (!code || *code < 0)
-        return std::nullopt;
-    return code;
-}
-
-// The files of a files answer's tree, folders flattened, in their order.
-void collectFiles(const QJsonArray &entries, QList<UnifiedFile> &files)
-{
-    for (const auto &item : entries) {
-        const QJsonObject entry = item.toObject();
-        const QJsonValue children = entry.value(QLatin1String("e"));
-        if (children.isArray()) {
-            collectFiles(children.toArray(), files);
-            continue;
-        }
-        files.append(UnifiedFile{entry.value(QLatin1String("n")).toString(QStringLiteral("Unknown")),
-            entry.value(QLatin1String("l")).toString(),
-            JsonValue::wholeNumber(entry.value(QLatin1String("s"))).value_or(0)});
-    }
 }
 
 QHttpMultiPart *torrentPart(const QString &field, const QString &fileName, const QByteArray &bytes)
@@ -175,22 +112,11 @@ QCoro::Task<std::optional<QList<UnifiedFile>>> files(Connection connection, QStr
     const auto data = co_await postForm(connection, filesPath, fields, key);
     if (!data)
         co_return std::nullopt;
-    const QJsonArray magnets = data->value(QLatin1String("magnets")).toArray();
-    for (const auto &item : magnets) {
-        const QJsonObject magnet = item.toObject();
-        if (DebridHttp::idText(magnet.value(QLatin1String("id"))) != id)
-            continue;
-        if (magnet.contains(QLatin1String("error"))) {
-            qCDebug(lcAllDebrid).noquote() << "❌ no files for job" << id << "-"
-                                           << JsonValue::text(magnet.value(QLatin1String("error")));
-            co_return std::nullopt;
-        }
-        QList<UnifiedFile> found;
-        collectFiles(magnet.value(QLatin1String("files")).toArray(), found);
-        co_return found;
-    }
-    qCDebug(lcAllDebrid).noquote() << "❌ the files answer does not list job" << id;
-    co_return std::nullopt;
+    QString error;
+    auto found = AllDebridAnswers::jobFiles(*data, id, &error);
+    if (!found)
+        qCDebug(lcAllDebrid).noquote() << "❌ no files for job" << id << "-" << error;
+    co_return found;
 }
 
 QCoro::Task<AllDebridUploadResult> uploadMagnetWith(Connection connection, QString key, QString magnetLink)
@@ -247,7 +173,7 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(Connecti
         qCDebug(lcAllDebrid).noquote() << "🔍 no entry for job" << id;
         co_return std::nullopt;
     }
-    const auto code = statusCodeOf(*entry);
+    const auto code = AllDebridAnswers::statusCode(*entry);
     if (!code || *code > readyCode)
         co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id};
     if (*code < readyCode)
@@ -274,7 +200,7 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
     info.name = entry->value(QLatin1String("filename")).toString(QStringLiteral("Unknown"));
     info.links = QList<UnifiedFile>();
     // Only a finished job has files to list.
-    if (statusCodeOf(*entry) == readyCode) {
+    if (AllDebridAnswers::statusCode(*entry) == readyCode) {
         const auto found = co_await files(connection, id, key);
         if (!found)
             co_return std::nullopt;
@@ -296,15 +222,14 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection
         = co_await Http::send(connection.network.get(), post, "POST", form);
     // The answer holds the direct link, which carries a token of its own: the log drops it.
     Http::logAnswer(lcAllDebrid(), unlockPath, answer, key);
-    const auto data = successData(answer);
-    const QJsonValue direct = data ? data->value(QLatin1String("link")) : QJsonValue();
     // A delayed link comes with an empty "link": there is nothing to play yet.
-    if (!direct.isString() || direct.toString().isEmpty()) {
+    auto direct = AllDebridAnswers::directLink(answer);
+    if (!direct) {
         qCDebug(lcAllDebrid) << "❌ no direct link";
         co_return std::nullopt;
     }
     qCDebug(lcAllDebrid) << "✅ link unlocked";
-    co_return direct.toString();
+    co_return direct;
 }
 
 const DebridHttp::KeySource keySource{"AllDebrid", &lcAllDebrid, &readKey};

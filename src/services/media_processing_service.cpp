@@ -7,9 +7,9 @@
 #include "services/torrent_deduplication_service.h"
 #include "services/unified_debrid_service.h"
 #include "utils/logging.h"
+#include "utils/magnet_link.h"
 
 #include <QCoroTimer>
-#include <QUrlQuery>
 
 ZERLITH_LOGGER(lcProcessing, "media_processing")
 
@@ -372,16 +372,7 @@ QCoro::Task<bool> MediaProcessingService::processMedia(Media media, StatusCallba
 
 std::optional<QString> MediaProcessingService::extractInfoHashFromMagnet(const QString &magnetLink)
 {
-    const QUrl link(magnetLink);
-    if (!link.isValid() || !link.hasQuery())
-        return std::nullopt;
-    static const QString prefix = QStringLiteral("urn:btih:");
-    const QStringList values = QUrlQuery(link).allQueryItemValues(QStringLiteral("xt"), QUrl::FullyDecoded);
-    for (const QString &value : values) {
-        if (value.startsWith(prefix) && value.size() > prefix.size())
-            return value.mid(prefix.size()).toLower();
-    }
-    return std::nullopt;
+    return MagnetLink::infoHash(magnetLink);
 }
 
 bool MediaProcessingService::isDebridLink(const QString &link)

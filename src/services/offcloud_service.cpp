@@ -1,5 +1,7 @@
 #include "offcloud_service.h"
 
+#include "services/offcloud_answers.h"
+
 #include "app/app_config.h"
 #include "services/settings_service.h"
 #include "utils/json_value.h"
@@ -45,26 +47,6 @@ QNetworkRequest request(const QString &path, const QString &key)
     return QNetworkRequest(url);
 }
 
-// The job's record in a status answer. The service gives it flat ({"status":"downloaded",
-// "url":...}), nested ({"status":{"status":"downloaded",...}}) or in a list of requests.
-QJsonObject jobRecord(const QJsonObject &answer, const QString &requestId)
-{
-    const QJsonValue requests = answer.value(QLatin1String("requests"));
-    if (requests.isArray()) {
-        const QJsonArray list = requests.toArray();
-        for (const auto &item : list) {
-            const QJsonObject entry = item.toObject();
-            if (DebridHttp::idText(entry.value(QLatin1String("requestId"))) == requestId)
-                return entry;
-        }
-        return list.isEmpty() ? QJsonObject() : list.first().toObject();
-    }
-    const QJsonValue nested = answer.value(QLatin1String("status"));
-    if (nested.isObject())
-        return nested.toObject();
-    return answer;
-}
-
 QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form, QHttpMultiPart *multiPart, QString key)
 {
     QNetworkRequest post = request(cloudPath, key);
@@ -86,18 +68,13 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
         qCDebug(lcOffcloud).noquote() << "❌ upload answer unreadable:" << error;
         co_return failure(error);
     }
-    if (object->contains(QLatin1String("error")))
-        co_return failure(JsonValue::text(object->value(QLatin1String("error"))));
-    if (object->contains(QLatin1String("not_available")))
-        co_return failure(
-            QStringLiteral("Not available: ") + JsonValue::text(object->value(QLatin1String("not_available"))));
-    const auto id = DebridHttp::idText(object->value(QLatin1String("requestId")));
-    if (!id) {
-        qCDebug(lcOffcloud) << "❌ upload answer without a request id";
-        co_return failure(QStringLiteral("Invalid response format"));
+    OffcloudUploadResult result = OffcloudAnswers::uploadResult(*object);
+    if (!result.success) {
+        qCDebug(lcOffcloud) << "❌ upload refused";
+        co_return result;
     }
-    qCDebug(lcOffcloud).noquote() << "✅ job" << *id << "created";
-    co_return OffcloudUploadResult{*id, true, std::nullopt};
+    qCDebug(lcOffcloud).noquote() << "✅ job" << result.requestId.value_or(QString()) << "created";
+    co_return result;
 }
 
 // The status answer; none (logged) when it is not a 200 with a JSON object.
@@ -133,11 +110,7 @@ QCoro::Task<std::optional<QString>> exploredLink(Connection connection, QString 
     Http::logAnswer(lcOffcloud(), path, answer, key);
     if (answer.status != 200)
         co_return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(answer.body);
-    const QJsonArray links = document.array();
-    if (!document.isArray() || links.isEmpty() || !links.first().isString() || links.first().toString().isEmpty())
-        co_return std::nullopt;
-    co_return links.first().toString();
+    co_return OffcloudAnswers::exploredLink(answer.body);
 }
 
 QCoro::Task<OffcloudUploadResult> uploadFormWith(Connection connection, QString key, QString url)
@@ -164,20 +137,11 @@ QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, Q
 QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connection connection, QString key, QString requestId)
 {
     const auto answer = co_await status(connection, requestId, key);
-    if (!answer || answer->contains(QLatin1String("error")))
+    if (!answer)
         co_return errorStatus(requestId);
-    const QJsonObject record = jobRecord(*answer, requestId);
-    if (record.contains(QLatin1String("error")))
-        co_return errorStatus(requestId);
-    const QString state = record.value(QLatin1String("status")).toString();
-    // A queued or downloading job is on its way, like a created one.
-    if (state == QLatin1String("created") || state == QLatin1String("queued") || state == QLatin1String("downloading"))
-        co_return OffcloudStatusResult{OffcloudMagnetStatus::processing, std::nullopt, requestId};
-    if (state != QLatin1String("downloaded"))
-        co_return errorStatus(requestId);
-    const QString url = record.value(QLatin1String("url")).toString();
-    if (!url.isEmpty())
-        co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, url, requestId};
+    const OffcloudStatusResult result = OffcloudAnswers::statusResult(*answer, requestId);
+    if (result.status != OffcloudMagnetStatus::ready || result.url)
+        co_return result;
 
     const auto explored = co_await exploredLink(connection, requestId, key);
     if (!explored) {
@@ -190,14 +154,13 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connectio
 QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString key, QString requestId)
 {
     const auto answer = co_await status(connection, requestId, key);
-    if (!answer || answer->contains(QLatin1String("error")))
+    if (!answer)
         co_return std::nullopt;
-    const QJsonObject record = jobRecord(*answer, requestId);
-    if (record.contains(QLatin1String("error")))
+    const auto name = OffcloudAnswers::jobName(*answer, requestId);
+    if (!name)
         co_return std::nullopt;
-    const QJsonValue name = record.value(QLatin1String("fileName"));
     UnifiedTorrentInfo info;
-    info.name = name.isUndefined() || name.isNull() ? QStringLiteral("Unknown") : JsonValue::text(name);
+    info.name = *name;
     co_return info;
 }
 

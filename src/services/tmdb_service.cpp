@@ -65,10 +65,18 @@ QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(QNetworkAccessManag
         Http::logAnswer(lcTmdb(), path, answer, apiKey);
         co_return std::nullopt;
     }
-    const auto object = Http::jsonObject(Http::utf8Body(answer));
+    auto object = decodeAnswer(answer.body, answer.contentType);
     if (!object)
         qCDebug(lcTmdb).noquote() << "❌ GET" << path << "gave a body that is not a JSON object";
     co_return object;
+}
+
+std::optional<QJsonObject> TMDbService::decodeAnswer(const QByteArray &body, const QString &contentType)
+{
+    Http::Answer answer;
+    answer.body = body;
+    answer.contentType = contentType;
+    return Http::jsonObject(Http::utf8Body(answer));
 }
 
 QCoro::Task<std::optional<QJsonObject>> TMDbService::get(QString path, Query query)

@@ -39,6 +39,9 @@ public:
     // order; the answer object on status 200, else nothing. Shared with the artwork client.
     static QCoro::Task<std::optional<QJsonObject>> getJson(QNetworkAccessManager *network, QUrl apiBase,
                                                            QString apiKey, QString path, Query query);
+    // The answer body as a JSON object, read in the character set its content type names (UTF-8
+    // unless named otherwise); none when it is not a JSON object.
+    static std::optional<QJsonObject> decodeAnswer(const QByteArray &body, const QString &contentType);
     // An id as one path segment.
     static QString segment(const QString &id);
 

@@ -514,6 +514,97 @@ private Q_SLOTS:
         QCOMPARE(await(client.collection(QStringLiteral("media")).getList(1, 30)).items.size(), 2);
     }
 
+    // A list answer whose items are not a list of records is no answer: read as an empty page it
+    // would pass for an empty library (or a record that does not exist).
+    void listAnswersOfTheWrongKindAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("items"); // -1: refused
+        QTest::newRow("no items") << QByteArray("{\"page\":1,\"perPage\":30,\"totalPages\":1}") << -1;
+        QTest::newRow("items a text") << QByteArray("{\"page\":1,\"items\":\"none\"}") << -1;
+        QTest::newRow("items an object") << QByteArray("{\"page\":1,\"items\":{\"id\":\"r1\"}}") << -1;
+        QTest::newRow("an item that is no record") << QByteArray("{\"page\":1,\"items\":[{\"id\":\"r1\"},7]}") << -1;
+        QTest::newRow("an item without a text id") << QByteArray("{\"page\":1,\"items\":[{\"id\":5,\"title\":\"x\"}]}") << -1;
+        QTest::newRow("an empty list") << QByteArray("{\"page\":1,\"items\":[]}") << 0;
+        QTest::newRow("page numbers of another kind") << QByteArray("{\"page\":\"1\",\"totalPages\":[],\"items\":[{\"id\":\"r1\"}]}") << 1;
+    }
+
+    void listAnswersOfTheWrongKindAreRefused()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, items);
+        StandInServer backend;
+        backend.route("GET", QStringLiteral("/api/collections/media/records"),
+            [answer](const RecordedRequest &) { return StandInResponse::json(answer); });
+        PocketBaseClient client(backend.baseUrl());
+        int got = -1;
+        QString text;
+        try {
+            got = int(await(client.collection(QStringLiteral("media")).getFullList()).size());
+        } catch (const ClientException &e) {
+            text = e.toString();
+        }
+        QCOMPARE(got, items);
+        if (items < 0)
+            QVERIFY2(text.contains(QLatin1String("could not be read")), qPrintable(text));
+        bool missing = false;
+        try {
+            await(client.collection(QStringLiteral("media")).getFirstListItem(QStringLiteral("id != ''")));
+        } catch (const ClientException &e) {
+            missing = e.status() == 404;
+        }
+        QCOMPARE(missing, items == 0);
+    }
+
+    // A record answer without a text id is no record: a create, an update or a read that got one
+    // fails instead of handing on an entry that was never stored.
+    void recordAnswersWithoutAnIdAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("a record") << QByteArray("{\"id\":\"r1\",\"title\":\"x\"}") << true;
+        QTest::newRow("an id of another kind") << QByteArray("{\"id\":5,\"title\":\"x\"}") << false;
+        QTest::newRow("an empty id") << QByteArray("{\"id\":\"\",\"title\":\"x\"}") << false;
+        QTest::newRow("no id") << QByteArray("{\"title\":\"x\"}") << false;
+        QTest::newRow("no body") << QByteArray() << false;
+    }
+
+    void recordAnswersWithoutAnIdAreRefused()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, read);
+        StandInServer backend;
+        const auto handler = [answer](const RecordedRequest &) { return StandInResponse::json(answer); };
+        backend.route("POST", QStringLiteral("/api/collections/media/records"), handler);
+        backend.route("PATCH", QStringLiteral("/api/collections/media/records/r1"), handler);
+        backend.route("GET", QStringLiteral("/api/collections/media/records/r1"), handler);
+        backend.route("POST", QStringLiteral("/api/collections/users/auth-with-password"), [answer](const RecordedRequest &) {
+            return StandInResponse::json("{\"token\":\"t0k3n-of-the-stand-in\",\"record\":" + (answer.isEmpty() ? QByteArray("null") : answer) + "}");
+        });
+        PocketBaseClient client(backend.baseUrl());
+        auto media = client.collection(QStringLiteral("media"));
+        const auto outcome = [](auto &&task) {
+            try {
+                return !TestSupport::await(std::move(task)).id().isEmpty();
+            } catch (const ClientException &e) {
+                if (!e.toString().contains(QLatin1String("could not be read")))
+                    throw;
+                return false;
+            }
+        };
+        QCOMPARE(outcome(media.create(QJsonObject{{QStringLiteral("title"), QStringLiteral("x")}})), read);
+        QCOMPARE(outcome(media.update(QStringLiteral("r1"), QJsonObject{{QStringLiteral("title"), QStringLiteral("y")}})), read);
+        QCOMPARE(outcome(media.getOne(QStringLiteral("r1"))), read);
+        bool signedIn = true;
+        try {
+            await(client.collection(QStringLiteral("users")).authWithPassword(QStringLiteral("a@zerlith.test"), QStringLiteral("pw-123456")));
+        } catch (const ClientException &) {
+            signedIn = false;
+        }
+        QCOMPARE(signedIn, read);
+        QCOMPARE(client.authStore().token().isEmpty(), !read);
+    }
+
     // The sign-in as the program runs it: the one backend client, the sign-in state and its code.
     void signInToASilentServerShowsANetworkError()
     {

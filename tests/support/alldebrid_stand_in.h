@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form_data.h"
+#include "secret_register.h"
 #include "stand_in_server.h"
 
 #include <QJsonObject>
@@ -41,7 +42,11 @@ public:
     // The host of the file links it gives: what the program takes as AllDebrid's web address.
     QUrl webBase() const { return m_webBase; }
 
-    void addKey(const QString &key) { m_keys.insert(key); }
+    void addKey(const QString &key)
+    {
+        SecretRegister::note(key);
+        m_keys.insert(key);
+    }
     void scriptJobs(const JobScript &script) { m_script = script; }
     // A job of that key, as if uploaded before; gives its id.
     QString addJob(const QString &key, const JobScript &script);

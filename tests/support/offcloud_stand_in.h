@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form_data.h"
+#include "secret_register.h"
 #include "stand_in_server.h"
 
 #include <QMap>
@@ -32,7 +33,11 @@ public:
 
     QUrl apiBase() const; // the service's address followed by "/api"
 
-    void addKey(const QString &key) { m_keys.insert(key); }
+    void addKey(const QString &key)
+    {
+        SecretRegister::note(key);
+        m_keys.insert(key);
+    }
     void scriptJobs(const JobScript &script) { m_script = script; }
     QString addJob(const QString &key, const JobScript &script);
     // The account cannot take cloud jobs: uploads answer {"not_available": reason}.

@@ -1,5 +1,7 @@
 #include "pocketbase_fixture.h"
 
+#include "secret_register.h"
+
 #include "test_support.h"
 
 #include "app/app_config.h"
@@ -76,6 +78,7 @@ bool PocketBaseFixture::start()
     }
     const QString dir = m_dataDir.path();
     const QString adminPassword = TestSupport::uniqueName(QStringLiteral("admin-"));
+    SecretRegister::note(adminPassword);
     if (!runTool({QStringLiteral("migrate"), QStringLiteral("up"), QStringLiteral("--dir"), dir,
                   QStringLiteral("--migrationsDir"), migrationsDir()}))
         return false;
@@ -100,6 +103,7 @@ bool PocketBaseFixture::start()
         const auto answer = TestSupport::await(m_admin->send(
             "POST", QStringLiteral("/api/admins/auth-with-password"), {},
             QJsonObject{{QStringLiteral("identity"), kAdminEmail}, {QStringLiteral("password"), adminPassword}}));
+        SecretRegister::note(answer.value(QStringLiteral("token")).toString());
         m_admin->authStore().save(answer.value(QStringLiteral("token")).toString(), RecordModel());
     } catch (const ClientException &e) {
         m_error = e.toString();
@@ -154,6 +158,7 @@ PocketBaseFixture::TestUser PocketBaseFixture::createUser(const QString &prefix)
     user.name = TestSupport::uniqueName(prefix + QLatin1Char('-'));
     user.email = user.name.toLower() + QStringLiteral("@zerlith.test");
     user.password = QStringLiteral("secret-") + TestSupport::uniqueName(QString());
+    SecretRegister::note(user.password);
     PocketBaseClient anonymous(baseUrl());
     const auto record = TestSupport::await(anonymous.collection(QStringLiteral("users"))
                                                .create(QJsonObject{{QStringLiteral("email"), user.email},
@@ -169,6 +174,7 @@ std::unique_ptr<PocketBaseClient> PocketBaseFixture::signIn(const TestUser &user
 {
     auto client = std::make_unique<PocketBaseClient>(baseUrl());
     TestSupport::await(client->collection(QStringLiteral("users")).authWithPassword(user.email, user.password));
+    SecretRegister::note(client->authStore().token());
     return client;
 }
 

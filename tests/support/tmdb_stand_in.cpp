@@ -1,5 +1,7 @@
 #include "tmdb_stand_in.h"
 
+#include "secret_register.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
@@ -138,6 +140,8 @@ StandInResponse tmdbError(int status, int code, const char *message)
 TmdbStandIn::TmdbStandIn(QObject *parent)
     : StandInServer(parent)
 {
+    SecretRegister::note(metadataKey);
+    SecretRegister::note(artworkKey);
     const QJsonArray action{QJsonObject{{QStringLiteral("id"), 28}, {QStringLiteral("name"), QStringLiteral("Action")}},
                             QJsonObject{{QStringLiteral("id"), 878}, {QStringLiteral("name"), QStringLiteral("Science-Fiction")}}};
     const QJsonArray drama{QJsonObject{{QStringLiteral("id"), 18}, {QStringLiteral("name"), QStringLiteral("Drame")}}};

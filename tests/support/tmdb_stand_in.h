@@ -17,8 +17,8 @@ class TmdbStandIn : public StandInServer
 public:
     enum class Failure { None, ServerError, MalformedBody, WrongKind, Slow, Unauthorized };
 
-    static inline const QString metadataKey = QStringLiteral("0123456789abcdef0123456789abcdef");
-    static inline const QString artworkKey = QStringLiteral("fedcba9876543210fedcba9876543210");
+    static inline const QString metadataKey = QStringLiteral("5c1e8a0f3b7d49e2a6c0d8f1b3e5a7c9");
+    static inline const QString artworkKey = QStringLiteral("9a7c5e3b1f8d6a4c2e0b9d7f5a3c1e8b");
 
     explicit TmdbStandIn(QObject *parent = nullptr);
 

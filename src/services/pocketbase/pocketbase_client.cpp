@@ -28,17 +28,32 @@ QString recordPath(const QString &collection, const QString &id)
     return recordsPath(collection) + QLatin1Char('/') + Http::segment(id);
 }
 
+// A record as the server gives it always has a text id; anything else is no record (taken for one,
+// it would show an entry that was never stored).
+RecordModel readRecord(const QJsonValue &answer)
+{
+    const QJsonValue id = answer.toObject().value(QStringLiteral("id"));
+    if (!answer.isObject() || !id.isString() || id.toString().isEmpty())
+        throw ClientException::invalidAnswer(200);
+    return RecordModel(answer.toObject());
+}
+
+// A list answer whose items are not a list of records cannot be read: taken as an empty page it
+// would pass for an empty library, or for a record that does not exist.
 ResultList readResultList(const QJsonObject &answer)
 {
+    const QJsonValue items = answer.value(QStringLiteral("items"));
+    if (!items.isArray())
+        throw ClientException::invalidAnswer(200);
     ResultList list;
     list.page = answer.value(QStringLiteral("page")).toInt();
     list.perPage = answer.value(QStringLiteral("perPage")).toInt();
     list.totalItems = answer.value(QStringLiteral("totalItems")).toInt();
     list.totalPages = answer.value(QStringLiteral("totalPages")).toInt();
-    const auto items = answer.value(QStringLiteral("items")).toArray();
-    list.items.reserve(items.size());
-    for (const auto &item : items)
-        list.items.append(RecordModel(item.toObject()));
+    const QJsonArray records = items.toArray();
+    list.items.reserve(records.size());
+    for (const auto &item : records)
+        list.items.append(readRecord(item));
     return list;
 }
 
@@ -174,21 +189,21 @@ QCoro::Task<RecordModel> RecordService::getOne(QString id) const
 {
     auto *client = m_client;
     const auto answer = co_await client->send("GET", recordPath(m_collection, id));
-    co_return RecordModel(answer);
+    co_return readRecord(answer);
 }
 
 QCoro::Task<RecordModel> RecordService::create(QJsonObject body, QList<FilePart> files) const
 {
     auto *client = m_client;
     const auto answer = co_await client->send("POST", recordsPath(m_collection), {}, body, files);
-    co_return RecordModel(answer);
+    co_return readRecord(answer);
 }
 
 QCoro::Task<RecordModel> RecordService::update(QString id, QJsonObject body, QList<FilePart> files) const
 {
     QPointer<PocketBaseClient> client = m_client;
     const auto answer = co_await client->send("PATCH", recordPath(m_collection, id), {}, body, files);
-    RecordModel record(answer);
+    const RecordModel record = readRecord(answer);
     // Keep the signed-in record current when it is the one that changed.
     if (client && client->authStore().model().id() == record.id()
         && client->authStore().model().collectionName() == record.collectionName())
@@ -208,9 +223,10 @@ QCoro::Task<RecordAuth> RecordService::authWithPassword(QString identity, QStrin
     const QJsonObject body{{QStringLiteral("identity"), identity}, {QStringLiteral("password"), password}};
     const auto path = QStringLiteral("/api/collections/") + Http::segment(m_collection) + QStringLiteral("/auth-with-password");
     const auto answer = co_await client->send("POST", path, {}, body);
-    RecordAuth auth{answer.value(QStringLiteral("token")).toString(), RecordModel(answer.value(QStringLiteral("record")).toObject())};
-    if (auth.token.isEmpty() || auth.record.isEmpty())
+    const QJsonValue token = answer.value(QStringLiteral("token"));
+    if (!token.isString() || token.toString().isEmpty())
         throw ClientException::invalidAnswer(200);
+    RecordAuth auth{token.toString(), readRecord(answer.value(QStringLiteral("record")))};
     if (client)
         client->authStore().save(auth.token, auth.record);
     co_return auth;

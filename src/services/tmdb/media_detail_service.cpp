@@ -6,9 +6,7 @@
 
 ZERLITH_LOGGER(lcMediaDetail, "media_detail")
 
-namespace {
-
-QList<QJsonObject> extractSeasons(const QJsonObject &details)
+QList<QJsonObject> MediaDetailService::extractSeasons(const QJsonObject &details)
 {
     QList<QJsonObject> seasons;
     const QJsonValue value = details.value(QStringLiteral("seasons"));
@@ -21,8 +19,6 @@ QList<QJsonObject> extractSeasons(const QJsonObject &details)
         seasons.append(entry.toObject());
     return seasons;
 }
-
-} // namespace
 
 MediaDetailService::MediaDetailService(TmdbDetailService &details)
     : m_details(details)

@@ -24,6 +24,10 @@ public:
     QCoro::Task<std::optional<MediaDetail>> loadMediaDetail(QString mediaType, int tmdbId);
     QCoro::Task<QList<QJsonObject>> loadEpisodes(int seriesId, int seasonNumber);
 
+    // The season entries of a TMDb detail answer (none without "seasons"); throws
+    // MediaDetailError when "seasons" is not a list.
+    static QList<QJsonObject> extractSeasons(const QJsonObject &details);
+
 private:
     TmdbDetailService &m_details;
 };

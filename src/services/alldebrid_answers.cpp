@@ -1,0 +1,105 @@
+#include "alldebrid_answers.h"
+
+#include "services/debrid_http.h"
+#include "utils/json_value.h"
+
+#include <QJsonArray>
+
+namespace AllDebridAnswers {
+
+namespace {
+
+// The files of a files answer's tree, folders flattened, in their order.
+void collectFiles(const QJsonArray &entries, QList<UnifiedFile> &files)
+{
+    for (const auto &item : entries) {
+        const QJsonObject entry = item.toObject();
+        const QJsonValue children = entry.value(QLatin1String("e"));
+        if (children.isArray()) {
+            collectFiles(children.toArray(), files);
+            continue;
+        }
+        files.append(UnifiedFile{entry.value(QLatin1String("n")).toString(QStringLiteral("Unknown")),
+            entry.value(QLatin1String("l")).toString(),
+            JsonValue::wholeNumber(entry.value(QLatin1String("s"))).value_or(0)});
+    }
+}
+
+} // namespace
+
+std::optional<QJsonObject> successData(const Http::Answer &answer)
+{
+    if (answer.status != 200)
+        return std::nullopt;
+    QString error;
+    const auto object = Http::jsonObject(answer.body, &error);
+    if (!object || object->value(QLatin1String("status")).toString() != QLatin1String("success")
+        || !object->value(QLatin1String("data")).isObject())
+        return std::nullopt;
+    return object->value(QLatin1String("data")).toObject();
+}
+
+std::optional<QString> createdJobId(const Http::Answer &answer, const QString &listName)
+{
+    const auto data = successData(answer);
+    if (!data)
+        return std::nullopt;
+    const QJsonArray jobs = data->value(listName).toArray();
+    if (jobs.isEmpty())
+        return std::nullopt;
+    return DebridHttp::idText(jobs.first().toObject().value(QLatin1String("id")));
+}
+
+std::optional<QJsonObject> jobEntry(const QJsonObject &data)
+{
+    const QJsonValue magnets = data.value(QLatin1String("magnets"));
+    if (magnets.isArray()) {
+        const QJsonArray list = magnets.toArray();
+        if (list.isEmpty())
+            return std::nullopt;
+        return list.first().toObject();
+    }
+    if (magnets.isObject())
+        return magnets.toObject();
+    return std::nullopt;
+}
+
+std::optional<qint64> statusCode(const QJsonObject &entry)
+{
+    const auto code = JsonValue::wholeNumber(entry.value(QLatin1String("statusCode")));
+    if (!code || *code < 0)
+        return std::nullopt;
+    return code;
+}
+
+std::optional<QList<UnifiedFile>> jobFiles(const QJsonObject &data, const QString &id, QString *error)
+{
+    const QJsonArray magnets = data.value(QLatin1String("magnets")).toArray();
+    for (const auto &item : magnets) {
+        const QJsonObject magnet = item.toObject();
+        if (DebridHttp::idText(magnet.value(QLatin1String("id"))) != id)
+            continue;
+        if (magnet.contains(QLatin1String("error"))) {
+            if (error)
+                *error = JsonValue::text(magnet.value(QLatin1String("error")));
+            return std::nullopt;
+        }
+        QList<UnifiedFile> found;
+        collectFiles(magnet.value(QLatin1String("files")).toArray(), found);
+        return found;
+    }
+    if (error)
+        *error = QStringLiteral("the answer does not list the job");
+    return std::nullopt;
+}
+
+std::optional<QString> directLink(const Http::Answer &answer)
+{
+    const auto data = successData(answer);
+    const QJsonValue direct = data ? data->value(QLatin1String("link")) : QJsonValue();
+    if (!direct.isString() || direct.toString().isEmpty())
+        return std::nullopt;
+    return direct.toString();
+}
+
+} // namespace AllDebridAnswers

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "services/debrid_http.h"
+#include "services/http/http_client.h"
+#include "services/debrid_service.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The reading of AllDebrid's answers, apart from the requests that fetch them. Every reader takes
+// whatever the service (or anything posing as it) sends and gives none for what it cannot use.
+namespace AllDebridAnswers {
+
+// A job whose status code is this is finished; below it is on its way, above it failed.
+constexpr qint64 readyCode = 4;
+
+// AllDebrid's success: status 200, a JSON object whose "status" is "success", with a "data"
+// object. Gives that "data".
+std::optional<QJsonObject> successData(const Http::Answer &answer);
+
+// The id of the first job an upload answer lists under `listName` ("magnets" or "files"), as text.
+std::optional<QString> createdJobId(const Http::Answer &answer, const QString &listName);
+
+// The job entry of a status answer's data: the first of a list, or the one object. None for an
+// empty list or anything else.
+std::optional<QJsonObject> jobEntry(const QJsonObject &data);
+
+// "statusCode" when it is a whole number of at least 0; anything else counts as absent.
+std::optional<qint64> statusCode(const QJsonObject &entry);
+
+// The files a files answer's data lists for job `id`, folders flattened, in their order; none when
+// it does not list the job or gives an error for it (in `error`, when given).
+std::optional<QList<UnifiedFile>> jobFiles(const QJsonObject &data, const QString &id, QString *error = nullptr);
+
+// The direct link of an unlock answer; none for a delayed link (an empty "link") or anything else.
+std::optional<QString> directLink(const Http::Answer &answer);
+
+} // namespace AllDebridAnswers

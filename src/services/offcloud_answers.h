@@ -1,0 +1,34 @@
+#pragma once
+
+#include "services/offcloud_service.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// The reading of Offcloud's answers, apart from the requests that fetch them. Every reader takes
+// whatever the service (or anything posing as it) sends and gives none or an error for what it
+// cannot use.
+namespace OffcloudAnswers {
+
+// The judgement of an upload answer's JSON object: its "error" or "not_available", else the
+// created job's "requestId".
+OffcloudUploadResult uploadResult(const QJsonObject &answer);
+
+// The job's record in a status answer. The service gives it flat ({"status":"downloaded",
+// "url":...}), nested ({"status":{"status":"downloaded",...}}) or in a list of requests.
+QJsonObject jobRecord(const QJsonObject &answer, const QString &requestId);
+
+// The job's state in a status answer. A downloaded job may come without its link (`url` none);
+// its link is then the first the cloud's explore call lists.
+OffcloudStatusResult statusResult(const QJsonObject &answer, const QString &requestId);
+
+// The first file link of an explore answer (a JSON list of links); none when it lists none.
+std::optional<QString> exploredLink(const QByteArray &body);
+
+// The job's name in a status answer; none when the answer names an error.
+std::optional<QString> jobName(const QJsonObject &answer, const QString &requestId);
+
+} // namespace OffcloudAnswers
