@@ -7,7 +7,9 @@
 FUZZ_TARGET
 {
     const auto [id, body] = FuzzInput::splitFirstLine(FuzzInput::bytes(data, size));
-    const DebridHttp::Answer answer{200, body, std::nullopt};
+    Http::Answer answer;
+    answer.status = 200;
+    answer.body = body;
     (void)AllDebridAnswers::createdJobId(answer, QStringLiteral("magnets"));
     (void)AllDebridAnswers::createdJobId(answer, QStringLiteral("files"));
     const auto link = AllDebridAnswers::directLink(answer);

@@ -2,6 +2,7 @@
 // every reader of upload, status and explore answers.
 #include "fuzz_input.h"
 
+#include "services/http/http_client.h"
 #include "services/offcloud_answers.h"
 
 FUZZ_TARGET
@@ -11,7 +12,7 @@ FUZZ_TARGET
     const auto link = OffcloudAnswers::exploredLink(body);
     FUZZ_CHECK(!link || !link->isEmpty());
     QString error;
-    const auto answer = DebridHttp::jsonObject(body, &error);
+    const auto answer = Http::jsonObject(body, &error);
     if (!answer)
         return 0;
     const OffcloudUploadResult upload = OffcloudAnswers::uploadResult(*answer);

@@ -2,7 +2,7 @@
 #include "fuzz_input.h"
 
 #include "models/app_version.h"
-#include "services/pocketbase/record_model.h"
+#include "models/record_model.h"
 
 #include <stdexcept>
 
