@@ -206,13 +206,20 @@ private:
             qWarning() << "no dialog on show:" << dialogContent << (dialogContent ? dialogContent->isVisible() : false);
             return nullptr;
         }
-        QTest::qWait(250);
-        const auto dialogs = currentPage()->findChildren<QObject *>(QStringLiteral("addTorrentModal"));
-        for (QObject *dialog : dialogs)
-            if (dialog->property("opened").toBool())
-                return dialog->property("modalState").value<AddTorrentModalState *>();
-        qWarning() << "dialogs:" << dialogs.size();
-        return nullptr;
+        // The dialog counts as open once its opening transition has ended.
+        QObject *opened = nullptr;
+        const bool open = QTest::qWaitFor([&] {
+            const auto dialogs = currentPage()->findChildren<QObject *>(QStringLiteral("addTorrentModal"));
+            for (QObject *dialog : dialogs)
+                if (dialog->property("opened").toBool())
+                    opened = dialog;
+            return opened != nullptr;
+        }, 5000);
+        if (!open) {
+            qWarning() << "no add-torrent dialog finished opening";
+            return nullptr;
+        }
+        return opened->property("modalState").value<AddTorrentModalState *>();
     }
 
     QQuickItem *snackBar() const { return inPage(QStringLiteral("snackBar")); }

@@ -54,7 +54,12 @@ class SettingsScreenWindowTest : public QObject
     template<typename T = QQuickItem>
     T *item(const char *name) const
     {
-        return m_window->findChild<T *>(QString::fromLatin1(name));
+        // The pages below the settings (the home screen) may hold items of the same name.
+        const auto all = m_window->findChildren<T *>(QString::fromLatin1(name));
+        for (T *candidate : all)
+            if (auto *shown = qobject_cast<QQuickItem *>(candidate); shown && shown->isVisible())
+                return candidate;
+        return all.value(0);
     }
 
     SettingsScreenState *screen() const { return m_window->findChild<SettingsScreenState *>(); }

@@ -70,8 +70,18 @@ class TmdbDetailScreenWindowTest : public QObject
 
     QQuickItem *item(const QString &name) const
     {
-        if (auto *found = m_window->findChild<QQuickItem *>(name))
-            return found;
+        // The pages below this one (the home screen) may hold items of the same name: the shown
+        // page is searched first.
+        if (auto *stack = m_window->findChild<QObject *>(QStringLiteral("navigation")))
+            if (auto *page = stack->property("currentItem").value<QQuickItem *>())
+                if (auto *found = page->findChild<QQuickItem *>(name))
+                    return found;
+        const auto all = m_window->findChildren<QQuickItem *>(name);
+        for (auto *candidate : all)
+            if (candidate->isVisible())
+                return candidate;
+        if (!all.isEmpty())
+            return all.first();
         return findItem(m_window->contentItem(), name);
     }
 
@@ -140,6 +150,8 @@ class TmdbDetailScreenWindowTest : public QObject
                                           Q_ARG(QVariant, tmdbItem)));
         QTRY_VERIFY(screen());
         QTRY_VERIFY_WITH_TIMEOUT(!screen()->loading(), 10000);
+        // The page speaks only once its push has ended (it is the active page).
+        QTRY_VERIFY(!m_window->findChild<QObject *>(QStringLiteral("navigation"))->property("busy").toBool());
     }
 
     QList<RecordModel> myRecords()
