@@ -61,10 +61,7 @@ private Q_SLOTS:
         m_tmdb = std::make_unique<TmdbStandIn>();
         m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
         AppConfig config = AppConfig::current();
-        config.tmdbApiBase = m_tmdb->apiBase();
-        config.tmdbImageBase = m_tmdb->imageBase();
-        config.tmdbApiKey = TmdbStandIn::metadataKey;
-        config.tmdbImageApiKey = TmdbStandIn::artworkKey;
+        m_tmdb->pointAt(config);
         AppConfig::setCurrent(config);
         Timings timings;
         timings.enrichmentPause = std::chrono::milliseconds(0);

@@ -105,10 +105,7 @@ private Q_SLOTS:
         QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
         m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
         AppConfig config = AppConfig::current();
-        config.tmdbApiBase = m_tmdb->apiBase();
-        config.tmdbImageBase = m_tmdb->imageBase();
-        config.tmdbApiKey = TmdbStandIn::metadataKey;
-        config.tmdbImageApiKey = TmdbStandIn::artworkKey;
+        m_tmdb->pointAt(config);
         config.allDebridApiBase = m_allDebrid->apiBase();
         config.allDebridWebBase = m_allDebrid->webBase();
         config.offcloudApiBase = m_offcloud->apiBase();

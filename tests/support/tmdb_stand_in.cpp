@@ -310,3 +310,11 @@ StandInResponse TmdbStandIn::answer(const QString &path, const RecordedRequest &
         return tmdbError(404, 34, "The resource you requested could not be found.");
     return StandInResponse::json(QJsonDocument(*found).toJson(QJsonDocument::Compact));
 }
+
+void TmdbStandIn::pointAt(AppConfig &config) const
+{
+    config.tmdbApiBase = apiBase();
+    config.tmdbImageBase = imageBase();
+    config.tmdbApiKey = metadataKey;
+    config.tmdbImageApiKey = artworkKey;
+}

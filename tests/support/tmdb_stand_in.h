@@ -2,6 +2,8 @@
 
 #include "stand_in_server.h"
 
+#include "app/app_config.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -23,6 +25,8 @@ public:
     explicit TmdbStandIn(QObject *parent = nullptr);
 
     QUrl apiBase() const;   // what the program takes as its TMDb API base
+    // Points `config` at this stand-in: its API and image bases and its two keys.
+    void pointAt(AppConfig &config) const;
     QUrl imageBase() const; // what the program takes as its image host
 
     // Every request whose path begins with `pathPrefix` (below /3) fails that way from now on.

@@ -234,10 +234,7 @@ private Q_SLOTS:
         m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferences.path());
         AppConfig config = AppConfig::current();
-        config.tmdbApiBase = m_tmdb->apiBase();
-        config.tmdbImageBase = m_tmdb->imageBase();
-        config.tmdbApiKey = TmdbStandIn::metadataKey;
-        config.tmdbImageApiKey = TmdbStandIn::artworkKey;
+        m_tmdb->pointAt(config);
         config.appVersion = QStringLiteral("1.0.0");
         config.fallbackVersion = QStringLiteral("1.0.0");
         config.downloadWindows = QUrl(QStringLiteral("https://downloads.zerlith.test/zerlith-windows.zip"));

@@ -203,10 +203,7 @@ private Q_SLOTS:
         m_clipLink = m_clips->addPath(QStringLiteral("/cloud/download/77aa/Fixture.Movie.mkv")).toString();
 
         AppConfig config = AppConfig::current();
-        config.tmdbApiBase = m_tmdb->apiBase();
-        config.tmdbImageBase = m_tmdb->imageBase();
-        config.tmdbApiKey = TmdbStandIn::metadataKey;
-        config.tmdbImageApiKey = TmdbStandIn::artworkKey;
+        m_tmdb->pointAt(config);
         config.allDebridApiBase = m_allDebrid->apiBase();
         config.allDebridWebBase = m_allDebrid->webBase();
         // The clip server stands for Offcloud's file host: its links play as stored.

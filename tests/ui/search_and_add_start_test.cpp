@@ -42,10 +42,7 @@ private Q_SLOTS:
         QVERIFY2(m_backend.start(), qPrintable(m_backend.error()));
         m_backend.serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
         AppConfig config = AppConfig::current();
-        config.tmdbApiBase = m_tmdb.apiBase();
-        config.tmdbImageBase = m_tmdb.imageBase();
-        config.tmdbApiKey = TmdbStandIn::metadataKey;
-        config.tmdbImageApiKey = TmdbStandIn::artworkKey;
+        m_tmdb.pointAt(config);
         AppConfig::setCurrent(config);
     }
 

@@ -37,10 +37,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         backend.serveTheProgram(dir.filePath(QStringLiteral("prefs.ini")));
         AppConfig config = AppConfig::current();
-        config.tmdbApiBase = tmdb.apiBase();
-        config.tmdbImageBase = tmdb.imageBase();
-        config.tmdbApiKey = TmdbStandIn::metadataKey;
-        config.tmdbImageApiKey = TmdbStandIn::artworkKey;
+        tmdb.pointAt(config);
         config.allDebridApiBase = allDebrid.apiBase();
         config.allDebridWebBase = allDebrid.webBase();
         AppConfig::setCurrent(config);
