@@ -83,22 +83,22 @@ inline QString ms(const Samples &samples)
 // from the medians.
 // A row without a goal of its own gives "-" as `met`.
 inline void result(const QString &figure, const QString &ours, const QString &baseline, const QString &ratio,
-                   const QString &goal, const char *met)
+    const QString &goal, const char *met)
 {
     std::printf("BENCH|%s|%s|%s|%s|%s|%s\n", qPrintable(figure), qPrintable(ours), qPrintable(baseline),
-                qPrintable(ratio), qPrintable(goal), met);
+        qPrintable(ratio), qPrintable(goal), met);
     std::fflush(stdout);
 }
 
 inline void ratioResult(const QString &figure, const Samples &ours, const Samples &baseline, double goalRatio,
-                        const QString &extraGoal = {}, bool extraMet = true)
+    const QString &extraGoal = {}, bool extraMet = true)
 {
     const double ratio = ours.median() / baseline.median();
     QString goal = QStringLiteral("<= %1x").arg(goalRatio, 0, 'f', 1);
     if (!extraGoal.isEmpty())
         goal += QStringLiteral(", ") + extraGoal;
     result(figure, ms(ours), ms(baseline), QStringLiteral("%1").arg(ratio, 0, 'f', 2), goal,
-           ratio <= goalRatio && extraMet ? "met" : "missed");
+        ratio <= goalRatio && extraMet ? "met" : "missed");
 }
 
 } // namespace Bench

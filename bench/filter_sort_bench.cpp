@@ -25,7 +25,9 @@ QList<Media> library(int count)
         const bool episode = i % 10 == 9;
         QString imdb = QStringLiteral("tt%1").arg(next() % 10000000, 7, 10, QLatin1Char('0'));
         if (episode)
-            imdb += QStringLiteral("-S%1E%2").arg(1 + i % 5, 2, 10, QLatin1Char('0')).arg(1 + i % 12, 2, 10, QLatin1Char('0'));
+            imdb += QStringLiteral("-S%1E%2")
+                        .arg(1 + i % 5, 2, 10, QLatin1Char('0'))
+                        .arg(1 + i % 12, 2, 10, QLatin1Char('0'));
         Media::Fields f;
         f.id = QStringLiteral("r%1").arg(i, 14, 10, QLatin1Char('0'));
         f.title = QStringLiteral("Title %1 %2").arg(next() % 100000).arg(i);
@@ -88,7 +90,7 @@ int main(int argc, char *argv[])
     }
 
     const QString sorts[] = {QStringLiteral("-created"), QStringLiteral("created"), QStringLiteral("title"),
-                             QStringLiteral("-title"), QStringLiteral("year"), QStringLiteral("-year")};
+        QStringLiteral("-title"), QStringLiteral("year"), QStringLiteral("-year")};
     for (const auto &sort : sorts) {
         MediaFilters filters;
         filters.sortBy = sort;
@@ -115,7 +117,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         Bench::ratioResult(QStringLiteral("filter and sort, %1").arg(sort), ours, baseline, 2.0,
-                           QStringLiteral("< 5 ms"), ours.median() < 5.0);
+            QStringLiteral("< 5 ms"), ours.median() < 5.0);
     }
     return 0;
 }

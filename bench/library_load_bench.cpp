@@ -30,7 +30,7 @@ std::optional<double> loadOnce(int expected, QList<QUrl> *pages)
     QMetaObject::Connection recording;
     if (pages) {
         recording = QObject::connect(network, &QNetworkAccessManager::finished, network,
-                                     [pages](QNetworkReply *reply) { pages->append(reply->url()); });
+            [pages](QNetworkReply *reply) { pages->append(reply->url()); });
     }
     ProviderContainer scope;
     QElapsedTimer timer;
@@ -49,7 +49,8 @@ std::optional<double> loadOnce(int expected, QList<QUrl> *pages)
 // curl reads the addresses from its standard input, so that the token stays off its command line.
 std::optional<double> curlOnce(const QList<QUrl> &pages, const QString &token)
 {
-    QByteArray config = "silent\nfail\nheader = \"Accept: application/json\"\nheader = \"Authorization: " + token.toUtf8() + "\"\n";
+    QByteArray config
+        = "silent\nfail\nheader = \"Accept: application/json\"\nheader = \"Authorization: " + token.toUtf8() + "\"\n";
     for (const QUrl &page : pages)
         config += "url = \"" + page.toEncoded() + "\"\noutput = \"/dev/null\"\n";
     QProcess curl;
@@ -71,7 +72,8 @@ bool signIn(const PocketBaseFixture::TestUser &user)
     pb.authStore().clear();
     bool done = false;
     bool ok = false;
-    auto task = [](PocketBaseClient *client, QString email, QString password, bool *done, bool *ok) -> QCoro::Task<void> {
+    auto task
+        = [](PocketBaseClient *client, QString email, QString password, bool *done, bool *ok) -> QCoro::Task<void> {
         try {
             co_await client->collection(QStringLiteral("users")).authWithPassword(email, password);
             *ok = true;
@@ -124,12 +126,13 @@ int main(int argc, char *argv[])
             ours.add(*our);
             baseline.add(*theirs);
         }
-        const QString figure = QStringLiteral("library load, %1 records (%2 pages)").arg(library.size).arg(library.pages.size());
+        const QString figure
+            = QStringLiteral("library load, %1 records (%2 pages)").arg(library.size).arg(library.pages.size());
         if (library.size == 2000)
             Bench::ratioResult(figure, ours, baseline, 1.5);
         else
             Bench::result(figure, Bench::ms(ours), Bench::ms(baseline),
-                          QString::number(ours.median() / baseline.median(), 'f', 2), QStringLiteral("-"), "-");
+                QString::number(ours.median() / baseline.median(), 'f', 2), QStringLiteral("-"), "-");
     }
     return 0;
 }

@@ -21,8 +21,10 @@ QJsonObject record(const QString &owner, int i)
         {QStringLiteral("director"), QStringLiteral("Some Director")},
         {QStringLiteral("actors"), QStringLiteral("Actor One, Actor Two, Actor Three")},
         {QStringLiteral("poster_path"), QStringLiteral("/poster") + n + QStringLiteral(".jpg")},
-        {QStringLiteral("poster_image"), QStringLiteral("https://image.example/t/p/w500/poster") + n + QStringLiteral(".jpg")},
-        {QStringLiteral("overview"), QStringLiteral("An overview of a few sentences that tells what the title is about. ").repeated(3)},
+        {QStringLiteral("poster_image"),
+            QStringLiteral("https://image.example/t/p/w500/poster") + n + QStringLiteral(".jpg")},
+        {QStringLiteral("overview"),
+            QStringLiteral("An overview of a few sentences that tells what the title is about. ").repeated(3)},
         {QStringLiteral("imdb_rating"), (i % 100) / 10.0},
         {QStringLiteral("runtime"), QStringLiteral("120 min")},
         {QStringLiteral("status"), QStringLiteral("ready")},
@@ -33,13 +35,16 @@ QJsonObject record(const QString &owner, int i)
         {QStringLiteral("type"), series ? QStringLiteral("serie") : QStringLiteral("movie")},
         {QStringLiteral("magnet_link"), QStringLiteral("magnet:?xt=urn:btih:%1").arg(i, 40, 16, QLatin1Char('0'))},
         {QStringLiteral("debrid_service_id"), QStringLiteral("https://files.example/dl/") + n},
-        {QStringLiteral("fanart_background_url"), QStringLiteral("https://image.example/t/p/original/back") + n + QStringLiteral(".jpg")},
-        {QStringLiteral("fanart_logo_url"), QStringLiteral("https://image.example/t/p/w500/logo") + n + QStringLiteral(".png")},
+        {QStringLiteral("fanart_background_url"),
+            QStringLiteral("https://image.example/t/p/original/back") + n + QStringLiteral(".jpg")},
+        {QStringLiteral("fanart_logo_url"),
+            QStringLiteral("https://image.example/t/p/w500/logo") + n + QStringLiteral(".png")},
         {QStringLiteral("tmdb_backdrop_url"), QStringLiteral("/back") + n + QStringLiteral(".jpg")},
     };
 }
 
-QCoro::Task<void> createSome(PocketBaseClient *admin, QString owner, int from, int to, int step, int *done, bool *failed)
+QCoro::Task<void> createSome(
+    PocketBaseClient *admin, QString owner, int from, int to, int step, int *done, bool *failed)
 {
     for (int i = from; i < to; i += step) {
         try {

@@ -68,12 +68,15 @@ int runProgram(int argc, char *argv[])
     if (!AppStartup::start(engine))
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    if (!Bench::waitFor([&] { return window->findChild<QQuickItem *>(QStringLiteral("homeScreen")) != nullptr; }, 60000)) {
+    if (!Bench::waitFor(
+            [&] { return window->findChild<QQuickItem *>(QStringLiteral("homeScreen")) != nullptr; }, 60000)) {
         std::fprintf(stderr, "no home screen\n");
         return 1;
     }
-    auto *library = AppScope::of(window->findChild<QQuickItem *>(QStringLiteral("homeScreen")))->container().read(mediaProvider);
-    if (!Bench::waitFor([&] { return library->state().hasValue() && library->state().value().size() == librarySize; }, 120000)) {
+    auto *library
+        = AppScope::of(window->findChild<QQuickItem *>(QStringLiteral("homeScreen")))->container().read(mediaProvider);
+    if (!Bench::waitFor(
+            [&] { return library->state().hasValue() && library->state().value().size() == librarySize; }, 120000)) {
         std::fprintf(stderr, "the library did not load\n");
         return 1;
     }
@@ -85,7 +88,8 @@ int runProgram(int argc, char *argv[])
     return QGuiApplication::exec();
 }
 
-std::optional<double> measure(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+std::optional<double> measure(
+    const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -97,7 +101,8 @@ std::optional<double> measure(const QString &program, const QStringList &argumen
         return std::nullopt;
     }
     bool ok = false;
-    const double mb = QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last().toDouble(&ok);
+    const double mb
+        = QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last().toDouble(&ok);
     return ok ? std::optional<double>(mb) : std::nullopt;
 }
 
@@ -137,7 +142,8 @@ int main(int argc, char *argv[])
     Bench::Samples ours;
     Bench::Samples baseline;
     for (int i = 0; i < runs; ++i) {
-        const auto our = measure(QCoreApplication::applicationFilePath(), {QStringLiteral("program")}, programEnvironment);
+        const auto our
+            = measure(QCoreApplication::applicationFilePath(), {QStringLiteral("program")}, programEnvironment);
         const auto bare = measure(QStringLiteral(ZERLITH_BARE_WINDOW), {QStringLiteral("rss")}, environment);
         if (!our || !bare) {
             std::fprintf(stderr, "run %d: %s gave no figure\n", i + 1, our ? "the bare window" : "the program");
@@ -148,6 +154,6 @@ int main(int argc, char *argv[])
     }
     const double more = ours.median() - baseline.median();
     Bench::result(QStringLiteral("memory at home, %1 titles").arg(librarySize), mb(ours), mb(baseline),
-                  QStringLiteral("+%1 MB").arg(more, 0, 'f', 1), QStringLiteral("<= +80 MB"), more <= 80 ? "met" : "missed");
+        QStringLiteral("+%1 MB").arg(more, 0, 'f', 1), QStringLiteral("<= +80 MB"), more <= 80 ? "met" : "missed");
     return 0;
 }

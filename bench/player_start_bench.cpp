@@ -92,17 +92,17 @@ std::optional<double> measureMpv(const QString &url)
     mpv.setProcessChannelMode(QProcess::MergedChannels);
     mpv.start(QStringLiteral("mpv"),
         {QStringLiteral("--no-config"), QStringLiteral("--ytdl=no"), QStringLiteral("--load-scripts=no"),
-            QStringLiteral("--hwdec=auto-safe"), QStringLiteral("--audio-fallback-to-null=yes"), QStringLiteral("--vo=gpu"),
-            QStringLiteral("--gpu-sw=yes"), QStringLiteral("--force-window=immediate"), QStringLiteral("--frames=3"),
-            QStringLiteral("--msg-time"),
-            QStringLiteral("--msg-level=all=v"), QStringLiteral("--user-agent=Zerlith/1.0"), url});
+            QStringLiteral("--hwdec=auto-safe"), QStringLiteral("--audio-fallback-to-null=yes"),
+            QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-sw=yes"), QStringLiteral("--force-window=immediate"),
+            QStringLiteral("--frames=3"), QStringLiteral("--msg-time"), QStringLiteral("--msg-level=all=v"),
+            QStringLiteral("--user-agent=Zerlith/1.0"), url});
     if (!mpv.waitForFinished(30000))
         return std::nullopt;
     const QString log = QString::fromUtf8(mpv.readAll());
-    static const QRegularExpression opening(QStringLiteral("^\\[\\s*([0-9.]+)\\]\\s*\\[ffmpeg\\] Opening "),
-        QRegularExpression::MultilineOption);
-    static const QRegularExpression shown(QStringLiteral("^\\[\\s*([0-9.]+)\\]\\s*\\[cplayer\\] first video frame"),
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression opening(
+        QStringLiteral("^\\[\\s*([0-9.]+)\\]\\s*\\[ffmpeg\\] Opening "), QRegularExpression::MultilineOption);
+    static const QRegularExpression shown(
+        QStringLiteral("^\\[\\s*([0-9.]+)\\]\\s*\\[cplayer\\] first video frame"), QRegularExpression::MultilineOption);
     const auto start = opening.match(log);
     const auto first = shown.match(log);
     if (!start.hasMatch() || !first.hasMatch()) {

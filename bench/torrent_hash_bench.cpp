@@ -24,8 +24,8 @@ QByteArray torrent(qsizetype size)
     QByteArray files = "l";
     for (int i = 0; i < 4000; ++i) {
         files += "d6:lengthi" + QByteArray::number(1000000 + i * 37) + "e4:pathl"
-            + bencodedText("Season " + QByteArray::number(i / 100)) + bencodedText("file-" + QByteArray::number(i) + ".mkv")
-            + "ee";
+            + bencodedText("Season " + QByteArray::number(i / 100))
+            + bencodedText("file-" + QByteArray::number(i) + ".mkv") + "ee";
     }
     files += 'e';
     const QByteArray head = "d8:announce" + bencodedText("http://tracker.example/announce") + "7:comment"

@@ -45,11 +45,14 @@ bool start(QQmlApplicationEngine &engine)
     // Once the first frame is shown: the players, and the pages the shell opens later.
     // frameSwapped comes from the render thread; this runs on this one.
     auto *firstFrame = new QObject(window);
-    QObject::connect(window, &QQuickWindow::frameSwapped, firstFrame, [firstFrame, window] {
-        MediaKitUtils::releasePlayers();
-        QMetaObject::invokeMethod(window, "preparePages");
-        firstFrame->deleteLater();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, firstFrame,
+        [firstFrame, window] {
+            MediaKitUtils::releasePlayers();
+            QMetaObject::invokeMethod(window, "preparePages");
+            firstFrame->deleteLater();
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

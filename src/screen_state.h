@@ -15,7 +15,7 @@ class ScreenState : public QObject, public QQmlParserStatus
 public:
     explicit ScreenState(QObject *parent = nullptr);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
 protected:

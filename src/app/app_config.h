@@ -13,7 +13,7 @@ struct AppConfig {
     QUrl backendUrl;
 
     QUrl tmdbApiBase;
-    QString tmdbApiKey;      // metadata requests
+    QString tmdbApiKey; // metadata requests
     QString tmdbImageApiKey; // artwork requests
     QUrl tmdbImageBase;
 
@@ -21,7 +21,7 @@ struct AppConfig {
     QUrl allDebridWebBase;
     QUrl offcloudApiBase;
     QUrl offcloudWebBase;
-    QString offcloudLinkMarker;      // a link holding it is played as stored
+    QString offcloudLinkMarker; // a link holding it is played as stored
     QString allDebridFileLinkMarker; // a link holding it is unlocked before playing
 
     QUrl productSite;

@@ -55,7 +55,8 @@ AppVersion AppVersion::fromRecord(const RecordModel &record)
     version.isAvailable = record.getBoolValue(QStringLiteral("is_available"));
 
     const auto buildNumber = decimalInteger(record.getStringValue(QStringLiteral("build_number")));
-    if (!buildNumber || *buildNumber < std::numeric_limits<int>::min() || *buildNumber > std::numeric_limits<int>::max())
+    if (!buildNumber || *buildNumber < std::numeric_limits<int>::min()
+        || *buildNumber > std::numeric_limits<int>::max())
         throw VersionFormatError("the version record " + version.id.toStdString() + " has no readable build number");
     version.buildNumber = static_cast<int>(*buildNumber);
 

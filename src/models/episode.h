@@ -57,7 +57,8 @@ public:
     JsonEntries toJsonEntries() const;
     QJsonObject toJson() const;
 
-    template <typename Change> Episode copyWith(Change &&change) const
+    template<typename Change>
+    Episode copyWith(Change &&change) const
     {
         Fields fields = m_fields;
         std::forward<Change>(change)(fields);

@@ -174,4 +174,3 @@ std::optional<QString> Media::bestBackgroundUrl() const
         return d->fields.fanartBackgroundUrl;
     return d->fields.posterImage;
 }
-

@@ -69,7 +69,8 @@ public:
     QJsonObject toJson() const;
 
     // A copy changed by `change`, which receives the copy's fields.
-    template <typename Change> Media copyWith(Change &&change) const
+    template<typename Change>
+    Media copyWith(Change &&change) const
     {
         Fields fields = d->fields;
         std::forward<Change>(change)(fields);

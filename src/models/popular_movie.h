@@ -5,9 +5,9 @@
 
 // One title of the login screen's carousel.
 struct PopularMovie {
-    int id = 0;          // the TMDb id, carried along
+    int id = 0; // the TMDb id, carried along
     QString title;
-    QString posterPath;  // a TMDb image path beginning with "/"
+    QString posterPath; // a TMDb image path beginning with "/"
 
     // The full-size poster on the configured TMDb image host.
     QString posterUrl() const;

@@ -46,7 +46,8 @@ public:
     static QString derivedId(const QString &seriesId, int seasonNumber);
     static QString derivedTitle(int seasonNumber);
 
-    template <typename Change> Season copyWith(Change &&change) const
+    template<typename Change>
+    Season copyWith(Change &&change) const
     {
         Fields fields = m_fields;
         std::forward<Change>(change)(fields);

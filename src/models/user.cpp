@@ -26,8 +26,6 @@ User User::fromJson(const QJsonObject &json)
 
 QJsonObject User::toJson() const
 {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("name"), name},
-                       {QStringLiteral("email"), email},
-                       {QStringLiteral("avatar"), avatar ? QJsonValue(*avatar) : QJsonValue()}};
+    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("email"), email},
+        {QStringLiteral("avatar"), avatar ? QJsonValue(*avatar) : QJsonValue()}};
 }

@@ -8,11 +8,11 @@
 
 ZERLITH_LOGGER(lcAuth, "auth")
 
-const Provider<AuthNotifier> authProvider(QStringLiteral("authProvider"),
-                                          [](ProviderRef ref) { return new AuthNotifier(std::move(ref)); });
+const Provider<AuthNotifier> authProvider(
+    QStringLiteral("authProvider"), [](ProviderRef ref) { return new AuthNotifier(std::move(ref)); });
 
-const Provider<LoginErrorNotifier> loginErrorProvider(QStringLiteral("loginErrorProvider"),
-                                                      [](ProviderRef) { return new LoginErrorNotifier(); });
+const Provider<LoginErrorNotifier> loginErrorProvider(
+    QStringLiteral("loginErrorProvider"), [](ProviderRef) { return new LoginErrorNotifier(); });
 
 AuthException::AuthException(QString code)
     : m_code(std::move(code))
@@ -88,18 +88,17 @@ QCoro::Task<void> AuthNotifier::rememberCredentials(QString email, QString passw
 }
 
 QCoro::Task<void> AuthNotifier::registerUser(QString email, QString password, QString name,
-                                             std::optional<QString> alldebridKey, std::optional<QString> offcloudKey,
-                                             std::optional<QString> selectedDebridService)
+    std::optional<QString> alldebridKey, std::optional<QString> offcloudKey,
+    std::optional<QString> selectedDebridService)
 {
     QPointer<AuthNotifier> self(this);
-    qCDebug(lcAuth).noquote() << "🔧 registering with debrid service" << selectedDebridService.value_or(QStringLiteral("(none)"));
+    qCDebug(lcAuth).noquote() << "🔧 registering with debrid service"
+                              << selectedDebridService.value_or(QStringLiteral("(none)"));
     auto &pb = PocketBaseService::instance().pb();
     try {
-        const QJsonObject account{{QStringLiteral("email"), email},
-                                  {QStringLiteral("password"), password},
-                                  {QStringLiteral("passwordConfirm"), password},
-                                  {QStringLiteral("name"), name},
-                                  {QStringLiteral("emailVisibility"), true}};
+        const QJsonObject account{{QStringLiteral("email"), email}, {QStringLiteral("password"), password},
+            {QStringLiteral("passwordConfirm"), password}, {QStringLiteral("name"), name},
+            {QStringLiteral("emailVisibility"), true}};
         const auto record = co_await pb.collection(QStringLiteral("users")).create(account);
         qCInfo(lcAuth).noquote() << "✅ account created:" << record.id();
         co_await pb.collection(QStringLiteral("users")).authWithPassword(email, password);
@@ -138,7 +137,8 @@ QCoro::Task<void> AuthNotifier::saveSettingsField(QString field, QString value)
             const QJsonObject change{{field, value}};
             co_await pb.collection(QStringLiteral("settings")).update(found.items.first().id(), change);
         } else {
-            const QJsonObject record{{field, value}, {QStringLiteral("owner"), userId}, {QStringLiteral("maintenance_mode"), false}};
+            const QJsonObject record{
+                {field, value}, {QStringLiteral("owner"), userId}, {QStringLiteral("maintenance_mode"), false}};
             co_await pb.collection(QStringLiteral("settings")).create(record);
         }
         qCDebug(lcAuth).noquote() << "✅ saved" << field;

@@ -36,8 +36,7 @@ public:
     QCoro::Task<void> login(QString email, QString password);
     // Raises the failure of the account creation or of the sign-in after putting it in the state.
     QCoro::Task<void> registerUser(QString email, QString password, QString name, std::optional<QString> alldebridKey,
-                                   std::optional<QString> offcloudKey = std::nullopt,
-                                   std::optional<QString> selectedDebridService = std::nullopt);
+        std::optional<QString> offcloudKey = std::nullopt, std::optional<QString> selectedDebridService = std::nullopt);
     void logout();
 
     // The sign-in code of an error's text form.

@@ -8,8 +8,8 @@
 
 ZERLITH_LOGGER(lcLocale, "locale")
 
-const Provider<LocaleNotifier> localeProvider(QStringLiteral("localeProvider"),
-                                              [](ProviderRef) { return new LocaleNotifier(); });
+const Provider<LocaleNotifier> localeProvider(
+    QStringLiteral("localeProvider"), [](ProviderRef) { return new LocaleNotifier(); });
 
 LocaleNotifier::LocaleNotifier()
     : StateNotifier(std::nullopt)

@@ -13,9 +13,9 @@
 
 ZERLITH_LOGGER(lcLibrary, "library")
 
-const Provider<MediaNotifier> mediaProvider(QStringLiteral("mediaProvider"),
-                                            [](ProviderRef ref) { return new MediaNotifier(std::move(ref)); },
-                                            ProviderOptions{false, true});
+const Provider<MediaNotifier> mediaProvider(
+    QStringLiteral("mediaProvider"), [](ProviderRef ref) { return new MediaNotifier(std::move(ref)); },
+    ProviderOptions{false, true});
 
 namespace {
 
@@ -108,7 +108,7 @@ QCoro::Task<QString> MediaNotifier::addMedia(Media media, std::optional<QString>
             if (!file.open(QIODevice::ReadOnly))
                 throw std::runtime_error("the torrent file could not be read");
             files.append(FilePart{QStringLiteral("torrent_file"), bareFileName(*torrentFile), file.readAll(),
-                                  QStringLiteral("application/x-bittorrent")});
+                QStringLiteral("application/x-bittorrent")});
         }
         const auto created = co_await m_pb.collection(QStringLiteral("media")).create(fields, files);
         qCInfo(lcLibrary).noquote() << "✅ record created:" << created.id();
@@ -122,7 +122,8 @@ QCoro::Task<QString> MediaNotifier::addMedia(Media media, std::optional<QString>
     }
 }
 
-QCoro::Task<void> MediaNotifier::updateMediaStatus(QString id, std::optional<bool> favorite, std::optional<bool> watchlist)
+QCoro::Task<void> MediaNotifier::updateMediaStatus(
+    QString id, std::optional<bool> favorite, std::optional<bool> watchlist)
 {
     QPointer<MediaNotifier> self(this);
     QJsonObject body;
@@ -163,8 +164,8 @@ namespace {
 // Puts the shown records of `all` (at `shown`) in the order of their keys, equal keys in their
 // order in `all`: the sort a stable sort by the key gives, on a table of keys.
 template<typename Key, typename KeyOf, typename Compare>
-QList<Media> sortedBy(const QList<Media> &all, const std::vector<qsizetype> &shown, KeyOf keyOf, Compare compare,
-                      bool descending)
+QList<Media> sortedBy(
+    const QList<Media> &all, const std::vector<qsizetype> &shown, KeyOf keyOf, Compare compare, bool descending)
 {
     // A full list holds at most 100,000 records, so an int index will do (and keeps entries small).
     struct Entry {
@@ -224,7 +225,8 @@ QList<Media> MediaNotifier::applyFiltersAndSort(const QList<Media> &all, const M
     }
     const bool descending = key != QLatin1String("created");
     // Valid times compare as their instants; should any be invalid, compare the times themselves.
-    const bool allValid = std::all_of(shown.begin(), shown.end(), [&](qsizetype i) { return all.at(i).created().isValid(); });
+    const bool allValid
+        = std::all_of(shown.begin(), shown.end(), [&](qsizetype i) { return all.at(i).created().isValid(); });
     if (allValid) {
         return sortedBy<qint64>(
             all, shown, [](const Media &m) { return m.created().toMSecsSinceEpoch(); }, threeWay<qint64>, descending);

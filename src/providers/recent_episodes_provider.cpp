@@ -17,11 +17,10 @@ QCoro::Task<QList<Media>> recentEpisodes(QString type)
     const QString owner = pb.authStore().model().id();
     try {
         ListOptions options;
-        options.filter = pbFilter(QStringLiteral("owner = {:owner} && type = {:type} && imdb_id ~ {:season} && imdb_id ~ {:episode}"),
-                                  {{QStringLiteral("owner"), owner},
-                                   {QStringLiteral("type"), type},
-                                   {QStringLiteral("season"), QStringLiteral("S")},
-                                   {QStringLiteral("episode"), QStringLiteral("E")}});
+        options.filter = pbFilter(
+            QStringLiteral("owner = {:owner} && type = {:type} && imdb_id ~ {:season} && imdb_id ~ {:episode}"),
+            {{QStringLiteral("owner"), owner}, {QStringLiteral("type"), type},
+                {QStringLiteral("season"), QStringLiteral("S")}, {QStringLiteral("episode"), QStringLiteral("E")}});
         options.sort = QStringLiteral("-created");
         const auto records = co_await pb.collection(QStringLiteral("media")).getFullList(500, options);
         QList<Media> newest;
@@ -54,7 +53,9 @@ const ProviderOptions perUser{false, true};
 } // namespace
 
 const Provider<RecentEpisodesHolder> recentSeriesEpisodesProvider(
-    QStringLiteral("recentSeriesEpisodesProvider"), [](ProviderRef ref) { return new RecentEpisodesHolder(std::move(ref), &recentSeries); }, perUser);
+    QStringLiteral("recentSeriesEpisodesProvider"),
+    [](ProviderRef ref) { return new RecentEpisodesHolder(std::move(ref), &recentSeries); }, perUser);
 
 const Provider<RecentEpisodesHolder> recentAnimeEpisodesProvider(
-    QStringLiteral("recentAnimeEpisodesProvider"), [](ProviderRef ref) { return new RecentEpisodesHolder(std::move(ref), &recentAnime); }, perUser);
+    QStringLiteral("recentAnimeEpisodesProvider"),
+    [](ProviderRef ref) { return new RecentEpisodesHolder(std::move(ref), &recentAnime); }, perUser);

@@ -9,9 +9,9 @@
 
 ZERLITH_LOGGER(lcSearch, "search")
 
-const Provider<SearchNotifier> searchProvider(QStringLiteral("searchProvider"),
-                                              [](ProviderRef ref) { return new SearchNotifier(std::move(ref)); },
-                                              ProviderOptions{false, true});
+const Provider<SearchNotifier> searchProvider(
+    QStringLiteral("searchProvider"), [](ProviderRef ref) { return new SearchNotifier(std::move(ref)); },
+    ProviderOptions{false, true});
 
 namespace {
 
@@ -35,7 +35,8 @@ QList<SearchResult> tmdbResults(const QList<QJsonObject> &items)
         for (const auto &item : items)
             results.append(SearchResult::fromTmdb(item));
     } catch (...) {
-        qCCritical(lcSearch).noquote() << "❌ TMDb results could not be read:" << SearchState::textOf(std::current_exception());
+        qCCritical(lcSearch).noquote() << "❌ TMDb results could not be read:"
+                                       << SearchState::textOf(std::current_exception());
         results.clear();
     }
     return results;
@@ -85,7 +86,7 @@ QCoro::Task<void> SearchNotifier::search(QString query)
             QList<SearchResult> fromTmdb = tmdbResults(items);
             const auto inLibrary = [&results](const SearchResult &candidate) {
                 return std::any_of(results.cbegin(), results.cend(),
-                                   [&candidate](const SearchResult &match) { return areResultsSimilar(candidate, match); });
+                    [&candidate](const SearchResult &match) { return areResultsSimilar(candidate, match); });
             };
             fromTmdb.removeIf(inLibrary);
             std::stable_sort(fromTmdb.begin(), fromTmdb.end(), &newerYear);

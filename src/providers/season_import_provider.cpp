@@ -34,7 +34,8 @@ const FamilyProvider<AddTorrentNotifier, AddTorrentParams> addTorrentStateProvid
     [](const AddTorrentParams &params) { return QStringLiteral("#") + QString::number(params.identity()); },
     ProviderOptions{false, true});
 
-AddTorrentParams::AddTorrentParams(QString seriesId, int seasonNumber, QString seriesTitle, std::optional<QString> tmdbId)
+AddTorrentParams::AddTorrentParams(
+    QString seriesId, int seasonNumber, QString seriesTitle, std::optional<QString> tmdbId)
     : m_seriesId(std::move(seriesId))
     , m_seasonNumber(seasonNumber)
     , m_seriesTitle(std::move(seriesTitle))
@@ -44,7 +45,7 @@ AddTorrentParams::AddTorrentParams(QString seriesId, int seasonNumber, QString s
 }
 
 AddTorrentState AddTorrentState::copyWith(bool loading, std::optional<int> updated, std::optional<QString> errorText,
-                                          std::optional<bool> success, std::optional<QString> message) const
+    std::optional<bool> success, std::optional<QString> message) const
 {
     AddTorrentState copy = *this;
     copy.isLoading = loading;
@@ -75,7 +76,8 @@ QCoro::Task<void> AddTorrentNotifier::addTorrentFile(PickedFile file)
     co_await run(std::nullopt, std::move(file), QStringLiteral("Erreur inconnue lors de l'ajout du fichier torrent"));
 }
 
-QCoro::Task<void> AddTorrentNotifier::run(std::optional<QString> magnet, std::optional<PickedFile> file, QString unknownError)
+QCoro::Task<void> AddTorrentNotifier::run(
+    std::optional<QString> magnet, std::optional<PickedFile> file, QString unknownError)
 {
     QPointer<AddTorrentNotifier> self(this);
     SeasonTorrentService *service = m_service;
@@ -85,8 +87,8 @@ QCoro::Task<void> AddTorrentNotifier::run(std::optional<QString> magnet, std::op
     std::optional<TorrentAdditionResult> result;
     std::exception_ptr failure;
     try {
-        result = co_await service->addTorrentToSeason(params.seasonNumber(), params.seriesId(), params.tmdbId(),
-                                                      std::move(magnet), std::move(file));
+        result = co_await service->addTorrentToSeason(
+            params.seasonNumber(), params.seriesId(), params.tmdbId(), std::move(magnet), std::move(file));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -99,8 +101,8 @@ QCoro::Task<void> AddTorrentNotifier::run(std::optional<QString> magnet, std::op
         co_return;
     }
     if (result->success) {
-        self->setState(self->state().copyWith(false, result->episodesAdded, std::nullopt, true,
-                                              successText(result->episodesAdded, result->torrentName)));
+        self->setState(self->state().copyWith(
+            false, result->episodesAdded, std::nullopt, true, successText(result->episodesAdded, result->torrentName)));
         co_return;
     }
     self->setState(self->state().copyWith(false, std::nullopt, result->error.value_or(unknownError)));

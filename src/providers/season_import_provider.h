@@ -14,7 +14,8 @@
 class AddTorrentParams
 {
 public:
-    AddTorrentParams(QString seriesId, int seasonNumber, QString seriesTitle, std::optional<QString> tmdbId = std::nullopt);
+    AddTorrentParams(
+        QString seriesId, int seasonNumber, QString seriesTitle, std::optional<QString> tmdbId = std::nullopt);
 
     const QString &seriesId() const { return m_seriesId; }
     int seasonNumber() const { return m_seasonNumber; }
@@ -41,8 +42,8 @@ struct AddTorrentState {
 
     // Each value left out keeps the current one.
     AddTorrentState copyWith(bool loading, std::optional<int> episodesUpdated = std::nullopt,
-                             std::optional<QString> error = std::nullopt, std::optional<bool> isSuccess = std::nullopt,
-                             std::optional<QString> successMessage = std::nullopt) const;
+        std::optional<QString> error = std::nullopt, std::optional<bool> isSuccess = std::nullopt,
+        std::optional<QString> successMessage = std::nullopt) const;
 
     bool operator==(const AddTorrentState &) const = default;
 };

@@ -46,8 +46,8 @@ const FamilyProvider<SeasonsHolder, QString> seasonsProvider(
 
 const FamilyProvider<EpisodesHolder, QString> episodesProvider(
     QStringLiteral("episodesProvider"),
-    [](ProviderRef ref, const QString &id) { return new EpisodesHolder(std::move(ref), id, &computeEpisodes); }, &itself,
-    perUser);
+    [](ProviderRef ref, const QString &id) { return new EpisodesHolder(std::move(ref), id, &computeEpisodes); },
+    &itself, perUser);
 
 const FamilyProvider<WatchStatsHolder, QString> seriesWatchStatsProvider(
     QStringLiteral("seriesWatchStatsProvider"),

@@ -6,9 +6,9 @@
 
 ZERLITH_LOGGER(lcSettings, "settings")
 
-const Provider<SettingsNotifier> settingsProvider(QStringLiteral("settingsProvider"),
-                                                  [](ProviderRef) { return new SettingsNotifier(); },
-                                                  ProviderOptions{false, true});
+const Provider<SettingsNotifier> settingsProvider(
+    QStringLiteral("settingsProvider"), [](ProviderRef) { return new SettingsNotifier(); },
+    ProviderOptions{false, true});
 
 namespace {
 
@@ -38,7 +38,8 @@ QCoro::Task<void> SettingsNotifier::loadSettings()
     try {
         ListOptions options;
         options.filter = pbFilter(QStringLiteral("owner = {:owner}"), {{QStringLiteral("owner"), userId}});
-        const ResultList found = co_await PocketBaseService::instance().pb().collection(settingsCollection).getList(1, 1, options);
+        const ResultList found
+            = co_await PocketBaseService::instance().pb().collection(settingsCollection).getList(1, 1, options);
         if (!stillActive(self))
             co_return;
         std::optional<Settings> settings;
@@ -47,7 +48,8 @@ QCoro::Task<void> SettingsNotifier::loadSettings()
         qCDebug(lcSettings).noquote() << (settings ? "✅ settings read" : "🔍 no settings record yet");
         self->setState(SettingsState::data(std::move(settings)));
     } catch (...) {
-        qCWarning(lcSettings).noquote() << "❌ reading the settings failed:" << SettingsState::textOf(std::current_exception());
+        qCWarning(lcSettings).noquote() << "❌ reading the settings failed:"
+                                        << SettingsState::textOf(std::current_exception());
         if (stillActive(self))
             self->setState(SettingsState::error(std::current_exception()));
     }
@@ -70,7 +72,8 @@ QCoro::Task<void> SettingsNotifier::updateSettings(Settings settings)
         qCDebug(lcSettings) << "✅ settings saved";
         self->setState(SettingsState::data(std::move(settings)));
     } catch (...) {
-        qCWarning(lcSettings).noquote() << "❌ saving the settings failed:" << SettingsState::textOf(std::current_exception());
+        qCWarning(lcSettings).noquote() << "❌ saving the settings failed:"
+                                        << SettingsState::textOf(std::current_exception());
         if (stillActive(self))
             self->setState(SettingsState::error(std::current_exception()));
     }
@@ -89,14 +92,16 @@ QCoro::Task<void> SettingsNotifier::createSettings(Settings settings)
             body.remove(QLatin1String(key));
         body.insert(QStringLiteral("owner"), userId);
         body.insert(QStringLiteral("maintenance_mode"), false);
-        const RecordModel created = co_await PocketBaseService::instance().pb().collection(settingsCollection).create(body);
+        const RecordModel created
+            = co_await PocketBaseService::instance().pb().collection(settingsCollection).create(body);
         if (!stillActive(self))
             co_return;
         Settings stored = Settings::fromJson(created.data());
         qCDebug(lcSettings) << "✅ settings record created";
         self->setState(SettingsState::data(std::move(stored)));
     } catch (...) {
-        qCWarning(lcSettings).noquote() << "❌ creating the settings failed:" << SettingsState::textOf(std::current_exception());
+        qCWarning(lcSettings).noquote() << "❌ creating the settings failed:"
+                                        << SettingsState::textOf(std::current_exception());
         if (stillActive(self))
             self->setState(SettingsState::error(std::current_exception()));
     }

@@ -28,15 +28,16 @@ const Provider<ServiceHolder<VersionService>> versionServiceProvider(
     });
 
 const Provider<FutureHolder<UpdateInfo>> updateCheckProvider(
-    QStringLiteral("updateCheckProvider"), [](ProviderRef ref) { return new FutureHolder<UpdateInfo>(ref, &checkWithService); },
-    ProviderOptions{true, false});
+    QStringLiteral("updateCheckProvider"),
+    [](ProviderRef ref) { return new FutureHolder<UpdateInfo>(ref, &checkWithService); }, ProviderOptions{true, false});
 
-const Provider<StateHolder<int>> forceUpdateCheckProvider(QStringLiteral("forceUpdateCheckProvider"),
-                                                          [](ProviderRef) { return new StateHolder<int>(0); });
+const Provider<StateHolder<int>> forceUpdateCheckProvider(
+    QStringLiteral("forceUpdateCheckProvider"), [](ProviderRef) { return new StateHolder<int>(0); });
 
 const Provider<FutureHolder<UpdateInfo>> refreshableUpdateCheckProvider(
     QStringLiteral("refreshableUpdateCheckProvider"),
-    [](ProviderRef ref) { return new FutureHolder<UpdateInfo>(ref, &checkAgainOnDemand); }, ProviderOptions{true, false});
+    [](ProviderRef ref) { return new FutureHolder<UpdateInfo>(ref, &checkAgainOnDemand); },
+    ProviderOptions{true, false});
 
 const Provider<UpdateNotificationNotifier> updateNotificationProvider(
     QStringLiteral("updateNotificationProvider"), [](ProviderRef) { return new UpdateNotificationNotifier(); });

@@ -300,8 +300,8 @@ void MediaDetailScreenState::checkAndTriggerAutoProcess()
     autoProcessTorrent(QPointer<MediaDetailScreenState>(this), container(), *m_media);
 }
 
-QCoro::Task<void> MediaDetailScreenState::autoProcessTorrent(QPointer<MediaDetailScreenState> self,
-                                                              QPointer<ProviderContainer> scope, Media given)
+QCoro::Task<void> MediaDetailScreenState::autoProcessTorrent(
+    QPointer<MediaDetailScreenState> self, QPointer<ProviderContainer> scope, Media given)
 {
     try {
         // The record may have been submitted since the caller read it (from another page, or
@@ -318,7 +318,8 @@ QCoro::Task<void> MediaDetailScreenState::autoProcessTorrent(QPointer<MediaDetai
             }
         }
         if (!fresh) {
-            const auto record = co_await PocketBaseService::instance().pb().collection(QStringLiteral("media")).getOne(given.id());
+            const auto record
+                = co_await PocketBaseService::instance().pb().collection(QStringLiteral("media")).getOne(given.id());
             fresh = Media::fromJson(record.data());
         }
         if (!self)

@@ -100,8 +100,8 @@ protected:
 
 private:
     void updateShown();
-    static QCoro::Task<void> autoProcessTorrent(QPointer<MediaDetailScreenState> self, QPointer<ProviderContainer> scope,
-                                                Media given);
+    static QCoro::Task<void> autoProcessTorrent(
+        QPointer<MediaDetailScreenState> self, QPointer<ProviderContainer> scope, Media given);
 
     std::optional<Media> m_media;
     std::optional<Media> m_shown;

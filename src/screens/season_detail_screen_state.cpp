@@ -129,7 +129,8 @@ void SeasonDetailScreenState::refresh()
             if (season.seasonNumber() == m_seasonNumber)
                 known = season;
     }
-    if (known.has_value() != m_knownSeason.has_value() || (known && known->fields().posterImage != m_knownSeason->fields().posterImage)
+    if (known.has_value() != m_knownSeason.has_value()
+        || (known && known->fields().posterImage != m_knownSeason->fields().posterImage)
         || (known && known->id() != m_knownSeason->id())) {
         m_knownSeason = known;
         Q_EMIT seasonChanged();
@@ -191,7 +192,8 @@ void SeasonDetailScreenState::handleEpisodeAction(int row, const QString &action
         EpisodeActions::handleEpisodeAction(container(), *episode, season(), action);
     } else if (action == EpisodeActions::downloadInfo) {
         const auto info = EpisodeActions::downloadInfoOf(*episode);
-        Q_EMIT downloadInfoRequested(info.title, info.status, info.debridId.value_or(QString()), info.magnet.value_or(QString()));
+        Q_EMIT downloadInfoRequested(
+            info.title, info.status, info.debridId.value_or(QString()), info.magnet.value_or(QString()));
     } else {
         qCWarning(lcSeasonScreen).noquote() << "⚠️ unknown episode action" << action;
     }
@@ -203,12 +205,13 @@ void SeasonDetailScreenState::connectAddTorrentModal(AddTorrentModalState *modal
         return;
     const QPointer<SeasonDetailScreenState> self(this);
     const QPointer<AddTorrentModalState> dialog(modal);
-    modal->setCallbacks([self, dialog](QString magnet) { return importPack(self, dialog, std::move(magnet), std::nullopt); },
-                        [self, dialog](PickedFile file) { return importPack(self, dialog, std::nullopt, std::move(file)); });
+    modal->setCallbacks(
+        [self, dialog](QString magnet) { return importPack(self, dialog, std::move(magnet), std::nullopt); },
+        [self, dialog](PickedFile file) { return importPack(self, dialog, std::nullopt, std::move(file)); });
 }
 
-QCoro::Task<void> SeasonDetailScreenState::importPack(QPointer<SeasonDetailScreenState> self, QPointer<AddTorrentModalState> dialog,
-                                                      std::optional<QString> magnet, std::optional<PickedFile> file)
+QCoro::Task<void> SeasonDetailScreenState::importPack(QPointer<SeasonDetailScreenState> self,
+    QPointer<AddTorrentModalState> dialog, std::optional<QString> magnet, std::optional<PickedFile> file)
 {
     if (!self || !self->container() || !self->m_series)
         co_return;

@@ -75,7 +75,7 @@ public:
 
     // The imports the dialog runs; public for the dialog's callbacks.
     static QCoro::Task<void> importPack(QPointer<SeasonDetailScreenState> self, QPointer<AddTorrentModalState> dialog,
-                                        std::optional<QString> magnet, std::optional<PickedFile> file);
+        std::optional<QString> magnet, std::optional<PickedFile> file);
 
 Q_SIGNALS:
     void seasonChanged();
@@ -83,7 +83,8 @@ Q_SIGNALS:
     void playRequested(const QVariant &media);
     void episodeNotAvailable(const QString &displayTitle);
     // `debridId` and `magnet` are "" when the episode has none.
-    void downloadInfoRequested(const QString &title, const QString &status, const QString &debridId, const QString &magnet);
+    void downloadInfoRequested(
+        const QString &title, const QString &status, const QString &debridId, const QString &magnet);
     void snackBar(const QString &message, bool success);
 
 protected:

@@ -50,5 +50,6 @@ QVariant SeasonListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> SeasonListModel::roleNames() const
 {
-    return {{SeasonNumberRole, "seasonNumber"}, {DisplayTitleRole, "displayTitle"}, {YearRole, "year"}, {PosterUrlRole, "posterUrl"}};
+    return {{SeasonNumberRole, "seasonNumber"}, {DisplayTitleRole, "displayTitle"}, {YearRole, "year"},
+        {PosterUrlRole, "posterUrl"}};
 }

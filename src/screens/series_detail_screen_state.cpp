@@ -93,7 +93,8 @@ SeriesDetailScreenState::StatsView SeriesDetailScreenState::statsView(const QVar
     // A real number or an integer; both read as a number.
     const double percentage = stats.value(QStringLiteral("watch_percentage")).toDouble();
     StatsView view;
-    view.watchedText = QString::number(watched) + QLatin1Char('/') + QString::number(total) + QStringLiteral(" épisodes vus");
+    view.watchedText
+        = QString::number(watched) + QLatin1Char('/') + QString::number(total) + QStringLiteral(" épisodes vus");
     view.fraction = total < 1 ? 0.0 : double(watched) / double(total);
     view.green = percentage > 80;
     view.availableText = QString::number(available) + QStringLiteral(" épisodes disponibles");

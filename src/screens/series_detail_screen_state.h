@@ -1,9 +1,9 @@
 #pragma once
 
+#include "models/media.h"
 #include "providers/series_provider.h"
 #include "screen_state.h"
 #include "screens/series_detail_screen_seasons.h"
-#include "models/media.h"
 
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>

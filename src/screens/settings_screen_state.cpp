@@ -82,12 +82,10 @@ QString SettingsScreenState::errorText() const
 
 QVariantList SettingsScreenState::languageOptions()
 {
-    return {QVariantMap{{QStringLiteral("code"), QStringLiteral("fr")},
-                        {QStringLiteral("flag"), QStringLiteral("🇫🇷")},
-                        {QStringLiteral("name"), QStringLiteral("Français")}},
-            QVariantMap{{QStringLiteral("code"), QStringLiteral("en")},
-                        {QStringLiteral("flag"), QStringLiteral("🇺🇸")},
-                        {QStringLiteral("name"), QStringLiteral("English")}}};
+    return {QVariantMap{{QStringLiteral("code"), QStringLiteral("fr")}, {QStringLiteral("flag"), QStringLiteral("🇫🇷")},
+                {QStringLiteral("name"), QStringLiteral("Français")}},
+        QVariantMap{{QStringLiteral("code"), QStringLiteral("en")}, {QStringLiteral("flag"), QStringLiteral("🇺🇸")},
+            {QStringLiteral("name"), QStringLiteral("English")}}};
 }
 
 namespace {
@@ -147,7 +145,8 @@ void SettingsScreenState::setOmdbApiKey(const QString &text)
 
 QString SettingsScreenState::keyFieldTitle() const
 {
-    return m_selectedDebridService == allDebrid ? QStringLiteral("Clé API AllDebrid") : QStringLiteral("Clé API OffCloud");
+    return m_selectedDebridService == allDebrid ? QStringLiteral("Clé API AllDebrid")
+                                                : QStringLiteral("Clé API OffCloud");
 }
 
 QString SettingsScreenState::keyFieldHint() const

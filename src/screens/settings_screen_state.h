@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screen_state.h"
 #include "models/settings.h"
 #include "providers/settings_provider.h"
 #include "providers/update_check_provider.h"
+#include "screen_state.h"
 
 #include <QColor>
 #include <QUrl>

@@ -70,9 +70,9 @@ QVariantList relatedRows(const QJsonObject &details, const QString &key)
             title = QStringLiteral("Sans titre");
         const double vote = item.value(QStringLiteral("vote_average")).toDouble();
         rows.append(QVariantMap{{QStringLiteral("title"), title},
-                                {QStringLiteral("posterUrl"),
-                                 imageUrl(QStringLiteral("w342"), item.value(QStringLiteral("poster_path")).toString())},
-                                {QStringLiteral("ratingText"), vote > 0 ? oneDecimal(vote) : QString()}});
+            {QStringLiteral("posterUrl"),
+                imageUrl(QStringLiteral("w342"), item.value(QStringLiteral("poster_path")).toString())},
+            {QStringLiteral("ratingText"), vote > 0 ? oneDecimal(vote) : QString()}});
     }
     return rows;
 }
@@ -168,13 +168,15 @@ QCoro::Task<void> TmdbMediaDetailScreenState::loadMediaDetail()
                 self->m_result = SearchResult::fromTmdb(item);
                 Q_EMIT self->resultChanged();
             } catch (const RecordFormatError &error) {
-                qCWarning(lcTmdbDetailScreen).noquote() << "⚠️ the details cannot be shown as a result:" << error.what();
+                qCWarning(lcTmdbDetailScreen).noquote()
+                    << "⚠️ the details cannot be shown as a result:" << error.what();
             }
         }
         self->m_loading = false;
         self->setDetail(std::move(detail));
     } catch (...) {
-        qCCritical(lcTmdbDetailScreen).noquote() << "❌ the details could not be loaded:" << textOf(std::current_exception());
+        qCCritical(lcTmdbDetailScreen).noquote()
+            << "❌ the details could not be loaded:" << textOf(std::current_exception());
         if (!self)
             co_return;
         self->m_loading = false;
@@ -283,13 +285,14 @@ QVariantList TmdbMediaDetailScreenState::cast() const
     QVariantList rows;
     if (!m_detail)
         return rows;
-    const auto people = objects(m_detail->details().value(QStringLiteral("credits")).toObject().value(QStringLiteral("cast")));
+    const auto people
+        = objects(m_detail->details().value(QStringLiteral("credits")).toObject().value(QStringLiteral("cast")));
     for (const auto &person : people) {
         QString name = person.value(QStringLiteral("name")).toString();
-        rows.append(QVariantMap{
-            {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Inconnu") : name},
+        rows.append(QVariantMap{{QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Inconnu") : name},
             {QStringLiteral("character"), person.value(QStringLiteral("character")).toString()},
-            {QStringLiteral("photoUrl"), imageUrl(QStringLiteral("w185"), person.value(QStringLiteral("profile_path")).toString())}});
+            {QStringLiteral("photoUrl"),
+                imageUrl(QStringLiteral("w185"), person.value(QStringLiteral("profile_path")).toString())}});
     }
     return rows;
 }
@@ -330,7 +333,7 @@ QVariantList TmdbMediaDetailScreenState::episodeOptions() const
         if (name.isEmpty())
             name = QStringLiteral("Épisode %1").arg(number);
         options.append(QVariantMap{{QStringLiteral("value"), number},
-                                   {QStringLiteral("text"), QStringLiteral("E%1 - ").arg(number, 2, 10, QLatin1Char('0')) + name}});
+            {QStringLiteral("text"), QStringLiteral("E%1 - ").arg(number, 2, 10, QLatin1Char('0')) + name}});
     }
     return options;
 }
@@ -392,7 +395,8 @@ QCoro::Task<void> TmdbMediaDetailScreenState::changeSeason(int seasonNumber)
             episode.reset();
         self->setDetail(MediaDetail(current.details(), current.seasons(), episodes, seasonNumber, episode));
     } catch (...) {
-        qCCritical(lcTmdbDetailScreen).noquote() << "❌ the episodes could not be loaded:" << textOf(std::current_exception());
+        qCCritical(lcTmdbDetailScreen).noquote()
+            << "❌ the episodes could not be loaded:" << textOf(std::current_exception());
         if (self && self->m_episodeGeneration == generation)
             self->error(QStringLiteral("Erreur lors du chargement des épisodes"));
     }
@@ -403,7 +407,8 @@ void TmdbMediaDetailScreenState::chooseEpisode(const QVariant &episodeNumber)
     const auto number = numberOf(episodeNumber);
     if (!m_detail || !number)
         return;
-    setDetail(m_detail->copyWith({.selectedEpisode = number, .episodes = std::nullopt, .selectedSeason = std::nullopt}));
+    setDetail(
+        m_detail->copyWith({.selectedEpisode = number, .episodes = std::nullopt, .selectedSeason = std::nullopt}));
 }
 
 void TmdbMediaDetailScreenState::toggleAddForm()
@@ -484,8 +489,8 @@ QCoro::Task<void> TmdbMediaDetailScreenState::addNow()
         std::optional<QString> magnetLink;
         if (!magnet.isEmpty())
             magnetLink = magnet;
-        co_await m_mediaAdditionService.addMediaToLibrary(magnetLink, m_detail, container(), m_result,
-                                                          m_selectedTorrentFile);
+        co_await m_mediaAdditionService.addMediaToLibrary(
+            magnetLink, m_detail, container(), m_result, m_selectedTorrentFile);
         if (!self)
             co_return;
         Q_EMIT self->snackBar(QStringLiteral("Média ajouté avec succès"), successColour, snackDuration);
@@ -533,7 +538,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::playNow()
     try {
         ListOptions options;
         options.filter = pbFilter(QStringLiteral("owner = {:owner} && tmdb_id = {:tmdb}"),
-                                  {{QStringLiteral("owner"), owner}, {QStringLiteral("tmdb"), m_result.id()}});
+            {{QStringLiteral("owner"), owner}, {QStringLiteral("tmdb"), m_result.id()}});
         qCDebug(lcTmdbDetailScreen).noquote() << "🔎 play lookup:" << options.filter;
         const auto records = co_await pb.collection(QStringLiteral("media")).getFullList(500, options);
         if (!self)
@@ -588,7 +593,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::toggleFavoriteNow()
     const auto record = libraryRecord();
     if (!record) {
         Q_EMIT snackBar(QStringLiteral("Ajoutez ce média à votre bibliothèque pour pouvoir le marquer comme favori"),
-                        warningColour, 4000);
+            warningColour, 4000);
         co_return;
     }
     const bool wasFavorite = record->favorite();
@@ -597,10 +602,11 @@ QCoro::Task<void> TmdbMediaDetailScreenState::toggleFavoriteNow()
         if (!self)
             co_return;
         Q_EMIT self->snackBar(wasFavorite ? QStringLiteral("Retiré des favoris") : QStringLiteral("Ajouté aux favoris"),
-                              successColour, snackDuration);
+            successColour, snackDuration);
     } catch (...) {
         if (self)
-            self->error(QStringLiteral("Erreur lors de la mise à jour des favoris: ") + textOf(std::current_exception()));
+            self->error(
+                QStringLiteral("Erreur lors de la mise à jour des favoris: ") + textOf(std::current_exception()));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/debrid_http.h"
-#include "services/http/http_client.h"
 #include "services/debrid_service.h"
+#include "services/http/http_client.h"
 
 #include <QJsonObject>
 #include <QList>

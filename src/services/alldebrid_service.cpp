@@ -12,12 +12,12 @@
 
 ZERLITH_LOGGER(lcAllDebrid, "alldebrid")
 
-using Http::Answer;
-using DebridHttp::Connection;
 using AllDebridAnswers::createdJobId;
 using AllDebridAnswers::jobEntry;
 using AllDebridAnswers::readyCode;
 using AllDebridAnswers::successData;
+using DebridHttp::Connection;
+using Http::Answer;
 
 namespace {
 
@@ -65,14 +65,12 @@ QCoro::Task<AllDebridUploadResult> upload(
     if (!multiPart)
         post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     qCDebug(lcAllDebrid).noquote() << "📤 POST" << path;
-    const Answer answer
-        = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
+    const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
     Http::logAnswer(lcAllDebrid(), path, answer, key);
     if (answer.failure)
         co_return failure(DebridHttp::failureText(answer));
     if (answer.status != 200)
-        co_return failure(
-            QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
+        co_return failure(QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
     QString error;
     if (!Http::jsonObject(answer.body, &error)) {
         qCDebug(lcAllDebrid).noquote() << "❌ upload answer unreadable:" << error;
@@ -132,8 +130,7 @@ QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrentWith(Connection c
     const QUrl url(address);
     qCDebug(lcAllDebrid).noquote() << "🔍 GET" << url.path();
     const QNetworkRequest get(url);
-    const Answer torrent
-        = co_await Http::send(connection.network.get(), get, "GET");
+    const Answer torrent = co_await Http::send(connection.network.get(), get, "GET");
     if (torrent.failure) {
         qCDebug(lcAllDebrid).noquote() << "❌ fetching the torrent failed:" << DebridHttp::failureText(torrent);
         co_return failure(DebridHttp::failureText(torrent));
@@ -218,8 +215,7 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection
         {QStringLiteral("apikey"), key}, {QStringLiteral("link"), link}};
     const QByteArray form = Http::formBody(fields);
     qCDebug(lcAllDebrid).noquote() << "🔍 POST" << unlockPath;
-    const Answer answer
-        = co_await Http::send(connection.network.get(), post, "POST", form);
+    const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
     // The answer holds the direct link, which carries a token of its own: the log drops it.
     Http::logAnswer(lcAllDebrid(), unlockPath, answer, key);
     // A delayed link comes with an empty "link": there is nothing to play yet.
@@ -251,30 +247,36 @@ QCoro::Task<std::optional<QString>> AllDebridService::apiKey()
 
 QCoro::Task<AllDebridUploadResult> AllDebridService::uploadMagnet(QString magnetLink)
 {
-    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadMagnetWith, std::move(magnetLink));
+    return DebridHttp::withKey(
+        keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadMagnetWith, std::move(magnetLink));
 }
 
 QCoro::Task<std::optional<AllDebridUploadResult>> AllDebridService::uploadTorrent(QString address)
 {
-    return DebridHttp::withKey(keySource, m_connection, std::optional<AllDebridUploadResult>(), &uploadTorrentWith, std::move(address));
+    return DebridHttp::withKey(
+        keySource, m_connection, std::optional<AllDebridUploadResult>(), &uploadTorrentWith, std::move(address));
 }
 
 QCoro::Task<AllDebridUploadResult> AllDebridService::uploadTorrentFile(PickedFile file)
 {
-    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
+    return DebridHttp::withKey(
+        keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
 }
 
 QCoro::Task<std::optional<AllDebridStatusResult>> AllDebridService::checkMagnetStatus(QString id)
 {
-    return DebridHttp::withKey(keySource, m_connection, std::optional<AllDebridStatusResult>(), &checkMagnetStatusWith, std::move(id));
+    return DebridHttp::withKey(
+        keySource, m_connection, std::optional<AllDebridStatusResult>(), &checkMagnetStatusWith, std::move(id));
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> AllDebridService::getTorrentInfo(QString id)
 {
-    return DebridHttp::withKey(keySource, m_connection, std::optional<UnifiedTorrentInfo>(), &getTorrentInfoWith, std::move(id));
+    return DebridHttp::withKey(
+        keySource, m_connection, std::optional<UnifiedTorrentInfo>(), &getTorrentInfoWith, std::move(id));
 }
 
 QCoro::Task<std::optional<QString>> AllDebridService::unlockStreamingUrl(QString link)
 {
-    return DebridHttp::withKey(keySource, m_connection, std::optional<QString>(), &unlockStreamingUrlWith, std::move(link));
+    return DebridHttp::withKey(
+        keySource, m_connection, std::optional<QString>(), &unlockStreamingUrlWith, std::move(link));
 }

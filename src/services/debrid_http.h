@@ -44,7 +44,7 @@ QString noKeyText();
 // that and gives `missing`.
 template<typename R, typename... Args>
 QCoro::Task<R> withKey(KeySource source, Connection connection, R missing,
-                       QCoro::Task<R> (*operation)(Connection, QString, Args...), std::type_identity_t<Args>... args)
+    QCoro::Task<R> (*operation)(Connection, QString, Args...), std::type_identity_t<Args>... args)
 {
     const auto key = co_await source.read(connection.settings);
     if (!key) {

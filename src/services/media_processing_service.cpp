@@ -115,7 +115,8 @@ QCoro::Task<std::optional<TorrentHash>> checkExistingTorrent(PocketBaseService *
 }
 
 // A magnet road's row is made or counted only once its upload has given a job.
-QCoro::Task<void> createOrUpdateTorrentHashForMagnet(PocketBaseService *backend, Media item, QString infoHash, QString jobId)
+QCoro::Task<void> createOrUpdateTorrentHashForMagnet(
+    PocketBaseService *backend, Media item, QString infoHash, QString jobId)
 {
     try {
         const auto existing = co_await TorrentDeduplicationService::findFirstRow(backend, infoHash);
@@ -145,13 +146,15 @@ QCoro::Task<void> createOrUpdateTorrentHashForMagnet(PocketBaseService *backend,
 QCoro::Task<std::optional<QString>> uploadNewTorrent(std::shared_ptr<Pipeline> self, Media item, QString infoHash)
 {
     try {
-        const QString address =
-            self->backend()->mediaFileUrl(item.id(), item.torrentFile().value_or(QString())).toString(QUrl::FullyEncoded);
+        const QString address = self->backend()
+                                    ->mediaFileUrl(item.id(), item.torrentFile().value_or(QString()))
+                                    .toString(QUrl::FullyEncoded);
         qCDebug(lcProcessing).noquote() << "📤 uploading the stored torrent of record" << item.id();
         const auto result = co_await self->debrid().uploadTorrent(address);
         if (!result || !result->success || isBlank(result->id)) {
-            qCDebug(lcProcessing).noquote() << "❌ the torrent upload gave no job:"
-                                            << (result ? result->error.value_or(QString()) : QStringLiteral("no result"));
+            qCDebug(lcProcessing).noquote()
+                << "❌ the torrent upload gave no job:"
+                << (result ? result->error.value_or(QString()) : QStringLiteral("no result"));
             co_return std::nullopt;
         }
         const QString jobId = *result->id;
@@ -216,7 +219,8 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
     const auto userLeft = [backend, &job] {
         if (signedInUser(backend) == job.userId)
             return false;
-        qCDebug(lcProcessing).noquote() << "⚠️ another user is signed in; job" << job.jobId << "is no longer followed";
+        qCDebug(lcProcessing).noquote() << "⚠️ another user is signed in; job" << job.jobId
+                                        << "is no longer followed";
         return true;
     };
 
@@ -291,8 +295,8 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
 
         QString infoHash;
         if (hasFile) {
-            const auto deduplicated =
-                co_await self->deduplication().processMediaTorrent(id, *item.torrentFile(), item.owner());
+            const auto deduplicated
+                = co_await self->deduplication().processMediaTorrent(id, *item.torrentFile(), item.owner());
             if (!deduplicated.success || !deduplicated.infoHash) {
                 qCDebug(lcProcessing).noquote() << "❌ the torrent of record" << id
                                                 << "was not deduplicated:" << deduplicated.error.value_or(QString());
@@ -320,8 +324,8 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
                 report(onStatusUpdate, id);
                 co_return true;
             }
-            qCWarning(lcProcessing).noquote() << "⚠️ shared row" << row->id
-                                              << "holds a link of no debrid service; the torrent is uploaded again";
+            qCWarning(lcProcessing).noquote()
+                << "⚠️ shared row" << row->id << "holds a link of no debrid service; the torrent is uploaded again";
         } else if (row && row->sharedStatus == processing && !isBlank(row->sharedDebridServiceId)) {
             jobId = *row->sharedDebridServiceId;
             joined = true;

@@ -61,8 +61,8 @@ void ProcessingScreenContext::close()
     settlePending(false);
 }
 
-QCoro::Task<bool> ProcessingScreenContext::confirm(QPointer<ProcessingScreenContext> context, QString title,
-                                                   QString text, QString cancelText, QString acceptText)
+QCoro::Task<bool> ProcessingScreenContext::confirm(
+    QPointer<ProcessingScreenContext> context, QString title, QString text, QString cancelText, QString acceptText)
 {
     if (!context || context->m_closed)
         co_return false;
@@ -127,18 +127,17 @@ MediaProcessingService::StatusCallback MediaProcessingServiceHelper::libraryRefr
     };
 }
 
-QCoro::Task<void> MediaProcessingServiceHelper::processTorrent(QPointer<ProcessingScreenContext> context,
-                                                               QPointer<ProviderContainer> scope, Media media)
+QCoro::Task<void> MediaProcessingServiceHelper::processTorrent(
+    QPointer<ProcessingScreenContext> context, QPointer<ProviderContainer> scope, Media media)
 {
     try {
-        const bool confirmed = co_await ProcessingScreenContext::confirm(
-            context, QStringLiteral("Process Torrent"), confirmationText(media.title()), QStringLiteral("Cancel"),
-            QStringLiteral("Process"));
+        const bool confirmed = co_await ProcessingScreenContext::confirm(context, QStringLiteral("Process Torrent"),
+            confirmationText(media.title()), QStringLiteral("Cancel"), QStringLiteral("Process"));
         if (!confirmed)
             co_return;
 
         report(context, QStringLiteral("Processing torrent... This may take a few minutes."), orange,
-               startedMessageDuration);
+            startedMessageDuration);
         MediaProcessingService service;
         const bool started = co_await service.processMedia(media, libraryRefresher(scope));
         if (started) {
@@ -148,7 +147,8 @@ QCoro::Task<void> MediaProcessingServiceHelper::processTorrent(QPointer<Processi
         if (started)
             report(context, QStringLiteral("Torrent processing started successfully!"), green, outcomeMessageDuration);
         else
-            report(context, QStringLiteral("Failed to process torrent. Please try again."), red, outcomeMessageDuration);
+            report(
+                context, QStringLiteral("Failed to process torrent. Please try again."), red, outcomeMessageDuration);
     } catch (const std::exception &e) {
         qCDebug(lcConfirmation).noquote() << "❌ processing could not be started:" << e.what();
         report(context, QStringLiteral("Error: ") + QString::fromUtf8(e.what()), red, outcomeMessageDuration);

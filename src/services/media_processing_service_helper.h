@@ -54,16 +54,16 @@ public:
     void close();
 
     // Shows the dialog and waits for its answer; "no" when the context closes or goes first.
-    static QCoro::Task<bool> confirm(QPointer<ProcessingScreenContext> context, QString title, QString text,
-                                     QString cancelText, QString acceptText);
+    static QCoro::Task<bool> confirm(
+        QPointer<ProcessingScreenContext> context, QString title, QString text, QString cancelText, QString acceptText);
     void showSnackBar(const QString &text, const QColor &colour, int durationMs);
 
     // The dialog's answer; dismissing it without a button answers false.
     Q_INVOKABLE void answer(bool yes);
 
 Q_SIGNALS:
-    void confirmationRequested(const QString &title, const QString &text, const QString &cancelText,
-                               const QString &acceptText);
+    void confirmationRequested(
+        const QString &title, const QString &text, const QString &cancelText, const QString &acceptText);
     // The question was settled other than by the dialog (the screen closed, or a newer one came).
     void confirmationWithdrawn();
     void snackBarRequested(const QString &text, const QColor &colour, int durationMs);
@@ -83,8 +83,8 @@ class MediaProcessingServiceHelper
 public:
     // Never raises. What it reports goes to `context` while that screen still shows; the library
     // is reached through `scope` (the application's holders) when the steps run.
-    static QCoro::Task<void> processTorrent(QPointer<ProcessingScreenContext> context,
-                                            QPointer<ProviderContainer> scope, Media media);
+    static QCoro::Task<void> processTorrent(
+        QPointer<ProcessingScreenContext> context, QPointer<ProviderContainer> scope, Media media);
 
     static QString confirmationText(const QString &title);
 

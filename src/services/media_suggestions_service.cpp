@@ -40,8 +40,8 @@ QString dateOf(const QJsonObject &item)
 
 // Appends the accepted items of `batch`; `extra` is a further test of the source.
 template<typename Extra>
-void gather(QList<QJsonObject> &into, const QList<QJsonObject> &batch, const QList<Media> &library,
-            const QString &kind, Extra extra)
+void gather(QList<QJsonObject> &into, const QList<QJsonObject> &batch, const QList<Media> &library, const QString &kind,
+    Extra extra)
 {
     for (const auto &item : batch) {
         if (MediaSuggestionsService::isValidSuggestion(item, library, kind) && extra(item))
@@ -81,7 +81,8 @@ bool MediaSuggestionsService::isAnimationGenre(const QJsonObject &item)
     if (!genres.isArray())
         return false;
     const QJsonArray list = genres.toArray();
-    return std::any_of(list.begin(), list.end(), [](const QJsonValue &g) { return g.isDouble() && g.toDouble() == 16; });
+    return std::any_of(
+        list.begin(), list.end(), [](const QJsonValue &g) { return g.isDouble() && g.toDouble() == 16; });
 }
 
 std::optional<int> MediaSuggestionsService::extractYear(const QJsonObject &item)
@@ -99,7 +100,8 @@ int MediaSuggestionsService::extractYearFromSuggestion(const QJsonObject &item)
     return extractYear(item).value_or(0);
 }
 
-bool MediaSuggestionsService::isValidSuggestion(const QJsonObject &item, const QList<Media> &library, const QString &kind)
+bool MediaSuggestionsService::isValidSuggestion(
+    const QJsonObject &item, const QList<Media> &library, const QString &kind)
 {
     const QJsonValue poster = item.value(QStringLiteral("poster_path"));
     if (poster.isUndefined() || poster.isNull())
@@ -125,7 +127,8 @@ bool MediaSuggestionsService::isValidSuggestion(const QJsonObject &item, const Q
     return true;
 }
 
-QCoro::Task<QList<QJsonObject>> MediaSuggestionsService::getExternalSuggestions(Media media, QPointer<ProviderContainer> scope)
+QCoro::Task<QList<QJsonObject>> MediaSuggestionsService::getExternalSuggestions(
+    Media media, QPointer<ProviderContainer> scope)
 {
     const QList<Media> library = libraryOf(scope);
     TMDbService &tmdb = TMDbService::instance();
@@ -133,8 +136,8 @@ QCoro::Task<QList<QJsonObject>> MediaSuggestionsService::getExternalSuggestions(
         std::optional<QString> id = media.tmdbId();
         if (isNoId(id) && !media.imdbId().value_or(QString()).isEmpty()) {
             id = co_await tmdb.getTmdbIdFromImdbId(*media.imdbId());
-            qCInfo(lcSuggestions).noquote() << "🔎 TMDb id of" << media.title() << "found through its IMDb id:"
-                                            << id.value_or(QStringLiteral("none"));
+            qCInfo(lcSuggestions).noquote() << "🔎 TMDb id of" << media.title()
+                                            << "found through its IMDb id:" << id.value_or(QStringLiteral("none"));
         }
         if (isNoId(id)) {
             qCWarning(lcSuggestions).noquote() << "⚠️ no TMDb id for" << media.title() << "; no suggestions";
@@ -162,9 +165,8 @@ QCoro::Task<QList<QJsonObject>> MediaSuggestionsService::getExternalSuggestions(
             }
         } else if (gathered.size() < targetSize && isMovie) {
             const QStringList genres = co_await tmdb.getMovieGenres(tmdbId);
-            const auto notItselfNorAnimation = [&notItself](const QJsonObject &item) {
-                return notItself(item) && !isAnimationGenre(item);
-            };
+            const auto notItselfNorAnimation
+                = [&notItself](const QJsonObject &item) { return notItself(item) && !isAnimationGenre(item); };
             for (int g = 0; g < std::min<qsizetype>(genresUsed, genres.size()); ++g) {
                 if (gathered.size() >= targetSize)
                     break;

@@ -13,8 +13,8 @@
 
 ZERLITH_LOGGER(lcOffcloud, "offcloud")
 
-using Http::Answer;
 using DebridHttp::Connection;
+using Http::Answer;
 
 namespace {
 
@@ -54,14 +54,12 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
         post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const QString path = post.url().path();
     qCDebug(lcOffcloud).noquote() << "📤 POST" << path;
-    const Answer answer
-        = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
+    const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
     Http::logAnswer(lcOffcloud(), path, answer, key);
     if (answer.failure)
         co_return failure(DebridHttp::failureText(answer));
     if (answer.status != 200)
-        co_return failure(
-            QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
+        co_return failure(QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
     QString error;
     const auto object = Http::jsonObject(answer.body, &error);
     if (!object) {
@@ -101,8 +99,7 @@ QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString re
 // The first file link the cloud lists for a finished job; none when it lists none.
 QCoro::Task<std::optional<QString>> exploredLink(Connection connection, QString requestId, QString key)
 {
-    const QNetworkRequest get
-        = request(cloudExplorePath + Http::segment(requestId), key);
+    const QNetworkRequest get = request(cloudExplorePath + Http::segment(requestId), key);
     const QString path = get.url().path();
     qCDebug(lcOffcloud).noquote() << "🔍 GET" << path;
     const Answer answer = co_await Http::send(connection.network.get(), get, "GET");
@@ -134,7 +131,8 @@ QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, Q
     co_return co_await upload(connection, {}, multiPart, key);
 }
 
-QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(Connection connection, QString key, QString requestId)
+QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(
+    Connection connection, QString key, QString requestId)
 {
     const auto answer = co_await status(connection, requestId, key);
     if (!answer)
@@ -182,7 +180,7 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkNamedJob(Connection connec
     if (requestId.trimmed().isEmpty())
         co_return errorStatus(requestId);
     co_return co_await DebridHttp::withKey(keySource, std::move(connection), std::optional<OffcloudStatusResult>(),
-                                           &checkMagnetStatusWith, std::move(requestId));
+        &checkMagnetStatusWith, std::move(requestId));
 }
 
 } // namespace
@@ -197,17 +195,20 @@ OffcloudService::OffcloudService(SettingsService &settings)
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadMagnet(QString magnetLink)
 {
-    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadFormWith, std::move(magnetLink));
+    return DebridHttp::withKey(
+        keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadFormWith, std::move(magnetLink));
 }
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrent(QString address)
 {
-    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadFormWith, std::move(address));
+    return DebridHttp::withKey(
+        keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadFormWith, std::move(address));
 }
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrentFile(PickedFile file)
 {
-    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
+    return DebridHttp::withKey(
+        keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
 }
 
 QCoro::Task<std::optional<OffcloudStatusResult>> OffcloudService::checkMagnetStatus(QString requestId)
@@ -217,7 +218,8 @@ QCoro::Task<std::optional<OffcloudStatusResult>> OffcloudService::checkMagnetSta
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> OffcloudService::getTorrentInfo(QString requestId)
 {
-    return DebridHttp::withKey(keySource, m_connection, std::optional<UnifiedTorrentInfo>(), &getTorrentInfoWith, std::move(requestId));
+    return DebridHttp::withKey(
+        keySource, m_connection, std::optional<UnifiedTorrentInfo>(), &getTorrentInfoWith, std::move(requestId));
 }
 
 QCoro::Task<std::optional<QString>> OffcloudService::unlockStreamingUrl(QString link)

@@ -57,16 +57,18 @@ QString localTimeText()
 }
 
 QJsonObject episodeRecord(const QString &seriesId, const SeasonTorrentService::EpisodeNumbers &numbers,
-                          const UnifiedFile &file, const std::optional<QJsonObject> &tmdbEpisode,
-                          const std::optional<QJsonObject> &seriesDetails)
+    const UnifiedFile &file, const std::optional<QJsonObject> &tmdbEpisode,
+    const std::optional<QJsonObject> &seriesDetails)
 {
     const QString name = tmdbEpisode ? tmdbEpisode->value(QLatin1String("name")).toString() : QString();
     QJsonObject fields;
     fields.insert(QStringLiteral("series"), seriesId);
     fields.insert(QStringLiteral("season_number"), numbers.season);
     fields.insert(QStringLiteral("episode_number"), numbers.episode);
-    fields.insert(QStringLiteral("title"), name.isEmpty() ? QStringLiteral("Episode ") + QString::number(numbers.episode) : name);
-    fields.insert(QStringLiteral("overview"), tmdbEpisode ? tmdbEpisode->value(QLatin1String("overview")).toString() : QString());
+    fields.insert(
+        QStringLiteral("title"), name.isEmpty() ? QStringLiteral("Episode ") + QString::number(numbers.episode) : name);
+    fields.insert(
+        QStringLiteral("overview"), tmdbEpisode ? tmdbEpisode->value(QLatin1String("overview")).toString() : QString());
     fields.insert(QStringLiteral("stream_url"), file.link);
     fields.insert(QStringLiteral("status"), QStringLiteral("available"));
     fields.insert(QStringLiteral("file_size"), double(file.size));
@@ -143,8 +145,8 @@ bool SeasonTorrentService::isVideoFile(const QString &fileName)
     return false;
 }
 
-int SeasonTorrentService::getDurationForEpisode(const std::optional<QJsonObject> &tmdbEpisode,
-                                                const std::optional<QJsonObject> &seriesDetails)
+int SeasonTorrentService::getDurationForEpisode(
+    const std::optional<QJsonObject> &tmdbEpisode, const std::optional<QJsonObject> &seriesDetails)
 {
     if (tmdbEpisode)
         if (const auto runtime = positiveInteger(tmdbEpisode->value(QLatin1String("runtime"))))
@@ -174,9 +176,7 @@ QCoro::Task<QList<QJsonObject>> SeasonTorrentService::loadTmdbEpisodes(QString t
 }
 
 QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int seasonNumber, QString seriesId,
-                                                                           std::optional<QString> tmdbId,
-                                                                           std::optional<QString> magnetLink,
-                                                                           std::optional<PickedFile> torrentFile)
+    std::optional<QString> tmdbId, std::optional<QString> magnetLink, std::optional<PickedFile> torrentFile)
 {
     // The import may outlive the service (its scope can go while it waits): it keeps the client.
     const std::shared_ptr<UnifiedDebridService> client = m_debrid;
@@ -194,8 +194,8 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
             if (torrentFile)
                 fileUpload = co_await debrid.uploadTorrentFile(*torrentFile);
             if (!fileUpload || !fileUpload->success)
-                co_return TorrentAdditionResult::failure(fileUpload && fileUpload->error ? *fileUpload->error
-                                                                                         : torrentUploadFailed);
+                co_return TorrentAdditionResult::failure(
+                    fileUpload && fileUpload->error ? *fileUpload->error : torrentUploadFailed);
             upload = *fileUpload;
         }
 
@@ -221,7 +221,8 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
             bool failed = false;
             tmdbEpisodes = co_await loadTmdbEpisodes(*tmdbId, seasonNumber, failed);
             if (failed)
-                qCWarning(lcSeasonImport) << "⚠️ TMDb gave no season" << seasonNumber << ", going on without its data";
+                qCWarning(lcSeasonImport)
+                    << "⚠️ TMDb gave no season" << seasonNumber << ", going on without its data";
             else
                 seriesDetails = co_await TMDbService::instance().getTvDetails(*tmdbId);
         }
@@ -247,7 +248,8 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
             }
             if (failure) {
                 const QString cause = SeriesData::causeText(failure);
-                qCCritical(lcSeasonImport).noquote() << "❌ episode record of" << file.filename << "not created:" << cause;
+                qCCritical(lcSeasonImport).noquote()
+                    << "❌ episode record of" << file.filename << "not created:" << cause;
                 if (!firstError)
                     firstError = cause;
                 continue;

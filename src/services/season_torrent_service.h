@@ -32,9 +32,9 @@ public:
     ~SeasonTorrentService();
 
     // A magnet link takes precedence over the file.
-    QCoro::Task<TorrentAdditionResult> addTorrentToSeason(int seasonNumber, QString seriesId, std::optional<QString> tmdbId,
-                                                          std::optional<QString> magnetLink = std::nullopt,
-                                                          std::optional<PickedFile> torrentFile = std::nullopt);
+    QCoro::Task<TorrentAdditionResult> addTorrentToSeason(int seasonNumber, QString seriesId,
+        std::optional<QString> tmdbId, std::optional<QString> magnetLink = std::nullopt,
+        std::optional<PickedFile> torrentFile = std::nullopt);
 
     struct EpisodeNumbers {
         int season = 0;
@@ -48,8 +48,8 @@ public:
     static QString extractQualityFromFilename(const QString &fileName);
     static bool isVideoFile(const QString &fileName);
     // Minutes: the episode's runtime, else the series' usual one, else 0.
-    static int getDurationForEpisode(const std::optional<QJsonObject> &tmdbEpisode,
-                                     const std::optional<QJsonObject> &seriesDetails);
+    static int getDurationForEpisode(
+        const std::optional<QJsonObject> &tmdbEpisode, const std::optional<QJsonObject> &seriesDetails);
 
 private:
     static QCoro::Task<QList<QJsonObject>> loadTmdbEpisodes(QString tmdbId, int seasonNumber, bool &failed);

@@ -85,7 +85,8 @@ QCoro::Task<std::optional<QJsonObject>> SettingsService::readRecord()
 QCoro::Task<std::optional<QString>> SettingsService::getAllDebridApiKey()
 {
     const std::optional<QJsonObject> record = co_await readRecord();
-    co_return applyRule(record, "AllDebrid key", [](const QJsonObject &fields) { return nonEmptyText(fields, debridApiKeyKey); });
+    co_return applyRule(
+        record, "AllDebrid key", [](const QJsonObject &fields) { return nonEmptyText(fields, debridApiKeyKey); });
 }
 
 QCoro::Task<std::optional<QString>> SettingsService::getOffcloudApiKey()
@@ -101,5 +102,6 @@ QCoro::Task<std::optional<QString>> SettingsService::getOffcloudApiKey()
 QCoro::Task<std::optional<QString>> SettingsService::getPreferredDebridService()
 {
     const std::optional<QJsonObject> record = co_await readRecord();
-    co_return applyRule(record, "debrid service", [](const QJsonObject &fields) { return nonEmptyText(fields, debridServiceKey); });
+    co_return applyRule(
+        record, "debrid service", [](const QJsonObject &fields) { return nonEmptyText(fields, debridServiceKey); });
 }

@@ -7,7 +7,6 @@
 
 #include <QJsonArray>
 
-
 ZERLITH_LOGGER(lcTmdb, "tmdb")
 
 namespace {
@@ -49,8 +48,8 @@ QString TMDbService::segment(const QString &id)
     return encoded(id);
 }
 
-QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(QNetworkAccessManager *network, QUrl apiBase,
-                                                             QString apiKey, QString path, Query query)
+QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(
+    QNetworkAccessManager *network, QUrl apiBase, QString apiKey, QString path, Query query)
 {
     QString queryText = QStringLiteral("api_key=") + encoded(apiKey);
     for (const auto &[key, value] : query)
@@ -96,7 +95,8 @@ QCoro::Task<QList<QJsonObject>> TMDbService::getResults(QString path, Query quer
 
 QCoro::Task<QList<QJsonObject>> TMDbService::searchMulti(QString query)
 {
-    const Query parameters{{QStringLiteral("query"), encoded(query)}, {QStringLiteral("language"), QStringLiteral("fr-FR")}};
+    const Query parameters{
+        {QStringLiteral("query"), encoded(query)}, {QStringLiteral("language"), QStringLiteral("fr-FR")}};
     const auto answer = co_await get(QStringLiteral("/search/multi"), parameters);
     QList<QJsonObject> found;
     if (!answer) {
@@ -133,16 +133,16 @@ QCoro::Task<std::optional<QJsonObject>> TMDbService::getSeasonDetails(QString se
     const Query parameters{{QStringLiteral("language"), QStringLiteral("fr-FR")}};
     // Built in one step: an encoded id may hold "%1"-like text that a second arg() would replace.
     return get(QStringLiteral("/tv/") + segment(seriesId) + QStringLiteral("/season/") + QString::number(seasonNumber),
-               parameters);
+        parameters);
 }
 
-QCoro::Task<std::optional<QJsonObject>> TMDbService::getEpisodeDetails(QString seriesId, int seasonNumber,
-                                                                        int episodeNumber)
+QCoro::Task<std::optional<QJsonObject>> TMDbService::getEpisodeDetails(
+    QString seriesId, int seasonNumber, int episodeNumber)
 {
     const Query parameters{{QStringLiteral("language"), QStringLiteral("fr-FR")}};
     return get(QStringLiteral("/tv/") + segment(seriesId) + QStringLiteral("/season/") + QString::number(seasonNumber)
-                   + QStringLiteral("/episode/") + QString::number(episodeNumber),
-               parameters);
+            + QStringLiteral("/episode/") + QString::number(episodeNumber),
+        parameters);
 }
 
 QCoro::Task<std::optional<QString>> TMDbService::getTmdbIdFromImdbId(QString imdbId)
@@ -182,23 +182,22 @@ QCoro::Task<QStringList> TMDbService::getMovieGenres(QString movieId)
 QCoro::Task<QList<QJsonObject>> TMDbService::getSimilarMedia(QString tmdbId, bool isMovie)
 {
     const QString kind = isMovie ? QStringLiteral("/movie/") : QStringLiteral("/tv/");
-    return getResults(kind + segment(tmdbId) + QStringLiteral("/similar"), {{QStringLiteral("page"), QStringLiteral("1")}},
-                      QStringLiteral("similar"));
+    return getResults(kind + segment(tmdbId) + QStringLiteral("/similar"),
+        {{QStringLiteral("page"), QStringLiteral("1")}}, QStringLiteral("similar"));
 }
 
 QCoro::Task<QList<QJsonObject>> TMDbService::getRecommendations(QString tmdbId, bool isMovie)
 {
     const QString kind = isMovie ? QStringLiteral("/movie/") : QStringLiteral("/tv/");
     return getResults(kind + segment(tmdbId) + QStringLiteral("/recommendations"),
-                      {{QStringLiteral("page"), QStringLiteral("1")}}, QStringLiteral("recommendations"));
+        {{QStringLiteral("page"), QStringLiteral("1")}}, QStringLiteral("recommendations"));
 }
 
 QCoro::Task<QList<QJsonObject>> TMDbService::getHighQualityMoviesByGenre(QString genreId, int page)
 {
     const Query parameters{{QStringLiteral("sort_by"), QStringLiteral("vote_average.desc")},
-                           {QStringLiteral("vote_count.gte"), QStringLiteral("100")},
-                           {QStringLiteral("vote_average.gte"), QStringLiteral("8.0")},
-                           {QStringLiteral("with_genres"), encoded(genreId)},
-                           {QStringLiteral("page"), QString::number(page)}};
+        {QStringLiteral("vote_count.gte"), QStringLiteral("100")},
+        {QStringLiteral("vote_average.gte"), QStringLiteral("8.0")}, {QStringLiteral("with_genres"), encoded(genreId)},
+        {QStringLiteral("page"), QString::number(page)}};
     return getResults(QStringLiteral("/discover/movie"), parameters, QStringLiteral("discover"));
 }

@@ -37,8 +37,8 @@ public:
 
     // One GET of `path` (below the API base) with `apiKey` first in the query, then `query` in
     // order; the answer object on status 200, else nothing. Shared with the artwork client.
-    static QCoro::Task<std::optional<QJsonObject>> getJson(QNetworkAccessManager *network, QUrl apiBase,
-                                                           QString apiKey, QString path, Query query);
+    static QCoro::Task<std::optional<QJsonObject>> getJson(
+        QNetworkAccessManager *network, QUrl apiBase, QString apiKey, QString path, Query query);
     // The answer body as a JSON object, read in the character set its content type names (UTF-8
     // unless named otherwise); none when it is not a JSON object.
     static std::optional<QJsonObject> decodeAnswer(const QByteArray &body, const QString &contentType);

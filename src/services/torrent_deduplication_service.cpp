@@ -99,8 +99,8 @@ QCoro::Task<bool> TorrentDeduplicationService::createNewTorrentHash(
         fields.insert(QStringLiteral("first_uploader"), ownerId);
         fields.insert(QStringLiteral("usage_count"), 1);
         QList<FilePart> files;
-        files.append(FilePart{QStringLiteral("original_torrent_file"), fileName, *bytes,
-            QStringLiteral("application/x-bittorrent")});
+        files.append(FilePart{
+            QStringLiteral("original_torrent_file"), fileName, *bytes, QStringLiteral("application/x-bittorrent")});
         const RecordModel row = co_await backend->pb().collection(torrentHashes).create(fields, files);
         qCDebug(lcDeduplication).noquote() << "✅ shared row" << row.id() << "made for" << infoHash;
         co_return true;
@@ -130,7 +130,8 @@ QCoro::Task<void> TorrentDeduplicationService::updateMediaInfoHash(
         fields.insert(QStringLiteral("torrent_info_hash"), infoHash);
         co_await backend->pb().collection(media).update(mediaId, fields);
     } catch (const std::exception &e) {
-        qCCritical(lcDeduplication).noquote() << "❌ the info hash of record" << mediaId << "was not written:" << e.what();
+        qCCritical(lcDeduplication).noquote()
+            << "❌ the info hash of record" << mediaId << "was not written:" << e.what();
     } catch (...) {
         qCCritical(lcDeduplication).noquote() << "❌ the info hash of record" << mediaId << "was not written";
     }

@@ -42,7 +42,8 @@ public:
 private:
     static QCoro::Task<TorrentDeduplicationResult> deduplicate(
         PocketBaseService *backend, QString mediaId, QString torrentFile, QString ownerId);
-    static QCoro::Task<bool> createNewTorrentHash(PocketBaseService *backend, QString mediaId, QString infoHash, QString ownerId);
+    static QCoro::Task<bool> createNewTorrentHash(
+        PocketBaseService *backend, QString mediaId, QString infoHash, QString ownerId);
     static QCoro::Task<void> incrementUsageCount(PocketBaseService *backend, QString rowId);
     static QCoro::Task<void> updateMediaInfoHash(PocketBaseService *backend, QString mediaId, QString infoHash);
 

@@ -89,8 +89,8 @@ struct Clients {
 // What a call does with the user's provider, and what it gives when there is none.
 template<typename R, typename Arg>
 struct Dispatch {
-    QString action;      // "uploading a magnet link", for the log
-    QString withoutOne;  // what does not happen without a provider, for the log
+    QString action; // "uploading a magnet link", for the log
+    QString withoutOne; // what does not happen without a provider, for the log
     R none;
     QCoro::Task<R> (*viaAllDebrid)(AllDebridService, Arg);
     QCoro::Task<R> (*viaOffcloud)(OffcloudService, Arg);
@@ -205,11 +205,10 @@ QCoro::Task<std::optional<DebridService>> UnifiedDebridService::getPreferredDebr
 
 QCoro::Task<DebridUploadResult> UnifiedDebridService::uploadMagnet(QString magnetLink)
 {
-    const DebridUploadResult none{std::nullopt, false, QStringLiteral("No debrid service configured"),
-                                  DebridService::alldebrid};
+    const DebridUploadResult none{
+        std::nullopt, false, QStringLiteral("No debrid service configured"), DebridService::alldebrid};
     const Dispatch<DebridUploadResult, QString> dispatch{QStringLiteral("uploading a magnet link"),
-                                                         QStringLiteral("the magnet link is not uploaded"), none,
-                                                         &magnetViaAllDebrid, &magnetViaOffcloud};
+        QStringLiteral("the magnet link is not uploaded"), none, &magnetViaAllDebrid, &magnetViaOffcloud};
     return onPreferred(Clients{m_settings, m_allDebrid, m_offcloud}, dispatch, std::move(magnetLink));
 }
 
@@ -223,9 +222,8 @@ QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorre
 
 QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorrentFile(PickedFile file)
 {
-    const Dispatch<std::optional<DebridUploadResult>, PickedFile> dispatch{
-        QStringLiteral("uploading ") + file.name, QStringLiteral("the torrent file is not uploaded"), std::nullopt,
-        &fileViaAllDebrid, &fileViaOffcloud};
+    const Dispatch<std::optional<DebridUploadResult>, PickedFile> dispatch{QStringLiteral("uploading ") + file.name,
+        QStringLiteral("the torrent file is not uploaded"), std::nullopt, &fileViaAllDebrid, &fileViaOffcloud};
     return onPreferred(Clients{m_settings, m_allDebrid, m_offcloud}, dispatch, std::move(file));
 }
 

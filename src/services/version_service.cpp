@@ -76,7 +76,8 @@ QCoro::Task<UpdateInfo> VersionService::check(PocketBaseClient *pb, AppConfig co
             co_return offer(builtIn, builtIn.isCritical ? UpdatePriority::Critical : UpdatePriority::Recommended);
         }
     } catch (...) {
-        qCDebug(lcVersion).noquote() << "❌ the built-in version could not be compared:" << errorText(std::current_exception());
+        qCDebug(lcVersion).noquote() << "❌ the built-in version could not be compared:"
+                                     << errorText(std::current_exception());
     }
     qCDebug(lcVersion) << "✅ no update";
     co_return UpdateInfo::noUpdate();
@@ -88,11 +89,10 @@ QCoro::Task<std::optional<UpdateInfo>> VersionService::bestPublished(PocketBaseC
     const int installedBuild = config.buildNumber;
     try {
         ListOptions options;
-        options.filter = pbFilter(
-            QStringLiteral("(platform = {:platform} || platform = {:anyPlatform}) && build_type = {:buildType} && is_available = true"),
-            {{QStringLiteral("platform"), config.platform},
-             {QStringLiteral("anyPlatform"), QStringLiteral("all")},
-             {QStringLiteral("buildType"), config.buildType}});
+        options.filter = pbFilter(QStringLiteral("(platform = {:platform} || platform = {:anyPlatform}) && build_type "
+                                                 "= {:buildType} && is_available = true"),
+            {{QStringLiteral("platform"), config.platform}, {QStringLiteral("anyPlatform"), QStringLiteral("all")},
+                {QStringLiteral("buildType"), config.buildType}});
         options.sort = QStringLiteral("-created");
         const QString collection = QStringLiteral("versions");
         const ResultList list = co_await pb->collection(collection).getList(1, 50, options);
@@ -120,7 +120,8 @@ QCoro::Task<std::optional<UpdateInfo>> VersionService::bestPublished(PocketBaseC
         }
         qCDebug(lcVersion) << "🔍 no newer version published";
     } catch (...) {
-        qCDebug(lcVersion).noquote() << "❌ the published versions could not be checked:" << errorText(std::current_exception());
+        qCDebug(lcVersion).noquote() << "❌ the published versions could not be checked:"
+                                     << errorText(std::current_exception());
     }
     co_return std::nullopt;
 }

@@ -11,10 +11,7 @@ class KeyedFutureHolder : public ProviderHolder
 public:
     using Compute = QCoro::Task<T> (*)(ProviderRef, Arg);
 
-    KeyedFutureHolder(ProviderRef ref, Arg arg, Compute compute)
-    {
-        run(std::move(ref), std::move(arg), compute);
-    }
+    KeyedFutureHolder(ProviderRef ref, Arg arg, Compute compute) { run(std::move(ref), std::move(arg), compute); }
 
     const AsyncValue<T> &state() const { return m_state; }
 

@@ -58,8 +58,8 @@ ProviderContainer::~ProviderContainer()
         delete entry.holder;
 }
 
-ProviderHolder *ProviderContainer::obtain(const QString &key, const ProviderOptions &options,
-                                          const ProviderWatch::Creator &creator)
+ProviderHolder *ProviderContainer::obtain(
+    const QString &key, const ProviderOptions &options, const ProviderWatch::Creator &creator)
 {
     auto found = m_entries.find(key);
     if (found != m_entries.end() && found->holder)

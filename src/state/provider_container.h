@@ -117,8 +117,9 @@ public:
     Provider<H> operator()(const Arg &arg) const
     {
         auto factory = m_factory;
-        return Provider<H>(m_name + QLatin1Char('(') + m_keyOf(arg) + QLatin1Char(')'),
-                           [factory, arg](ProviderRef ref) { return factory(std::move(ref), arg); }, m_options);
+        return Provider<H>(
+            m_name + QLatin1Char('(') + m_keyOf(arg) + QLatin1Char(')'),
+            [factory, arg](ProviderRef ref) { return factory(std::move(ref), arg); }, m_options);
     }
 
 private:
@@ -196,7 +197,8 @@ public:
     template<typename H>
     Watched<H> watch(const Provider<H> &provider)
     {
-        return Watched<H>(std::make_unique<ProviderWatch>(this, provider.key(), provider.options(), creatorOf(provider)));
+        return Watched<H>(
+            std::make_unique<ProviderWatch>(this, provider.key(), provider.options(), creatorOf(provider)));
     }
 
     template<typename H>
@@ -338,10 +340,7 @@ class FutureHolder : public ProviderHolder
 public:
     using Compute = QCoro::Task<T> (*)(ProviderRef);
 
-    FutureHolder(ProviderRef ref, Compute compute)
-    {
-        run(std::move(ref), compute);
-    }
+    FutureHolder(ProviderRef ref, Compute compute) { run(std::move(ref), compute); }
 
     const AsyncValue<T> &state() const { return m_state; }
 

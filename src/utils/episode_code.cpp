@@ -21,8 +21,8 @@ std::optional<EpisodeCode> EpisodeCode::find(QStringView text, Start start)
         return std::nullopt;
     bool seasonOk = false;
     bool episodeOk = false;
-    EpisodeCode code{match.capturedView(1).toInt(&seasonOk), match.capturedView(2).toInt(&episodeOk),
-                     match.capturedStart()};
+    EpisodeCode code{
+        match.capturedView(1).toInt(&seasonOk), match.capturedView(2).toInt(&episodeOk), match.capturedStart()};
     // A number too long for an int is no number of ours.
     if (!seasonOk || !episodeOk)
         return std::nullopt;

@@ -21,7 +21,8 @@ bool openIfPossible(const QUrl &url)
 bool isWebLink(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QStringLiteral("https") || scheme == QStringLiteral("http"));
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QStringLiteral("https") || scheme == QStringLiteral("http"));
 }
 
 bool openWebLink(const QUrl &url)
@@ -29,7 +30,8 @@ bool openWebLink(const QUrl &url)
     if (!isWebLink(url)) {
         // The link itself is not printed: it is outside input.
         qCWarning(lcLinks).noquote() << "⚠️ refused to open a link that is not a web address (scheme"
-                                     << (url.scheme().isEmpty() ? QStringLiteral("(none)") : url.scheme().left(32)) << ")";
+                                     << (url.scheme().isEmpty() ? QStringLiteral("(none)") : url.scheme().left(32))
+                                     << ")";
         return false;
     }
     return openIfPossible(url);

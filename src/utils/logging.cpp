@@ -13,17 +13,15 @@ bool isReleaseBuild()
 
 void setSilent(bool silent)
 {
-    QLoggingCategory::setFilterRules(silent ? QStringLiteral("zerlith.*=false")
-                                            : QStringLiteral("zerlith.*=true"));
+    QLoggingCategory::setFilterRules(silent ? QStringLiteral("zerlith.*=false") : QStringLiteral("zerlith.*=true"));
 }
 
 void install()
 {
-    qSetMessagePattern(QStringLiteral(
-        "%{time hh:mm:ss.zzz} "
-        "%{if-debug}DEBUG%{endif}%{if-info}INFO %{endif}%{if-warning}WARN %{endif}"
-        "%{if-critical}ERROR%{endif}%{if-fatal}FATAL%{endif} "
-        "[%{category}] %{message}"));
+    qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} "
+                                      "%{if-debug}DEBUG%{endif}%{if-info}INFO %{endif}%{if-warning}WARN %{endif}"
+                                      "%{if-critical}ERROR%{endif}%{if-fatal}FATAL%{endif} "
+                                      "[%{category}] %{message}"));
     setSilent(isReleaseBuild());
 }
 

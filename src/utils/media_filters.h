@@ -4,7 +4,7 @@
 
 // The library list's filter and sort state.
 struct MediaFilters {
-    QString type;               // "" for every type, else "movie", "serie" or "anime"
+    QString type; // "" for every type, else "movie", "serie" or "anime"
     bool favoritesOnly = false;
     bool watchlistOnly = false;
     bool watchedOnly = false;

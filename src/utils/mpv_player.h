@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QtGlobal>
 #include <QStringList>
 #include <QVariant>
+#include <QtGlobal>
 
 #include <memory>
 #include <optional>
@@ -24,7 +24,7 @@ class MpvPlayer
 {
 public:
     enum class Output {
-        Render,   // video drawn by a render context (vo=libmpv)
+        Render, // video drawn by a render context (vo=libmpv)
         Headless, // no video output, for sound only (vo=null)
     };
 

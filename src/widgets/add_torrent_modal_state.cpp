@@ -133,8 +133,8 @@ void AddTorrentModalState::submit()
         run(this, m_onMagnetAdded, m_onTorrentFileAdded, std::nullopt, m_file);
 }
 
-QCoro::Task<void> AddTorrentModalState::run(QPointer<AddTorrentModalState> self, MagnetCallback onMagnet, FileCallback onFile,
-                                            std::optional<QString> magnet, std::optional<PickedFile> file)
+QCoro::Task<void> AddTorrentModalState::run(QPointer<AddTorrentModalState> self, MagnetCallback onMagnet,
+    FileCallback onFile, std::optional<QString> magnet, std::optional<PickedFile> file)
 {
     std::exception_ptr failure;
     try {

@@ -85,7 +85,7 @@ Q_SIGNALS:
 
 private:
     static QCoro::Task<void> run(QPointer<AddTorrentModalState> self, MagnetCallback onMagnet, FileCallback onFile,
-                                 std::optional<QString> magnet, std::optional<PickedFile> file);
+        std::optional<QString> magnet, std::optional<PickedFile> file);
     void setLoading(bool loading);
     void setErrorMessage(const QString &message);
     void setMagnetError(const QString &message);

@@ -13,8 +13,8 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
-#include <QUuid>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
 using TestSupport::await;
@@ -29,7 +29,8 @@ const QString allDebridKey = QStringLiteral("ad-key-add-91c3e7");
 QString freshMagnet()
 {
     const QByteArray seed = QUuid::createUuid().toByteArray();
-    return QStringLiteral("magnet:?xt=urn:btih:") + QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex())
+    return QStringLiteral("magnet:?xt=urn:btih:")
+        + QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex())
         + QStringLiteral("&dn=Fixture");
 }
 
@@ -57,7 +58,8 @@ private:
         auto client = m_backend->signIn(m_user);
         await(client->collection(QStringLiteral("settings"))
                   .create({{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-                           {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")}, {QStringLiteral("debrid_api_key"), allDebridKey}}));
+                      {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                      {QStringLiteral("debrid_api_key"), allDebridKey}}));
         await(m_scope->read(authProvider)->login(m_user.email, m_user.password));
     }
 
@@ -100,8 +102,9 @@ private:
     QJsonObject seriesItem() const { return m_tmdb->listEntry(TmdbStandIn::seriesId); }
     QJsonObject animeItem() const { return m_tmdb->listEntry(TmdbStandIn::animeId); }
 
-    void addEpisode(const QJsonObject &item, int season, int episode, const std::optional<QString> &magnetLink = std::nullopt,
-                    const QString &title = QStringLiteral("Titre"), const QString &overview = QStringLiteral("Résumé"))
+    void addEpisode(const QJsonObject &item, int season, int episode,
+        const std::optional<QString> &magnetLink = std::nullopt, const QString &title = QStringLiteral("Titre"),
+        const QString &overview = QStringLiteral("Résumé"))
     {
         await(service().addSeries(episode, overview, title, magnetLink, season, QString(), item));
     }
@@ -124,7 +127,7 @@ private:
         if (!file.open(QIODevice::WriteOnly))
             return {};
         file.write("d4:infod6:lengthi1024e4:name" + QByteArray::number(name.size()) + ':' + name
-                   + "12:piece lengthi16384e6:pieces20:" + QByteArray(20, 'a') + "ee");
+            + "12:piece lengthi16384e6:pieces20:" + QByteArray(20, 'a') + "ee");
         return file.fileName();
     }
 
@@ -170,9 +173,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("variant");
         QTest::addColumn<QString>("posterImage");
         QTest::addColumn<int>("year");
-        QTest::newRow("full item") << "" << "/t/p/w500/poster27205.jpg" << 2010;
-        QTest::newRow("no poster, no release date") << "bare" << "" << 0;
-        QTest::newRow("a magnet link of blanks only") << "blank magnet" << "/t/p/w500/poster27205.jpg" << 2010;
+        QTest::newRow("full item") << ""
+                                   << "/t/p/w500/poster27205.jpg" << 2010;
+        QTest::newRow("no poster, no release date") << "bare"
+                                                    << "" << 0;
+        QTest::newRow("a magnet link of blanks only") << "blank magnet"
+                                                      << "/t/p/w500/poster27205.jpg" << 2010;
     }
 
     void movieRecord()
@@ -186,8 +192,8 @@ private Q_SLOTS:
             item.remove(QStringLiteral("poster_path"));
             item.remove(QStringLiteral("release_date"));
         }
-        const std::optional<QString> link = variant == QLatin1String("blank magnet") ? std::optional<QString>(QStringLiteral("   "))
-                                                                                      : std::nullopt;
+        const std::optional<QString> link
+            = variant == QLatin1String("blank magnet") ? std::optional<QString>(QStringLiteral("   ")) : std::nullopt;
         await(service().addMovie(link, item));
 
         const auto records = mediaOf(m_user.id);
@@ -260,9 +266,10 @@ private Q_SLOTS:
 
         // The monitor's ready link reaches the library's card.
         QTRY_VERIFY_WITH_TIMEOUT(library->state().hasValue() && library->state().value().size() == 1
-                                     && library->state().value().first().status() == QLatin1String("ready"),
-                                 20000);
-        QVERIFY(library->state().value().first().debridServiceId().value_or(QString()).startsWith(QStringLiteral("http")));
+                && library->state().value().first().status() == QLatin1String("ready"),
+            20000);
+        QVERIFY(
+            library->state().value().first().debridServiceId().value_or(QString()).startsWith(QStringLiteral("http")));
     }
 
     void noImdbIdFailsWithTheExactTextAndWritesNothing_data()
@@ -270,9 +277,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("movie");
         QTest::addColumn<bool>("requestFails");
         QTest::addColumn<QString>("text");
-        const QString film = QStringLiteral("Exception: Erreur lors de la récupération des détails du film: Exception: IMDb ID non trouvé pour ce film");
-        const QString series = QStringLiteral(
-            "Exception: Erreur lors de la récupération des détails de la série: Exception: IMDb ID non trouvé pour cette série");
+        const QString film = QStringLiteral("Exception: Erreur lors de la récupération des détails du film: Exception: "
+                                            "IMDb ID non trouvé pour ce film");
+        const QString series = QStringLiteral("Exception: Erreur lors de la récupération des détails de la série: "
+                                              "Exception: IMDb ID non trouvé pour cette série");
         QTest::newRow("film without IMDb id") << true << false << film;
         QTest::newRow("film, TMDb fails") << true << true << film;
         QTest::newRow("series without IMDb id") << false << false << series;
@@ -299,17 +307,19 @@ private Q_SLOTS:
         };
         QCOMPARE(textOf(call), text);
         m_tmdb->setAnswer(QStringLiteral("/movie/%1/external_ids").arg(TmdbStandIn::movieId),
-                          {{QStringLiteral("id"), TmdbStandIn::movieId}, {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
+            {{QStringLiteral("id"), TmdbStandIn::movieId}, {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
         m_tmdb->setAnswer(QStringLiteral("/tv/%1/external_ids").arg(TmdbStandIn::seriesId),
-                          {{QStringLiteral("id"), TmdbStandIn::seriesId}, {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId}});
+            {{QStringLiteral("id"), TmdbStandIn::seriesId}, {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId}});
         QCOMPARE(mediaOf(m_user.id).size(), 0);
         QCOMPARE(uploads(), 0);
     }
 
     void nobodySignedIn()
     {
-        QCOMPARE(textOf([&] { await(service().addMovie(freshMagnet(), movieItem())); }), QStringLiteral("Exception: Utilisateur non connecté"));
-        QCOMPARE(textOf([&] { addEpisode(seriesItem(), 1, 1); }), QStringLiteral("Exception: Utilisateur non connecté"));
+        QCOMPARE(textOf([&] { await(service().addMovie(freshMagnet(), movieItem())); }),
+            QStringLiteral("Exception: Utilisateur non connecté"));
+        QCOMPARE(
+            textOf([&] { addEpisode(seriesItem(), 1, 1); }), QStringLiteral("Exception: Utilisateur non connecté"));
     }
 
     // The header and each season are made once; from the second episode on the header is found
@@ -323,8 +333,9 @@ private Q_SLOTS:
         addEpisode(seriesItem(), 2, 3);
 
         const auto records = mediaOf(m_user.id);
-        QCOMPARE(titles(records), (QStringList{"Game of Thrones", "Game of Thrones - S01E01 - Titre", "Game of Thrones - S01E02 - Titre",
-                                               "Game of Thrones - S02E01 - Titre", "Game of Thrones - S02E03 - Titre"}));
+        QCOMPARE(titles(records),
+            (QStringList{"Game of Thrones", "Game of Thrones - S01E01 - Titre", "Game of Thrones - S01E02 - Titre",
+                "Game of Thrones - S02E01 - Titre", "Game of Thrones - S02E03 - Titre"}));
         const QJsonObject &header = records.first();
         QCOMPARE(header.value(QStringLiteral("status")).toString(), QStringLiteral("ready"));
         QCOMPARE(header.value(QStringLiteral("type")).toString(), QStringLiteral("serie"));
@@ -339,7 +350,10 @@ private Q_SLOTS:
         QCOMPARE(titles(seasons), (QStringList{"Saison 1", "Saison 2"}));
         QCOMPARE(seasons.first().value(QStringLiteral("year")).toString(), QStringLiteral("2011"));
         // The season service found the season's poster by the series' TMDb id.
-        QVERIFY(seasons.first().value(QStringLiteral("poster_image")).toString().endsWith(QStringLiteral("/t/p/w500/season1399-1.jpg")));
+        QVERIFY(seasons.first()
+                    .value(QStringLiteral("poster_image"))
+                    .toString()
+                    .endsWith(QStringLiteral("/t/p/w500/season1399-1.jpg")));
         QCOMPARE(seasons.first().value(QStringLiteral("overview")).toString(), QString());
         // Without a source nothing was processed.
         QCOMPARE(uploads(), 0);
@@ -355,12 +369,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("director");
         QTest::addColumn<QString>("overview");
-        QTest::newRow("titled") << 1 << 3 << "  Le Nord " << " Au nord " << "Game of Thrones - S01E03 - Le Nord" << "S01E03" << "S1E3"
+        QTest::newRow("titled") << 1 << 3 << "  Le Nord "
+                                << " Au nord "
+                                << "Game of Thrones - S01E03 - Le Nord"
+                                << "S01E03"
+                                << "S1E3"
                                 << "Au nord";
-        QTest::newRow("blank title and overview") << 1 << 3 << "  " << "" << "Game of Thrones - S01E03 - Épisode 3" << "S01E03" << "S1E3"
+        QTest::newRow("blank title and overview") << 1 << 3 << "  "
+                                                  << ""
+                                                  << "Game of Thrones - S01E03 - Épisode 3"
+                                                  << "S01E03"
+                                                  << "S1E3"
                                                   << "Épisode 3 de Game of Thrones";
-        QTest::newRow("episode 100") << 1 << 100 << "" << "x" << "Game of Thrones - S01E100 - Épisode 100" << "S01E100" << "S1E100" << "x";
-        QTest::newRow("season 12") << 12 << 9 << "Fin" << "y" << "Game of Thrones - S12E09 - Fin" << "S12E09" << "S12E9" << "y";
+        QTest::newRow("episode 100") << 1 << 100 << ""
+                                     << "x"
+                                     << "Game of Thrones - S01E100 - Épisode 100"
+                                     << "S01E100"
+                                     << "S1E100"
+                                     << "x";
+        QTest::newRow("season 12") << 12 << 9 << "Fin"
+                                   << "y"
+                                   << "Game of Thrones - S12E09 - Fin"
+                                   << "S12E09"
+                                   << "S12E9"
+                                   << "y";
     }
 
     void episodeRows()
@@ -391,7 +423,8 @@ private Q_SLOTS:
         QCOMPARE(row.value(QStringLiteral("season_number")).toInt(), 0);
         // The row was read back and processed.
         QCOMPARE(uploads(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(mediaOf(m_user.id).last().value(QStringLiteral("status")).toString(), QStringLiteral("ready"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            mediaOf(m_user.id).last().value(QStringLiteral("status")).toString(), QStringLiteral("ready"), 20000);
         const auto seasons = seasonsOf(records.first().value(QStringLiteral("id")).toString());
         QCOMPARE(titles(seasons), QStringList{QStringLiteral("Saison %1").arg(season)});
     }
@@ -407,16 +440,22 @@ private Q_SLOTS:
         QCOMPARE(records.at(0).value(QStringLiteral("type")).toString(), QStringLiteral("anime"));
         QCOMPARE(records.at(1).value(QStringLiteral("type")).toString(), QStringLiteral("anime"));
         QCOMPARE(records.at(0).value(QStringLiteral("year")).toInt(), 0);
-        QCOMPARE(seasonsOf(records.at(0).value(QStringLiteral("id")).toString()).first().value(QStringLiteral("year")).toString(),
-                 QStringLiteral("0"));
+        QCOMPARE(seasonsOf(records.at(0).value(QStringLiteral("id")).toString())
+                     .first()
+                     .value(QStringLiteral("year"))
+                     .toString(),
+            QStringLiteral("0"));
 
         // A header of the other type is reused as it is.
         auto client = m_backend->signIn(m_user);
-        const QString mine = await(client->collection(QStringLiteral("media"))
-                                       .create({{QStringLiteral("title"), QStringLiteral("Mon GoT")}, {QStringLiteral("owner"), m_user.id},
-                                                {QStringLiteral("tmdb_id"), QStringLiteral("1399")}, {QStringLiteral("type"), QStringLiteral("anime")},
-                                                {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId}, {QStringLiteral("status"), QStringLiteral("ready")}}))
-                                 .id();
+        const QString mine
+            = await(client->collection(QStringLiteral("media"))
+                        .create({{QStringLiteral("title"), QStringLiteral("Mon GoT")},
+                            {QStringLiteral("owner"), m_user.id}, {QStringLiteral("tmdb_id"), QStringLiteral("1399")},
+                            {QStringLiteral("type"), QStringLiteral("anime")},
+                            {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId},
+                            {QStringLiteral("status"), QStringLiteral("ready")}}))
+                  .id();
         addEpisode(seriesItem(), 1, 1);
         records = mediaOf(m_user.id);
         QCOMPARE(records.size(), 4);
@@ -440,23 +479,26 @@ private Q_SLOTS:
         QFETCH(QString, tmdbId);
         signIn();
         auto client = m_backend->signIn(m_user);
-        const QString anime = await(client->collection(QStringLiteral("media"))
-                                        .create({{QStringLiteral("title"), QStringLiteral("FMA")}, {QStringLiteral("owner"), m_user.id},
-                                                 {QStringLiteral("tmdb_id"), QStringLiteral("37854")}, {QStringLiteral("type"), QStringLiteral("anime")},
-                                                 {QStringLiteral("imdb_id"), QStringLiteral("tt1355642")}, {QStringLiteral("status"), QStringLiteral("ready")}}))
-                                  .id();
+        const QString anime
+            = await(client->collection(QStringLiteral("media"))
+                        .create({{QStringLiteral("title"), QStringLiteral("FMA")}, {QStringLiteral("owner"), m_user.id},
+                            {QStringLiteral("tmdb_id"), QStringLiteral("37854")},
+                            {QStringLiteral("type"), QStringLiteral("anime")},
+                            {QStringLiteral("imdb_id"), QStringLiteral("tt1355642")},
+                            {QStringLiteral("status"), QStringLiteral("ready")}}))
+                  .id();
         QJsonObject item = seriesItem();
         if (tmdbId != QLatin1String("1399")) {
             item.insert(QStringLiteral("id"), tmdbId);
             m_tmdb->setAnswer(QStringLiteral("/tv/") + tmdbId + QStringLiteral("/external_ids"),
-                              {{QStringLiteral("id"), 1}, {QStringLiteral("imdb_id"), QStringLiteral("tt7777777")}});
+                {{QStringLiteral("id"), 1}, {QStringLiteral("imdb_id"), QStringLiteral("tt7777777")}});
         }
         addEpisode(item, 1, 1);
         const auto records = mediaOf(m_user.id);
         QCOMPARE(titles(records), (QStringList{"FMA", "Game of Thrones", "Game of Thrones - S01E01 - Titre"}));
         QCOMPARE(records.at(1).value(QStringLiteral("tmdb_id")).toString(), tmdbId);
         QCOMPARE(records.last().value(QStringLiteral("actors")).toString(),
-                 QStringLiteral("Series: ") + records.at(1).value(QStringLiteral("id")).toString());
+            QStringLiteral("Series: ") + records.at(1).value(QStringLiteral("id")).toString());
         QCOMPARE(seasonsOf(anime).size(), 0);
     }
 
@@ -466,9 +508,10 @@ private Q_SLOTS:
         auto otherClient = m_backend->signIn(other);
         const auto make = [&](const QString &title, const QString &imdb) {
             await(otherClient->collection(QStringLiteral("media"))
-                      .create({{QStringLiteral("title"), title}, {QStringLiteral("owner"), other.id}, {QStringLiteral("tmdb_id"), QStringLiteral("1399")},
-                               {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), imdb},
-                               {QStringLiteral("status"), QStringLiteral("ready")}}));
+                      .create({{QStringLiteral("title"), title}, {QStringLiteral("owner"), other.id},
+                          {QStringLiteral("tmdb_id"), QStringLiteral("1399")},
+                          {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), imdb},
+                          {QStringLiteral("status"), QStringLiteral("ready")}}));
         };
         make(QStringLiteral("Their GoT"), TmdbStandIn::seriesImdbId);
         make(QStringLiteral("Their GoT - S01E01"), TmdbStandIn::seriesImdbId + QStringLiteral("-S01E01"));
@@ -479,7 +522,8 @@ private Q_SLOTS:
         await(service().addMovie(freshMagnet(), movieItem()));
         QCOMPARE(mediaOf(other.id), before);
         QCOMPARE(seasonsOf(before.first().value(QStringLiteral("id")).toString()).size(), 0);
-        QCOMPARE(titles(mediaOf(m_user.id)), (QStringList{"Game of Thrones", "Game of Thrones - S01E01 - Titre", "Inception"}));
+        QCOMPARE(titles(mediaOf(m_user.id)),
+            (QStringList{"Game of Thrones", "Game of Thrones - S01E01 - Titre", "Inception"}));
     }
 
     // Two adds of one film that overlap each process their own record.
@@ -492,11 +536,14 @@ private Q_SLOTS:
         await(std::move(second));
         const auto records = mediaOf(m_user.id);
         QCOMPARE(records.size(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(mediaOf(m_user.id).first().value(QStringLiteral("torrent_info_hash")).toString().size() == 40
-                                     && mediaOf(m_user.id).last().value(QStringLiteral("torrent_info_hash")).toString().size() == 40,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            mediaOf(m_user.id).first().value(QStringLiteral("torrent_info_hash")).toString().size() == 40
+                && mediaOf(m_user.id).last().value(QStringLiteral("torrent_info_hash")).toString().size() == 40,
+            20000);
         for (const auto &record : mediaOf(m_user.id))
-            QVERIFY(record.value(QStringLiteral("magnet_link")).toString().contains(record.value(QStringLiteral("torrent_info_hash")).toString()));
+            QVERIFY(record.value(QStringLiteral("magnet_link"))
+                        .toString()
+                        .contains(record.value(QStringLiteral("torrent_info_hash")).toString()));
     }
 
     void aSignOutDuringAnAddStopsItQuietly()

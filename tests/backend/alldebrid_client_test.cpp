@@ -200,8 +200,8 @@ private Q_SLOTS:
         const QStringList operations{QStringLiteral("magnet"), QStringLiteral("file")};
         for (const auto &operation : operations) {
             const QByteArray op = operation.toUtf8();
-            QTest::newRow(op + ": integer beyond 2^53") << operation << json("{'id':9007199254740993}")
-                                                        << "9007199254740993";
+            QTest::newRow(op + ": integer beyond 2^53")
+                << operation << json("{'id':9007199254740993}") << "9007199254740993";
             QTest::newRow(op + ": text") << operation << json("{'id':'a1b2'}") << "a1b2";
             QTest::newRow(op + ": null") << operation << json("{'id':null}") << "";
             QTest::newRow(op + ": empty text") << operation << json("{'id':''}") << "";
@@ -254,8 +254,8 @@ private Q_SLOTS:
         QTest::newRow("running job") << own << own << 2 << false << "" << processing << "" << 1;
         QTest::newRow("failed job") << own << own << 0 << true << "" << failed << "" << 1;
         QTest::newRow("slow answer") << own << own << 0 << false << "slow" << ready << "*" << 2;
-        QTest::newRow("list, first ready") << json("[{'statusCode':4},{'statusCode':0}]") << own << 0 << false << ""
-                                           << ready << "*" << 2;
+        QTest::newRow("list, first ready")
+            << json("[{'statusCode':4},{'statusCode':0}]") << own << 0 << false << "" << ready << "*" << 2;
         QTest::newRow("one object") << json("{'statusCode':4,'filename':'a'}") << own << 0 << false << "" << ready
                                     << "*" << 2;
         QTest::newRow("first file of the tree")
@@ -267,32 +267,30 @@ private Q_SLOTS:
                                           << 0 << false << "" << ready << "https://h/f/7" << 2;
         QTest::newRow("empty list") << json("[]") << own << 0 << false << "" << none << "" << 1;
         QTest::newRow("neither list nor object") << json("'ready'") << own << 0 << false << "" << none << "" << 1;
-        QTest::newRow("4, empty file tree") << own << json("[{'id':ID,'files':[]}]") << 0 << false << "" << failed
-                                            << "" << 2;
+        QTest::newRow("4, empty file tree")
+            << own << json("[{'id':ID,'files':[]}]") << 0 << false << "" << failed << "" << 2;
         QTest::newRow("4, first file without link")
-            << own << json("[{'id':ID,'files':[{'n':'a.mkv','s':1},{'n':'b.mkv','l':'https://h/f/2'}]}]") << 0
-            << false << "" << failed << "" << 2;
-        QTest::newRow("4, files of another job")
-            << own << json("[{'id':1,'files':[{'n':'a.mkv','l':'https://h/f/1'}]}]") << 0 << false << "" << failed
-            << "" << 2;
-        QTest::newRow("4, files entry with an error")
-            << own << json("[{'id':ID,'error':{'code':'MAGNET_NOT_READY','message':'Not ready'}}]") << 0 << false
+            << own << json("[{'id':ID,'files':[{'n':'a.mkv','s':1},{'n':'b.mkv','l':'https://h/f/2'}]}]") << 0 << false
             << "" << failed << "" << 2;
+        QTest::newRow("4, files of another job")
+            << own << json("[{'id':1,'files':[{'n':'a.mkv','l':'https://h/f/1'}]}]") << 0 << false << "" << failed << ""
+            << 2;
+        QTest::newRow("4, files entry with an error")
+            << own << json("[{'id':ID,'error':{'code':'MAGNET_NOT_READY','message':'Not ready'}}]") << 0 << false << ""
+            << failed << "" << 2;
         QTest::newRow("4, files call fails") << own << own << 0 << false << "files server error" << failed << "" << 2;
         QTest::newRow("0 queued") << json("{'statusCode':0}") << own << 0 << false << "" << processing << "" << 1;
         QTest::newRow("1 downloading") << json("{'statusCode':1}") << own << 0 << false << "" << processing << "" << 1;
-        QTest::newRow("2 compressing") << json("{'statusCode':2}") << own << 0 << false << "" << processing << ""
-                                       << 1;
+        QTest::newRow("2 compressing") << json("{'statusCode':2}") << own << 0 << false << "" << processing << "" << 1;
         QTest::newRow("3 uploading") << json("{'statusCode':3}") << own << 0 << false << "" << processing << "" << 1;
         QTest::newRow("5 upload fail") << json("{'statusCode':5}") << own << 0 << false << "" << failed << "" << 1;
         QTest::newRow("11 error") << json("{'statusCode':11}") << own << 0 << false << "" << failed << "" << 1;
         QTest::newRow("no statusCode") << json("{'filename':'a'}") << own << 0 << false << "" << failed << "" << 1;
         QTest::newRow("statusCode 4.5") << json("{'statusCode':4.5}") << own << 0 << false << "" << failed << "" << 1;
-        QTest::newRow("statusCode 1e20") << json("{'statusCode':1e20}") << own << 0 << false << "" << failed << ""
-                                         << 1;
+        QTest::newRow("statusCode 1e20") << json("{'statusCode':1e20}") << own << 0 << false << "" << failed << "" << 1;
         QTest::newRow("statusCode -1") << json("{'statusCode':-1}") << own << 0 << false << "" << failed << "" << 1;
-        QTest::newRow("statusCode as text") << json("{'statusCode':'4'}") << own << 0 << false << "" << failed << ""
-                                            << 1;
+        QTest::newRow("statusCode as text")
+            << json("{'statusCode':'4'}") << own << 0 << false << "" << failed << "" << 1;
         QTest::newRow("HTTP 500") << own << own << 0 << false << "server error" << failed << "" << 1;
         QTest::newRow("body not JSON") << own << own << 0 << false << "not json" << failed << "" << 1;
         QTest::newRow("success without magnets") << own << own << 0 << false << "missing fields" << none << "" << 1;
@@ -400,35 +398,36 @@ private Q_SLOTS:
         const QList<UnifiedFile> noFiles;
         QTest::newRow("ready job of the stand-in")
             << own << own << "" << true << "Fixture.Movie.2010.1080p.BluRay"
-            << QList<UnifiedFile>{
-                   {QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"), QStringLiteral("*"), 1572864000}}
+            << QList<UnifiedFile>{{QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"), QStringLiteral("*"),
+                   1572864000}}
             << 2;
         QTest::newRow("folders flattened, in order")
             << own
             << json("[{'id':ID,'files':[{'n':'Pack','e':[{'n':'e1.mkv','s':700,'l':'https://h/f/1'},"
-                    "{'n':'Subs','e':[{'n':'e1.srt','s':2,'l':'https://h/f/2'}]}]},{'n':'nfo.txt','s':1,'l':'https://h/f/3'}]}]")
+                    "{'n':'Subs','e':[{'n':'e1.srt','s':2,'l':'https://h/f/2'}]}]},{'n':'nfo.txt','s':1,'l':'https://h/"
+                    "f/3'}]}]")
             << "" << true << "Fixture.Movie.2010.1080p.BluRay"
             << QList<UnifiedFile>{{QStringLiteral("e1.mkv"), QStringLiteral("https://h/f/1"), 700},
                    {QStringLiteral("e1.srt"), QStringLiteral("https://h/f/2"), 2},
                    {QStringLiteral("nfo.txt"), QStringLiteral("https://h/f/3"), 1}}
             << 2;
         QTest::newRow("gaps filled, sizes out of range read as 0")
-            << own << json("[{'id':ID,'files':[{'n':'b.mkv','l':'https://h/f/b','s':2},{},{'n':'c','s':1e300}]}]")
-            << "" << true << "Fixture.Movie.2010.1080p.BluRay"
+            << own << json("[{'id':ID,'files':[{'n':'b.mkv','l':'https://h/f/b','s':2},{},{'n':'c','s':1e300}]}]") << ""
+            << true << "Fixture.Movie.2010.1080p.BluRay"
             << QList<UnifiedFile>{{QStringLiteral("b.mkv"), QStringLiteral("https://h/f/b"), 2},
                    {QStringLiteral("Unknown"), QString(), 0}, {QStringLiteral("c"), QString(), 0}}
             << 2;
         QTest::newRow("running job: no files yet")
             << json("{'filename':'Show.S01','statusCode':1}") << own << "" << true << "Show.S01" << noFiles << 1;
-        QTest::newRow("failed job: no files") << json("[{'filename':'Show.S01','statusCode':5}]") << own << "" << true
-                                              << "Show.S01" << noFiles << 1;
+        QTest::newRow("failed job: no files")
+            << json("[{'filename':'Show.S01','statusCode':5}]") << own << "" << true << "Show.S01" << noFiles << 1;
         QTest::newRow("no name") << json("{'statusCode':4}") << own << "" << true << "Unknown"
                                  << QList<UnifiedFile>{{QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"),
                                         QStringLiteral("*"), 1572864000}}
                                  << 2;
         QTest::newRow("files entry with an error")
-            << own << json("[{'id':ID,'error':{'code':'MAGNET_NOT_READY','message':'Not ready'}}]") << "" << false
-            << "" << noFiles << 2;
+            << own << json("[{'id':ID,'error':{'code':'MAGNET_NOT_READY','message':'Not ready'}}]") << "" << false << ""
+            << noFiles << 2;
         QTest::newRow("files call fails") << own << own << "files server error" << false << "" << noFiles << 2;
         QTest::newRow("empty list") << json("[]") << own << "" << false << "" << noFiles << 1;
         QTest::newRow("neither list nor object") << json("7") << own << "" << false << "" << noFiles << 1;

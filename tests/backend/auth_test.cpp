@@ -17,9 +17,9 @@ using TestSupport::await;
 namespace {
 
 // A holder of a user's data, to show what a change of user does to such holders.
-const Provider<StateHolder<int>> userDataProvider(QStringLiteral("userDataProvider"),
-                                                  [](ProviderRef) { return new StateHolder<int>(1); },
-                                                  ProviderOptions{false, true});
+const Provider<StateHolder<int>> userDataProvider(
+    QStringLiteral("userDataProvider"), [](ProviderRef) { return new StateHolder<int>(1); },
+    ProviderOptions{false, true});
 
 } // namespace
 
@@ -85,7 +85,8 @@ private Q_SLOTS:
         QVERIFY(prefs.open(QIODevice::ReadOnly));
         QVERIFY(!prefs.readAll().contains(user.password.toUtf8()));
         if (m_haveKeyring)
-            QCOMPARE(await(CredentialStore().read(AuthNotifier::savedPasswordKey)), std::optional<QString>(user.password));
+            QCOMPARE(
+                await(CredentialStore().read(AuthNotifier::savedPasswordKey)), std::optional<QString>(user.password));
         for (const auto &line : log.lines())
             QVERIFY2(!line.contains(user.password), qPrintable(line));
     }
@@ -119,13 +120,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("code");
-        QTest::newRow("status 400") << QStringLiteral("ClientException: status 400, response: {}") << QStringLiteral("invalid_credentials");
-        QTest::newRow("failed to authenticate") << QStringLiteral("Failed to authenticate.") << QStringLiteral("invalid_credentials");
-        QTest::newRow("invalid credentials") << QStringLiteral("Invalid credentials") << QStringLiteral("invalid_credentials");
-        QTest::newRow("network") << QStringLiteral("ClientException: network error (connection refused), status 0") << QStringLiteral("network_error");
+        QTest::newRow("status 400") << QStringLiteral("ClientException: status 400, response: {}")
+                                    << QStringLiteral("invalid_credentials");
+        QTest::newRow("failed to authenticate")
+            << QStringLiteral("Failed to authenticate.") << QStringLiteral("invalid_credentials");
+        QTest::newRow("invalid credentials")
+            << QStringLiteral("Invalid credentials") << QStringLiteral("invalid_credentials");
+        QTest::newRow("network") << QStringLiteral("ClientException: network error (connection refused), status 0")
+                                 << QStringLiteral("network_error");
         QTest::newRow("connection only") << QStringLiteral("connection reset") << QStringLiteral("network_error");
         QTest::newRow("case matters") << QStringLiteral("Network down") << QStringLiteral("unknown_error");
-        QTest::newRow("other") << QStringLiteral("ClientException: status 500, response: {}") << QStringLiteral("unknown_error");
+        QTest::newRow("other") << QStringLiteral("ClientException: status 500, response: {}")
+                               << QStringLiteral("unknown_error");
     }
 
     void codesFromErrorTexts()
@@ -151,10 +157,11 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(int, settingsRecords);
         LogCapture log;
-        const QString email = TestSupport::uniqueName(QStringLiteral("new")).toLower() + QStringLiteral("@zerlith.test");
+        const QString email
+            = TestSupport::uniqueName(QStringLiteral("new")).toLower() + QStringLiteral("@zerlith.test");
         await(auth()->registerUser(email, QStringLiteral("secret-123"), QStringLiteral("New User"),
-                                   key.isEmpty() ? std::nullopt : std::optional<QString>(key), std::nullopt,
-                                   service.isEmpty() ? std::nullopt : std::optional<QString>(service)));
+            key.isEmpty() ? std::nullopt : std::optional<QString>(key), std::nullopt,
+            service.isEmpty() ? std::nullopt : std::optional<QString>(service)));
         QVERIFY(auth()->state().hasValue());
         const User user = *auth()->state().value();
         QCOMPARE(user.email, email);
@@ -179,7 +186,8 @@ private Q_SLOTS:
         const auto existing = m_backend->createUser();
         bool raised = false;
         try {
-            await(auth()->registerUser(existing.email, QStringLiteral("secret-123"), QStringLiteral("Again"), std::nullopt));
+            await(auth()->registerUser(
+                existing.email, QStringLiteral("secret-123"), QStringLiteral("Again"), std::nullopt));
         } catch (const ClientException &e) {
             raised = true;
             QCOMPARE(e.status(), 400);

@@ -89,31 +89,37 @@ private:
         // the one settings record of A
         ListOptions byOwner;
         byOwner.filter = pbFilter(QStringLiteral("owner = {:o}"), {{QStringLiteral("o"), a.id}});
-        for (const auto &old : await(m_backend->admin().collection(QStringLiteral("settings")).getFullList(500, byOwner)))
+        for (const auto &old :
+            await(m_backend->admin().collection(QStringLiteral("settings")).getFullList(500, byOwner)))
             await(m_backend->admin().collection(QStringLiteral("settings")).remove(old.id()));
         const auto make = [](PocketBaseClient &client, const QString &collection, const QJsonObject &fields) {
             return await(client.collection(collection).create(fields)).id();
         };
-        const QJsonObject serie{{QStringLiteral("title"), QStringLiteral("Show")}, {QStringLiteral("type"), QStringLiteral("serie")}};
+        const QJsonObject serie{
+            {QStringLiteral("title"), QStringLiteral("Show")}, {QStringLiteral("type"), QStringLiteral("serie")}};
         l.ids.insert(QStringLiteral("@mine"), make(*l.clientA, QStringLiteral("media"), ownedBy(a.id, serie)));
         l.ids.insert(QStringLiteral("@mine2"), make(*l.clientA, QStringLiteral("media"), ownedBy(a.id, serie)));
         l.ids.insert(QStringLiteral("@theirs"), make(*l.clientB, QStringLiteral("media"), ownedBy(b.id, serie)));
         l.ids.insert(QStringLiteral("@myFilm"),
-                     make(*l.clientA, QStringLiteral("media"), ownedBy(a.id, {{QStringLiteral("title"), QStringLiteral("Film")}})));
+            make(*l.clientA, QStringLiteral("media"),
+                ownedBy(a.id, {{QStringLiteral("title"), QStringLiteral("Film")}})));
         l.ids.insert(QStringLiteral("@mySettings"),
-                     make(*l.clientA, QStringLiteral("settings"), ownedBy(a.id, {{QStringLiteral("language"), QStringLiteral("fr")}})));
+            make(*l.clientA, QStringLiteral("settings"),
+                ownedBy(a.id, {{QStringLiteral("language"), QStringLiteral("fr")}})));
         const auto season = [](const QString &series) {
             return QJsonObject{{QStringLiteral("series"), series}, {QStringLiteral("season_number"), 1}};
         };
-        l.ids.insert(QStringLiteral("@mySeason"), make(*l.clientA, QStringLiteral("seasons"), season(l.ids.value(QStringLiteral("@mine")))));
-        l.ids.insert(QStringLiteral("@mySeason2"), make(*l.clientA, QStringLiteral("seasons"), season(l.ids.value(QStringLiteral("@mine")))));
+        l.ids.insert(QStringLiteral("@mySeason"),
+            make(*l.clientA, QStringLiteral("seasons"), season(l.ids.value(QStringLiteral("@mine")))));
+        l.ids.insert(QStringLiteral("@mySeason2"),
+            make(*l.clientA, QStringLiteral("seasons"), season(l.ids.value(QStringLiteral("@mine")))));
         l.ids.insert(QStringLiteral("@theirSeason"),
-                     make(*l.clientB, QStringLiteral("seasons"), season(l.ids.value(QStringLiteral("@theirs")))));
+            make(*l.clientB, QStringLiteral("seasons"), season(l.ids.value(QStringLiteral("@theirs")))));
         l.ids.insert(QStringLiteral("@myEpisode"),
-                     make(*l.clientA, QStringLiteral("episodes"),
-                          QJsonObject{{QStringLiteral("series"), l.ids.value(QStringLiteral("@mine"))},
-                                      {QStringLiteral("season"), l.ids.value(QStringLiteral("@mySeason"))},
-                                      {QStringLiteral("episode_number"), 1}}));
+            make(*l.clientA, QStringLiteral("episodes"),
+                QJsonObject{{QStringLiteral("series"), l.ids.value(QStringLiteral("@mine"))},
+                    {QStringLiteral("season"), l.ids.value(QStringLiteral("@mySeason"))},
+                    {QStringLiteral("episode_number"), 1}}));
         return l;
     }
 
@@ -130,10 +136,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("collection");
         QTest::addColumn<QJsonObject>("fields");
-        QTest::newRow("media") << QStringLiteral("media") << QJsonObject{{QStringLiteral("title"), QStringLiteral("Alien")}};
+        QTest::newRow("media") << QStringLiteral("media")
+                               << QJsonObject{{QStringLiteral("title"), QStringLiteral("Alien")}};
         QTest::newRow("settings") << QStringLiteral("settings")
                                   << QJsonObject{{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                                                 {QStringLiteral("debrid_api_key"), QStringLiteral("key-of-a")}};
+                                         {QStringLiteral("debrid_api_key"), QStringLiteral("key-of-a")}};
     }
 
     void ownerOnlyCollections()
@@ -153,7 +160,9 @@ private Q_SLOTS:
         byOwner.filter = pbFilter(QStringLiteral("owner = {:o}"), {{QStringLiteral("o"), a.id}});
         QCOMPARE(await(clientB->collection(collection).getList(1, 50, byOwner)).totalItems, 0);
         QCOMPARE(statusOf(clientB->collection(collection).getOne(record.id())), 404);
-        QCOMPARE(statusOf(clientB->collection(collection).update(record.id(), QJsonObject{{QStringLiteral("owner"), b.id}})), 404);
+        QCOMPARE(
+            statusOf(clientB->collection(collection).update(record.id(), QJsonObject{{QStringLiteral("owner"), b.id}})),
+            404);
         QCOMPARE(statusOf(clientB->collection(collection).remove(record.id())), 404);
 
         // Nobody creates a record in someone else's name, nor signed out.
@@ -182,11 +191,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("collection");
         QTest::addColumn<QJsonObject>("fields");
         QTest::newRow("seasons") << QStringLiteral("seasons")
-                                 << QJsonObject{{QStringLiteral("title"), QStringLiteral("Saison 1")}, {QStringLiteral("season_number"), 1}};
+                                 << QJsonObject{{QStringLiteral("title"), QStringLiteral("Saison 1")},
+                                        {QStringLiteral("season_number"), 1}};
         QTest::newRow("episodes") << QStringLiteral("episodes")
                                   << QJsonObject{{QStringLiteral("title"), QStringLiteral("Pilot")},
-                                                 {QStringLiteral("episode_number"), 1},
-                                                 {QStringLiteral("status"), QStringLiteral("available")}};
+                                         {QStringLiteral("episode_number"), 1},
+                                         {QStringLiteral("status"), QStringLiteral("available")}};
     }
 
     void seasonsAndEpisodesFollowTheSeriesOwner()
@@ -198,15 +208,18 @@ private Q_SLOTS:
         auto clientA = m_backend->signIn(a);
         auto clientB = m_backend->signIn(b);
         const auto series = await(clientA->collection(QStringLiteral("media"))
-                                      .create(ownedBy(a.id, {{QStringLiteral("title"), QStringLiteral("Show")},
-                                                             {QStringLiteral("type"), QStringLiteral("serie")}})));
+                                      .create(ownedBy(a.id,
+                                          {{QStringLiteral("title"), QStringLiteral("Show")},
+                                              {QStringLiteral("type"), QStringLiteral("serie")}})));
         fields.insert(QStringLiteral("series"), series.id());
 
         QCOMPARE(statusOf(clientB->collection(collection).create(fields)), 400);
         const auto record = await(clientA->collection(collection).create(fields));
         QCOMPARE(await(clientB->collection(collection).getList(1, 50)).totalItems, 0);
         QCOMPARE(statusOf(clientB->collection(collection).getOne(record.id())), 404);
-        QCOMPARE(statusOf(clientB->collection(collection).update(record.id(), QJsonObject{{QStringLiteral("title"), QStringLiteral("x")}})), 404);
+        QCOMPARE(statusOf(clientB->collection(collection)
+                              .update(record.id(), QJsonObject{{QStringLiteral("title"), QStringLiteral("x")}})),
+            404);
         QCOMPARE(await(clientA->collection(collection).getList(1, 50)).totalItems, 1);
     }
 
@@ -222,29 +235,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored"); // the field's value afterwards
 
         const auto row = [](const char *name, const char *collection, const char *record, const char *body, int status,
-                            const char *field, const char *stored) {
-            QTest::newRow(name) << QString::fromLatin1(collection) << QString::fromLatin1(record) << QString::fromLatin1(body)
-                                << status << QString::fromLatin1(field) << QString::fromLatin1(stored);
+                             const char *field, const char *stored) {
+            QTest::newRow(name) << QString::fromLatin1(collection) << QString::fromLatin1(record)
+                                << QString::fromLatin1(body) << status << QString::fromLatin1(field)
+                                << QString::fromLatin1(stored);
         };
-        row("season: series list ending in theirs", "seasons", "@mySeason", "{\"series\":[\"@mine\",\"@theirs\"]}", 404, "series", "@mine");
-        row("season: series list ending in mine", "seasons", "@mySeason", "{\"series\":[\"@theirs\",\"@mine\"]}", 404, "series", "@mine");
-        row("season: series list as JSON text", "seasons", "@mySeason", "{\"series\":\"[\\\"@mine\\\",\\\"@theirs\\\"]\"}", 404, "series", "@mine");
-        row("season: to another own series", "seasons", "@mySeason", "{\"series\":\"@mine2\"}", 200, "series", "@mine2");
-        row("season: a list of one own series", "seasons", "@mySeason", "{\"series\":[\"@mine2\"]}", 200, "series", "@mine2");
+        row("season: series list ending in theirs", "seasons", "@mySeason", "{\"series\":[\"@mine\",\"@theirs\"]}", 404,
+            "series", "@mine");
+        row("season: series list ending in mine", "seasons", "@mySeason", "{\"series\":[\"@theirs\",\"@mine\"]}", 404,
+            "series", "@mine");
+        row("season: series list as JSON text", "seasons", "@mySeason",
+            "{\"series\":\"[\\\"@mine\\\",\\\"@theirs\\\"]\"}", 404, "series", "@mine");
+        row("season: to another own series", "seasons", "@mySeason", "{\"series\":\"@mine2\"}", 200, "series",
+            "@mine2");
+        row("season: a list of one own series", "seasons", "@mySeason", "{\"series\":[\"@mine2\"]}", 200, "series",
+            "@mine2");
         row("season: no relation sent", "seasons", "@mySeason", "{\"title\":\"Saison 1\"}", 200, "series", "@mine");
-        row("episode: series list ending in theirs", "episodes", "@myEpisode", "{\"series\":[\"@mine\",\"@theirs\"]}", 404, "series", "@mine");
-        row("episode: series list ending in mine", "episodes", "@myEpisode", "{\"series\":[\"@theirs\",\"@mine\"]}", 404, "series", "@mine");
-        row("episode: season list ending in theirs", "episodes", "@myEpisode", "{\"season\":[\"@mySeason\",\"@theirSeason\"]}", 404, "season", "@mySeason");
-        row("episode: season list as JSON text", "episodes", "@myEpisode", "{\"season\":\"[\\\"@mySeason\\\",\\\"@theirSeason\\\"]\"}", 404, "season", "@mySeason");
-        row("episode: to another own season", "episodes", "@myEpisode", "{\"season\":\"@mySeason2\"}", 200, "season", "@mySeason2");
-        row("episode: a list of one own season", "episodes", "@myEpisode", "{\"season\":[\"@mySeason2\"]}", 200, "season", "@mySeason2");
+        row("episode: series list ending in theirs", "episodes", "@myEpisode", "{\"series\":[\"@mine\",\"@theirs\"]}",
+            404, "series", "@mine");
+        row("episode: series list ending in mine", "episodes", "@myEpisode", "{\"series\":[\"@theirs\",\"@mine\"]}",
+            404, "series", "@mine");
+        row("episode: season list ending in theirs", "episodes", "@myEpisode",
+            "{\"season\":[\"@mySeason\",\"@theirSeason\"]}", 404, "season", "@mySeason");
+        row("episode: season list as JSON text", "episodes", "@myEpisode",
+            "{\"season\":\"[\\\"@mySeason\\\",\\\"@theirSeason\\\"]\"}", 404, "season", "@mySeason");
+        row("episode: to another own season", "episodes", "@myEpisode", "{\"season\":\"@mySeason2\"}", 200, "season",
+            "@mySeason2");
+        row("episode: a list of one own season", "episodes", "@myEpisode", "{\"season\":[\"@mySeason2\"]}", 200,
+            "season", "@mySeason2");
         row("episode: season cleared", "episodes", "@myEpisode", "{\"season\":\"\"}", 200, "season", "");
-        row("episode: to another own series", "episodes", "@myEpisode", "{\"series\":\"@mine2\",\"season\":\"\"}", 200, "series", "@mine2");
-        row("film: owner list ending in theirs", "media", "@myFilm", "{\"owner\":[\"@me\",\"@them\"]}", 404, "owner", "@me");
-        row("film: owner list ending in mine", "media", "@myFilm", "{\"owner\":[\"@them\",\"@me\"]}", 404, "owner", "@me");
-        row("film: own owner sent again", "media", "@myFilm", "{\"owner\":\"@me\",\"title\":\"Alien\"}", 200, "owner", "@me");
-        row("settings: owner list ending in theirs", "settings", "@mySettings", "{\"owner\":[\"@me\",\"@them\"]}", 404, "owner", "@me");
-        row("settings: own owner sent again", "settings", "@mySettings", "{\"owner\":\"@me\",\"language\":\"en\"}", 200, "owner", "@me");
+        row("episode: to another own series", "episodes", "@myEpisode", "{\"series\":\"@mine2\",\"season\":\"\"}", 200,
+            "series", "@mine2");
+        row("film: owner list ending in theirs", "media", "@myFilm", "{\"owner\":[\"@me\",\"@them\"]}", 404, "owner",
+            "@me");
+        row("film: owner list ending in mine", "media", "@myFilm", "{\"owner\":[\"@them\",\"@me\"]}", 404, "owner",
+            "@me");
+        row("film: own owner sent again", "media", "@myFilm", "{\"owner\":\"@me\",\"title\":\"Alien\"}", 200, "owner",
+            "@me");
+        row("settings: owner list ending in theirs", "settings", "@mySettings", "{\"owner\":[\"@me\",\"@them\"]}", 404,
+            "owner", "@me");
+        row("settings: own owner sent again", "settings", "@mySettings", "{\"owner\":\"@me\",\"language\":\"en\"}", 200,
+            "owner", "@me");
     }
 
     void relationListsCannotMoveRecords()
@@ -271,17 +302,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("stored");
         const auto row = [](const char *name, const char *collection, const char *body, int status, const char *field,
-                            const char *stored) {
+                             const char *stored) {
             QTest::newRow(name) << QString::fromLatin1(collection) << QString::fromLatin1(body) << status
                                 << QString::fromLatin1(field) << QString::fromLatin1(stored);
         };
         row("season: series list ending in theirs", "seasons", "{\"series\":[\"@mine\",\"@theirs\"]}", 400, "", "");
-        row("season: series list ending in mine", "seasons", "{\"series\":[\"@theirs\",\"@mine\"]}", 200, "series", "@mine");
+        row("season: series list ending in mine", "seasons", "{\"series\":[\"@theirs\",\"@mine\"]}", 200, "series",
+            "@mine");
         row("episode: series list ending in theirs", "episodes", "{\"series\":[\"@mine\",\"@theirs\"]}", 400, "", "");
-        row("episode: season list ending in theirs", "episodes", "{\"series\":\"@mine\",\"season\":[\"@mySeason\",\"@theirSeason\"]}", 400, "", "");
-        row("episode: season list ending in mine", "episodes", "{\"series\":\"@mine\",\"season\":[\"@theirSeason\",\"@mySeason\"]}", 200, "season", "@mySeason");
-        row("media: owner list ending in theirs", "media", "{\"title\":\"x\",\"owner\":[\"@me\",\"@them\"]}", 400, "", "");
-        row("media: owner list ending in mine", "media", "{\"title\":\"x\",\"owner\":[\"@them\",\"@me\"]}", 200, "owner", "@me");
+        row("episode: season list ending in theirs", "episodes",
+            "{\"series\":\"@mine\",\"season\":[\"@mySeason\",\"@theirSeason\"]}", 400, "", "");
+        row("episode: season list ending in mine", "episodes",
+            "{\"series\":\"@mine\",\"season\":[\"@theirSeason\",\"@mySeason\"]}", 200, "season", "@mySeason");
+        row("media: owner list ending in theirs", "media", "{\"title\":\"x\",\"owner\":[\"@me\",\"@them\"]}", 400, "",
+            "");
+        row("media: owner list ending in mine", "media", "{\"title\":\"x\",\"owner\":[\"@them\",\"@me\"]}", 200,
+            "owner", "@me");
         row("settings: owner list ending in theirs", "settings", "{\"owner\":[\"@me\",\"@them\"]}", 400, "", "");
     }
 
@@ -307,12 +343,14 @@ private Q_SLOTS:
             QCOMPARE(created->getStringValue(field), l.ids.value(stored));
         // Nothing landed in B's library.
         ListOptions inTheirs;
-        inTheirs.filter = pbFilter(QStringLiteral("series = {:s}"), {{QStringLiteral("s"), l.ids.value(QStringLiteral("@theirs"))}});
+        inTheirs.filter = pbFilter(
+            QStringLiteral("series = {:s}"), {{QStringLiteral("s"), l.ids.value(QStringLiteral("@theirs"))}});
         if (collection == QLatin1String("seasons") || collection == QLatin1String("episodes"))
             QCOMPARE(await(m_backend->admin().collection(collection).getFullList(500, inTheirs)).size(),
-                     collection == QLatin1String("seasons") ? 1 : 0);
+                collection == QLatin1String("seasons") ? 1 : 0);
         ListOptions inSeason;
-        inSeason.filter = pbFilter(QStringLiteral("season = {:s}"), {{QStringLiteral("s"), l.ids.value(QStringLiteral("@theirSeason"))}});
+        inSeason.filter = pbFilter(
+            QStringLiteral("season = {:s}"), {{QStringLiteral("s"), l.ids.value(QStringLiteral("@theirSeason"))}});
         QCOMPARE(await(m_backend->admin().collection(QStringLiteral("episodes")).getFullList(500, inSeason)).size(), 0);
     }
 
@@ -323,9 +361,8 @@ private Q_SLOTS:
         auto clientA = m_backend->signIn(a);
         auto clientB = m_backend->signIn(b);
         const QJsonObject row{{QStringLiteral("info_hash"), QStringLiteral("0123456789abcdef0123456789abcdef01234567")},
-                              {QStringLiteral("shared_status"), QStringLiteral("processing")},
-                              {QStringLiteral("first_uploader"), a.id},
-                              {QStringLiteral("usage_count"), 1}};
+            {QStringLiteral("shared_status"), QStringLiteral("processing")}, {QStringLiteral("first_uploader"), a.id},
+            {QStringLiteral("usage_count"), 1}};
         const auto created = await(clientA->collection(QStringLiteral("torrent_hashes")).create(row));
 
         // Every signed-in user reads and updates the shared row; nobody deletes it.
@@ -346,17 +383,18 @@ private Q_SLOTS:
     void versionsAreReadOnlyForUsers()
     {
         const QJsonObject version{{QStringLiteral("version_number"), QStringLiteral("1.2.0")},
-                                  {QStringLiteral("platform"), QStringLiteral("windows")},
-                                  {QStringLiteral("build_type"), QStringLiteral("desktop")},
-                                  {QStringLiteral("is_available"), true},
-                                  {QStringLiteral("build_number"), QStringLiteral("12")}};
+            {QStringLiteral("platform"), QStringLiteral("windows")},
+            {QStringLiteral("build_type"), QStringLiteral("desktop")}, {QStringLiteral("is_available"), true},
+            {QStringLiteral("build_number"), QStringLiteral("12")}};
         const auto published = await(m_backend->admin().collection(QStringLiteral("versions")).create(version));
 
         const auto user = m_backend->createUser();
         auto client = m_backend->signIn(user);
         auto anonymous = m_backend->anonymousClient();
         QCOMPARE(statusOf(client->collection(QStringLiteral("versions")).create(version)), 403);
-        const int updateStatus = statusOf(client->collection(QStringLiteral("versions")).update(published.id(), QJsonObject{{QStringLiteral("is_critical"), true}}));
+        const int updateStatus
+            = statusOf(client->collection(QStringLiteral("versions"))
+                           .update(published.id(), QJsonObject{{QStringLiteral("is_critical"), true}}));
         QVERIFY2(updateStatus == 403 || updateStatus == 404, qPrintable(QString::number(updateStatus)));
         const int deleteStatus = statusOf(client->collection(QStringLiteral("versions")).remove(published.id()));
         QVERIFY2(deleteStatus == 403 || deleteStatus == 404, qPrintable(QString::number(deleteStatus)));
@@ -373,10 +411,12 @@ private Q_SLOTS:
         const auto user = m_backend->createUser();
         auto client = m_backend->signIn(user);
         const QByteArray torrent = "d4:infod4:name4:teste";
-        const auto media = await(client->collection(QStringLiteral("media"))
-                                     .create(ownedBy(user.id, {{QStringLiteral("title"), QStringLiteral("Shared")}}),
-                                             {FilePart{QStringLiteral("torrent_file"), QStringLiteral("shared.torrent"), torrent}}));
-        const QUrl url = client->fileUrl(QStringLiteral("media"), media.id(), media.getStringValue(QStringLiteral("torrent_file")));
+        const auto media
+            = await(client->collection(QStringLiteral("media"))
+                        .create(ownedBy(user.id, {{QStringLiteral("title"), QStringLiteral("Shared")}}),
+                            {FilePart{QStringLiteral("torrent_file"), QStringLiteral("shared.torrent"), torrent}}));
+        const QUrl url = client->fileUrl(
+            QStringLiteral("media"), media.id(), media.getStringValue(QStringLiteral("torrent_file")));
 
         QNetworkAccessManager network; // no token: a plain GET, as the debrid services make it
         std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(url)));
@@ -390,12 +430,11 @@ private Q_SLOTS:
     {
         auto anonymous = m_backend->anonymousClient();
         const auto make = [&](const QString &password) {
-            const QString email = TestSupport::uniqueName(QStringLiteral("pw")).toLower() + QStringLiteral("@zerlith.test");
+            const QString email
+                = TestSupport::uniqueName(QStringLiteral("pw")).toLower() + QStringLiteral("@zerlith.test");
             return anonymous->collection(QStringLiteral("users"))
-                .create(QJsonObject{{QStringLiteral("email"), email},
-                                    {QStringLiteral("password"), password},
-                                    {QStringLiteral("passwordConfirm"), password},
-                                    {QStringLiteral("name"), QStringLiteral("N")}});
+                .create(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password},
+                    {QStringLiteral("passwordConfirm"), password}, {QStringLiteral("name"), QStringLiteral("N")}});
         };
         QCOMPARE(statusOf(make(QStringLiteral("12345"))), 400);
         QCOMPARE(statusOf(make(QStringLiteral("123456"))), 200);

@@ -237,9 +237,11 @@ private Q_SLOTS:
         const QString timedOut = QStringLiteral("failure: The server did not answer in time");
         QTest::newRow("AllDebrid upload") << "alldebrid upload" << timedOut;
         QTest::newRow("AllDebrid torrent download") << "alldebrid address" << timedOut;
-        QTest::newRow("AllDebrid state") << "alldebrid status" << "error";
+        QTest::newRow("AllDebrid state") << "alldebrid status"
+                                         << "error";
         QTest::newRow("Offcloud upload") << "offcloud upload" << timedOut;
-        QTest::newRow("Offcloud state") << "offcloud status" << "error";
+        QTest::newRow("Offcloud state") << "offcloud status"
+                                        << "error";
     }
 
     void hangingServersFail()
@@ -270,13 +272,13 @@ private Q_SLOTS:
                 describe(allDebrid.uploadTorrent(m_holding->baseUrl().toString() + QStringLiteral("/a.torrent"))),
                 std::chrono::seconds(10));
         else if (operation == QLatin1String("alldebrid status"))
-            outcome = awaitWithin(describe(allDebrid.checkMagnetStatus(QStringLiteral("318000001"))),
-                std::chrono::seconds(10));
+            outcome = awaitWithin(
+                describe(allDebrid.checkMagnetStatus(QStringLiteral("318000001"))), std::chrono::seconds(10));
         else if (operation == QLatin1String("offcloud upload"))
             outcome = awaitWithin(describe(offcloudClient.uploadMagnet(trickyMagnet)), std::chrono::seconds(10));
         else
-            outcome = awaitWithin(describe(offcloudClient.checkMagnetStatus(QStringLiteral("5f00aa"))),
-                std::chrono::seconds(10));
+            outcome = awaitWithin(
+                describe(offcloudClient.checkMagnetStatus(QStringLiteral("5f00aa"))), std::chrono::seconds(10));
         QVERIFY2(outcome, "the call never finished");
         QCOMPARE(*outcome, expected);
         QVERIFY(m_holding->connections() > before);
@@ -289,17 +291,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("onTheWire"); // the path whose request is under way when it goes; "" at once
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("AllDebrid upload, while reading the key") << "alldebrid" << "upload" << "" << "uploaded";
-        QTest::newRow("AllDebrid upload, on the wire") << "alldebrid" << "upload" << "/v4/magnet/upload"
+        QTest::newRow("AllDebrid upload, while reading the key") << "alldebrid"
+                                                                 << "upload"
+                                                                 << ""
+                                                                 << "uploaded";
+        QTest::newRow("AllDebrid upload, on the wire") << "alldebrid"
+                                                       << "upload"
+                                                       << "/v4/magnet/upload"
                                                        << "uploaded";
-        QTest::newRow("AllDebrid state, on the wire") << "alldebrid" << "status" << "/v4.1/magnet/status" << "ready";
-        QTest::newRow("AllDebrid state, files on the wire") << "alldebrid" << "status" << "/v4/magnet/files"
+        QTest::newRow("AllDebrid state, on the wire") << "alldebrid"
+                                                      << "status"
+                                                      << "/v4.1/magnet/status"
+                                                      << "ready";
+        QTest::newRow("AllDebrid state, files on the wire") << "alldebrid"
+                                                            << "status"
+                                                            << "/v4/magnet/files"
                                                             << "ready";
-        QTest::newRow("Offcloud upload, while reading the key") << "offcloud" << "upload" << "" << "uploaded";
-        QTest::newRow("Offcloud state, on the wire") << "offcloud" << "status" << "/api/cloud/status" << "ready";
-        QTest::newRow("facade upload, while choosing") << "facade" << "upload" << "" << "uploaded";
-        QTest::newRow("facade upload, on the wire") << "facade" << "upload" << "/v4/magnet/upload" << "uploaded";
-        QTest::newRow("facade state, on the wire") << "facade" << "status" << "/v4.1/magnet/status" << "ready";
+        QTest::newRow("Offcloud upload, while reading the key") << "offcloud"
+                                                                << "upload"
+                                                                << ""
+                                                                << "uploaded";
+        QTest::newRow("Offcloud state, on the wire") << "offcloud"
+                                                     << "status"
+                                                     << "/api/cloud/status"
+                                                     << "ready";
+        QTest::newRow("facade upload, while choosing") << "facade"
+                                                       << "upload"
+                                                       << ""
+                                                       << "uploaded";
+        QTest::newRow("facade upload, on the wire") << "facade"
+                                                    << "upload"
+                                                    << "/v4/magnet/upload"
+                                                    << "uploaded";
+        QTest::newRow("facade state, on the wire") << "facade"
+                                                   << "status"
+                                                   << "/v4.1/magnet/status"
+                                                   << "ready";
     }
 
     void callsOutliveTheirClient()

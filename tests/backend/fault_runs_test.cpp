@@ -36,15 +36,16 @@ const QString allDebridKey = QStringLiteral("ad-key-fa17c0de5e11");
 const QString offcloudKey = QStringLiteral("oc-key-fa17b0a7d22e");
 
 // Bodies of status 200 whose every field the program reads is of the wrong kind.
-const QByteArray backendWrongKind = "{\"page\":\"1\",\"perPage\":[],\"totalItems\":{},\"totalPages\":\"x\",\"items\":\"none\","
-                                    "\"token\":7,\"record\":\"me\",\"id\":5,\"owner\":{},\"status\":1,\"title\":2}";
+const QByteArray backendWrongKind
+    = "{\"page\":\"1\",\"perPage\":[],\"totalItems\":{},\"totalPages\":\"x\",\"items\":\"none\","
+      "\"token\":7,\"record\":\"me\",\"id\":5,\"owner\":{},\"status\":1,\"title\":2}";
 const QByteArray tmdbWrongKind = "{\"id\":\"x\",\"results\":\"x\",\"backdrops\":{},\"posters\":\"x\",\"logos\":7,"
                                  "\"seasons\":\"x\",\"episodes\":{},\"title\":7,\"name\":[],\"poster_path\":5}";
 const QByteArray allDebridWrongKind = "{\"status\":\"success\",\"data\":{\"magnets\":\"x\",\"files\":7,\"link\":5}}";
 const QByteArray offcloudWrongKind = "{\"requestId\":{},\"status\":7,\"url\":false,\"requests\":\"x\",\"fileName\":[]}";
 
-const Fault everyFault[] = {Fault::stopped, Fault::serverError, Fault::malformedJson, Fault::wrongKindJson, Fault::slow,
-    Fault::dropped};
+const Fault everyFault[]
+    = {Fault::stopped, Fault::serverError, Fault::malformedJson, Fault::wrongKindJson, Fault::slow, Fault::dropped};
 
 QString hashFor(const QString &seed)
 {
@@ -259,7 +260,8 @@ private Q_SLOTS:
         QCOMPARE(library->unfilteredList().first().title(), QStringLiteral("Kept film"));
         const QString text = library->state().errorText();
         QVERIFY2(isClean(text, user), qPrintable(text));
-        note(QStringLiteral("backend"), fault, QStringLiteral("library load"), QStringLiteral("error state, list kept: ") + text);
+        note(QStringLiteral("backend"), fault, QStringLiteral("library load"),
+            QStringLiteral("error state, list kept: ") + text);
     }
 
     // Adding a record with the backend failing raises; nothing is stored and the list is as it was.
@@ -287,7 +289,8 @@ private Q_SLOTS:
         QVERIFY2(isClean(text, user), qPrintable(text));
         QCOMPARE(library->unfilteredList().size(), 0);
         QCOMPARE(mediaOf(user).size(), 0);
-        note(QStringLiteral("backend"), fault, QStringLiteral("add"), QStringLiteral("raised, nothing stored: ") + text);
+        note(
+            QStringLiteral("backend"), fault, QStringLiteral("add"), QStringLiteral("raised, nothing stored: ") + text);
     }
 
     // Processing with the backend failing from the start: the run reports failure, the record
@@ -298,7 +301,8 @@ private Q_SLOTS:
         QFETCH(Fault, fault);
         const auto user = signInWith(QStringLiteral("alldebrid"));
         const Media media = addFilm(user, QStringLiteral("Unprocessed"),
-            {{QStringLiteral("magnet_link"), QStringLiteral("magnet:?xt=urn:btih:") + hashFor(QTest::currentDataTag() + user.id)}});
+            {{QStringLiteral("magnet_link"),
+                QStringLiteral("magnet:?xt=urn:btih:") + hashFor(QTest::currentDataTag() + user.id)}});
 
         m_backendProxy->setFault(fault);
         MediaProcessingService service;
@@ -310,7 +314,8 @@ private Q_SLOTS:
         QCOMPARE(after.value(QStringLiteral("status")).toString(), QStringLiteral("processing"));
         QCOMPARE(after.value(QStringLiteral("debrid_service_id")).toString(), QString());
         QCOMPARE(m_allDebrid->requestsTo(QStringLiteral("/v4/magnet/upload")).size(), 0);
-        note(QStringLiteral("backend"), fault, QStringLiteral("processing"), QStringLiteral("not started, record unchanged"));
+        note(QStringLiteral("backend"), fault, QStringLiteral("processing"),
+            QStringLiteral("not started, record unchanged"));
     }
 
     // Processing with the debrid service failing: the record ends in "error" without a job.
@@ -320,7 +325,8 @@ private Q_SLOTS:
         QTest::addColumn<Fault>("fault");
         for (const char *service : {"alldebrid", "offcloud"})
             for (const Fault fault : everyFault)
-                QTest::addRow("%s %s", service, qPrintable(FaultProxy::name(fault))) << QString::fromLatin1(service) << fault;
+                QTest::addRow("%s %s", service, qPrintable(FaultProxy::name(fault)))
+                    << QString::fromLatin1(service) << fault;
     }
 
     void processingWithTheDebridServiceFailing()
@@ -329,7 +335,8 @@ private Q_SLOTS:
         QFETCH(Fault, fault);
         const auto user = signInWith(service);
         const Media media = addFilm(user, QStringLiteral("Failing upload"),
-            {{QStringLiteral("magnet_link"), QStringLiteral("magnet:?xt=urn:btih:") + hashFor(QTest::currentDataTag() + user.id)}});
+            {{QStringLiteral("magnet_link"),
+                QStringLiteral("magnet:?xt=urn:btih:") + hashFor(QTest::currentDataTag() + user.id)}});
         FaultProxy *proxy = service == QLatin1String("offcloud") ? m_offcloudProxy.get() : m_allDebridProxy.get();
 
         proxy->setFault(fault);
@@ -352,7 +359,8 @@ private Q_SLOTS:
         QTest::addColumn<Fault>("fault");
         for (const char *failing : {"alldebrid", "backend", "offcloud"})
             for (const Fault fault : everyFault)
-                QTest::addRow("%s %s", failing, qPrintable(FaultProxy::name(fault))) << QString::fromLatin1(failing) << fault;
+                QTest::addRow("%s %s", failing, qPrintable(FaultProxy::name(fault)))
+                    << QString::fromLatin1(failing) << fault;
     }
 
     void playbackPreparationWithAServiceFailing()
@@ -370,8 +378,11 @@ private Q_SLOTS:
             link = *status->link;
         }
         m_allDebrid->clearRequests();
-        const Media media(Media::Fields{.title = QStringLiteral("Fixture Movie"), .debridServiceId = link,
-            .status = QStringLiteral("ready"), .owner = user.id, .type = QStringLiteral("movie")});
+        const Media media(Media::Fields{.title = QStringLiteral("Fixture Movie"),
+            .debridServiceId = link,
+            .status = QStringLiteral("ready"),
+            .owner = user.id,
+            .type = QStringLiteral("movie")});
 
         FaultProxy *proxy = failing == QLatin1String("backend") ? m_backendProxy.get()
             : offcloud                                          ? m_offcloudProxy.get()
@@ -389,7 +400,8 @@ private Q_SLOTS:
             QVERIFY2(prepared, qPrintable(error));
             QCOMPARE(prepared->url, link);
             QCOMPARE(proxy->faultedRequests(), faultedBefore);
-            note(failing, fault, QStringLiteral("playback preparation"), QStringLiteral("link played as stored, no request"));
+            note(failing, fault, QStringLiteral("playback preparation"),
+                QStringLiteral("link played as stored, no request"));
             return;
         }
         QVERIFY(!prepared);
@@ -405,7 +417,8 @@ private Q_SLOTS:
         QFETCH(Fault, fault);
         const auto user = signInWith(QStringLiteral("alldebrid"));
         addFilm(user, QStringLiteral("Inception"),
-            {{QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}, {QStringLiteral("poster_image"), QStringLiteral("https://own.example/p.jpg")}});
+            {{QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
+                {QStringLiteral("poster_image"), QStringLiteral("https://own.example/p.jpg")}});
         m_tmdbProxy->setFault(fault);
         auto *library = loadedLibrary();
         QVERIFY(library->state().hasValue());
@@ -415,7 +428,8 @@ private Q_SLOTS:
         QCOMPARE(shown.posterImage(), std::optional<QString>(QStringLiteral("https://own.example/p.jpg")));
         QCOMPARE(shown.tmdbBackdropUrl().value_or(QString()), QString());
         QVERIFY(fault == Fault::stopped || m_tmdbProxy->faultedRequests() > 0);
-        note(QStringLiteral("tmdb"), fault, QStringLiteral("library load"), QStringLiteral("loaded without TMDb artwork"));
+        note(QStringLiteral("tmdb"), fault, QStringLiteral("library load"),
+            QStringLiteral("loaded without TMDb artwork"));
     }
 
     // The TMDb detail of a search result with TMDb failing: none, or the refusal of a detail whose
@@ -436,8 +450,8 @@ private Q_SLOTS:
         QVERIFY(!detail);
         QCOMPARE(refused, fault == Fault::wrongKindJson);
         QVERIFY(fault == Fault::stopped || m_tmdbProxy->faultedRequests() > 0);
-        note(QStringLiteral("tmdb"), fault, QStringLiteral("detail"), refused ? QStringLiteral("refused: seasons not a list")
-                                                                              : QStringLiteral("no detail"));
+        note(QStringLiteral("tmdb"), fault, QStringLiteral("detail"),
+            refused ? QStringLiteral("refused: seasons not a list") : QStringLiteral("no detail"));
     }
 };
 

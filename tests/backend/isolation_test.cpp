@@ -43,7 +43,8 @@ struct Attempt {
 using Snapshot = QMap<QString, QMap<QString, QJsonObject>>;
 
 const QStringList collections{QStringLiteral("users"), QStringLiteral("settings"), QStringLiteral("media"),
-    QStringLiteral("seasons"), QStringLiteral("episodes"), QStringLiteral("torrent_hashes"), QStringLiteral("versions")};
+    QStringLiteral("seasons"), QStringLiteral("episodes"), QStringLiteral("torrent_hashes"),
+    QStringLiteral("versions")};
 
 } // namespace
 
@@ -61,7 +62,7 @@ private:
     PocketBaseFixture::TestUser m_a;
     PocketBaseFixture::TestUser m_b;
     QMap<QString, QString> m_tokens; // by actor
-    QMap<QString, QString> m_names;  // "{film}" -> id ...
+    QMap<QString, QString> m_names; // "{film}" -> id ...
     QMap<QString, QStringList> m_secrets; // by user: texts that must never reach the other
     QMap<QString, QPair<int, int>> m_counts; // by collection: attempts, refusals
 
@@ -141,8 +142,9 @@ private:
 
     QString make(const QString &actor, const QString &collection, const QJsonObject &fields)
     {
-        Attempt create{collection, QString(), actor, "POST", QStringLiteral("/api/collections/%1/records").arg(collection),
-            Body::json, QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact))};
+        Attempt create{collection, QString(), actor, "POST",
+            QStringLiteral("/api/collections/%1/records").arg(collection), Body::json,
+            QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact))};
         const Answer answer = send(create);
         if (answer.status != 200)
             qFatal("setting up %s failed: %s", qPrintable(collection), answer.body.constData());
@@ -161,35 +163,42 @@ private:
         m_names.insert(QStringLiteral("{B}"), m_b.id);
         m_names.insert(QStringLiteral("{emailA}"), m_a.email);
         for (const auto &[actor, user] : {std::pair{QStringLiteral("a"), m_a}, std::pair{QStringLiteral("b"), m_b}}) {
-            const QString secret = QStringLiteral("secret-of-%1-%2").arg(actor, QUuid::createUuid().toString(QUuid::Id128));
+            const QString secret
+                = QStringLiteral("secret-of-%1-%2").arg(actor, QUuid::createUuid().toString(QUuid::Id128));
             const QString key = QStringLiteral("key-of-%1-%2").arg(actor, QUuid::createUuid().toString(QUuid::Id128));
             SecretRegister::note(key);
             m_secrets.insert(actor, {secret, key, user.email, user.password});
             const QString p = QStringLiteral("{%1:").arg(actor); // "{a:film}"
             m_names.insert(p + QStringLiteral("settings}"),
                 make(actor, QStringLiteral("settings"),
-                    {{QStringLiteral("owner"), user.id}, {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                    {{QStringLiteral("owner"), user.id},
+                        {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
                         {QStringLiteral("debrid_api_key"), key}, {QStringLiteral("omdb_api_key"), secret}}));
             m_names.insert(p + QStringLiteral("film}"),
                 make(actor, QStringLiteral("media"),
-                    {{QStringLiteral("owner"), user.id}, {QStringLiteral("title"), secret}, {QStringLiteral("type"), QStringLiteral("movie")},
+                    {{QStringLiteral("owner"), user.id}, {QStringLiteral("title"), secret},
+                        {QStringLiteral("type"), QStringLiteral("movie")},
                         {QStringLiteral("debrid_service_id"), QStringLiteral("https://alldebrid.com/f/") + secret}}));
             const QString series = make(actor, QStringLiteral("media"),
-                {{QStringLiteral("owner"), user.id}, {QStringLiteral("title"), secret}, {QStringLiteral("type"), QStringLiteral("serie")}});
+                {{QStringLiteral("owner"), user.id}, {QStringLiteral("title"), secret},
+                    {QStringLiteral("type"), QStringLiteral("serie")}});
             m_names.insert(p + QStringLiteral("series}"), series);
             const QString season = make(actor, QStringLiteral("seasons"),
-                {{QStringLiteral("series"), series}, {QStringLiteral("title"), secret}, {QStringLiteral("season_number"), 1}});
+                {{QStringLiteral("series"), series}, {QStringLiteral("title"), secret},
+                    {QStringLiteral("season_number"), 1}});
             m_names.insert(p + QStringLiteral("season}"), season);
             m_names.insert(p + QStringLiteral("episode}"),
                 make(actor, QStringLiteral("episodes"),
-                    {{QStringLiteral("series"), series}, {QStringLiteral("season"), season}, {QStringLiteral("title"), secret},
-                        {QStringLiteral("episode_number"), 1}}));
+                    {{QStringLiteral("series"), series}, {QStringLiteral("season"), season},
+                        {QStringLiteral("title"), secret}, {QStringLiteral("episode_number"), 1}}));
             m_names.insert(p + QStringLiteral("row}"),
                 make(actor, QStringLiteral("torrent_hashes"),
                     {{QStringLiteral("info_hash"), QUuid::createUuid().toString(QUuid::Id128)},
-                        {QStringLiteral("shared_status"), QStringLiteral("processing")}, {QStringLiteral("first_uploader"), user.id}}));
+                        {QStringLiteral("shared_status"), QStringLiteral("processing")},
+                        {QStringLiteral("first_uploader"), user.id}}));
         }
-        const auto version = await(m_backend->admin().collection(QStringLiteral("versions"))
+        const auto version = await(m_backend->admin()
+                                       .collection(QStringLiteral("versions"))
                                        .create(QJsonObject{{QStringLiteral("version_number"), QStringLiteral("9.9.9")},
                                            {QStringLiteral("platform"), QStringLiteral("windows")},
                                            {QStringLiteral("build_number"), QStringLiteral("99")}}));
@@ -198,20 +207,25 @@ private:
 
     // The victim of an attempt: the other user (for "a", who tries to push own records into b's
     // library, b's secrets must not come back either).
-    QString victimOf(const QString &actor) const { return actor == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("a"); }
+    QString victimOf(const QString &actor) const
+    {
+        return actor == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("a");
+    }
 
     static QList<Attempt> attempts()
     {
         QList<Attempt> list;
-        const auto add = [&list](const QString &collection, const QString &name, const QString &actor, const QByteArray &method,
-                             const QString &path, Body kind = Body::none, const QString &body = QString()) {
-            list.append(Attempt{collection, name, actor, method, path, kind, body});
-        };
+        const auto add
+            = [&list](const QString &collection, const QString &name, const QString &actor, const QByteArray &method,
+                  const QString &path, Body kind = Body::none, const QString &body = QString()) {
+                  list.append(Attempt{collection, name, actor, method, path, kind, body});
+              };
         // What b tries with one of a's records, and the signed-out with it.
         const auto forOwned = [&add](const QString &collection, const QString &record) {
             const QString base = QStringLiteral("/api/collections/") + collection + QStringLiteral("/records");
             const QString one = base + QStringLiteral("/{a:") + record + QLatin1Char('}');
-            const QString anyKey = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("@collection.settings.debrid_api_key ~ 'key'")));
+            const QString anyKey = QString::fromLatin1(
+                QUrl::toPercentEncoding(QStringLiteral("@collection.settings.debrid_api_key ~ 'key'")));
             const QString title = QStringLiteral("{\"title\":\"taken\",\"debrid_api_key\":\"taken\"}");
             add(collection, "list", "b", "GET", base + QStringLiteral("?perPage=500"));
             add(collection, "list, signed out", "anonymous", "GET", base + QStringLiteral("?perPage=500"));
@@ -232,15 +246,20 @@ private:
         add("users", "list, signed out", "anonymous", "GET", "/api/collections/users/records");
         add("users", "view", "b", "GET", "/api/collections/users/records/{A}");
         add("users", "view, signed out", "anonymous", "GET", "/api/collections/users/records/{A}");
-        add("users", "own record expanding the other's settings", "b", "GET", "/api/collections/users/records/{B}?expand=settings_via_owner,media_via_owner");
+        add("users", "own record expanding the other's settings", "b", "GET",
+            "/api/collections/users/records/{B}?expand=settings_via_owner,media_via_owner");
         add("users", "filter through @collection", "b", "GET",
             "/api/collections/users/records?filter=%40collection.settings.debrid_api_key%20~%20'key'");
-        add("users", "update name", "b", "PATCH", "/api/collections/users/records/{A}", Body::json, "{\"name\":\"taken\"}");
-        add("users", "update e-mail", "b", "PATCH", "/api/collections/users/records/{A}", Body::json, "{\"email\":\"taken@zerlith.test\"}");
+        add("users", "update name", "b", "PATCH", "/api/collections/users/records/{A}", Body::json,
+            "{\"name\":\"taken\"}");
+        add("users", "update e-mail", "b", "PATCH", "/api/collections/users/records/{A}", Body::json,
+            "{\"email\":\"taken@zerlith.test\"}");
         add("users", "update password", "b", "PATCH", "/api/collections/users/records/{A}", Body::json,
             "{\"password\":\"taken-pw-1\",\"passwordConfirm\":\"taken-pw-1\"}");
-        add("users", "update as multipart", "b", "PATCH", "/api/collections/users/records/{A}", Body::multipart, "{\"name\":\"taken\"}");
-        add("users", "mark verified", "b", "PATCH", "/api/collections/users/records/{B}", Body::json, "{\"verified\":true}");
+        add("users", "update as multipart", "b", "PATCH", "/api/collections/users/records/{A}", Body::multipart,
+            "{\"name\":\"taken\"}");
+        add("users", "mark verified", "b", "PATCH", "/api/collections/users/records/{B}", Body::json,
+            "{\"verified\":true}");
         add("users", "delete", "b", "DELETE", "/api/collections/users/records/{A}");
         add("users", "delete, signed out", "anonymous", "DELETE", "/api/collections/users/records/{A}");
         add("users", "external sign-ins", "b", "GET", "/api/collections/users/records/{A}/external-auths");
@@ -248,76 +267,101 @@ private:
         // settings
         forOwned("settings", "settings");
         add("settings", "list by owner", "b", "GET", "/api/collections/settings/records?filter=owner%3D'{A}'");
-        add("settings", "list by key", "b", "GET", "/api/collections/settings/records?filter=debrid_api_key~'key-of-a'");
-        add("settings", "take over", "b", "PATCH", "/api/collections/settings/records/{a:settings}", Body::json, "{\"owner\":\"{B}\"}");
-        add("settings", "create in a's name", "b", "POST", "/api/collections/settings/records", Body::json, "{\"owner\":\"{A}\"}");
-        add("settings", "create in a's name, list", "b", "POST", "/api/collections/settings/records", Body::json, "{\"owner\":[\"{B}\",\"{A}\"]}");
-        add("settings", "create in a's name, multipart", "b", "POST", "/api/collections/settings/records", Body::multipart, "{\"owner\":\"{A}\"}");
-        add("settings", "create, signed out", "anonymous", "POST", "/api/collections/settings/records", Body::json, "{\"owner\":\"{A}\"}");
-        add("settings", "move own to b", "a", "PATCH", "/api/collections/settings/records/{a:settings}", Body::json, "{\"owner\":\"{B}\"}");
-        add("settings", "move own to b, list", "a", "PATCH", "/api/collections/settings/records/{a:settings}", Body::json, "{\"owner\":[\"{A}\",\"{B}\"]}");
-        add("settings", "move own to b, owner+", "a", "PATCH", "/api/collections/settings/records/{a:settings}", Body::json, "{\"owner+\":\"{B}\"}");
-        add("settings", "move own to b, +owner", "a", "PATCH", "/api/collections/settings/records/{a:settings}", Body::json, "{\"+owner\":\"{B}\"}");
-        add("settings", "move own to b, owner- and owner+", "a", "PATCH", "/api/collections/settings/records/{a:settings}", Body::json,
-            "{\"owner-\":\"{A}\",\"owner+\":\"{B}\"}");
-        add("settings", "move own to b, multipart", "a", "PATCH", "/api/collections/settings/records/{a:settings}", Body::multipart,
-            "{\"owner\":[\"{A}\",\"{B}\"]}");
+        add("settings", "list by key", "b", "GET",
+            "/api/collections/settings/records?filter=debrid_api_key~'key-of-a'");
+        add("settings", "take over", "b", "PATCH", "/api/collections/settings/records/{a:settings}", Body::json,
+            "{\"owner\":\"{B}\"}");
+        add("settings", "create in a's name", "b", "POST", "/api/collections/settings/records", Body::json,
+            "{\"owner\":\"{A}\"}");
+        add("settings", "create in a's name, list", "b", "POST", "/api/collections/settings/records", Body::json,
+            "{\"owner\":[\"{B}\",\"{A}\"]}");
+        add("settings", "create in a's name, multipart", "b", "POST", "/api/collections/settings/records",
+            Body::multipart, "{\"owner\":\"{A}\"}");
+        add("settings", "create, signed out", "anonymous", "POST", "/api/collections/settings/records", Body::json,
+            "{\"owner\":\"{A}\"}");
+        add("settings", "move own to b", "a", "PATCH", "/api/collections/settings/records/{a:settings}", Body::json,
+            "{\"owner\":\"{B}\"}");
+        add("settings", "move own to b, list", "a", "PATCH", "/api/collections/settings/records/{a:settings}",
+            Body::json, "{\"owner\":[\"{A}\",\"{B}\"]}");
+        add("settings", "move own to b, owner+", "a", "PATCH", "/api/collections/settings/records/{a:settings}",
+            Body::json, "{\"owner+\":\"{B}\"}");
+        add("settings", "move own to b, +owner", "a", "PATCH", "/api/collections/settings/records/{a:settings}",
+            Body::json, "{\"+owner\":\"{B}\"}");
+        add("settings", "move own to b, owner- and owner+", "a", "PATCH",
+            "/api/collections/settings/records/{a:settings}", Body::json, "{\"owner-\":\"{A}\",\"owner+\":\"{B}\"}");
+        add("settings", "move own to b, multipart", "a", "PATCH", "/api/collections/settings/records/{a:settings}",
+            Body::multipart, "{\"owner\":[\"{A}\",\"{B}\"]}");
 
         // media
         forOwned("media", "film");
         add("media", "list by owner", "b", "GET", "/api/collections/media/records?filter=owner%3D'{A}'");
-        add("media", "list by the owner's e-mail", "b", "GET", "/api/collections/media/records?filter=owner.email~'ann'");
-        add("media", "take over", "b", "PATCH", "/api/collections/media/records/{a:film}", Body::json, "{\"owner\":\"{B}\"}");
-        add("media", "create in a's library", "b", "POST", "/api/collections/media/records", Body::json, "{\"owner\":\"{A}\",\"title\":\"planted\"}");
+        add("media", "list by the owner's e-mail", "b", "GET",
+            "/api/collections/media/records?filter=owner.email~'ann'");
+        add("media", "take over", "b", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
+            "{\"owner\":\"{B}\"}");
+        add("media", "create in a's library", "b", "POST", "/api/collections/media/records", Body::json,
+            "{\"owner\":\"{A}\",\"title\":\"planted\"}");
         add("media", "create in a's library, list", "b", "POST", "/api/collections/media/records", Body::json,
             "{\"owner\":[\"{B}\",\"{A}\"],\"title\":\"planted\"}");
         add("media", "create in a's library, owner+", "b", "POST", "/api/collections/media/records", Body::json,
             "{\"owner\":\"{B}\",\"owner+\":\"{A}\",\"title\":\"planted\"}");
         add("media", "create in a's library, multipart", "b", "POST", "/api/collections/media/records", Body::multipart,
             "{\"owner\":\"{A}\",\"title\":\"planted\"}");
-        add("media", "create in a's library, @jsonPayload", "b", "POST", "/api/collections/media/records", Body::multipart,
-            "{\"@jsonPayload\":{\"owner\":\"{A}\",\"title\":\"planted\"}}");
-        add("media", "move own to b", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json, "{\"owner\":\"{B}\"}");
-        add("media", "move own to b, list", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json, "{\"owner\":[\"{A}\",\"{B}\"]}");
-        add("media", "move own to b, list ending in a", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json, "{\"owner\":[\"{B}\",\"{A}\"]}");
-        add("media", "move own to b, JSON text list", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
-            "{\"owner\":\"[\\\"{A}\\\",\\\"{B}\\\"]\"}");
-        add("media", "move own to b, owner+", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json, "{\"owner+\":\"{B}\"}");
-        add("media", "move own to b, +owner", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json, "{\"+owner\":\"{B}\"}");
-        add("media", "move own to b, owner- and owner+", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
-            "{\"owner-\":\"{A}\",\"owner+\":\"{B}\"}");
-        add("media", "move own to b, multipart", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::multipart, "{\"owner\":\"{B}\"}");
-        add("media", "move own to b, multipart twice", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::multipart,
+        add("media", "create in a's library, @jsonPayload", "b", "POST", "/api/collections/media/records",
+            Body::multipart, "{\"@jsonPayload\":{\"owner\":\"{A}\",\"title\":\"planted\"}}");
+        add("media", "move own to b", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
+            "{\"owner\":\"{B}\"}");
+        add("media", "move own to b, list", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
             "{\"owner\":[\"{A}\",\"{B}\"]}");
-        add("media", "move own to b, multipart owner+", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::multipart,
+        add("media", "move own to b, list ending in a", "a", "PATCH", "/api/collections/media/records/{a:film}",
+            Body::json, "{\"owner\":[\"{B}\",\"{A}\"]}");
+        add("media", "move own to b, JSON text list", "a", "PATCH", "/api/collections/media/records/{a:film}",
+            Body::json, "{\"owner\":\"[\\\"{A}\\\",\\\"{B}\\\"]\"}");
+        add("media", "move own to b, owner+", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
             "{\"owner+\":\"{B}\"}");
-        add("media", "move own to b, @jsonPayload", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::multipart,
-            "{\"@jsonPayload\":{\"owner\":[\"{A}\",\"{B}\"]}}");
+        add("media", "move own to b, +owner", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
+            "{\"+owner\":\"{B}\"}");
+        add("media", "move own to b, owner- and owner+", "a", "PATCH", "/api/collections/media/records/{a:film}",
+            Body::json, "{\"owner-\":\"{A}\",\"owner+\":\"{B}\"}");
+        add("media", "move own to b, multipart", "a", "PATCH", "/api/collections/media/records/{a:film}",
+            Body::multipart, "{\"owner\":\"{B}\"}");
+        add("media", "move own to b, multipart twice", "a", "PATCH", "/api/collections/media/records/{a:film}",
+            Body::multipart, "{\"owner\":[\"{A}\",\"{B}\"]}");
+        add("media", "move own to b, multipart owner+", "a", "PATCH", "/api/collections/media/records/{a:film}",
+            Body::multipart, "{\"owner+\":\"{B}\"}");
+        add("media", "move own to b, @jsonPayload", "a", "PATCH", "/api/collections/media/records/{a:film}",
+            Body::multipart, "{\"@jsonPayload\":{\"owner\":[\"{A}\",\"{B}\"]}}");
 
         // seasons
         forOwned("seasons", "season");
         add("seasons", "list by series", "b", "GET", "/api/collections/seasons/records?filter=series%3D'{a:series}'");
-        add("seasons", "list by the series owner", "b", "GET", "/api/collections/seasons/records?filter=series.owner%3D'{A}'");
-        add("seasons", "take over", "b", "PATCH", "/api/collections/seasons/records/{a:season}", Body::json, "{\"series\":\"{b:series}\"}");
-        add("seasons", "create under a's series", "b", "POST", "/api/collections/seasons/records", Body::json, "{\"series\":\"{a:series}\"}");
+        add("seasons", "list by the series owner", "b", "GET",
+            "/api/collections/seasons/records?filter=series.owner%3D'{A}'");
+        add("seasons", "take over", "b", "PATCH", "/api/collections/seasons/records/{a:season}", Body::json,
+            "{\"series\":\"{b:series}\"}");
+        add("seasons", "create under a's series", "b", "POST", "/api/collections/seasons/records", Body::json,
+            "{\"series\":\"{a:series}\"}");
         add("seasons", "create under a's series, list", "b", "POST", "/api/collections/seasons/records", Body::json,
             "{\"series\":[\"{b:series}\",\"{a:series}\"]}");
         add("seasons", "create under a's series, series+", "b", "POST", "/api/collections/seasons/records", Body::json,
             "{\"series\":\"{b:series}\",\"series+\":\"{a:series}\"}");
-        add("seasons", "create under a's series, multipart", "b", "POST", "/api/collections/seasons/records", Body::multipart,
-            "{\"series\":\"{a:series}\"}");
-        add("seasons", "own season moved under a's series", "b", "PATCH", "/api/collections/seasons/records/{b:season}", Body::json,
-            "{\"series\":\"{a:series}\"}");
-        add("seasons", "own season moved under a's series, list", "b", "PATCH", "/api/collections/seasons/records/{b:season}", Body::json,
-            "{\"series\":[\"{b:series}\",\"{a:series}\"]}");
-        add("seasons", "own season moved under a's series, series+", "b", "PATCH", "/api/collections/seasons/records/{b:season}", Body::json,
-            "{\"series+\":\"{a:series}\"}");
+        add("seasons", "create under a's series, multipart", "b", "POST", "/api/collections/seasons/records",
+            Body::multipart, "{\"series\":\"{a:series}\"}");
+        add("seasons", "own season moved under a's series", "b", "PATCH", "/api/collections/seasons/records/{b:season}",
+            Body::json, "{\"series\":\"{a:series}\"}");
+        add("seasons", "own season moved under a's series, list", "b", "PATCH",
+            "/api/collections/seasons/records/{b:season}", Body::json, "{\"series\":[\"{b:series}\",\"{a:series}\"]}");
+        add("seasons", "own season moved under a's series, series+", "b", "PATCH",
+            "/api/collections/seasons/records/{b:season}", Body::json, "{\"series+\":\"{a:series}\"}");
         add("seasons", "own season moved under a's series, series- and series+", "b", "PATCH",
-            "/api/collections/seasons/records/{b:season}", Body::json, "{\"series-\":\"{b:series}\",\"series+\":\"{a:series}\"}");
-        add("seasons", "own season moved under a's series, multipart", "b", "PATCH", "/api/collections/seasons/records/{b:season}",
-            Body::multipart, "{\"series\":[\"{b:series}\",\"{a:series}\"]}");
-        add("seasons", "own season moved under a's series, JSON text list", "b", "PATCH", "/api/collections/seasons/records/{b:season}",
-            Body::json, "{\"series\":\"[\\\"{b:series}\\\",\\\"{a:series}\\\"]\"}");
+            "/api/collections/seasons/records/{b:season}", Body::json,
+            "{\"series-\":\"{b:series}\",\"series+\":\"{a:series}\"}");
+        add("seasons", "own season moved under a's series, multipart", "b", "PATCH",
+            "/api/collections/seasons/records/{b:season}", Body::multipart,
+            "{\"series\":[\"{b:series}\",\"{a:series}\"]}");
+        add("seasons", "own season moved under a's series, JSON text list", "b", "PATCH",
+            "/api/collections/seasons/records/{b:season}", Body::json,
+            "{\"series\":\"[\\\"{b:series}\\\",\\\"{a:series}\\\"]\"}");
 
         // episodes
         forOwned("episodes", "episode");
@@ -325,55 +369,66 @@ private:
         add("episodes", "list by season", "b", "GET", "/api/collections/episodes/records?filter=season%3D'{a:season}'");
         add("episodes", "take over", "b", "PATCH", "/api/collections/episodes/records/{a:episode}", Body::json,
             "{\"series\":\"{b:series}\",\"season\":\"{b:season}\"}");
-        add("episodes", "create under a's series", "b", "POST", "/api/collections/episodes/records", Body::json, "{\"series\":\"{a:series}\"}");
+        add("episodes", "create under a's series", "b", "POST", "/api/collections/episodes/records", Body::json,
+            "{\"series\":\"{a:series}\"}");
         add("episodes", "create under a's series, list", "b", "POST", "/api/collections/episodes/records", Body::json,
             "{\"series\":[\"{b:series}\",\"{a:series}\"]}");
-        add("episodes", "create in a's season under own series", "b", "POST", "/api/collections/episodes/records", Body::json,
-            "{\"series\":\"{b:series}\",\"season\":\"{a:season}\"}");
+        add("episodes", "create in a's season under own series", "b", "POST", "/api/collections/episodes/records",
+            Body::json, "{\"series\":\"{b:series}\",\"season\":\"{a:season}\"}");
         add("episodes", "create in a's season, season+", "b", "POST", "/api/collections/episodes/records", Body::json,
             "{\"series\":\"{b:series}\",\"season\":\"{b:season}\",\"season+\":\"{a:season}\"}");
-        add("episodes", "create in a's season, multipart", "b", "POST", "/api/collections/episodes/records", Body::multipart,
-            "{\"series\":\"{b:series}\",\"season\":[\"{b:season}\",\"{a:season}\"]}");
-        add("episodes", "own episode moved under a's series", "b", "PATCH", "/api/collections/episodes/records/{b:episode}", Body::json,
-            "{\"series\":\"{a:series}\",\"season\":\"\"}");
-        add("episodes", "own episode moved into a's season", "b", "PATCH", "/api/collections/episodes/records/{b:episode}", Body::json,
-            "{\"season\":\"{a:season}\"}");
-        add("episodes", "own episode moved into a's season, list", "b", "PATCH", "/api/collections/episodes/records/{b:episode}", Body::json,
+        add("episodes", "create in a's season, multipart", "b", "POST", "/api/collections/episodes/records",
+            Body::multipart, "{\"series\":\"{b:series}\",\"season\":[\"{b:season}\",\"{a:season}\"]}");
+        add("episodes", "own episode moved under a's series", "b", "PATCH",
+            "/api/collections/episodes/records/{b:episode}", Body::json, "{\"series\":\"{a:series}\",\"season\":\"\"}");
+        add("episodes", "own episode moved into a's season", "b", "PATCH",
+            "/api/collections/episodes/records/{b:episode}", Body::json, "{\"season\":\"{a:season}\"}");
+        add("episodes", "own episode moved into a's season, list", "b", "PATCH",
+            "/api/collections/episodes/records/{b:episode}", Body::json,
             "{\"season\":[\"{b:season}\",\"{a:season}\"]}");
-        add("episodes", "own episode moved into a's season, season+", "b", "PATCH", "/api/collections/episodes/records/{b:episode}",
-            Body::json, "{\"season+\":\"{a:season}\"}");
+        add("episodes", "own episode moved into a's season, season+", "b", "PATCH",
+            "/api/collections/episodes/records/{b:episode}", Body::json, "{\"season+\":\"{a:season}\"}");
         add("episodes", "own episode moved into a's season, season- and season+", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::json, "{\"season-\":\"{b:season}\",\"season+\":\"{a:season}\"}");
-        add("episodes", "own episode moved into a's season, +season", "b", "PATCH", "/api/collections/episodes/records/{b:episode}",
-            Body::json, "{\"+season\":\"{a:season}\"}");
-        add("episodes", "own episode moved into a's season, multipart", "b", "PATCH", "/api/collections/episodes/records/{b:episode}",
-            Body::multipart, "{\"season\":\"{a:season}\"}");
+            "/api/collections/episodes/records/{b:episode}", Body::json,
+            "{\"season-\":\"{b:season}\",\"season+\":\"{a:season}\"}");
+        add("episodes", "own episode moved into a's season, +season", "b", "PATCH",
+            "/api/collections/episodes/records/{b:episode}", Body::json, "{\"+season\":\"{a:season}\"}");
+        add("episodes", "own episode moved into a's season, multipart", "b", "PATCH",
+            "/api/collections/episodes/records/{b:episode}", Body::multipart, "{\"season\":\"{a:season}\"}");
         add("episodes", "own episode moved into a's season, @jsonPayload", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::multipart, "{\"@jsonPayload\":{\"season\":[\"{b:season}\",\"{a:season}\"]}}");
-        add("episodes", "own episode moved under a's series, series+", "b", "PATCH", "/api/collections/episodes/records/{b:episode}",
-            Body::json, "{\"series+\":\"{a:series}\",\"season\":\"\"}");
+            "/api/collections/episodes/records/{b:episode}", Body::multipart,
+            "{\"@jsonPayload\":{\"season\":[\"{b:season}\",\"{a:season}\"]}}");
+        add("episodes", "own episode moved under a's series, series+", "b", "PATCH",
+            "/api/collections/episodes/records/{b:episode}", Body::json,
+            "{\"series+\":\"{a:series}\",\"season\":\"\"}");
 
         // torrent_hashes: shared by design (every signed-in user lists, views and updates them),
         // but nobody deletes one and nothing is open to the signed-out.
         add("torrent_hashes", "delete", "b", "DELETE", "/api/collections/torrent_hashes/records/{a:row}");
         add("torrent_hashes", "delete own", "a", "DELETE", "/api/collections/torrent_hashes/records/{a:row}");
         add("torrent_hashes", "list, signed out", "anonymous", "GET", "/api/collections/torrent_hashes/records");
-        add("torrent_hashes", "view, signed out", "anonymous", "GET", "/api/collections/torrent_hashes/records/{a:row}");
-        add("torrent_hashes", "create, signed out", "anonymous", "POST", "/api/collections/torrent_hashes/records", Body::json,
-            "{\"info_hash\":\"planted\"}");
-        add("torrent_hashes", "update, signed out", "anonymous", "PATCH", "/api/collections/torrent_hashes/records/{a:row}", Body::json,
-            "{\"shared_status\":\"ready\"}");
+        add("torrent_hashes", "view, signed out", "anonymous", "GET",
+            "/api/collections/torrent_hashes/records/{a:row}");
+        add("torrent_hashes", "create, signed out", "anonymous", "POST", "/api/collections/torrent_hashes/records",
+            Body::json, "{\"info_hash\":\"planted\"}");
+        add("torrent_hashes", "update, signed out", "anonymous", "PATCH",
+            "/api/collections/torrent_hashes/records/{a:row}", Body::json, "{\"shared_status\":\"ready\"}");
         add("torrent_hashes", "filter through @collection", "b", "GET",
             "/api/collections/torrent_hashes/records?filter=%40collection.settings.debrid_api_key%20~%20'key'");
         add("torrent_hashes", "filter through @collection on media", "b", "GET",
             "/api/collections/torrent_hashes/records?filter=%40collection.media.title%20~%20'secret'");
 
         // versions: readable by all, written by administrators only
-        add("versions", "create", "b", "POST", "/api/collections/versions/records", Body::json, "{\"version_number\":\"99.0.0\"}");
-        add("versions", "create as multipart", "b", "POST", "/api/collections/versions/records", Body::multipart, "{\"version_number\":\"99.0.0\"}");
-        add("versions", "create, signed out", "anonymous", "POST", "/api/collections/versions/records", Body::json, "{\"version_number\":\"99.0.0\"}");
-        add("versions", "update", "b", "PATCH", "/api/collections/versions/records/{version}", Body::json, "{\"is_critical\":true}");
-        add("versions", "update, signed out", "anonymous", "PATCH", "/api/collections/versions/records/{version}", Body::json, "{\"is_critical\":true}");
+        add("versions", "create", "b", "POST", "/api/collections/versions/records", Body::json,
+            "{\"version_number\":\"99.0.0\"}");
+        add("versions", "create as multipart", "b", "POST", "/api/collections/versions/records", Body::multipart,
+            "{\"version_number\":\"99.0.0\"}");
+        add("versions", "create, signed out", "anonymous", "POST", "/api/collections/versions/records", Body::json,
+            "{\"version_number\":\"99.0.0\"}");
+        add("versions", "update", "b", "PATCH", "/api/collections/versions/records/{version}", Body::json,
+            "{\"is_critical\":true}");
+        add("versions", "update, signed out", "anonymous", "PATCH", "/api/collections/versions/records/{version}",
+            Body::json, "{\"is_critical\":true}");
         add("versions", "delete", "b", "DELETE", "/api/collections/versions/records/{version}");
         add("versions", "delete, signed out", "anonymous", "DELETE", "/api/collections/versions/records/{version}");
         add("versions", "filter through @collection", "b", "GET",
@@ -427,7 +482,8 @@ private Q_SLOTS:
         for (const QString &actor : {QStringLiteral("a"), QStringLiteral("b")}) {
             for (const char *collection : {"settings", "media", "seasons", "episodes"}) {
                 const Attempt list{QString(), QString(), actor, "GET",
-                    QStringLiteral("/api/collections/%1/records").arg(QLatin1String(collection)), Body::none, QString()};
+                    QStringLiteral("/api/collections/%1/records").arg(QLatin1String(collection)), Body::none,
+                    QString()};
                 const Answer answer = send(list);
                 QCOMPARE(answer.status, 200);
                 QVERIFY2(!leakIn(answer.body, actor).isEmpty(), collection);
@@ -441,7 +497,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         const auto list = attempts();
         for (int i = 0; i < list.size(); ++i)
-            QTest::addRow("%s: %s (%s)", qPrintable(list[i].collection), qPrintable(list[i].name), qPrintable(list[i].actor)) << i;
+            QTest::addRow(
+                "%s: %s (%s)", qPrintable(list[i].collection), qPrintable(list[i].name), qPrintable(list[i].actor))
+                << i;
     }
 
     void everyAttemptIsRefused()
@@ -450,7 +508,8 @@ private Q_SLOTS:
         const Attempt attempt = attempts().at(index);
         const Snapshot before = snapshot();
         const Answer answer = send(attempt);
-        const QString leaked = leakIn(answer.body, attempt.actor == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("a"));
+        const QString leaked
+            = leakIn(answer.body, attempt.actor == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("a"));
         const Snapshot after = snapshot();
         QStringList changed;
         for (const auto &collection : collections)
@@ -459,10 +518,12 @@ private Q_SLOTS:
         const bool refused = answer.status != 0 && leaked.isEmpty() && changed.isEmpty();
         count(attempt.collection, refused);
         QVERIFY2(answer.status != 0, "no answer");
-        QVERIFY2(leaked.isEmpty(), qPrintable(QStringLiteral("the answer (%1) holds %2").arg(answer.status).arg(leaked)));
-        QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("answered %1 and changed %2: %3")
-                                                   .arg(answer.status)
-                                                   .arg(changed.join(QLatin1String(", ")), QString::fromUtf8(answer.body.left(120)))));
+        QVERIFY2(
+            leaked.isEmpty(), qPrintable(QStringLiteral("the answer (%1) holds %2").arg(answer.status).arg(leaked)));
+        QVERIFY2(changed.isEmpty(),
+            qPrintable(QStringLiteral("answered %1 and changed %2: %3")
+                           .arg(answer.status)
+                           .arg(changed.join(QLatin1String(", ")), QString::fromUtf8(answer.body.left(120)))));
     }
 
     // Realtime: b subscribes to every collection and to each of a's records; a changes them all.
@@ -476,9 +537,12 @@ private Q_SLOTS:
             QString clientId;
         };
         const auto open = [this](Stream &stream) {
-            stream.reply = m_network.get(QNetworkRequest(QUrl(m_backend->baseUrl().toString() + QStringLiteral("/api/realtime"))));
-            connect(stream.reply, &QNetworkReply::readyRead, stream.reply, [&stream] { stream.received += stream.reply->readAll(); });
-            if (!QTest::qWaitFor([&] { return stream.received.contains("PB_CONNECT") && stream.received.contains("\n\n"); }, 10000))
+            stream.reply = m_network.get(
+                QNetworkRequest(QUrl(m_backend->baseUrl().toString() + QStringLiteral("/api/realtime"))));
+            connect(stream.reply, &QNetworkReply::readyRead, stream.reply,
+                [&stream] { stream.received += stream.reply->readAll(); });
+            if (!QTest::qWaitFor(
+                    [&] { return stream.received.contains("PB_CONNECT") && stream.received.contains("\n\n"); }, 10000))
                 return false;
             const auto at = stream.received.indexOf("data:");
             const auto end = stream.received.indexOf('\n', at);
@@ -505,7 +569,8 @@ private Q_SLOTS:
             topics.append(collection);
         topics.append(QStringLiteral("users/") + m_a.id);
         const QStringList records{QStringLiteral("settings/{a:settings}"), QStringLiteral("media/{a:film}"),
-            QStringLiteral("media/{a:series}"), QStringLiteral("seasons/{a:season}"), QStringLiteral("episodes/{a:episode}")};
+            QStringLiteral("media/{a:series}"), QStringLiteral("seasons/{a:season}"),
+            QStringLiteral("episodes/{a:episode}")};
         for (const auto &record : records)
             topics.append(fill(record));
         QCOMPARE(subscribe(ofB, QStringLiteral("b"), topics), 204);
@@ -518,14 +583,16 @@ private Q_SLOTS:
 
         // a changes every record of a's library, and makes one of each.
         const QList<QPair<QString, QString>> changes{{QStringLiteral("settings"), QStringLiteral("{a:settings}")},
-            {QStringLiteral("media"), QStringLiteral("{a:film}")}, {QStringLiteral("media"), QStringLiteral("{a:series}")},
-            {QStringLiteral("seasons"), QStringLiteral("{a:season}")}, {QStringLiteral("episodes"), QStringLiteral("{a:episode}")},
+            {QStringLiteral("media"), QStringLiteral("{a:film}")},
+            {QStringLiteral("media"), QStringLiteral("{a:series}")},
+            {QStringLiteral("seasons"), QStringLiteral("{a:season}")},
+            {QStringLiteral("episodes"), QStringLiteral("{a:episode}")},
             {QStringLiteral("users"), QStringLiteral("{A}")}};
         const QString secret = m_secrets.value(QStringLiteral("a")).first();
         for (const auto &[collection, record] : changes) {
-            const QString field = collection == QLatin1String("users")       ? QStringLiteral("name")
-                : collection == QLatin1String("settings")                    ? QStringLiteral("omdb_api_key")
-                                                                             : QStringLiteral("overview");
+            const QString field = collection == QLatin1String("users") ? QStringLiteral("name")
+                : collection == QLatin1String("settings")              ? QStringLiteral("omdb_api_key")
+                                                                       : QStringLiteral("overview");
             const Attempt change{collection, QString(), QStringLiteral("a"), "PATCH",
                 QStringLiteral("/api/collections/%1/records/%2").arg(collection, record), Body::json,
                 QStringLiteral("{\"%1\":\"%2 changed\"}").arg(field, secret)};
@@ -542,7 +609,8 @@ private Q_SLOTS:
             count(QStringLiteral("realtime"), !heard);
             QVERIFY2(!heard, qPrintable(topic));
         }
-        QVERIFY2(leakIn(ofB.received, QStringLiteral("a")).isEmpty(), qPrintable(leakIn(ofB.received, QStringLiteral("a"))));
+        QVERIFY2(
+            leakIn(ofB.received, QStringLiteral("a")).isEmpty(), qPrintable(leakIn(ofB.received, QStringLiteral("a"))));
         ofA.reply->abort();
         ofB.reply->abort();
         ofA.reply->deleteLater();

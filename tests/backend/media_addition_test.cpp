@@ -47,21 +47,21 @@ private:
     static SearchResult movieResult()
     {
         return SearchResult::fromTmdb(QJsonObject{{QStringLiteral("id"), TmdbStandIn::movieId},
-                                                  {QStringLiteral("media_type"), QStringLiteral("movie")},
-                                                  {QStringLiteral("title"), QStringLiteral("Inception")},
-                                                  {QStringLiteral("overview"), QStringLiteral("Un voleur d'idées.")},
-                                                  {QStringLiteral("release_date"), QStringLiteral("2010-07-15")},
-                                                  {QStringLiteral("poster_path"), QStringLiteral("/poster27205.jpg")},
-                                                  {QStringLiteral("genre_ids"), QJsonArray{28, 878}}});
+            {QStringLiteral("media_type"), QStringLiteral("movie")},
+            {QStringLiteral("title"), QStringLiteral("Inception")},
+            {QStringLiteral("overview"), QStringLiteral("Un voleur d'idées.")},
+            {QStringLiteral("release_date"), QStringLiteral("2010-07-15")},
+            {QStringLiteral("poster_path"), QStringLiteral("/poster27205.jpg")},
+            {QStringLiteral("genre_ids"), QJsonArray{28, 878}}});
     }
 
     static SearchResult seriesResult()
     {
         return SearchResult::fromTmdb(QJsonObject{{QStringLiteral("id"), TmdbStandIn::seriesId},
-                                                  {QStringLiteral("media_type"), QStringLiteral("tv")},
-                                                  {QStringLiteral("name"), QStringLiteral("Le Trône de fer")},
-                                                  {QStringLiteral("first_air_date"), QStringLiteral("2011-04-17")},
-                                                  {QStringLiteral("poster_path"), QStringLiteral("/poster1399.jpg")}});
+            {QStringLiteral("media_type"), QStringLiteral("tv")},
+            {QStringLiteral("name"), QStringLiteral("Le Trône de fer")},
+            {QStringLiteral("first_air_date"), QStringLiteral("2011-04-17")},
+            {QStringLiteral("poster_path"), QStringLiteral("/poster1399.jpg")}});
     }
 
     MediaDetail detailOf(const QString &type, int id)
@@ -106,7 +106,8 @@ private Q_SLOTS:
         const MediaDetail detail = detailOf(QStringLiteral("movie"), TmdbStandIn::movieId);
         const QString magnet = QStringLiteral("magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a");
 
-        const Media added = await(MediaAdditionService().addMediaToLibrary(magnet, detail, m_scope.get(), movieResult()));
+        const Media added
+            = await(MediaAdditionService().addMediaToLibrary(magnet, detail, m_scope.get(), movieResult()));
 
         const auto records = recordsOf(user.id);
         QCOMPARE(records.size(), 1);
@@ -129,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(stored.value("tmdb_backdrop_url").toString().endsWith(QStringLiteral("/bd-none.jpg")));
         QVERIFY(stored.value("fanart_logo_url").toString().endsWith(QStringLiteral("/lo-en.png")));
         QVERIFY2(stored.value("poster_image").toString().contains(QStringLiteral("/t/p/original/")),
-                 qPrintable(stored.value("poster_image").toString()));
+            qPrintable(stored.value("poster_image").toString()));
 
         QCOMPARE(added.id(), records.first().id());
         QCOMPARE(added.tmdbBackdropUrl(), stored.value("tmdb_backdrop_url").toString());
@@ -165,15 +166,15 @@ private Q_SLOTS:
         }
         detail = MediaDetail(detail.details(), detail.seasons(), episodes, 1, episode);
 
-        await(MediaAdditionService().addMediaToLibrary(QStringLiteral("magnet:?xt=urn:btih:abc"), detail, m_scope.get(),
-                                                       seriesResult()));
+        await(MediaAdditionService().addMediaToLibrary(
+            QStringLiteral("magnet:?xt=urn:btih:abc"), detail, m_scope.get(), seriesResult()));
 
         const auto records = recordsOf(user.id);
         QCOMPARE(records.size(), 1);
         const QJsonObject stored = records.first().data();
         QCOMPARE(stored.value("title").toString(), title);
         QCOMPARE(stored.value("imdb_id").toString(),
-                 TmdbStandIn::seriesImdbId + QStringLiteral("-S01E%1").arg(episode, 2, 10, QLatin1Char('0')));
+            TmdbStandIn::seriesImdbId + QStringLiteral("-S01E%1").arg(episode, 2, 10, QLatin1Char('0')));
         QCOMPARE(stored.value("type").toString(), QStringLiteral("serie"));
         QCOMPARE(stored.value("season_number").toInt(), 1);
         QCOMPARE(stored.value("episode_number").toInt(), episode);
@@ -195,10 +196,11 @@ private Q_SLOTS:
         QTest::newRow("no source") << true << false << true
                                    << "Exception: Un lien magnet ou un fichier torrent doit être fourni" << false;
         QTest::newRow("nobody signed in") << false << true << true << "Exception: Utilisateur non connecté" << false;
-        QTest::newRow("no IMDb id") << true << true << false
-                                    << "Exception: Erreur lors de la récupération des détails du média: Exception: IMDb ID "
-                                       "non trouvé pour ce média"
-                                    << true;
+        QTest::newRow("no IMDb id")
+            << true << true << false
+            << "Exception: Erreur lors de la récupération des détails du média: Exception: IMDb ID "
+               "non trouvé pour ce média"
+            << true;
     }
 
     void refusals()
@@ -244,15 +246,17 @@ private Q_SLOTS:
         file.write("d4:infod4:name4:testee");
         file.close();
         SearchResult result = movieResult();
-        result = SearchResult(SearchResult::Fields{.id = result.id(), .title = result.title(), .mediaType = QStringLiteral("movie")});
+        result = SearchResult(
+            SearchResult::Fields{.id = result.id(), .title = result.title(), .mediaType = QStringLiteral("movie")});
         m_tmdb->fail(QStringLiteral("/movie/27205/images"), TmdbStandIn::Failure::ServerError);
 
-        await(MediaAdditionService().addMediaToLibrary(QStringLiteral("magnet:?xt=urn:btih:abc"), std::nullopt,
-                                                       m_scope.get(), result, path));
+        await(MediaAdditionService().addMediaToLibrary(
+            QStringLiteral("magnet:?xt=urn:btih:abc"), std::nullopt, m_scope.get(), result, path));
 
         const QJsonObject stored = recordsOf(user.id).first().data();
         // The backend keeps the name in its own safe form.
-        QVERIFY2(stored.value("torrent_file").toString().endsWith(QStringLiteral(".torrent")), qPrintable(stored.value("torrent_file").toString()));
+        QVERIFY2(stored.value("torrent_file").toString().endsWith(QStringLiteral(".torrent")),
+            qPrintable(stored.value("torrent_file").toString()));
         QCOMPARE(stored.value("magnet_link").toString(), QStringLiteral("magnet:?xt=urn:btih:abc"));
         // No poster, and TMDb gave no artwork: the record is only created. Without a detail,
         // neither genre, rating nor runtime is known.
@@ -277,9 +281,9 @@ private Q_SLOTS:
         std::optional<Media> added;
         bool done = false;
         auto run = [](MediaAdditionService service, ProviderContainer *scope, std::optional<Media> *out,
-                      bool *finished) -> QCoro::Task<void> {
-            *out = co_await service.addMediaToLibrary(QStringLiteral("magnet:?xt=urn:btih:abc"), std::nullopt, scope,
-                                                      movieResult());
+                       bool *finished) -> QCoro::Task<void> {
+            *out = co_await service.addMediaToLibrary(
+                QStringLiteral("magnet:?xt=urn:btih:abc"), std::nullopt, scope, movieResult());
             *finished = true;
         };
         auto task = run(MediaAdditionService(), m_scope.get(), &added, &done);
@@ -287,8 +291,7 @@ private Q_SLOTS:
         const QString id = recordsOf(user.id).first().id();
         await(m_backend->admin().collection(QStringLiteral("media")).remove(id));
         const QJsonObject other{{QStringLiteral("title"), QStringLiteral("Added meanwhile")},
-                                {QStringLiteral("type"), QStringLiteral("movie")},
-                                {QStringLiteral("owner"), user.id}};
+            {QStringLiteral("type"), QStringLiteral("movie")}, {QStringLiteral("owner"), user.id}};
         await(m_backend->admin().collection(QStringLiteral("media")).create(other));
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
 

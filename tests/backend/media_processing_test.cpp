@@ -177,7 +177,8 @@ private:
     QString addRow(const QString &hash, const QString &status, const QString &link, int count = 1)
     {
         const QJsonObject fields{{QStringLiteral("info_hash"), hash}, {QStringLiteral("shared_status"), status},
-            {QStringLiteral("shared_debrid_service_id"), link}, {QStringLiteral("first_uploader"), QStringLiteral("someoneelse1234")},
+            {QStringLiteral("shared_debrid_service_id"), link},
+            {QStringLiteral("first_uploader"), QStringLiteral("someoneelse1234")},
             {QStringLiteral("usage_count"), count}};
         return await(admin().collection(QStringLiteral("torrent_hashes")).create(fields)).id();
     }
@@ -203,8 +204,8 @@ private:
     }
 
     // Waits until the record's status is `status`, checking the way there with `watch`.
-    bool waitForStatus(const QString &id, const QString &status, int timeoutMs = 20000,
-        const std::function<void()> &watch = {})
+    bool waitForStatus(
+        const QString &id, const QString &status, int timeoutMs = 20000, const std::function<void()> &watch = {})
     {
         QElapsedTimer clock;
         clock.start();
@@ -220,8 +221,8 @@ private:
 
     bool waitForRowStatus(const QString &hash, const QString &status, int timeoutMs = 20000)
     {
-        return QTest::qWaitFor([&] { return onlyRow(hash).value(QStringLiteral("shared_status")).toString() == status; },
-            timeoutMs);
+        return QTest::qWaitFor(
+            [&] { return onlyRow(hash).value(QStringLiteral("shared_status")).toString() == status; }, timeoutMs);
     }
 
     // The monitor reports after its last write: the report may come a moment after the record.
@@ -231,7 +232,10 @@ private:
     }
 
     // Lets several check intervals pass.
-    void letChecksPass(int checks = 5) { QTest::qWait(int(Timings::current().debridStatusInterval.count()) * checks + 100); }
+    void letChecksPass(int checks = 5)
+    {
+        QTest::qWait(int(Timings::current().debridStatusInterval.count()) * checks + 100);
+    }
 
     void useInterval(std::chrono::milliseconds interval)
     {
@@ -385,8 +389,8 @@ private Q_SLOTS:
         const QString stored = row.value("original_torrent_file").toString();
         QVERIFY(stored.endsWith(QLatin1String(".torrent")));
         QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(
-            network.get(QNetworkRequest(admin().fileUrl(QStringLiteral("torrent_hashes"), row.value("id").toString(), stored))));
+        std::unique_ptr<QNetworkReply> reply(network.get(
+            QNetworkRequest(admin().fileUrl(QStringLiteral("torrent_hashes"), row.value("id").toString(), stored))));
         QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
         QCOMPARE(reply->readAll(), torrentBytes());
 
@@ -414,7 +418,8 @@ private Q_SLOTS:
         QCOMPARE(row.value("usage_count").toInt(), 2);
         QCOMPARE(row.value("first_uploader").toString(), m_user.id);
         QCOMPARE(record(second.id()).value("status").toString(), QStringLiteral("ready"));
-        QCOMPARE(record(second.id()).value("debrid_service_id").toString(), row.value("shared_debrid_service_id").toString());
+        QCOMPARE(record(second.id()).value("debrid_service_id").toString(),
+            row.value("shared_debrid_service_id").toString());
         QCOMPARE(*again.reported, QStringList{second.id()});
     }
 
@@ -445,8 +450,8 @@ private Q_SLOTS:
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         const auto before = everyRow();
         TorrentDeduplicationService deduplication(PocketBaseService::instance());
-        await(deduplication.updateSharedTorrentStatus(
-            TestSupport::uniqueName(QStringLiteral("ab")).toLower(), QStringLiteral("ready"), m_allDebrid->webBase().toString()));
+        await(deduplication.updateSharedTorrentStatus(TestSupport::uniqueName(QStringLiteral("ab")).toLower(),
+            QStringLiteral("ready"), m_allDebrid->webBase().toString()));
         QCOMPARE(everyRow(), before);
     }
 
@@ -523,7 +528,8 @@ private Q_SLOTS:
         QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 0);
         QCOMPARE(record(media.id()).value("debrid_service_id").toString(), QString());
         QCOMPARE(record(media.id()).value("status").toString(), QStringLiteral("processing"));
-        QVERIFY(QTest::qWaitFor([&] { return requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")) >= 2; }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")) >= 2; }, 10000));
 
         // A link of no debrid service in the row is not taken; the job is followed on.
         setRow(rowId, QJsonObject{{"shared_status", "ready"}, {"shared_debrid_service_id", "https://evil.example/x"}});
@@ -554,7 +560,8 @@ private Q_SLOTS:
         useInterval(10ms);
         const QString otherKey = QStringLiteral("ad-key-of-another-account");
         m_allDebrid->addKey(otherKey);
-        const QString jobId = m_allDebrid->addJob(foreignJob ? otherKey : allDebridKey, AllDebridStandIn::JobScript{1000});
+        const QString jobId
+            = m_allDebrid->addJob(foreignJob ? otherKey : allDebridKey, AllDebridStandIn::JobScript{1000});
         const QString hash = TestSupport::uniqueName(QStringLiteral("dead")).toLower();
         addRow(hash, QStringLiteral("processing"), jobId, 1);
         const Media media = addRecord(false, magnetFor(hash));
@@ -674,7 +681,8 @@ private Q_SLOTS:
         Run run;
         process(media, run);
         QVERIFY(run.result);
-        QVERIFY(QTest::qWaitFor([&] { return requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")) >= 2; }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")) >= 2; }, 10000));
 
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         letChecksPass(2);
@@ -706,7 +714,8 @@ private Q_SLOTS:
         firstProgram.setProcessChannelMode(QProcess::ForwardedChannels);
         firstProgram.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--first-user"), m_backend->baseUrl().toString(), m_allDebrid->apiBase().toString(),
-                m_allDebrid->webBase().toString(), first.email, first.password, firstMedia.id(), QStringLiteral("1000")});
+                m_allDebrid->webBase().toString(), first.email, first.password, firstMedia.id(),
+                QStringLiteral("1000")});
         QVERIFY(firstProgram.waitForStarted());
 
         QVERIFY(QTest::qWaitFor(
@@ -762,7 +771,8 @@ private Q_SLOTS:
         const QString victimLink = m_allDebrid->webBase().toString() + QStringLiteral("/f/VictimLink");
         const QString victimId = addRow(victimHash, QStringLiteral("ready"), victimLink, 5);
         const Media media = addRecord(false, QStringLiteral("magnet:?xt=urn:btih:") + xt + QStringLiteral("&dn=x"));
-        const QString expectedHash = MediaProcessingService::extractInfoHashFromMagnet(*media.magnetLink()).value_or(QString());
+        const QString expectedHash
+            = MediaProcessingService::extractInfoHashFromMagnet(*media.magnetLink()).value_or(QString());
         QVERIFY(!expectedHash.isEmpty());
         QVERIFY(expectedHash.contains(QLatin1Char('\'')) || expectedHash.endsWith(QLatin1Char('\\')));
         const auto before = everyRow();

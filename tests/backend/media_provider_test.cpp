@@ -88,23 +88,31 @@ private Q_SLOTS:
     {
         const auto other = m_backend->createUser(QStringLiteral("other"));
         auto otherClient = m_backend->signIn(other);
-        add(*otherClient, other.id, {{QStringLiteral("title"), QStringLiteral("Not mine")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        add(*otherClient, other.id,
+            {{QStringLiteral("title"), QStringLiteral("Not mine")}, {QStringLiteral("type"), QStringLiteral("movie")}});
 
         const auto user = signIn();
         auto client = m_backend->signIn(user);
-        add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Older")}, {QStringLiteral("type"), QStringLiteral("movie")}});
-        add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Show")}, {QStringLiteral("type"), QStringLiteral("serie")},
-                               {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId}});
-        add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Show - S01E01")}, {QStringLiteral("type"), QStringLiteral("serie")},
-                               {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId + QStringLiteral("-S01E01")}});
-        add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Newer")}, {QStringLiteral("type"), QStringLiteral("movie")},
-                               {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
+        add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Older")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Show")}, {QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId}});
+        add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Show - S01E01")},
+                {QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId + QStringLiteral("-S01E01")}});
+        add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Newer")}, {QStringLiteral("type"), QStringLiteral("movie")},
+                {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
 
         auto *library = loadedLibrary();
-        QCOMPARE(shownTitles(), (QStringList{QStringLiteral("Newer"), QStringLiteral("Show"), QStringLiteral("Older")}));
+        QCOMPARE(
+            shownTitles(), (QStringList{QStringLiteral("Newer"), QStringLiteral("Show"), QStringLiteral("Older")}));
         QCOMPARE(library->unfilteredList().size(), 4);
         // The artwork pass ran.
-        QVERIFY(library->state().value().first().tmdbBackdropUrl().value_or(QString()).endsWith(QStringLiteral("/bd-none.jpg")));
+        QVERIFY(library->state().value().first().tmdbBackdropUrl().value_or(QString()).endsWith(
+            QStringLiteral("/bd-none.jpg")));
     }
 
     void filtersAndSorts_data()
@@ -130,15 +138,16 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         const auto user = signIn();
         auto client = m_backend->signIn(user);
-        const auto make = [&](const char *title, const char *type, int year, bool favorite, bool watchlist, bool watched) {
-            QJsonObject fields{{QStringLiteral("title"), QLatin1String(title)}, {QStringLiteral("type"), QLatin1String(type)},
-                               {QStringLiteral("favorite"), favorite}, {QStringLiteral("watchlist"), watchlist},
-                               {QStringLiteral("watched"), watched}};
-            if (year)
-                fields.insert(QStringLiteral("year"), QString::number(year));
-            add(*client, user.id, fields);
-            QTest::qWait(3);
-        };
+        const auto make
+            = [&](const char *title, const char *type, int year, bool favorite, bool watchlist, bool watched) {
+                  QJsonObject fields{{QStringLiteral("title"), QLatin1String(title)},
+                      {QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("favorite"), favorite},
+                      {QStringLiteral("watchlist"), watchlist}, {QStringLiteral("watched"), watched}};
+                  if (year)
+                      fields.insert(QStringLiteral("year"), QString::number(year));
+                  add(*client, user.id, fields);
+                  QTest::qWait(3);
+              };
         make("Anime", "anime", 0, false, false, false);
         make("Alpha", "movie", 2001, true, false, true);
         make("Zulu", "serie", 1999, false, true, false);
@@ -192,8 +201,10 @@ private Q_SLOTS:
         const auto stored = await(m_backend->admin().collection(QStringLiteral("media")).getFullList(500, options));
         QCOMPARE(stored.size(), 2);
         const QString fileName = stored.first().getStringValue(QStringLiteral("torrent_file"));
-        QVERIFY2(fileName.startsWith(QStringLiteral("my_film")) && fileName.endsWith(QStringLiteral(".torrent")), qPrintable(fileName));
-        QCOMPARE(stored.last().getStringValue(QStringLiteral("magnet_link")), QStringLiteral("magnet:?xt=urn:btih:ABCDEF&dn=a+b"));
+        QVERIFY2(fileName.startsWith(QStringLiteral("my_film")) && fileName.endsWith(QStringLiteral(".torrent")),
+            qPrintable(fileName));
+        QCOMPARE(stored.last().getStringValue(QStringLiteral("magnet_link")),
+            QStringLiteral("magnet:?xt=urn:btih:ABCDEF&dn=a+b"));
         for (const auto &record : stored)
             for (auto it = record.data().constBegin(); it != record.data().constEnd(); ++it)
                 QVERIFY2(it->toString() != QLatin1String("null"), qPrintable(it.key()));
@@ -203,9 +214,10 @@ private Q_SLOTS:
     {
         const auto user = signIn();
         auto client = m_backend->signIn(user);
-        const auto record = add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Fav")}, {QStringLiteral("type"), QStringLiteral("movie")},
-                                                   {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
-                                                   {QStringLiteral("torrent_info_hash"), QStringLiteral("abc123")}});
+        const auto record = add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Fav")}, {QStringLiteral("type"), QStringLiteral("movie")},
+                {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
+                {QStringLiteral("torrent_info_hash"), QStringLiteral("abc123")}});
         auto *library = loadedLibrary();
         const QString backdrop = library->state().value().first().tmdbBackdropUrl().value_or(QString());
         QVERIFY(!backdrop.isEmpty());
@@ -229,10 +241,10 @@ private Q_SLOTS:
         auto client = m_backend->signIn(user);
         std::vector<QCoro::Task<RecordModel>> pending;
         for (int i = 0; i < 620; ++i)
-            pending.push_back(client->collection(QStringLiteral("media"))
-                                  .create(QJsonObject{{QStringLiteral("title"), QStringLiteral("T%1").arg(i)},
-                                                      {QStringLiteral("type"), QStringLiteral("movie")},
-                                                      {QStringLiteral("owner"), user.id}}));
+            pending.push_back(
+                client->collection(QStringLiteral("media"))
+                    .create(QJsonObject{{QStringLiteral("title"), QStringLiteral("T%1").arg(i)},
+                        {QStringLiteral("type"), QStringLiteral("movie")}, {QStringLiteral("owner"), user.id}}));
         for (auto &task : pending)
             await(std::move(task));
         auto *library = loadedLibrary();
@@ -244,8 +256,9 @@ private Q_SLOTS:
         const auto first = signIn();
         auto firstClient = m_backend->signIn(first);
         // It asks TMDb for artwork, so the load waits through a pause.
-        add(*firstClient, first.id, {{QStringLiteral("title"), QStringLiteral("First's")}, {QStringLiteral("type"), QStringLiteral("movie")},
-                                     {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
+        add(*firstClient, first.id,
+            {{QStringLiteral("title"), QStringLiteral("First's")}, {QStringLiteral("type"), QStringLiteral("movie")},
+                {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
         Timings slow = Timings::current();
         slow.enrichmentPause = std::chrono::milliseconds(300);
         Timings::setCurrent(slow);
@@ -268,18 +281,21 @@ private Q_SLOTS:
     {
         const auto user = signIn();
         auto client = m_backend->signIn(user);
-        const auto older = add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Older")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        const auto older = add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Older")}, {QStringLiteral("type"), QStringLiteral("movie")}});
         QTest::qWait(3);
-        const auto film = add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Film")}, {QStringLiteral("type"), QStringLiteral("movie")},
-                                                 {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
-                                                 {QStringLiteral("status"), QStringLiteral("processing")}});
+        const auto film = add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Film")}, {QStringLiteral("type"), QStringLiteral("movie")},
+                {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
+                {QStringLiteral("status"), QStringLiteral("processing")}});
         auto *library = loadedLibrary();
         QVERIFY(library->state().value().first().tmdbBackdropUrl().has_value());
 
         // Its link became ready.
         await(client->collection(QStringLiteral("media"))
-                  .update(film.id(), QJsonObject{{QStringLiteral("status"), QStringLiteral("ready")},
-                                                 {QStringLiteral("debrid_service_id"), QStringLiteral("https://debrid.example/f/1")}}));
+                  .update(film.id(),
+                      QJsonObject{{QStringLiteral("status"), QStringLiteral("ready")},
+                          {QStringLiteral("debrid_service_id"), QStringLiteral("https://debrid.example/f/1")}}));
         int published = 0;
         connect(library, &ProviderHolder::changed, this, [&] { ++published; });
         await(library->refreshMedia(film.id()));
@@ -308,7 +324,8 @@ private Q_SLOTS:
     {
         const auto user = signIn();
         auto client = m_backend->signIn(user);
-        const auto film = add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Film")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        const auto film = add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Film")}, {QStringLiteral("type"), QStringLiteral("movie")}});
         auto *library = loadedLibrary();
         const QList<Media> before = library->state().value();
         int published = 0;
@@ -360,8 +377,9 @@ private Q_SLOTS:
     {
         const auto ann = signIn();
         auto annClient = m_backend->signIn(ann);
-        add(*annClient, ann.id, {{QStringLiteral("title"), QStringLiteral("Ann's series")}, {QStringLiteral("type"), QStringLiteral("serie")},
-                                 {QStringLiteral("favorite"), true}});
+        add(*annClient, ann.id,
+            {{QStringLiteral("title"), QStringLiteral("Ann's series")},
+                {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("favorite"), true}});
         auto *annLibrary = loadedLibrary();
         annLibrary->setTypeFilter(QStringLiteral("serie"));
         annLibrary->toggleFavorites();
@@ -370,7 +388,9 @@ private Q_SLOTS:
 
         const auto bob = signIn();
         auto bobClient = m_backend->signIn(bob);
-        add(*bobClient, bob.id, {{QStringLiteral("title"), QStringLiteral("Bob's film")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        add(*bobClient, bob.id,
+            {{QStringLiteral("title"), QStringLiteral("Bob's film")},
+                {QStringLiteral("type"), QStringLiteral("movie")}});
         auto *bobLibrary = loadedLibrary();
         QVERIFY(!bobLibrary->hasActiveFilters());
         QCOMPARE(bobLibrary->filters().type, QString());
@@ -384,7 +404,8 @@ private Q_SLOTS:
     {
         const auto user = signIn();
         auto client = m_backend->signIn(user);
-        const auto film = add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Film")}, {QStringLiteral("type"), QStringLiteral("movie")}});
+        const auto film = add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Film")}, {QStringLiteral("type"), QStringLiteral("movie")}});
         auto *library = loadedLibrary();
         QCOMPARE(shownTitles(), QStringList{QStringLiteral("Film")});
 

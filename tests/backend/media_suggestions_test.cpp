@@ -16,7 +16,7 @@ namespace {
 QJsonObject item(int id, const QString &date, double vote = 8.5, QJsonArray genres = {18}, bool poster = true)
 {
     QJsonObject object{{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("Title %1").arg(id)},
-                       {QStringLiteral("vote_average"), vote}, {QStringLiteral("genre_ids"), genres}};
+        {QStringLiteral("vote_average"), vote}, {QStringLiteral("genre_ids"), genres}};
     if (!date.isNull())
         object.insert(QStringLiteral("release_date"), date);
     if (poster)
@@ -30,7 +30,7 @@ QJsonObject page(const QList<QJsonObject> &items)
     for (const auto &i : items)
         results.append(i);
     return {{QStringLiteral("page"), 1}, {QStringLiteral("results"), results}, {QStringLiteral("total_pages"), 1},
-            {QStringLiteral("total_results"), int(items.size())}};
+        {QStringLiteral("total_results"), int(items.size())}};
 }
 
 QList<QJsonObject> range(int from, int count, const QString &date = QStringLiteral("2000-01-01"))
@@ -51,9 +51,11 @@ QStringList ids(const QList<QJsonObject> &items)
 
 Media movie(const QString &tmdbId, const QString &type = QStringLiteral("movie"), const QString &imdbId = {})
 {
-    return Media(Media::Fields{.id = QStringLiteral("rec1"), .title = QStringLiteral("Fixture"),
-                               .imdbId = imdbId.isEmpty() ? std::nullopt : std::optional<QString>(imdbId),
-                               .tmdbId = tmdbId.isEmpty() ? std::nullopt : std::optional<QString>(tmdbId), .type = type});
+    return Media(Media::Fields{.id = QStringLiteral("rec1"),
+        .title = QStringLiteral("Fixture"),
+        .imdbId = imdbId.isEmpty() ? std::nullopt : std::optional<QString>(imdbId),
+        .tmdbId = tmdbId.isEmpty() ? std::nullopt : std::optional<QString>(tmdbId),
+        .type = type});
 }
 
 } // namespace
@@ -140,18 +142,19 @@ private Q_SLOTS:
     void aMovieGathersFromEverySource()
     {
         m_tmdb->setAnswer(QStringLiteral("/movie/27205/similar"),
-                          page({item(1, QStringLiteral("2001-05-01")), item(2, QString()), item(3, QStringLiteral("2015"), 8.0, {16})}));
+            page({item(1, QStringLiteral("2001-05-01")), item(2, QString()),
+                item(3, QStringLiteral("2015"), 8.0, {16})}));
         m_tmdb->setAnswer(QStringLiteral("/movie/27205/recommendations"),
-                          page({item(1, QStringLiteral("2001-05-01")), item(4, QStringLiteral("2020-01-01"), 8.0, {}, false),
-                                item(5, QStringLiteral(""))}));
+            page({item(1, QStringLiteral("2001-05-01")), item(4, QStringLiteral("2020-01-01"), 8.0, {}, false),
+                item(5, QStringLiteral(""))}));
         m_tmdb->setAnswer(QStringLiteral("/movie/27205"),
-                          QJsonObject{{QStringLiteral("id"), 27205},
-                                      {QStringLiteral("genres"), QJsonArray{QJsonObject{{QStringLiteral("id"), 28}},
-                                                                            QJsonObject{{QStringLiteral("id"), 878}},
-                                                                            QJsonObject{{QStringLiteral("id"), 12}}}}});
+            QJsonObject{{QStringLiteral("id"), 27205},
+                {QStringLiteral("genres"),
+                    QJsonArray{QJsonObject{{QStringLiteral("id"), 28}}, QJsonObject{{QStringLiteral("id"), 878}},
+                        QJsonObject{{QStringLiteral("id"), 12}}}}});
         m_tmdb->setAnswer(QStringLiteral("/discover/movie"),
-                          page({item(27205, QStringLiteral("2010-07-16")), item(6, QStringLiteral("2012-01-01")),
-                                item(7, QStringLiteral("2012-03-01"), 9.0, {16, 28})}));
+            page({item(27205, QStringLiteral("2010-07-16")), item(6, QStringLiteral("2012-01-01")),
+                item(7, QStringLiteral("2012-03-01"), 9.0, {16, 28})}));
         const auto found = suggest(movie(QStringLiteral("27205")));
         QCOMPARE(ids(found), (QStringList{"6", "1", "2", "5"}));
 
@@ -160,7 +163,7 @@ private Q_SLOTS:
         for (const auto &request : m_tmdb->requests()) {
             if (request.path.endsWith(QLatin1String("/discover/movie")))
                 discovered.append(request.query.queryItemValue(QStringLiteral("with_genres")) + QLatin1Char('/')
-                                  + request.query.queryItemValue(QStringLiteral("page")));
+                    + request.query.queryItemValue(QStringLiteral("page")));
         }
         QCOMPARE(discovered, (QStringList{"28/1", "28/2", "28/3", "878/1", "878/2", "878/3"}));
         QCOMPARE(m_tmdb->requests().size(), 9);
@@ -169,7 +172,8 @@ private Q_SLOTS:
     void neverMoreThanTwenty()
     {
         m_tmdb->setAnswer(QStringLiteral("/movie/27205/similar"), page(range(100, 12, QStringLiteral("1999-01-01"))));
-        m_tmdb->setAnswer(QStringLiteral("/movie/27205/recommendations"), page(range(200, 12, QStringLiteral("2005-01-01"))));
+        m_tmdb->setAnswer(
+            QStringLiteral("/movie/27205/recommendations"), page(range(200, 12, QStringLiteral("2005-01-01"))));
         const auto found = suggest(movie(QStringLiteral("27205")));
         QCOMPARE(found.size(), 20);
         // The newer recommendations push out the older similar titles.
@@ -189,9 +193,10 @@ private Q_SLOTS:
     void anAnimeGetsAnimationFilmsButNotItself()
     {
         m_tmdb->setAnswer(QStringLiteral("/tv/37854/similar"), page({item(20, QStringLiteral("2010"), 9.0, {18})}));
-        m_tmdb->setAnswer(QStringLiteral("/tv/37854/recommendations"), page({item(21, QStringLiteral("2011"), 9.0, {16})}));
+        m_tmdb->setAnswer(
+            QStringLiteral("/tv/37854/recommendations"), page({item(21, QStringLiteral("2011"), 9.0, {16})}));
         m_tmdb->setAnswer(QStringLiteral("/discover/movie"),
-                          page({item(37854, QStringLiteral("2012"), 9.0, {16}), item(22, QStringLiteral("2013"), 9.0, {16})}));
+            page({item(37854, QStringLiteral("2012"), 9.0, {16}), item(22, QStringLiteral("2013"), 9.0, {16})}));
         const auto found = suggest(movie(QStringLiteral("37854"), QStringLiteral("Anime")));
         QCOMPARE(ids(found), (QStringList{"22", "21"}));
         for (const auto &request : m_tmdb->requests()) {

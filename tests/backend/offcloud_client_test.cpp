@@ -184,28 +184,29 @@ private Q_SLOTS:
         QTest::newRow("queued") << "" << json("{'status':'queued'}") << own << "" << processing << "" << 1;
         QTest::newRow("downloading") << "" << json("{'status':'downloading','url':'https://x/y'}") << own << ""
                                      << processing << "" << 1;
-        QTest::newRow("nested, downloading") << "" << json("{'status':{'status':'downloading','progress':0.4}}")
-                                             << own << "" << processing << "" << 1;
+        QTest::newRow("nested, downloading")
+            << "" << json("{'status':{'status':'downloading','progress':0.4}}") << own << "" << processing << "" << 1;
         QTest::newRow("downloaded with url")
             << "" << json("{'status':'downloaded','url':'https://prx.example/cloud/download/1/a.mkv'}") << own << ""
             << ready << "https://prx.example/cloud/download/1/a.mkv" << 1;
         QTest::newRow("nested, downloaded with url")
-            << "" << json("{'status':{'status':'downloaded','url':'https://x/n.mkv','fileName':'n.mkv'}}") << own
-            << "" << ready << "https://x/n.mkv" << 1;
+            << "" << json("{'status':{'status':'downloaded','url':'https://x/n.mkv','fileName':'n.mkv'}}") << own << ""
+            << ready << "https://x/n.mkv" << 1;
         QTest::newRow("downloaded, empty url: link explored")
             << "" << json("{'status':'downloaded','url':''}") << own << "" << ready << "*" << 2;
-        QTest::newRow("downloaded, no url: link explored") << "" << json("{'status':'downloaded'}") << own << ""
-                                                           << ready << "*" << 2;
+        QTest::newRow("downloaded, no url: link explored")
+            << "" << json("{'status':'downloaded'}") << own << "" << ready << "*" << 2;
         QTest::newRow("explored, first link taken")
             << "" << json("{'status':{'status':'downloaded'}}") << json("['https://x/1.mkv','https://x/2.mkv']") << ""
             << ready << "https://x/1.mkv" << 2;
-        QTest::newRow("explored, no links") << "" << json("{'status':{'status':'downloaded'}}") << json("[]") << ""
-                                            << failed << "" << 2;
+        QTest::newRow("explored, no links")
+            << "" << json("{'status':{'status':'downloaded'}}") << json("[]") << "" << failed << "" << 2;
         QTest::newRow("explored, an error") << "" << json("{'status':{'status':'downloaded'}}")
                                             << json("{'error':'Not an archive'}") << "" << failed << "" << 2;
-        QTest::newRow("list of requests")
-            << "" << json("{'requests':[{'requestId':'5f0','status':'error'},{'requestId':'ID','status':'downloaded','url':'https://x/z'}]}")
-            << own << "" << ready << "https://x/z" << 1;
+        QTest::newRow("list of requests") << ""
+                                          << json("{'requests':[{'requestId':'5f0','status':'error'},{'requestId':'ID',"
+                                                  "'status':'downloaded','url':'https://x/z'}]}")
+                                          << own << "" << ready << "https://x/z" << 1;
         QTest::newRow("error state") << "" << json("{'status':'error'}") << own << "" << failed << "" << 1;
         QTest::newRow("nested error state") << "" << json("{'status':{'status':'error','message':'Download failed'}}")
                                             << own << "" << failed << "" << 1;
@@ -299,8 +300,8 @@ private Q_SLOTS:
         QTest::newRow("no fileName") << json("{'status':'created'}") << "" << true << "Unknown";
         QTest::newRow("nested state") << json("{'status':{'status':'downloading','fileName':'Show.S02.Pack'}}") << ""
                                       << true << "Show.S02.Pack";
-        QTest::newRow("numeric name out of range") << json("{'status':'created','fileName':1e300}") << "" << true
-                                                   << "1e+300";
+        QTest::newRow("numeric name out of range")
+            << json("{'status':'created','fileName':1e300}") << "" << true << "1e+300";
         QTest::newRow("error key") << json("{'error':'Request not found'}") << "" << false << "";
         QTest::newRow("HTTP 500") << QByteArray() << "server error" << false << "";
         QTest::newRow("body not JSON") << QByteArray() << "not json" << false << "";

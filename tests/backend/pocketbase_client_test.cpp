@@ -49,12 +49,10 @@ StandInResponse listPage(int page, int perPage, int totalPages, int items)
     QJsonArray records;
     for (int i = 0; i < items; ++i)
         records.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("r%1x%2").arg(page).arg(i)},
-                                   {QStringLiteral("collectionName"), QStringLiteral("media")}});
-    const QJsonObject answer{{QStringLiteral("page"), page},
-                             {QStringLiteral("perPage"), perPage},
-                             {QStringLiteral("totalItems"), totalPages * perPage},
-                             {QStringLiteral("totalPages"), totalPages},
-                             {QStringLiteral("items"), records}};
+            {QStringLiteral("collectionName"), QStringLiteral("media")}});
+    const QJsonObject answer{{QStringLiteral("page"), page}, {QStringLiteral("perPage"), perPage},
+        {QStringLiteral("totalItems"), totalPages * perPage}, {QStringLiteral("totalPages"), totalPages},
+        {QStringLiteral("items"), records}};
     return StandInResponse::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
 }
 
@@ -67,8 +65,8 @@ class PocketBaseClientTest : public QObject
 private:
     std::unique_ptr<PocketBaseFixture> m_backend;
 
-    RecordModel createMedia(PocketBaseClient &client, const QString &owner, QJsonObject fields,
-                            QList<FilePart> files = {})
+    RecordModel createMedia(
+        PocketBaseClient &client, const QString &owner, QJsonObject fields, QList<FilePart> files = {})
     {
         fields.insert(QStringLiteral("owner"), owner);
         return await(client.collection(QStringLiteral("media")).create(fields, files));
@@ -100,10 +98,10 @@ private Q_SLOTS:
         // Created side by side: one request each, all in flight together.
         std::vector<QCoro::Task<RecordModel>> pending;
         for (int i = 0; i < 1200; ++i)
-            pending.push_back(client->collection(QStringLiteral("media"))
-                               .create(QJsonObject{{QStringLiteral("title"), QStringLiteral("Title %1").arg(i)},
-                                                   {QStringLiteral("owner"), user.id},
-                                                   {QStringLiteral("type"), QStringLiteral("movie")}}));
+            pending.push_back(
+                client->collection(QStringLiteral("media"))
+                    .create(QJsonObject{{QStringLiteral("title"), QStringLiteral("Title %1").arg(i)},
+                        {QStringLiteral("owner"), user.id}, {QStringLiteral("type"), QStringLiteral("movie")}}));
         for (auto &task : pending)
             await(std::move(task));
 
@@ -142,14 +140,14 @@ private Q_SLOTS:
         const auto user = m_backend->createUser();
         auto client = m_backend->signIn(user);
         const QStringList decoys{QStringLiteral("it"), QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("dq"),
-                                 QStringLiteral("%"), QStringLiteral("a+b")};
+            QStringLiteral("%"), QStringLiteral("a+b")};
         for (const auto &title : decoys)
             createMedia(*client, user.id, {{QStringLiteral("title"), title}});
         const auto target = createMedia(*client, user.id, {{QStringLiteral("title"), value}});
 
         ListOptions options;
         options.filter = pbFilter(QStringLiteral("owner = {:owner} && title = {:title}"),
-                                  {{QStringLiteral("owner"), user.id}, {QStringLiteral("title"), value}});
+            {{QStringLiteral("owner"), user.id}, {QStringLiteral("title"), value}});
         const auto found = await(client->collection(QStringLiteral("media")).getFullList(500, options));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().id(), target.id());
@@ -158,27 +156,31 @@ private Q_SLOTS:
 
     void filterRefusesValuesWithoutALiteral()
     {
-        QVERIFY_THROWS_EXCEPTION(FilterError, pbFilter(QStringLiteral("title = {:t}"), {{QStringLiteral("t"), QStringLiteral("end\\")}}));
+        QVERIFY_THROWS_EXCEPTION(
+            FilterError, pbFilter(QStringLiteral("title = {:t}"), {{QStringLiteral("t"), QStringLiteral("end\\")}}));
         QVERIFY_THROWS_EXCEPTION(FilterError, pbFilter(QStringLiteral("title = {:missing}"), {}));
         QCOMPARE(pbFilter(QStringLiteral("a = {:n} && b = {:f} && c = {:x}"),
-                          {{QStringLiteral("n"), 3}, {QStringLiteral("f"), true}, {QStringLiteral("x"), QVariant()}}),
-                 QStringLiteral("a = 3 && b = true && c = null"));
+                     {{QStringLiteral("n"), 3}, {QStringLiteral("f"), true}, {QStringLiteral("x"), QVariant()}}),
+            QStringLiteral("a = 3 && b = true && c = null"));
     }
 
     void firstMatchAndOneRecord()
     {
         const auto user = m_backend->createUser();
         auto client = m_backend->signIn(user);
-        createMedia(*client, user.id, {{QStringLiteral("title"), QStringLiteral("older")}, {QStringLiteral("tmdb_id"), QStringLiteral("42")}});
+        createMedia(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("older")}, {QStringLiteral("tmdb_id"), QStringLiteral("42")}});
         QTest::qWait(5); // the server's clock has millisecond steps
-        const auto newer = createMedia(*client, user.id, {{QStringLiteral("title"), QStringLiteral("newer")}, {QStringLiteral("tmdb_id"), QStringLiteral("42")}});
+        const auto newer = createMedia(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("newer")}, {QStringLiteral("tmdb_id"), QStringLiteral("42")}});
 
         ListOptions options;
         options.sort = QStringLiteral("-created");
-        const auto first = await(client->collection(QStringLiteral("media"))
-                                     .getFirstListItem(pbFilter(QStringLiteral("owner = {:o} && tmdb_id = {:t}"),
-                                                                {{QStringLiteral("o"), user.id}, {QStringLiteral("t"), QStringLiteral("42")}}),
-                                                       options));
+        const auto first = await(
+            client->collection(QStringLiteral("media"))
+                .getFirstListItem(pbFilter(QStringLiteral("owner = {:o} && tmdb_id = {:t}"),
+                                      {{QStringLiteral("o"), user.id}, {QStringLiteral("t"), QStringLiteral("42")}}),
+                    options));
         QCOMPARE(first.id(), newer.id());
 
         const auto one = await(client->collection(QStringLiteral("media")).getOne(newer.id()));
@@ -186,7 +188,8 @@ private Q_SLOTS:
 
         try {
             await(client->collection(QStringLiteral("media"))
-                      .getFirstListItem(pbFilter(QStringLiteral("tmdb_id = {:t}"), {{QStringLiteral("t"), QStringLiteral("none")}})));
+                      .getFirstListItem(
+                          pbFilter(QStringLiteral("tmdb_id = {:t}"), {{QStringLiteral("t"), QStringLiteral("none")}})));
             QFAIL("no record should match");
         } catch (const ClientException &e) {
             QCOMPARE(e.status(), 404);
@@ -205,12 +208,10 @@ private Q_SLOTS:
         auto client = m_backend->signIn(user);
         const QByteArray torrent = "d4:infod6:lengthi12e4:name8:clip.mkv12:piece lengthi16384eee";
         const auto created = createMedia(*client, user.id,
-                                         {{QStringLiteral("title"), QStringLiteral("With file")},
-                                          {QStringLiteral("year"), 2021},
-                                          {QStringLiteral("favorite"), false},
-                                          {QStringLiteral("status"), QStringLiteral("processing")}},
-                                         {FilePart{QStringLiteral("torrent_file"), QStringLiteral("My Movie.torrent"), torrent,
-                                                   QStringLiteral("application/x-bittorrent")}});
+            {{QStringLiteral("title"), QStringLiteral("With file")}, {QStringLiteral("year"), 2021},
+                {QStringLiteral("favorite"), false}, {QStringLiteral("status"), QStringLiteral("processing")}},
+            {FilePart{QStringLiteral("torrent_file"), QStringLiteral("My Movie.torrent"), torrent,
+                QStringLiteral("application/x-bittorrent")}});
         QCOMPARE(created.getStringValue(QStringLiteral("title")), QStringLiteral("With file"));
         QCOMPARE(created.getIntValue(QStringLiteral("year")), 2021);
         const QString stored = created.getStringValue(QStringLiteral("torrent_file"));
@@ -234,7 +235,8 @@ private Q_SLOTS:
         const auto user = m_backend->createUser();
         LogCapture log;
         auto client = m_backend->anonymousClient();
-        const auto auth = await(client->collection(QStringLiteral("users")).authWithPassword(user.email, user.password));
+        const auto auth
+            = await(client->collection(QStringLiteral("users")).authWithPassword(user.email, user.password));
         QCOMPARE(auth.record.id(), user.id);
         QVERIFY(client->authStore().isValid());
         QCOMPARE(client->authStore().model().getStringValue(QStringLiteral("email")), user.email);
@@ -242,7 +244,8 @@ private Q_SLOTS:
         client->authStore().clear();
         QVERIFY(!client->authStore().isValid());
         try {
-            await(client->collection(QStringLiteral("users")).authWithPassword(user.email, QStringLiteral("wrong-password")));
+            await(client->collection(QStringLiteral("users"))
+                      .authWithPassword(user.email, QStringLiteral("wrong-password")));
             QFAIL("a wrong password should fail");
         } catch (const ClientException &e) {
             QCOMPARE(e.status(), 400);
@@ -269,12 +272,14 @@ private Q_SLOTS:
 
         PocketBaseClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
         try {
-            await(client.collection(QStringLiteral("users")).authWithPassword(QStringLiteral("a@b.c"), QStringLiteral("secret-pw")));
+            await(client.collection(QStringLiteral("users"))
+                      .authWithPassword(QStringLiteral("a@b.c"), QStringLiteral("secret-pw")));
             QFAIL("nothing listens there");
         } catch (const ClientException &e) {
             QCOMPARE(e.status(), 0);
             const QString text = e.toString();
-            QVERIFY2(text.contains(QStringLiteral("network")) && text.contains(QStringLiteral("connection")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("network")) && text.contains(QStringLiteral("connection")),
+                qPrintable(text));
             QVERIFY(!text.contains(QString::number(port)));
             QVERIFY(!text.contains(QStringLiteral("127.0.0.1")));
             QVERIFY(!text.contains(QStringLiteral("400")));
@@ -314,7 +319,8 @@ private Q_SLOTS:
     void integerReaderOfAnAnswer()
     {
         QJsonParseError error;
-        const auto document = QJsonDocument::fromJson("{\"a\": 1e300, \"b\": -4e18, \"c\": 123456789012345678901234567890}", &error);
+        const auto document
+            = QJsonDocument::fromJson("{\"a\": 1e300, \"b\": -4e18, \"c\": 123456789012345678901234567890}", &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         const RecordModel record(document.object());
         QCOMPARE(record.getIntValue(QStringLiteral("a")), 0);
@@ -325,16 +331,17 @@ private Q_SLOTS:
     void fullListStopsWhereTheServerRunsDry_data()
     {
         QTest::addColumn<int>("batch");
-        QTest::addColumn<int>("totalPages");     // what the server announces
+        QTest::addColumn<int>("totalPages"); // what the server announces
         QTest::addColumn<QList<int>>("pageSizes"); // the items of each page it answers; the last repeats
         QTest::addColumn<int>("requests");
-        QTest::addColumn<int>("records");        // -1: the read fails
+        QTest::addColumn<int>("records"); // -1: the read fails
         QTest::newRow("empty pages announced by the thousand") << 500 << 20000 << QList<int>{0} << 1 << 0;
         QTest::newRow("a short page is the last") << 500 << 20000 << QList<int>{500, 17, 500} << 2 << 517;
         QTest::newRow("an empty page after full ones") << 2 << 20000 << QList<int>{2, 2, 0} << 3 << 4;
         QTest::newRow("the announced last page ends the read") << 2 << 3 << QList<int>{2} << 3 << 6;
         QTest::newRow("full pages without end are capped") << 2 << 20000 << QList<int>{2} << 200 << -1;
-        QTest::newRow("more than the server gives per page is not asked") << 900 << 20000 << QList<int>{500, 3} << 2 << 503;
+        QTest::newRow("more than the server gives per page is not asked")
+            << 900 << 20000 << QList<int>{500, 3} << 2 << 503;
     }
 
     void fullListStopsWhereTheServerRunsDry()
@@ -413,19 +420,21 @@ private Q_SLOTS:
 
         const auto user = m_backend->createUser();
         auto client = m_backend->signIn(user);
-        createMedia(*client, user.id, {{QStringLiteral("title"), QStringLiteral("other")}, {QStringLiteral("imdb_rating"), 3.0}});
-        const auto target = createMedia(*client, user.id, {{QStringLiteral("title"), QStringLiteral("target")},
-                                                           {QStringLiteral("imdb_rating"), rating}});
+        createMedia(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("other")}, {QStringLiteral("imdb_rating"), 3.0}});
+        const auto target = createMedia(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("target")}, {QStringLiteral("imdb_rating"), rating}});
         ListOptions options;
         options.filter = pbFilter(QStringLiteral("owner = {:o} && imdb_rating = {:r}"),
-                                  {{QStringLiteral("o"), user.id}, {QStringLiteral("r"), rating}});
+            {{QStringLiteral("o"), user.id}, {QStringLiteral("r"), rating}});
         const auto found = await(client->collection(QStringLiteral("media")).getFullList(500, options));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().id(), target.id());
 
         options.filter = pbFilter(QStringLiteral("owner = {:o} && imdb_rating < {:r}"),
-                                  {{QStringLiteral("o"), user.id}, {QStringLiteral("r"), rating}});
-        QCOMPARE(await(client->collection(QStringLiteral("media")).getFullList(500, options)).size(), rating > 3.0 ? 1 : 0);
+            {{QStringLiteral("o"), user.id}, {QStringLiteral("r"), rating}});
+        QCOMPARE(
+            await(client->collection(QStringLiteral("media")).getFullList(500, options)).size(), rating > 3.0 ? 1 : 0);
     }
 
     void filterRefusesNumbersWithoutALiteral_data()
@@ -440,7 +449,8 @@ private Q_SLOTS:
     void filterRefusesNumbersWithoutALiteral()
     {
         QFETCH(QVariant, value);
-        QVERIFY_THROWS_EXCEPTION(FilterError, pbFilter(QStringLiteral("imdb_rating = {:r}"), {{QStringLiteral("r"), value}}));
+        QVERIFY_THROWS_EXCEPTION(
+            FilterError, pbFilter(QStringLiteral("imdb_rating = {:r}"), {{QStringLiteral("r"), value}}));
     }
 
     void fileNamesCannotAddPartHeaders()
@@ -454,7 +464,8 @@ private Q_SLOTS:
         const QString name = QStringLiteral("x\".torrent\r\nContent-Type: text/html\r\n\r\n<b>\nowned\r.torrent");
         await(client.collection(QStringLiteral("media"))
                   .create(QJsonObject{{QStringLiteral("title"), QStringLiteral("T")}},
-                          {FilePart{QStringLiteral("torrent_file"), name, torrent, QStringLiteral("application/x-bittorrent")}}));
+                      {FilePart{
+                          QStringLiteral("torrent_file"), name, torrent, QStringLiteral("application/x-bittorrent")}}));
         QCOMPARE(backend.requests().size(), 1);
         const auto request = backend.requests().first();
         QVERIFY(!request.body.contains("\r\nContent-Type: text/html"));
@@ -471,9 +482,10 @@ private Q_SLOTS:
         const auto user = m_backend->createUser();
         auto signedIn = m_backend->signIn(user);
         const auto created = createMedia(*signedIn, user.id, {{QStringLiteral("title"), QStringLiteral("named")}},
-                                         {FilePart{QStringLiteral("torrent_file"), name, torrent}});
+            {FilePart{QStringLiteral("torrent_file"), name, torrent}});
         const QString stored = created.getStringValue(QStringLiteral("torrent_file"));
-        QVERIFY2(stored.endsWith(QStringLiteral(".torrent")) && !stored.contains(QLatin1Char('\n')), qPrintable(stored));
+        QVERIFY2(
+            stored.endsWith(QStringLiteral(".torrent")) && !stored.contains(QLatin1Char('\n')), qPrintable(stored));
         int status = 0;
         QCOMPARE(download(signedIn->fileUrl(QStringLiteral("media"), created.id(), stored), &status), torrent);
         QCOMPARE(status, 200);
@@ -494,7 +506,8 @@ private Q_SLOTS:
             QCOMPARE(e.status(), 0);
             QVERIFY(e.isNetworkFailure());
             const QString text = e.toString();
-            QVERIFY2(text.contains(QStringLiteral("network")) && text.contains(QStringLiteral("connection")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("network")) && text.contains(QStringLiteral("connection")),
+                qPrintable(text));
             QVERIFY(!text.contains(silent.baseUrl().toString()));
         }
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
@@ -524,9 +537,11 @@ private Q_SLOTS:
         QTest::newRow("items a text") << QByteArray("{\"page\":1,\"items\":\"none\"}") << -1;
         QTest::newRow("items an object") << QByteArray("{\"page\":1,\"items\":{\"id\":\"r1\"}}") << -1;
         QTest::newRow("an item that is no record") << QByteArray("{\"page\":1,\"items\":[{\"id\":\"r1\"},7]}") << -1;
-        QTest::newRow("an item without a text id") << QByteArray("{\"page\":1,\"items\":[{\"id\":5,\"title\":\"x\"}]}") << -1;
+        QTest::newRow("an item without a text id")
+            << QByteArray("{\"page\":1,\"items\":[{\"id\":5,\"title\":\"x\"}]}") << -1;
         QTest::newRow("an empty list") << QByteArray("{\"page\":1,\"items\":[]}") << 0;
-        QTest::newRow("page numbers of another kind") << QByteArray("{\"page\":\"1\",\"totalPages\":[],\"items\":[{\"id\":\"r1\"}]}") << 1;
+        QTest::newRow("page numbers of another kind")
+            << QByteArray("{\"page\":\"1\",\"totalPages\":[],\"items\":[{\"id\":\"r1\"}]}") << 1;
     }
 
     void listAnswersOfTheWrongKindAreRefused()
@@ -578,9 +593,11 @@ private Q_SLOTS:
         backend.route("POST", QStringLiteral("/api/collections/media/records"), handler);
         backend.route("PATCH", QStringLiteral("/api/collections/media/records/r1"), handler);
         backend.route("GET", QStringLiteral("/api/collections/media/records/r1"), handler);
-        backend.route("POST", QStringLiteral("/api/collections/users/auth-with-password"), [answer](const RecordedRequest &) {
-            return StandInResponse::json("{\"token\":\"t0k3n-of-the-stand-in\",\"record\":" + (answer.isEmpty() ? QByteArray("null") : answer) + "}");
-        });
+        backend.route(
+            "POST", QStringLiteral("/api/collections/users/auth-with-password"), [answer](const RecordedRequest &) {
+                return StandInResponse::json("{\"token\":\"t0k3n-of-the-stand-in\",\"record\":"
+                    + (answer.isEmpty() ? QByteArray("null") : answer) + "}");
+            });
         PocketBaseClient client(backend.baseUrl());
         auto media = client.collection(QStringLiteral("media"));
         const auto outcome = [](auto &&task) {
@@ -593,11 +610,14 @@ private Q_SLOTS:
             }
         };
         QCOMPARE(outcome(media.create(QJsonObject{{QStringLiteral("title"), QStringLiteral("x")}})), read);
-        QCOMPARE(outcome(media.update(QStringLiteral("r1"), QJsonObject{{QStringLiteral("title"), QStringLiteral("y")}})), read);
+        QCOMPARE(
+            outcome(media.update(QStringLiteral("r1"), QJsonObject{{QStringLiteral("title"), QStringLiteral("y")}})),
+            read);
         QCOMPARE(outcome(media.getOne(QStringLiteral("r1"))), read);
         bool signedIn = true;
         try {
-            await(client.collection(QStringLiteral("users")).authWithPassword(QStringLiteral("a@zerlith.test"), QStringLiteral("pw-123456")));
+            await(client.collection(QStringLiteral("users"))
+                      .authWithPassword(QStringLiteral("a@zerlith.test"), QStringLiteral("pw-123456")));
         } catch (const ClientException &) {
             signedIn = false;
         }

@@ -65,8 +65,9 @@ private:
 
     static QJsonObject movie(int id, const QString &title, const QString &date)
     {
-        return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), title}, {QStringLiteral("media_type"), QStringLiteral("movie")},
-                           {QStringLiteral("release_date"), date}, {QStringLiteral("poster_path"), QJsonValue()}};
+        return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), title},
+            {QStringLiteral("media_type"), QStringLiteral("movie")}, {QStringLiteral("release_date"), date},
+            {QStringLiteral("poster_path"), QJsonValue()}};
     }
 
 private Q_SLOTS:
@@ -101,9 +102,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QStringList>("rows");
         // The catalogue answers Inception (2010), a person, Game of Thrones (2011), Interstellar (2014).
-        QTest::newRow("combined") << "" << QStringList{"library:inception", "library:Inception: le Making-of", "tmdb:Interstellar", "tmdb:Game of Thrones"};
-        QTest::newRow("library only") << "libraryOnly" << QStringList{"library:inception", "library:Inception: le Making-of"};
-        QTest::newRow("TMDb fails: library rows only") << "tmdbFails" << QStringList{"library:inception", "library:Inception: le Making-of"};
+        QTest::newRow("combined") << ""
+                                  << QStringList{"library:inception", "library:Inception: le Making-of",
+                                         "tmdb:Interstellar", "tmdb:Game of Thrones"};
+        QTest::newRow("library only") << "libraryOnly"
+                                      << QStringList{"library:inception", "library:Inception: le Making-of"};
+        QTest::newRow("TMDb fails: library rows only")
+            << "tmdbFails" << QStringList{"library:inception", "library:Inception: le Making-of"};
     }
 
     void libraryRowsFirstThenTmdbRowsWithoutTheLibrarysTitles()
@@ -115,10 +120,15 @@ private Q_SLOTS:
         add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Inception: le Making-of")}});
         // Lower case and no year: the same title as TMDb's film still counts as the same.
         add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("inception")}});
-        add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Dune")}, {QStringLiteral("actors"), QStringLiteral("Inconnu")}});
-        add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Incendies")}, {QStringLiteral("type"), QStringLiteral("serie")}});
-        add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Incendies - S01E01 - Un")}, {QStringLiteral("type"), QStringLiteral("serie")},
-                               {QStringLiteral("imdb_id"), QStringLiteral("tt0000001-S01E01")}});
+        add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Dune")}, {QStringLiteral("actors"), QStringLiteral("Inconnu")}});
+        add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Incendies")},
+                {QStringLiteral("type"), QStringLiteral("serie")}});
+        add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Incendies - S01E01 - Un")},
+                {QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("imdb_id"), QStringLiteral("tt0000001-S01E01")}});
         waitForLibrary();
         if (setting == QLatin1String("tmdbFails"))
             m_tmdb->fail(QStringLiteral("/search/multi"), TmdbStandIn::Failure::ServerError);
@@ -134,8 +144,10 @@ private Q_SLOTS:
             QCOMPARE(searchRequests(), 0);
         } else {
             QCOMPARE(searchRequests(), 1);
-            QCOMPARE(m_tmdb->requestsTo(QStringLiteral("/3/search/multi")).first().query.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded),
-                     QStringLiteral(" incep "));
+            QCOMPARE(m_tmdb->requestsTo(QStringLiteral("/3/search/multi"))
+                         .first()
+                         .query.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded),
+                QStringLiteral(" incep "));
         }
     }
 
@@ -143,7 +155,9 @@ private Q_SLOTS:
     {
         const auto user = signIn();
         auto client = m_backend->signIn(user);
-        add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Incendies")}, {QStringLiteral("type"), QStringLiteral("serie")}});
+        add(*client, user.id,
+            {{QStringLiteral("title"), QStringLiteral("Incendies")},
+                {QStringLiteral("type"), QStringLiteral("serie")}});
         add(*client, user.id, {{QStringLiteral("title"), QStringLiteral("Incendie")}});
         waitForLibrary();
         search()->setLibraryOnly(true);
@@ -197,8 +211,10 @@ private Q_SLOTS:
     {
         signIn();
         waitForLibrary();
-        m_tmdb->setSearchAnswer(QStringLiteral("Incep"), {movie(1, QStringLiteral("Inception"), QStringLiteral("2010-07-15"))}, 1200);
-        m_tmdb->setSearchAnswer(QStringLiteral("Inter"), {movie(2, QStringLiteral("Interstellar"), QStringLiteral("2014-11-05"))});
+        m_tmdb->setSearchAnswer(
+            QStringLiteral("Incep"), {movie(1, QStringLiteral("Inception"), QStringLiteral("2010-07-15"))}, 1200);
+        m_tmdb->setSearchAnswer(
+            QStringLiteral("Inter"), {movie(2, QStringLiteral("Interstellar"), QStringLiteral("2014-11-05"))});
         search()->submit(QStringLiteral("Incep"));
         QVERIFY(search()->isLoading());
         await(search()->submitSearch(QStringLiteral("Inter")));
@@ -213,7 +229,8 @@ private Q_SLOTS:
     {
         signIn();
         waitForLibrary();
-        m_tmdb->setSearchAnswer(QStringLiteral("slow"), {movie(1, QStringLiteral("Slow"), QStringLiteral("2001-01-01"))}, 600);
+        m_tmdb->setSearchAnswer(
+            QStringLiteral("slow"), {movie(1, QStringLiteral("Slow"), QStringLiteral("2001-01-01"))}, 600);
         search()->submit(QStringLiteral("slow"));
         QCOMPARE(search()->submittedQuery(), QStringLiteral("slow"));
         search()->clearSearch();
@@ -229,7 +246,8 @@ private Q_SLOTS:
     {
         signIn();
         waitForLibrary();
-        m_tmdb->setSearchAnswer(QStringLiteral("Int"), {movie(2, QStringLiteral("Interstellar"), QStringLiteral("2014-11-05"))}, 300);
+        m_tmdb->setSearchAnswer(
+            QStringLiteral("Int"), {movie(2, QStringLiteral("Interstellar"), QStringLiteral("2014-11-05"))}, 300);
         SearchDebounce debounce;
         connect(&debounce, &SearchDebounce::submitted, search(), &SearchNotifier::submit);
         connect(&debounce, &SearchDebounce::cleared, search(), &SearchNotifier::clearSearch);
@@ -277,21 +295,24 @@ private Q_SLOTS:
     {
         const auto other = m_backend->createUser(QStringLiteral("other"));
         auto otherClient = m_backend->signIn(other);
-        add(*otherClient, other.id, {{QStringLiteral("title"), QStringLiteral("Not mine - S01E01")}, {QStringLiteral("type"), QStringLiteral("serie")},
-                                     {QStringLiteral("imdb_id"), QStringLiteral("tt0000009-S01E01")}});
+        add(*otherClient, other.id,
+            {{QStringLiteral("title"), QStringLiteral("Not mine - S01E01")},
+                {QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("imdb_id"), QStringLiteral("tt0000009-S01E01")}});
 
         const auto user = signIn(QStringLiteral("recent"));
         auto client = m_backend->signIn(user);
         const auto row = [&](const QString &imdb, const QString &type, const QString &title) {
-            add(*client, user.id, {{QStringLiteral("title"), title}, {QStringLiteral("type"), type}, {QStringLiteral("imdb_id"), imdb}});
+            add(*client, user.id,
+                {{QStringLiteral("title"), title}, {QStringLiteral("type"), type}, {QStringLiteral("imdb_id"), imdb}});
             QTest::qWait(3);
         };
         // An old series whose rows all come before twenty others.
         row(QStringLiteral("tt0000001-S01E01"), QStringLiteral("serie"), QStringLiteral("Old - S01E01"));
         row(QStringLiteral("tt0000001"), QStringLiteral("serie"), QStringLiteral("Old"));
         for (int e = 1; e <= 21; ++e)
-            row(TmdbStandIn::seriesImdbId + QStringLiteral("-S01E%1").arg(e, 2, 10, QLatin1Char('0')), QStringLiteral("serie"),
-                QStringLiteral("GoT %1").arg(e));
+            row(TmdbStandIn::seriesImdbId + QStringLiteral("-S01E%1").arg(e, 2, 10, QLatin1Char('0')),
+                QStringLiteral("serie"), QStringLiteral("GoT %1").arg(e));
         row(QStringLiteral("tt1355642-S01E01"), QStringLiteral("anime"), QStringLiteral("FMA 1"));
         row(QStringLiteral("tt1355642"), QStringLiteral("anime"), QStringLiteral("FMA"));
         row(QStringLiteral("tt1355642-S01E02"), QStringLiteral("anime"), QStringLiteral("FMA 2"));
@@ -308,7 +329,8 @@ private Q_SLOTS:
             expected.append(QStringLiteral("GoT %1").arg(e));
         QCOMPARE(seriesTitles, expected);
         // With the series' artwork from TMDb.
-        QVERIFY(series->state().value().first().tmdbBackdropUrl().value_or(QString()).endsWith(QStringLiteral("/bd-none.jpg")));
+        QVERIFY(series->state().value().first().tmdbBackdropUrl().value_or(QString()).endsWith(
+            QStringLiteral("/bd-none.jpg")));
         QStringList animeTitles;
         for (const auto &media : anime->state().value())
             animeTitles.append(media.title());

@@ -56,7 +56,7 @@ private:
     {
         auto settings = m_userClient->collection(QStringLiteral("settings"));
         const QJsonObject fields{{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-                                 {QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}};
+            {QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}};
         if (m_settingsId.isEmpty())
             m_settingsId = await(settings.create(fields)).id();
         else
@@ -65,9 +65,9 @@ private:
 
     QString addSeries(PocketBaseClient &client, const QString &owner)
     {
-        const QJsonObject fields{{QStringLiteral("title"), QStringLiteral("Le Trône")}, {QStringLiteral("owner"), owner},
-                                 {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")},
-                                 {QStringLiteral("tmdb_id"), tmdbSeries()}};
+        const QJsonObject fields{{QStringLiteral("title"), QStringLiteral("Le Trône")},
+            {QStringLiteral("owner"), owner}, {QStringLiteral("type"), QStringLiteral("serie")},
+            {QStringLiteral("status"), QStringLiteral("ready")}, {QStringLiteral("tmdb_id"), tmdbSeries()}};
         return await(client.collection(QStringLiteral("media")).create(fields)).id();
     }
 
@@ -165,9 +165,9 @@ private Q_SLOTS:
         static QString seriesId;
         if (seriesId.isEmpty()) {
             const QStringList names{"Le.Trone.S01E02.1080p.mkv", "Le Trone 1x03.mp4", "Le.Trone.S01.E01.720p.avi",
-                     "Le Trone Season 2 Episode 7 2160p.mov", "Saison 1 Episode 1 480p.M4V", "Pilot.mp4",
-                     "Le.Trone.S01E03.4K.HDR.mkv", "Le.Trone.S02E02.360p.mkv", "Episode.mkv", "Le.Trone.S01E02.srt",
-                     "Le.Trone.S01E05.mkv.part", "RARBG.txt"};
+                "Le Trone Season 2 Episode 7 2160p.mov", "Saison 1 Episode 1 480p.M4V", "Pilot.mp4",
+                "Le.Trone.S01E03.4K.HDR.mkv", "Le.Trone.S02E02.360p.mkv", "Episode.mkv", "Le.Trone.S01E02.srt",
+                "Le.Trone.S01E05.mkv.part", "RARBG.txt"};
             scriptPack(names);
             seriesId = addSeries(*m_userClient, m_user.id);
             result = await(service().addTorrentToSeason(1, seriesId, tmdbSeries(), magnet));
@@ -193,7 +193,8 @@ private Q_SLOTS:
         QCOMPARE(record.getStringValue(QStringLiteral("quality")), quality);
         QCOMPARE(record.getStringValue(QStringLiteral("status")), QStringLiteral("available"));
         QCOMPARE(record.getStringValue(QStringLiteral("type")), QStringLiteral("serie"));
-        QVERIFY(record.getStringValue(QStringLiteral("stream_url")).startsWith(m_allDebrid->webBase().toString() + QStringLiteral("/f/")));
+        QVERIFY(record.getStringValue(QStringLiteral("stream_url"))
+                    .startsWith(m_allDebrid->webBase().toString() + QStringLiteral("/f/")));
         QVERIFY(record.getDoubleValue(QStringLiteral("file_size")) >= 700000000);
 
         // TMDb's season 1 knows episodes 1 to 3, whatever season the file names.
@@ -205,7 +206,7 @@ private Q_SLOTS:
             QCOMPARE(record.getIntValue(QStringLiteral("duration")), 50 + episode);
             QCOMPARE(record.getStringValue(QStringLiteral("tmdb_episode_id")), QString::number(tmdbEpisodeId));
             QCOMPARE(record.getStringValue(QStringLiteral("backdrop_url")),
-                     imageBase + QStringLiteral("/t/p/w500/still%1-1-%2.jpg").arg(TmdbStandIn::seriesId).arg(episode));
+                imageBase + QStringLiteral("/t/p/w500/still%1-1-%2.jpg").arg(TmdbStandIn::seriesId).arg(episode));
             QCOMPARE(record.getStringValue(QStringLiteral("air_date")), QStringLiteral("2011-04-%1").arg(10 + episode));
         } else {
             QCOMPARE(record.getStringValue(QStringLiteral("title")), QStringLiteral("Episode %1").arg(episode));
@@ -254,13 +255,14 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("pack.torrent"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray bytes("d4:infod6:lengthi1024e4:name8:pack.mkv12:piece lengthi16384e6:pieces20:01234567890123456789ee");
+        const QByteArray bytes(
+            "d4:infod6:lengthi1024e4:name8:pack.mkv12:piece lengthi16384e6:pieces20:01234567890123456789ee");
         file.write(bytes);
         file.close();
         const QString seriesId = addSeries(*m_userClient, m_user.id);
 
-        const auto result = await(service().addTorrentToSeason(1, seriesId, tmdbSeries(), std::nullopt,
-                                                              PickedFile{QStringLiteral("pack.torrent"), bytes.size(), path}));
+        const auto result = await(service().addTorrentToSeason(
+            1, seriesId, tmdbSeries(), std::nullopt, PickedFile{QStringLiteral("pack.torrent"), bytes.size(), path}));
         QVERIFY2(result.success, qPrintable(result.error.value_or(QString())));
         QCOMPARE(result.episodesAdded, 2);
         QCOMPARE(m_allDebrid->uploadedParts().size(), 1);
@@ -271,13 +273,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("road");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("job still running") << "running" << "Aucun fichier vidéo trouvé dans le torrent";
-        QTest::newRow("no video file") << "novideo" << "Aucun fichier vidéo trouvé dans le torrent";
-        QTest::newRow("Offcloud gives no file list") << "offcloud" << "Aucun fichier vidéo trouvé dans le torrent";
-        QTest::newRow("no debrid key") << "nokey" << "No debrid service configured";
-        QTest::newRow("job unknown to the status call") << "noinfo"
-                                                       << "Exception: Impossible de récupérer les informations du torrent";
-        QTest::newRow("no file picked") << "nofile" << "Erreur lors de l'upload du torrent";
+        QTest::newRow("job still running") << "running"
+                                           << "Aucun fichier vidéo trouvé dans le torrent";
+        QTest::newRow("no video file") << "novideo"
+                                       << "Aucun fichier vidéo trouvé dans le torrent";
+        QTest::newRow("Offcloud gives no file list") << "offcloud"
+                                                     << "Aucun fichier vidéo trouvé dans le torrent";
+        QTest::newRow("no debrid key") << "nokey"
+                                       << "No debrid service configured";
+        QTest::newRow("job unknown to the status call")
+            << "noinfo"
+            << "Exception: Impossible de récupérer les informations du torrent";
+        QTest::newRow("no file picked") << "nofile"
+                                        << "Erreur lors de l'upload du torrent";
     }
 
     void failuresComeBackAsResults()
@@ -293,7 +301,7 @@ private Q_SLOTS:
             useDebrid(QStringLiteral("alldebrid"), QString());
         if (road == QLatin1String("noinfo")) {
             const QString infoPaths[] = {QStringLiteral("/v4/magnet/status"), QStringLiteral("/v4.1/magnet/status"),
-                                         QStringLiteral("/v4/magnet/files")};
+                QStringLiteral("/v4/magnet/files")};
             for (const auto &path : infoPaths)
                 m_allDebrid->fail(path, AllDebridStandIn::Failure::ServerError);
         }
@@ -324,7 +332,10 @@ private Q_SLOTS:
         const QString theirs = addSeries(*m_otherClient, m_other.id);
         QString refusal;
         try {
-            await(PocketBaseService::instance().pb().collection(QStringLiteral("episodes")).create({{QStringLiteral("series"), theirs}}));
+            await(PocketBaseService::instance()
+                      .pb()
+                      .collection(QStringLiteral("episodes"))
+                      .create({{QStringLiteral("series"), theirs}}));
         } catch (const ClientException &e) {
             refusal = e.toString();
         }
@@ -352,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(import->state().isSuccess);
         QCOMPARE(import->state().episodesUpdated, 2);
         QCOMPARE(import->state().successMessage,
-                 std::optional<QString>(QStringLiteral("2 épisode(s) ajouté(s) depuis \"") + packName + QLatin1Char('"')));
+            std::optional<QString>(QStringLiteral("2 épisode(s) ajouté(s) depuis \"") + packName + QLatin1Char('"')));
         QCOMPARE(import->state().error, std::optional<QString>());
 
         // Same values, another params object: a state of its own.
@@ -362,7 +373,8 @@ private Q_SLOTS:
         QCOMPARE(m_scope->read(addTorrentStateProvider(first)), import);
 
         useDebrid(QStringLiteral("alldebrid"), QString());
-        await(other->addTorrentFile(PickedFile{QStringLiteral("pack.torrent"), 10, m_dir.filePath(QStringLiteral("none.torrent"))}));
+        await(other->addTorrentFile(
+            PickedFile{QStringLiteral("pack.torrent"), 10, m_dir.filePath(QStringLiteral("none.torrent"))}));
         QVERIFY(!other->state().isLoading);
         QVERIFY(!other->state().isSuccess);
         // The facade gives no result without a service: the import's own text.

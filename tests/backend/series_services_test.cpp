@@ -67,21 +67,19 @@ private:
     }
 
     // A series header of the program's user; `imdb` left empty gives a header without an IMDb id.
-    QString addSeries(const QString &imdb, const QString &type = QStringLiteral("serie"), const QString &tmdbId = QString())
+    QString addSeries(
+        const QString &imdb, const QString &type = QStringLiteral("serie"), const QString &tmdbId = QString())
     {
         return addMedia(*m_userClient, m_user.id,
-                        {{QStringLiteral("title"), QStringLiteral("Le Trône")},
-                         {QStringLiteral("imdb_id"), imdb},
-                         {QStringLiteral("tmdb_id"), tmdbId},
-                         {QStringLiteral("year"), 2011},
-                         {QStringLiteral("type"), type},
-                         {QStringLiteral("status"), QStringLiteral("ready")},
-                         {QStringLiteral("poster_image"), QStringLiteral("https://posters.example/throne.jpg")}})
+            {{QStringLiteral("title"), QStringLiteral("Le Trône")}, {QStringLiteral("imdb_id"), imdb},
+                {QStringLiteral("tmdb_id"), tmdbId}, {QStringLiteral("year"), 2011}, {QStringLiteral("type"), type},
+                {QStringLiteral("status"), QStringLiteral("ready")},
+                {QStringLiteral("poster_image"), QStringLiteral("https://posters.example/throne.jpg")}})
             .id();
     }
 
     QString addRow(const QString &imdb, const QString &title, const QString &status, const QString &hash = QString(),
-                   const QString &type = QStringLiteral("serie"), QJsonObject extra = {})
+        const QString &type = QStringLiteral("serie"), QJsonObject extra = {})
     {
         extra.insert(QStringLiteral("title"), title);
         extra.insert(QStringLiteral("imdb_id"), imdb);
@@ -92,7 +90,10 @@ private:
     }
 
     // A fresh IMDb id per test, so that the rows of one test are not those of another.
-    QString freshImdb() { return TestSupport::uniqueName(QStringLiteral("tt")).remove(QLatin1Char('-')).remove(QLatin1Char('_')); }
+    QString freshImdb()
+    {
+        return TestSupport::uniqueName(QStringLiteral("tt")).remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    }
 
     template<typename H>
     void waitLoaded(H *holder)
@@ -144,10 +145,12 @@ private Q_SLOTS:
         addRow(imdb + QStringLiteral("-S10E100"), QStringLiteral("Le Trône - S10E100 - Cent"), QStringLiteral("ready"));
         // The same series as anime rows, and another user's rows of it: neither is this series'.
         addRow(imdb + QStringLiteral("-S04E01"), QStringLiteral("Le Trône - S04E01"), QStringLiteral("ready"), {},
-               QStringLiteral("anime"));
+            QStringLiteral("anime"));
         addMedia(*m_otherClient, m_other.id,
-                 {{QStringLiteral("title"), QStringLiteral("Le Trône - S03E01")}, {QStringLiteral("imdb_id"), imdb + QStringLiteral("-S03E01")},
-                  {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")}});
+            {{QStringLiteral("title"), QStringLiteral("Le Trône - S03E01")},
+                {QStringLiteral("imdb_id"), imdb + QStringLiteral("-S03E01")},
+                {QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("status"), QStringLiteral("ready")}});
 
         const QList<Season> seasons = await(SeasonService(pb()).getSeasonsBySeries(seriesId));
         QList<int> numbers;
@@ -176,8 +179,8 @@ private Q_SLOTS:
         const QString withRows = addSeries(imdb);
         addRow(imdb + QStringLiteral("-S01E01"), QStringLiteral("x"), QStringLiteral("ready"));
         EpisodeService episodes(pb());
-        const QString malformed[] = {withRows, withRows + QStringLiteral("_season_one"), withRows + QStringLiteral("_season_"),
-                                     withRows + QStringLiteral("_season_1_season_1")};
+        const QString malformed[] = {withRows, withRows + QStringLiteral("_season_one"),
+            withRows + QStringLiteral("_season_"), withRows + QStringLiteral("_season_1_season_1")};
         for (const auto &seasonId : malformed)
             QVERIFY2(await(episodes.getEpisodesBySeason(seasonId)).isEmpty(), qPrintable(seasonId));
     }
@@ -188,29 +191,37 @@ private Q_SLOTS:
         const QString seriesId = addSeries(imdb, QStringLiteral("serie"), QString::number(TmdbStandIn::seriesId));
         const QString hash = QStringLiteral("aa11bb22cc33dd44ee55ff6677889900aabbccdd");
         const QString other = QStringLiteral("1111111111111111111111111111111111111111");
-        addRow(imdb + QStringLiteral("-S01E02"), QStringLiteral("Le Trône - S01E02 - Roi"), QStringLiteral("processing"), hash);
+        addRow(imdb + QStringLiteral("-S01E02"), QStringLiteral("Le Trône - S01E02 - Roi"),
+            QStringLiteral("processing"), hash);
         const QString readyTwo = addRow(imdb + QStringLiteral("-S01E02"), QStringLiteral("Le Trône - S01E02 - Roi"),
-                                        QStringLiteral("ready"), hash,
-                                        QStringLiteral("serie"), {{QStringLiteral("debrid_service_id"), QStringLiteral("https://dl.example/2")}});
+            QStringLiteral("ready"), hash, QStringLiteral("serie"),
+            {{QStringLiteral("debrid_service_id"), QStringLiteral("https://dl.example/2")}});
         // Same rank after: the earlier row stays.
-        addRow(imdb + QStringLiteral("-S01E02"), QStringLiteral("Le Trône - S01E02 - Roi (bis)"), QStringLiteral("ready"), hash);
-        addRow(imdb + QStringLiteral("-S01E02"), QStringLiteral("Le Trône - S01E02 - Roi VO"), QStringLiteral("error"), other);
+        addRow(imdb + QStringLiteral("-S01E02"), QStringLiteral("Le Trône - S01E02 - Roi (bis)"),
+            QStringLiteral("ready"), hash);
+        addRow(imdb + QStringLiteral("-S01E02"), QStringLiteral("Le Trône - S01E02 - Roi VO"), QStringLiteral("error"),
+            other);
         addRow(imdb + QStringLiteral("-S01E01"), QStringLiteral("Le Trône - Hiver"), QStringLiteral("ready"));
         addRow(imdb + QStringLiteral("-S01E03"), QStringLiteral("Sans séparateur"), QStringLiteral("error"));
-        addRow(imdb + QStringLiteral("-S01E04"), QStringLiteral("Le Trône - S01E04 - Partie - Deux"), QStringLiteral("ready"));
+        addRow(imdb + QStringLiteral("-S01E04"), QStringLiteral("Le Trône - S01E04 - Partie - Deux"),
+            QStringLiteral("ready"));
         // Episode 100 and episode 10 of one torrent are two episodes.
-        addRow(imdb + QStringLiteral("-S01E10"), QStringLiteral("Le Trône - S01E10 - Dix"), QStringLiteral("processing"), other);
-        addRow(imdb + QStringLiteral("-S01E100"), QStringLiteral("Le Trône - S01E100 - Cent"), QStringLiteral("ready"), other);
-        addRow(imdb + QStringLiteral("-S02E01"), QStringLiteral("Le Trône - S02E01 - Autre saison"), QStringLiteral("ready"));
+        addRow(imdb + QStringLiteral("-S01E10"), QStringLiteral("Le Trône - S01E10 - Dix"),
+            QStringLiteral("processing"), other);
+        addRow(imdb + QStringLiteral("-S01E100"), QStringLiteral("Le Trône - S01E100 - Cent"), QStringLiteral("ready"),
+            other);
+        addRow(imdb + QStringLiteral("-S02E01"), QStringLiteral("Le Trône - S02E01 - Autre saison"),
+            QStringLiteral("ready"));
         addMedia(*m_otherClient, m_other.id,
-                 {{QStringLiteral("title"), QStringLiteral("Le Trône - S01E05 - Pas à moi")},
-                  {QStringLiteral("imdb_id"), imdb + QStringLiteral("-S01E05")},
-                  {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")}});
+            {{QStringLiteral("title"), QStringLiteral("Le Trône - S01E05 - Pas à moi")},
+                {QStringLiteral("imdb_id"), imdb + QStringLiteral("-S01E05")},
+                {QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("status"), QStringLiteral("ready")}});
         // One episode has a still on TMDb; the others fall back to the series' backdrop.
         m_tmdb->setAnswer(QStringLiteral("/tv/%1/season/1/episode/1").arg(TmdbStandIn::seriesId),
-                          {{QStringLiteral("id"), 77}, {QStringLiteral("still_path"), QStringLiteral("/still-one.jpg")}});
+            {{QStringLiteral("id"), 77}, {QStringLiteral("still_path"), QStringLiteral("/still-one.jpg")}});
         m_tmdb->setAnswer(QStringLiteral("/tv/%1/season/1/episode/2").arg(TmdbStandIn::seriesId),
-                          {{QStringLiteral("id"), 78}, {QStringLiteral("still_path"), QJsonValue()}});
+            {{QStringLiteral("id"), 78}, {QStringLiteral("still_path"), QJsonValue()}});
 
         const QString seasonId = seriesId + QStringLiteral("_season_1");
         const QList<Episode> episodes = await(EpisodeService(pb()).getEpisodesBySeason(seasonId));
@@ -233,9 +244,10 @@ private Q_SLOTS:
         }
 
         const QString imageBase = m_tmdb->imageBase().toString();
-        QCOMPARE(episodes.at(0).thumbnailImage(), std::optional<QString>(imageBase + QStringLiteral("/t/p/w500/still-one.jpg")));
+        QCOMPARE(episodes.at(0).thumbnailImage(),
+            std::optional<QString>(imageBase + QStringLiteral("/t/p/w500/still-one.jpg")));
         QCOMPARE(episodes.at(1).thumbnailImage(),
-                 std::optional<QString>(imageBase + QStringLiteral("/t/p/w500/backdrop%1.jpg").arg(TmdbStandIn::seriesId)));
+            std::optional<QString>(imageBase + QStringLiteral("/t/p/w500/backdrop%1.jpg").arg(TmdbStandIn::seriesId)));
     }
 
     void picturesFallBackToTheSeriesPoster()
@@ -244,46 +256,55 @@ private Q_SLOTS:
         const QString imdb = freshImdb();
         const QString seriesId = addSeries(imdb);
         const QString stored = addMedia(*m_userClient, m_user.id,
-                                        {{QStringLiteral("title"), QStringLiteral("Sans affiche")}, {QStringLiteral("imdb_id"), imdb},
-                                         {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")},
-                                         {QStringLiteral("poster_image"), QStringLiteral("poster.jpg")}})
+            {{QStringLiteral("title"), QStringLiteral("Sans affiche")}, {QStringLiteral("imdb_id"), imdb},
+                {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")},
+                {QStringLiteral("poster_image"), QStringLiteral("poster.jpg")}})
                                    .id();
         addRow(imdb + QStringLiteral("-S01E01"), QStringLiteral("a - b - c"), QStringLiteral("ready"));
 
         auto episodes = await(EpisodeService(pb()).getEpisodesBySeason(seriesId + QStringLiteral("_season_1")));
         QCOMPARE(episodes.size(), 1);
-        QCOMPARE(episodes.first().thumbnailImage(), std::optional<QString>(QStringLiteral("https://posters.example/throne.jpg")));
+        QCOMPARE(episodes.first().thumbnailImage(),
+            std::optional<QString>(QStringLiteral("https://posters.example/throne.jpg")));
         episodes = await(EpisodeService(pb()).getEpisodesBySeason(stored + QStringLiteral("_season_1")));
         QCOMPARE(episodes.size(), 1);
         QCOMPARE(episodes.first().thumbnailImage(),
-                 std::optional<QString>(PocketBaseService::instance().mediaFileUrl(stored, QStringLiteral("poster.jpg")).toString()));
+            std::optional<QString>(
+                PocketBaseService::instance().mediaFileUrl(stored, QStringLiteral("poster.jpg")).toString()));
     }
 
     void createsSeasonsWithTheirTmdbPoster()
     {
         const QString seriesId = addSeries(freshImdb());
         SeasonService seasons(pb());
-        const Season withPoster = await(seasons.createSeason({.overview = QStringLiteral("Première saison"), .seasonNumber = 1,
-                                                              .seriesId = seriesId, .title = QStringLiteral("Saison 1"),
-                                                              .tmdbId = QString::number(TmdbStandIn::seriesId),
-                                                              .year = QStringLiteral("2011")}));
+        const Season withPoster = await(seasons.createSeason({.overview = QStringLiteral("Première saison"),
+            .seasonNumber = 1,
+            .seriesId = seriesId,
+            .title = QStringLiteral("Saison 1"),
+            .tmdbId = QString::number(TmdbStandIn::seriesId),
+            .year = QStringLiteral("2011")}));
         QVERIFY(!withPoster.id().isEmpty());
         QCOMPARE(withPoster.seriesId(), seriesId);
         QCOMPARE(withPoster.seasonNumber(), 1);
         QCOMPARE(withPoster.posterImage(),
-                 std::optional<QString>(m_tmdb->imageBase().toString() + QStringLiteral("/t/p/w500/season%1-1.jpg").arg(TmdbStandIn::seriesId)));
+            std::optional<QString>(m_tmdb->imageBase().toString()
+                + QStringLiteral("/t/p/w500/season%1-1.jpg").arg(TmdbStandIn::seriesId)));
         QCOMPARE(withPoster.year(), std::optional<QString>(QStringLiteral("2011")));
 
         m_tmdb->fail(QStringLiteral("/tv/"), TmdbStandIn::Failure::ServerError);
-        const Season without = await(seasons.createSeason({.seasonNumber = 2, .seriesId = seriesId, .title = QStringLiteral("Saison 2"),
-                                                           .tmdbId = QString::number(TmdbStandIn::seriesId)}));
+        const Season without = await(seasons.createSeason({.seasonNumber = 2,
+            .seriesId = seriesId,
+            .title = QStringLiteral("Saison 2"),
+            .tmdbId = QString::number(TmdbStandIn::seriesId)}));
         QCOMPARE(without.posterImage().value_or(QString()), QString());
 
         // Another user's series is not this user's to add to.
         const QString theirs = addMedia(*m_otherClient, m_other.id,
-                                        {{QStringLiteral("title"), QStringLiteral("À eux")}, {QStringLiteral("type"), QStringLiteral("serie")}})
+            {{QStringLiteral("title"), QStringLiteral("À eux")}, {QStringLiteral("type"), QStringLiteral("serie")}})
                                    .id();
-        const QString error = errorTextOf([&] { await(seasons.createSeason({.seasonNumber = 1, .seriesId = theirs, .title = QStringLiteral("x")})); });
+        const QString error = errorTextOf([&] {
+            await(seasons.createSeason({.seasonNumber = 1, .seriesId = theirs, .title = QStringLiteral("x")}));
+        });
         QVERIFY2(error.startsWith(QStringLiteral("Erreur lors de la création de la saison: ")), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("400")), qPrintable(error));
     }
@@ -294,16 +315,18 @@ private Q_SLOTS:
         QCOMPARE(await(service.getEpisode(QStringLiteral("nosuchepisode12"))), std::optional<Episode>());
 
         const QString seriesId = addSeries(freshImdb());
-        const QString id = await(m_userClient->collection(QStringLiteral("episodes"))
-                                     .create({{QStringLiteral("series"), seriesId}, {QStringLiteral("title"), QStringLiteral("Pilote")},
-                                              {QStringLiteral("episode_number"), 1}, {QStringLiteral("status"), QStringLiteral("ready")}}))
+        const QString id = await(
+            m_userClient->collection(QStringLiteral("episodes"))
+                .create({{QStringLiteral("series"), seriesId}, {QStringLiteral("title"), QStringLiteral("Pilote")},
+                    {QStringLiteral("episode_number"), 1}, {QStringLiteral("status"), QStringLiteral("ready")}}))
                                .id();
         const auto read = await(service.getEpisode(id));
         QVERIFY(read);
         QCOMPARE(read->title(), QStringLiteral("Pilote"));
         QVERIFY(!read->watched());
 
-        const Episode renamed = await(service.updateEpisode(id, {{QStringLiteral("title"), QStringLiteral("Le pilote")}}));
+        const Episode renamed
+            = await(service.updateEpisode(id, {{QStringLiteral("title"), QStringLiteral("Le pilote")}}));
         QCOMPARE(renamed.title(), QStringLiteral("Le pilote"));
         const Episode marked = await(service.markEpisodeAsWatched(id));
         QVERIFY(marked.watched());
@@ -311,8 +334,10 @@ private Q_SLOTS:
 
         const QString error = errorTextOf([&] { await(service.updateEpisode(QStringLiteral("nosuchepisode12"), {})); });
         QVERIFY2(error.startsWith(QStringLiteral("Erreur lors de la mise à jour de l'épisode: ")), qPrintable(error));
-        const QString listError = errorTextOf([&] { await(SeasonService(pb()).getSeasonsBySeries(QStringLiteral("nosuchseries123"))); });
-        QVERIFY2(listError.startsWith(QStringLiteral("Erreur lors de la récupération des saisons: ")), qPrintable(listError));
+        const QString listError
+            = errorTextOf([&] { await(SeasonService(pb()).getSeasonsBySeries(QStringLiteral("nosuchseries123"))); });
+        QVERIFY2(listError.startsWith(QStringLiteral("Erreur lors de la récupération des saisons: ")),
+            qPrintable(listError));
         QVERIFY2(listError.contains(QStringLiteral("404")), qPrintable(listError));
     }
 
@@ -331,9 +356,11 @@ private Q_SLOTS:
         const QString imdb = freshImdb();
         const QString seriesId = addSeries(imdb);
         const QJsonObject link{{QStringLiteral("debrid_service_id"), QStringLiteral("https://dl.example/x")}};
-        const QString a = addRow(imdb + QStringLiteral("-S01E01"), QStringLiteral("A"), QStringLiteral("ready"), {}, QStringLiteral("serie"), link);
+        const QString a = addRow(imdb + QStringLiteral("-S01E01"), QStringLiteral("A"), QStringLiteral("ready"), {},
+            QStringLiteral("serie"), link);
         const QString b = addRow(imdb + QStringLiteral("-S01E02"), QStringLiteral("B"), QStringLiteral("processing"));
-        const QString c = addRow(imdb + QStringLiteral("-S02E01"), QStringLiteral("C"), QStringLiteral("ready"), {}, QStringLiteral("serie"), link);
+        const QString c = addRow(imdb + QStringLiteral("-S02E01"), QStringLiteral("C"), QStringLiteral("ready"), {},
+            QStringLiteral("serie"), link);
         const QString d = addRow(imdb + QStringLiteral("-S02E02"), QStringLiteral("D"), QStringLiteral("error"));
 
         auto stats = await(series.getSeriesWatchStats(seriesId));
@@ -382,7 +409,8 @@ private Q_SLOTS:
         auto missing = m_scope->watch(episodesProvider(QStringLiteral("nosuchseries123_season_1")));
         waitLoaded(missing.get());
         QVERIFY(missing->state().hasError());
-        QVERIFY(missing->state().errorText().startsWith(QStringLiteral("Erreur lors de la récupération des épisodes: ")));
+        QVERIFY(
+            missing->state().errorText().startsWith(QStringLiteral("Erreur lors de la récupération des épisodes: ")));
     }
 
     void anInvalidatedComputationNeverOverwritesTheNewerOne()
@@ -413,7 +441,8 @@ private Q_SLOTS:
     {
         const QString imdb = freshImdb();
         const QString seriesId = addSeries(imdb);
-        const QString row = addRow(imdb + QStringLiteral("-S01E01"), QStringLiteral("Le Trône - S01E01 - A"), QStringLiteral("ready"));
+        const QString row = addRow(
+            imdb + QStringLiteral("-S01E01"), QStringLiteral("Le Trône - S01E01 - A"), QStringLiteral("ready"));
         addRow(imdb + QStringLiteral("-S01E02"), QStringLiteral("Le Trône - S01E02 - B"), QStringLiteral("ready"));
         const QString seasonId = seriesId + QStringLiteral("_season_1");
 
@@ -441,9 +470,10 @@ private Q_SLOTS:
     void markingKeepsItsWayForEpisodeRecordsAndIgnoresUnknownIds()
     {
         const QString seriesId = addSeries(freshImdb());
-        const QString id = await(m_userClient->collection(QStringLiteral("episodes"))
-                                     .create({{QStringLiteral("series"), seriesId}, {QStringLiteral("title"), QStringLiteral("Pilote")},
-                                              {QStringLiteral("episode_number"), 1}, {QStringLiteral("status"), QStringLiteral("ready")}}))
+        const QString id = await(
+            m_userClient->collection(QStringLiteral("episodes"))
+                .create({{QStringLiteral("series"), seriesId}, {QStringLiteral("title"), QStringLiteral("Pilote")},
+                    {QStringLiteral("episode_number"), 1}, {QStringLiteral("status"), QStringLiteral("ready")}}))
                                .id();
         auto record = m_scope->watch(episodeNotifierProvider(id));
         waitLoaded(record.get());
@@ -462,8 +492,9 @@ private Q_SLOTS:
 
         // Another user's row and an id nobody knows: nothing happens.
         const QString theirs = addMedia(*m_otherClient, m_other.id,
-                                        {{QStringLiteral("title"), QStringLiteral("x")}, {QStringLiteral("imdb_id"), freshImdb() + QStringLiteral("-S01E01")},
-                                         {QStringLiteral("type"), QStringLiteral("serie")}})
+            {{QStringLiteral("title"), QStringLiteral("x")},
+                {QStringLiteral("imdb_id"), freshImdb() + QStringLiteral("-S01E01")},
+                {QStringLiteral("type"), QStringLiteral("serie")}})
                                    .id();
         const QString unknown[] = {theirs, QStringLiteral("nosuchrecord123")};
         for (const auto &other : unknown) {

@@ -99,13 +99,19 @@ private Q_SLOTS:
         QTest::addColumn<OptionalText>("preferred");
 
         const QString key = QStringLiteral("key-7f3a9c");
-        QTest::newRow("alldebrid with a key") << true << "alldebrid" << key << OptionalText(key) << noText() << OptionalText("alldebrid");
-        QTest::newRow("offcloud with a key") << true << "offcloud" << key << OptionalText(key) << OptionalText(key) << OptionalText("offcloud");
-        QTest::newRow("alldebrid, empty key") << true << "alldebrid" << "" << noText() << noText() << OptionalText("alldebrid");
-        QTest::newRow("offcloud, empty key") << true << "offcloud" << "" << noText() << noText() << OptionalText("offcloud");
+        QTest::newRow("alldebrid with a key")
+            << true << "alldebrid" << key << OptionalText(key) << noText() << OptionalText("alldebrid");
+        QTest::newRow("offcloud with a key")
+            << true << "offcloud" << key << OptionalText(key) << OptionalText(key) << OptionalText("offcloud");
+        QTest::newRow("alldebrid, empty key") << true << "alldebrid"
+                                              << "" << noText() << noText() << OptionalText("alldebrid");
+        QTest::newRow("offcloud, empty key") << true << "offcloud"
+                                             << "" << noText() << noText() << OptionalText("offcloud");
         QTest::newRow("no service, a key") << true << "" << key << OptionalText(key) << noText() << noText();
-        QTest::newRow("service named in another case") << true << "Offcloud" << key << OptionalText(key) << noText() << OptionalText("Offcloud");
-        QTest::newRow("no record") << false << "" << "" << noText() << noText() << noText();
+        QTest::newRow("service named in another case")
+            << true << "Offcloud" << key << OptionalText(key) << noText() << OptionalText("Offcloud");
+        QTest::newRow("no record") << false << ""
+                                   << "" << noText() << noText() << noText();
     }
 
     void gettersFollowTheRecord()
@@ -119,7 +125,8 @@ private Q_SLOTS:
 
         const auto user = m_backend->createUser();
         if (haveRecord)
-            createSettings(user, {{QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}});
+            createSettings(
+                user, {{QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}});
         signInTheProgram(user);
 
         LogCapture log;
@@ -140,8 +147,9 @@ private Q_SLOTS:
     void aChangeIsSeenByTheNextCall()
     {
         const auto user = m_backend->createUser();
-        const auto record = createSettings(user, {{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                                                  {QStringLiteral("debrid_api_key"), QStringLiteral("first-key")}});
+        const auto record = createSettings(user,
+            {{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                {QStringLiteral("debrid_api_key"), QStringLiteral("first-key")}});
         signInTheProgram(user);
         QCOMPARE(await(service().getAllDebridApiKey()), OptionalText("first-key"));
         QCOMPARE(await(service().getOffcloudApiKey()), noText());
@@ -149,8 +157,9 @@ private Q_SLOTS:
         // The user changes the choice elsewhere (the settings screen of another machine).
         auto own = m_backend->signIn(user);
         await(own->collection(QStringLiteral("settings"))
-                  .update(record.id(), QJsonObject{{QStringLiteral("debrid_service"), QStringLiteral("offcloud")},
-                                                   {QStringLiteral("debrid_api_key"), QStringLiteral("second-key")}}));
+                  .update(record.id(),
+                      QJsonObject{{QStringLiteral("debrid_service"), QStringLiteral("offcloud")},
+                          {QStringLiteral("debrid_api_key"), QStringLiteral("second-key")}}));
         QCOMPARE(await(service().getPreferredDebridService()), OptionalText("offcloud"));
         QCOMPARE(await(service().getOffcloudApiKey()), OptionalText("second-key"));
         QCOMPARE(await(service().getAllDebridApiKey()), OptionalText("second-key"));
@@ -160,8 +169,9 @@ private Q_SLOTS:
     {
         const auto ann = m_backend->createUser(QStringLiteral("ann"));
         const auto bob = m_backend->createUser(QStringLiteral("bob"));
-        createSettings(ann, {{QStringLiteral("debrid_service"), QStringLiteral("offcloud")},
-                             {QStringLiteral("debrid_api_key"), QStringLiteral("ann-key")}});
+        createSettings(ann,
+            {{QStringLiteral("debrid_service"), QStringLiteral("offcloud")},
+                {QStringLiteral("debrid_api_key"), QStringLiteral("ann-key")}});
 
         signInTheProgram(ann);
         QPointer<SettingsNotifier> annSettings = loadedSettings();
@@ -182,9 +192,10 @@ private Q_SLOTS:
     void theHolderReadsTheRecord()
     {
         const auto user = m_backend->createUser();
-        const auto record = createSettings(user, {{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                                                  {QStringLiteral("debrid_api_key"), QStringLiteral("holder-key")},
-                                                  {QStringLiteral("language"), QStringLiteral("en")}});
+        const auto record = createSettings(user,
+            {{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                {QStringLiteral("debrid_api_key"), QStringLiteral("holder-key")},
+                {QStringLiteral("language"), QStringLiteral("en")}});
         signInTheProgram(user);
         auto *settings = m_scope->read(settingsProvider);
         QVERIFY(settings->state().isLoading());
@@ -197,17 +208,18 @@ private Q_SLOTS:
     void savingWritesTheRecordAndPublishesItAsGiven()
     {
         const auto user = m_backend->createUser();
-        createSettings(user, {{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                              {QStringLiteral("debrid_api_key"), QStringLiteral("old-key")},
-                              {QStringLiteral("omdb_api_key"), QStringLiteral("omdb-key")}});
+        createSettings(user,
+            {{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                {QStringLiteral("debrid_api_key"), QStringLiteral("old-key")},
+                {QStringLiteral("omdb_api_key"), QStringLiteral("omdb-key")}});
         signInTheProgram(user);
         auto *settings = loadedSettings();
         const Settings before = *settings->state().value();
 
         LogCapture log;
         const Settings changed = before.copyWith({.debridApiKey = QStringLiteral("new-key-5d1e"),
-                                                  .debridService = QStringLiteral("offcloud"),
-                                                  .language = QStringLiteral("en")});
+            .debridService = QStringLiteral("offcloud"),
+            .language = QStringLiteral("en")});
         QSignalSpy published(settings, &ProviderHolder::changed);
         await(settings->updateSettings(changed));
         QCOMPARE(published.count(), 1);
@@ -274,7 +286,8 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         const auto user = m_backend->createUser();
         const auto other = m_backend->createUser(QStringLiteral("other"));
-        const auto othersRecord = createSettings(other, {{QStringLiteral("debrid_api_key"), QStringLiteral("other-key")}});
+        const auto othersRecord
+            = createSettings(other, {{QStringLiteral("debrid_api_key"), QStringLiteral("other-key")}});
         if (fault != QLatin1String("record made meanwhile"))
             createSettings(user, {{QStringLiteral("debrid_api_key"), QStringLiteral("own-key")}});
         signInTheProgram(user);
@@ -301,7 +314,8 @@ private Q_SLOTS:
         QCOMPARE(published.count(), 1);
         QVERIFY(settings->state().hasError());
         QVERIFY(!settings->state().errorText().isEmpty());
-        QCOMPARE(settingsOf(other).first().getStringValue(QStringLiteral("debrid_api_key")), QStringLiteral("other-key"));
+        QCOMPARE(
+            settingsOf(other).first().getStringValue(QStringLiteral("debrid_api_key")), QStringLiteral("other-key"));
         QCOMPARE(settingsOf(user).size(), 1);
         QCOMPARE(settingsOf(user).first().getStringValue(QStringLiteral("debrid_api_key")), QStringLiteral("own-key"));
         verifyNoLineHolds(log, QStringLiteral("own-key"));

@@ -26,8 +26,10 @@ const QString offcloudKey = QStringLiteral("oc-key-3b90f6d1c8a7");
 
 Media movie(const QString &link)
 {
-    return Media(Media::Fields{.title = QStringLiteral("Fixture Movie"), .debridServiceId = link,
-        .status = QStringLiteral("ready"), .type = QStringLiteral("movie")});
+    return Media(Media::Fields{.title = QStringLiteral("Fixture Movie"),
+        .debridServiceId = link,
+        .status = QStringLiteral("ready"),
+        .type = QStringLiteral("movie")});
 }
 
 } // namespace
@@ -141,23 +143,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("outcome"); // "as stored", "unlocked" or the error's text
         QTest::addColumn<int>("unlockRequests");
 
-        const QString noLink = QStringLiteral("Exception: No streaming URL available. Please process the torrent first.");
+        const QString noLink
+            = QStringLiteral("Exception: No streaming URL available. Please process the torrent first.");
         const QString invalid = QStringLiteral("Exception: Invalid streaming URL format");
-        QTest::newRow("no link") << "empty" << "alldebrid" << noLink << 0;
-        QTest::newRow("a job id, still processing") << "job id" << "alldebrid" << invalid << 0;
-        QTest::newRow("ftp link") << "ftp" << "alldebrid" << invalid << 0;
-        QTest::newRow("script link") << "javascript" << "none" << invalid << 0;
-        QTest::newRow("Offcloud link, as stored, no request") << "offcloud" << "alldebrid" << "as stored" << 0;
-        QTest::newRow("AllDebrid file link unlocked") << "alldebrid file" << "alldebrid" << "unlocked" << 1;
+        QTest::newRow("no link") << "empty"
+                                 << "alldebrid" << noLink << 0;
+        QTest::newRow("a job id, still processing") << "job id"
+                                                    << "alldebrid" << invalid << 0;
+        QTest::newRow("ftp link") << "ftp"
+                                  << "alldebrid" << invalid << 0;
+        QTest::newRow("script link") << "javascript"
+                                     << "none" << invalid << 0;
+        QTest::newRow("Offcloud link, as stored, no request") << "offcloud"
+                                                              << "alldebrid"
+                                                              << "as stored" << 0;
+        QTest::newRow("AllDebrid file link unlocked") << "alldebrid file"
+                                                      << "alldebrid"
+                                                      << "unlocked" << 1;
         // The AllDebrid client reads only a key stored for AllDebrid: nothing is sent.
         QTest::newRow("AllDebrid file link, Offcloud chosen")
-            << "alldebrid file" << "offcloud" << "Exception: Failed to resolve AllDebrid streaming URL" << 0;
-        QTest::newRow("AllDebrid link that is gone")
-            << "alldebrid expired" << "alldebrid" << "Exception: Failed to resolve AllDebrid streaming URL" << 1;
-        QTest::newRow("other link, no debrid key") << "other" << "none" << "as stored" << 0;
+            << "alldebrid file"
+            << "offcloud"
+            << "Exception: Failed to resolve AllDebrid streaming URL" << 0;
+        QTest::newRow("AllDebrid link that is gone") << "alldebrid expired"
+                                                     << "alldebrid"
+                                                     << "Exception: Failed to resolve AllDebrid streaming URL" << 1;
+        QTest::newRow("other link, no debrid key") << "other"
+                                                   << "none"
+                                                   << "as stored" << 0;
         QTest::newRow("other link, AllDebrid refuses it")
-            << "other" << "alldebrid" << "Exception: Failed to resolve streaming URL with AllDebrid" << 1;
-        QTest::newRow("other link, Offcloud keeps it") << "other" << "offcloud" << "as stored" << 0;
+            << "other"
+            << "alldebrid"
+            << "Exception: Failed to resolve streaming URL with AllDebrid" << 1;
+        QTest::newRow("other link, Offcloud keeps it") << "other"
+                                                       << "offcloud"
+                                                       << "as stored" << 0;
     }
 
     void preparesTheStoredLink()
@@ -186,10 +206,12 @@ private Q_SLOTS:
         QVERIFY(m_offcloud->requests().isEmpty());
         if (outcome == QLatin1String("as stored") || outcome == QLatin1String("unlocked")) {
             QVERIFY2(prepared, qPrintable(error));
-            const QString expected = outcome == QLatin1String("as stored") ? stored : m_allDebrid->directLinkFor(stored);
+            const QString expected
+                = outcome == QLatin1String("as stored") ? stored : m_allDebrid->directLinkFor(stored);
             QVERIFY(!expected.isEmpty());
             QCOMPARE(prepared->url, expected);
-            const HttpHeaders headers{{"User-Agent", "Zerlith/1.0"}, {"Accept", "*/*"}, {"Accept-Encoding", "identity"}};
+            const HttpHeaders headers{
+                {"User-Agent", "Zerlith/1.0"}, {"Accept", "*/*"}, {"Accept-Encoding", "identity"}};
             QCOMPARE(prepared->headers, headers);
             // The link that comes back carries a token: it is never written to the log.
             for (const auto &line : log.lines())
@@ -210,8 +232,8 @@ private Q_SLOTS:
         QVERIFY(!controller.isInitialized());
         QVERIFY(!controller.errorMessage());
 
-        const QString message = QStringLiteral(
-            "Failed to initialize player: Exception: Failed to resolve AllDebrid streaming URL");
+        const QString message
+            = QStringLiteral("Failed to initialize player: Exception: Failed to resolve AllDebrid streaming URL");
         QTRY_COMPARE(controller.errorMessageText(), message);
         QVERIFY(!controller.isInitialized());
         QCOMPARE(m_allDebrid->requestsTo(QStringLiteral("/v4/link/unlock")).size(), 1);

@@ -28,13 +28,12 @@ private:
     {
         const QStringList words = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QJsonObject fields{{QStringLiteral("version_number"), words.first()},
-                           {QStringLiteral("platform"), QStringLiteral("windows")},
-                           {QStringLiteral("build_type"), QStringLiteral("desktop")},
-                           {QStringLiteral("release_notes"), QStringLiteral("Notes of ") + words.first()},
-                           {QStringLiteral("download_url"), QStringLiteral("https://dl.zerlith.test/") + words.first()},
-                           {QStringLiteral("is_critical"), false},
-                           {QStringLiteral("is_available"), true},
-                           {QStringLiteral("build_number"), QStringLiteral("1")}};
+            {QStringLiteral("platform"), QStringLiteral("windows")},
+            {QStringLiteral("build_type"), QStringLiteral("desktop")},
+            {QStringLiteral("release_notes"), QStringLiteral("Notes of ") + words.first()},
+            {QStringLiteral("download_url"), QStringLiteral("https://dl.zerlith.test/") + words.first()},
+            {QStringLiteral("is_critical"), false}, {QStringLiteral("is_available"), true},
+            {QStringLiteral("build_number"), QStringLiteral("1")}};
         for (const auto &word : words.mid(1)) {
             if (word == QLatin1String("critical"))
                 fields.insert(QStringLiteral("is_critical"), true);
@@ -96,7 +95,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("version");
         QTest::addColumn<int>("build");
         QTest::addColumn<QStringList>("listing"); // newest first
-        QTest::addColumn<QString>("offered");     // "" for no update, "builtin" for the built-in entry
+        QTest::addColumn<QString>("offered"); // "" for no update, "builtin" for the built-in entry
         QTest::addColumn<UpdatePriority>("priority");
 
         const auto none = UpdatePriority::None;
@@ -107,18 +106,22 @@ private Q_SLOTS:
             << "1.0.0" << 1 << QStringList{"1.2.0", "1.1.0 critical"} << "1.2.0" << recommended;
         QTest::newRow("critical first: the newer one replaces it, priority stays critical")
             << "1.0.0" << 1 << QStringList{"1.1.0 critical", "1.2.0"} << "1.2.0" << critical;
-        QTest::newRow("critical newest") << "1.0.0" << 1 << QStringList{"1.2.0 critical", "1.1.0"} << "1.2.0" << critical;
-        QTest::newRow("same version, higher build") << "1.0.0" << 5 << QStringList{"1.0.0 build=7"} << "1.0.0" << recommended;
+        QTest::newRow("critical newest") << "1.0.0" << 1 << QStringList{"1.2.0 critical", "1.1.0"} << "1.2.0"
+                                         << critical;
+        QTest::newRow("same version, higher build")
+            << "1.0.0" << 5 << QStringList{"1.0.0 build=7"} << "1.0.0" << recommended;
         QTest::newRow("same version, same build") << "1.0.0" << 7 << QStringList{"1.0.0 build=7"} << "" << none;
         QTest::newRow("same version, lower build") << "1.0.0" << 9 << QStringList{"1.0.0 build=7"} << "" << none;
-        QTest::newRow("an older critical one is no update") << "1.0.0" << 1 << QStringList{"0.9.0 critical"} << "" << none;
+        QTest::newRow("an older critical one is no update")
+            << "1.0.0" << 1 << QStringList{"0.9.0 critical"} << "" << none;
         QTest::newRow("only other platforms, types and withdrawn builds count not")
             << "1.0.0" << 1
             << QStringList{"2.0.0 platform=macos", "1.9.0 type=mobile", "1.8.0 hidden", "1.1.0 platform=all"} << "1.1.0"
             << recommended;
         QTest::newRow("nothing newer, installed before the built-in")
             << "0.2.9" << 1 << QStringList{"0.2.5"} << "builtin" << recommended;
-        QTest::newRow("nothing published, installed before the built-in") << "0.2.9" << 1 << QStringList{} << "builtin" << recommended;
+        QTest::newRow("nothing published, installed before the built-in")
+            << "0.2.9" << 1 << QStringList{} << "builtin" << recommended;
         QTest::newRow("nothing published, installed the built-in") << "0.3.0" << 1 << QStringList{} << "" << none;
         QTest::newRow("nothing published, installed later") << "1.4.2" << 1 << QStringList{} << "" << none;
         QTest::newRow("an empty build number spoils the listing")
@@ -128,7 +131,8 @@ private Q_SLOTS:
         QTest::newRow("a version text that cannot be compared")
             << "0.2.9" << 1 << QStringList{"1.x.0"} << "builtin" << recommended;
         QTest::newRow("a published version of two parts") << "1.0.0" << 1 << QStringList{"1.1"} << "" << none;
-        QTest::newRow("an installed version of two parts") << "0.2" << 1 << QStringList{"1.0.0"} << "builtin" << recommended;
+        QTest::newRow("an installed version of two parts")
+            << "0.2" << 1 << QStringList{"1.0.0"} << "builtin" << recommended;
     }
 
     void checkForUpdates()
@@ -161,8 +165,9 @@ private Q_SLOTS:
         QCOMPARE(offer.releaseNotes, QStringLiteral("Notes of ") + offered);
         QVERIFY(offer.isAvailable);
         for (const auto &line : log.lines())
-            QVERIFY2(!line.startsWith(QLatin1String("warning zerlith.version")) && !line.startsWith(QLatin1String("critical zerlith.version")),
-                     qPrintable(line));
+            QVERIFY2(!line.startsWith(QLatin1String("warning zerlith.version"))
+                    && !line.startsWith(QLatin1String("critical zerlith.version")),
+                qPrintable(line));
     }
 
     void theBuiltInEntry()

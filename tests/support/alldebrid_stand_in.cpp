@@ -218,7 +218,8 @@ QJsonObject AllDebridStandIn::statusEntry(const QString &key, Job &job)
     qint64 size = 0;
     for (const auto &file : job.script.files)
         size += file.size;
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(job.id.toUtf8(), QCryptographicHash::Sha1).toHex());
+    const QString hash
+        = QString::fromLatin1(QCryptographicHash::hash(job.id.toUtf8(), QCryptographicHash::Sha1).toHex());
     return QJsonObject{{QStringLiteral("id"), job.id.toLongLong()}, {QStringLiteral("filename"), job.script.name},
         {QStringLiteral("size"), size}, {QStringLiteral("hash"), hash}, {QStringLiteral("status"), statusText(code)},
         {QStringLiteral("statusCode"), code}, {QStringLiteral("uploadDate"), 1765800000},
@@ -229,7 +230,8 @@ QJsonObject AllDebridStandIn::statusEntry(const QString &key, Job &job)
 StandInResponse AllDebridStandIn::status(const RecordedRequest &request, const QString &key)
 {
     if (!FormData::isUrlEncoded(request))
-        return error(QStringLiteral("MAGNET_INVALID_ID"), QStringLiteral("This magnet ID does not exist or is invalid"));
+        return error(
+            QStringLiteral("MAGNET_INVALID_ID"), QStringLiteral("This magnet ID does not exist or is invalid"));
     const QString id = FormData::field(request, QStringLiteral("id")).value_or(QString());
     auto &jobs = m_jobs[key];
     auto found = jobs.find(id);
@@ -250,7 +252,8 @@ QJsonObject AllDebridStandIn::filesEntry(const QString &key, const QString &id)
     if (found == jobs.constEnd())
         return QJsonObject{{QStringLiteral("id"), idValue},
             {QStringLiteral("error"),
-                errorObject(QStringLiteral("MAGNET_INVALID_ID"), QStringLiteral("This magnet ID does not exist or is invalid"))}};
+                errorObject(QStringLiteral("MAGNET_INVALID_ID"),
+                    QStringLiteral("This magnet ID does not exist or is invalid"))}};
     const Job &job = *found;
     const bool ready = !job.script.fails && (job.script.runningChecks == 0 || job.checks > job.script.runningChecks);
     if (!ready)

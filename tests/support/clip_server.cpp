@@ -49,7 +49,7 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
 {
     RecordedRequest recorded;
     recorded.method = request.method() == QHttpServerRequest::Method::Get ? "GET"
-        : request.method() == QHttpServerRequest::Method::Head           ? "HEAD"
+        : request.method() == QHttpServerRequest::Method::Head            ? "HEAD"
                                                                           : "OTHER";
     recorded.path = request.url().path();
     recorded.rawPath = request.url().path(QUrl::FullyEncoded);

@@ -45,7 +45,7 @@ void LogCapture::handler(QtMsgType type, const QMessageLogContext &context, cons
         QMutexLocker lock(&s_active->m_mutex);
         s_active->m_lines.append(QStringLiteral("%1 %2: %3")
                                      .arg(QLatin1String(levelName(type)),
-                                          QLatin1String(context.category ? context.category : "default"), message));
+                                         QLatin1String(context.category ? context.category : "default"), message));
     }
     if (s_previous)
         s_previous(type, context, message);

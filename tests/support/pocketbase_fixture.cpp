@@ -80,18 +80,20 @@ bool PocketBaseFixture::start()
     const QString adminPassword = TestSupport::uniqueName(QStringLiteral("admin-"));
     SecretRegister::note(adminPassword);
     if (!runTool({QStringLiteral("migrate"), QStringLiteral("up"), QStringLiteral("--dir"), dir,
-                  QStringLiteral("--migrationsDir"), migrationsDir()}))
+            QStringLiteral("--migrationsDir"), migrationsDir()}))
         return false;
-    if (!runTool({QStringLiteral("admin"), QStringLiteral("create"), kAdminEmail, adminPassword, QStringLiteral("--dir"), dir}))
+    if (!runTool({QStringLiteral("admin"), QStringLiteral("create"), kAdminEmail, adminPassword,
+            QStringLiteral("--dir"), dir}))
         return false;
 
     m_port = freePort();
     dieWithParent(m_server);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setStandardOutputFile(QProcess::nullDevice());
-    m_server.start(binary(), {QStringLiteral("serve"), QStringLiteral("--http"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                              QStringLiteral("--dir"), dir, QStringLiteral("--migrationsDir"), migrationsDir(),
-                              QStringLiteral("--automigrate=false")});
+    m_server.start(binary(),
+        {QStringLiteral("serve"), QStringLiteral("--http"), QStringLiteral("127.0.0.1:%1").arg(m_port),
+            QStringLiteral("--dir"), dir, QStringLiteral("--migrationsDir"), migrationsDir(),
+            QStringLiteral("--automigrate=false")});
     if (!m_server.waitForStarted(10000) || !waitUntilHealthy()) {
         m_error = QStringLiteral("the server did not come up");
         stop();
@@ -100,9 +102,8 @@ bool PocketBaseFixture::start()
 
     m_admin = std::make_unique<PocketBaseClient>(baseUrl());
     try {
-        const auto answer = TestSupport::await(m_admin->send(
-            "POST", QStringLiteral("/api/admins/auth-with-password"), {},
-            QJsonObject{{QStringLiteral("identity"), kAdminEmail}, {QStringLiteral("password"), adminPassword}}));
+        const auto answer = TestSupport::await(m_admin->send("POST", QStringLiteral("/api/admins/auth-with-password"),
+            {}, QJsonObject{{QStringLiteral("identity"), kAdminEmail}, {QStringLiteral("password"), adminPassword}}));
         SecretRegister::note(answer.value(QStringLiteral("token")).toString());
         m_admin->authStore().save(answer.value(QStringLiteral("token")).toString(), RecordModel());
     } catch (const ClientException &e) {
@@ -160,12 +161,11 @@ PocketBaseFixture::TestUser PocketBaseFixture::createUser(const QString &prefix)
     user.password = QStringLiteral("secret-") + TestSupport::uniqueName(QString());
     SecretRegister::note(user.password);
     PocketBaseClient anonymous(baseUrl());
-    const auto record = TestSupport::await(anonymous.collection(QStringLiteral("users"))
-                                               .create(QJsonObject{{QStringLiteral("email"), user.email},
-                                                                   {QStringLiteral("password"), user.password},
-                                                                   {QStringLiteral("passwordConfirm"), user.password},
-                                                                   {QStringLiteral("name"), user.name},
-                                                                   {QStringLiteral("emailVisibility"), true}}));
+    const auto record = TestSupport::await(
+        anonymous.collection(QStringLiteral("users"))
+            .create(QJsonObject{{QStringLiteral("email"), user.email}, {QStringLiteral("password"), user.password},
+                {QStringLiteral("passwordConfirm"), user.password}, {QStringLiteral("name"), user.name},
+                {QStringLiteral("emailVisibility"), true}}));
     user.id = record.id();
     return user;
 }

@@ -150,8 +150,8 @@ void StandInServer::serve(const QHttpServerRequest &request, QHttpServerResponde
 
     const StandInResponse response = handle(recorded);
     auto send = [response](QHttpServerResponder &target) {
-        target.write(response.body, response.contentType,
-                     static_cast<QHttpServerResponder::StatusCode>(response.status));
+        target.write(
+            response.body, response.contentType, static_cast<QHttpServerResponder::StatusCode>(response.status));
     };
     if (response.delayMs <= 0) {
         send(responder);

@@ -13,7 +13,7 @@
 // What a stand-in received: one request, as it came.
 struct RecordedRequest {
     QByteArray method;
-    QString path;    // decoded
+    QString path; // decoded
     QString rawPath; // as it travelled
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers;

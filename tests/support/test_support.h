@@ -15,8 +15,8 @@ QString outputDir();
 namespace detail {
 
 template<typename T>
-QCoro::Task<void> runToEnd(QCoro::Task<T> task, QEventLoop &loop, std::optional<T> &result, std::exception_ptr &error,
-                           bool &done)
+QCoro::Task<void> runToEnd(
+    QCoro::Task<T> task, QEventLoop &loop, std::optional<T> &result, std::exception_ptr &error, bool &done)
 {
     try {
         result.emplace(co_await std::move(task));

@@ -14,27 +14,21 @@ namespace {
 QJsonObject image(const QString &path, const QString &language, double vote, int width, int height)
 {
     return QJsonObject{{QStringLiteral("file_path"), path},
-                       {QStringLiteral("iso_639_1"), language.isEmpty() ? QJsonValue() : QJsonValue(language)},
-                       {QStringLiteral("vote_average"), vote},
-                       {QStringLiteral("vote_count"), int(vote * 3)},
-                       {QStringLiteral("width"), width},
-                       {QStringLiteral("height"), height},
-                       {QStringLiteral("aspect_ratio"), double(width) / height}};
+        {QStringLiteral("iso_639_1"), language.isEmpty() ? QJsonValue() : QJsonValue(language)},
+        {QStringLiteral("vote_average"), vote}, {QStringLiteral("vote_count"), int(vote * 3)},
+        {QStringLiteral("width"), width}, {QStringLiteral("height"), height},
+        {QStringLiteral("aspect_ratio"), double(width) / height}};
 }
 
 QJsonObject movie(int id, const QString &title, const QString &date, double vote, QJsonArray genres)
 {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("title"), title},
-                       {QStringLiteral("original_title"), title},
-                       {QStringLiteral("overview"), QStringLiteral("Résumé de ") + title},
-                       {QStringLiteral("release_date"), date},
-                       {QStringLiteral("poster_path"), QStringLiteral("/poster%1.jpg").arg(id)},
-                       {QStringLiteral("backdrop_path"), QStringLiteral("/backdrop%1.jpg").arg(id)},
-                       {QStringLiteral("vote_average"), vote},
-                       {QStringLiteral("vote_count"), 2000},
-                       {QStringLiteral("genres"), genres},
-                       {QStringLiteral("runtime"), 148}};
+    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), title},
+        {QStringLiteral("original_title"), title}, {QStringLiteral("overview"), QStringLiteral("Résumé de ") + title},
+        {QStringLiteral("release_date"), date},
+        {QStringLiteral("poster_path"), QStringLiteral("/poster%1.jpg").arg(id)},
+        {QStringLiteral("backdrop_path"), QStringLiteral("/backdrop%1.jpg").arg(id)},
+        {QStringLiteral("vote_average"), vote}, {QStringLiteral("vote_count"), 2000},
+        {QStringLiteral("genres"), genres}, {QStringLiteral("runtime"), 148}};
 }
 
 QJsonObject series(int id, const QString &name, const QString &date, QJsonArray genres, int seasons)
@@ -42,41 +36,33 @@ QJsonObject series(int id, const QString &name, const QString &date, QJsonArray 
     QJsonArray seasonEntries;
     for (int n = 1; n <= seasons; ++n)
         seasonEntries.append(QJsonObject{{QStringLiteral("season_number"), n},
-                                         {QStringLiteral("name"), QStringLiteral("Saison %1").arg(n)},
-                                         {QStringLiteral("episode_count"), 3},
-                                         {QStringLiteral("air_date"), QStringLiteral("201%1-04-17").arg(n)},
-                                         {QStringLiteral("poster_path"), QStringLiteral("/season%1-%2.jpg").arg(id).arg(n)},
-                                         {QStringLiteral("id"), id * 10 + n}});
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("name"), name},
-                       {QStringLiteral("original_name"), name},
-                       {QStringLiteral("overview"), QStringLiteral("Résumé de ") + name},
-                       {QStringLiteral("first_air_date"), date},
-                       {QStringLiteral("poster_path"), QStringLiteral("/poster%1.jpg").arg(id)},
-                       {QStringLiteral("backdrop_path"), QStringLiteral("/backdrop%1.jpg").arg(id)},
-                       {QStringLiteral("vote_average"), 8.4},
-                       {QStringLiteral("genres"), genres},
-                       {QStringLiteral("episode_run_time"), QJsonArray{55}},
-                       {QStringLiteral("number_of_seasons"), seasons},
-                       {QStringLiteral("seasons"), seasonEntries}};
+            {QStringLiteral("name"), QStringLiteral("Saison %1").arg(n)}, {QStringLiteral("episode_count"), 3},
+            {QStringLiteral("air_date"), QStringLiteral("201%1-04-17").arg(n)},
+            {QStringLiteral("poster_path"), QStringLiteral("/season%1-%2.jpg").arg(id).arg(n)},
+            {QStringLiteral("id"), id * 10 + n}});
+    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
+        {QStringLiteral("original_name"), name}, {QStringLiteral("overview"), QStringLiteral("Résumé de ") + name},
+        {QStringLiteral("first_air_date"), date},
+        {QStringLiteral("poster_path"), QStringLiteral("/poster%1.jpg").arg(id)},
+        {QStringLiteral("backdrop_path"), QStringLiteral("/backdrop%1.jpg").arg(id)},
+        {QStringLiteral("vote_average"), 8.4}, {QStringLiteral("genres"), genres},
+        {QStringLiteral("episode_run_time"), QJsonArray{55}}, {QStringLiteral("number_of_seasons"), seasons},
+        {QStringLiteral("seasons"), seasonEntries}};
 }
 
 QJsonObject episode(int seriesId, int season, int number)
 {
     return QJsonObject{{QStringLiteral("id"), seriesId * 1000 + season * 100 + number},
-                       {QStringLiteral("episode_number"), number},
-                       {QStringLiteral("season_number"), season},
-                       {QStringLiteral("name"), QStringLiteral("Épisode %1").arg(number)},
-                       {QStringLiteral("overview"), QStringLiteral("Résumé %1x%2").arg(season).arg(number)},
-                       {QStringLiteral("air_date"), QStringLiteral("201%1-04-%2").arg(season).arg(10 + number)},
-                       {QStringLiteral("runtime"), 50 + number},
-                       {QStringLiteral("still_path"), QStringLiteral("/still%1-%2-%3.jpg").arg(seriesId).arg(season).arg(number)},
-                       {QStringLiteral("vote_average"), 8.0},
-                       {QStringLiteral("vote_count"), 120},
-                       {QStringLiteral("production_code"), QString()},
-                       {QStringLiteral("episode_type"), number == 3 ? QStringLiteral("finale") : QStringLiteral("standard")},
-                       {QStringLiteral("crew"), QJsonArray()},
-                       {QStringLiteral("guest_stars"), QJsonArray()}};
+        {QStringLiteral("episode_number"), number}, {QStringLiteral("season_number"), season},
+        {QStringLiteral("name"), QStringLiteral("Épisode %1").arg(number)},
+        {QStringLiteral("overview"), QStringLiteral("Résumé %1x%2").arg(season).arg(number)},
+        {QStringLiteral("air_date"), QStringLiteral("201%1-04-%2").arg(season).arg(10 + number)},
+        {QStringLiteral("runtime"), 50 + number},
+        {QStringLiteral("still_path"), QStringLiteral("/still%1-%2-%3.jpg").arg(seriesId).arg(season).arg(number)},
+        {QStringLiteral("vote_average"), 8.0}, {QStringLiteral("vote_count"), 120},
+        {QStringLiteral("production_code"), QString()},
+        {QStringLiteral("episode_type"), number == 3 ? QStringLiteral("finale") : QStringLiteral("standard")},
+        {QStringLiteral("crew"), QJsonArray()}, {QStringLiteral("guest_stars"), QJsonArray()}};
 }
 
 QJsonObject season(int seriesId, int number)
@@ -87,11 +73,10 @@ QJsonObject season(int seriesId, int number)
         entry.remove(QStringLiteral("guest_stars")); // the season lists only the crew of each episode
         episodes.append(entry);
     }
-    return QJsonObject{{QStringLiteral("id"), seriesId * 10 + number},
-                       {QStringLiteral("season_number"), number},
-                       {QStringLiteral("name"), QStringLiteral("Saison %1").arg(number)},
-                       {QStringLiteral("poster_path"), QStringLiteral("/season%1-%2.jpg").arg(seriesId).arg(number)},
-                       {QStringLiteral("episodes"), episodes}};
+    return QJsonObject{{QStringLiteral("id"), seriesId * 10 + number}, {QStringLiteral("season_number"), number},
+        {QStringLiteral("name"), QStringLiteral("Saison %1").arg(number)},
+        {QStringLiteral("poster_path"), QStringLiteral("/season%1-%2.jpg").arg(seriesId).arg(number)},
+        {QStringLiteral("episodes"), episodes}};
 }
 
 // An entry of a list answer (search, find, similar titles): list entries carry the ids of their
@@ -109,10 +94,8 @@ QJsonObject withType(QJsonObject item, const QString &type)
 
 QJsonObject page(const QJsonArray &results)
 {
-    return QJsonObject{{QStringLiteral("page"), 1},
-                       {QStringLiteral("results"), results},
-                       {QStringLiteral("total_pages"), 1},
-                       {QStringLiteral("total_results"), results.size()}};
+    return QJsonObject{{QStringLiteral("page"), 1}, {QStringLiteral("results"), results},
+        {QStringLiteral("total_pages"), 1}, {QStringLiteral("total_results"), results.size()}};
 }
 
 QByteArray smallJpeg(const QString &seed)
@@ -130,8 +113,7 @@ QByteArray smallJpeg(const QString &seed)
 StandInResponse tmdbError(int status, int code, const char *message)
 {
     const QJsonObject body{{QStringLiteral("status_code"), code},
-                           {QStringLiteral("status_message"), QString::fromLatin1(message)},
-                           {QStringLiteral("success"), false}};
+        {QStringLiteral("status_message"), QString::fromLatin1(message)}, {QStringLiteral("success"), false}};
     return StandInResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact), status);
 }
 
@@ -143,14 +125,17 @@ TmdbStandIn::TmdbStandIn(QObject *parent)
     SecretRegister::note(metadataKey);
     SecretRegister::note(artworkKey);
     const QJsonArray action{QJsonObject{{QStringLiteral("id"), 28}, {QStringLiteral("name"), QStringLiteral("Action")}},
-                            QJsonObject{{QStringLiteral("id"), 878}, {QStringLiteral("name"), QStringLiteral("Science-Fiction")}}};
+        QJsonObject{{QStringLiteral("id"), 878}, {QStringLiteral("name"), QStringLiteral("Science-Fiction")}}};
     const QJsonArray drama{QJsonObject{{QStringLiteral("id"), 18}, {QStringLiteral("name"), QStringLiteral("Drame")}}};
-    const QJsonArray animation{QJsonObject{{QStringLiteral("id"), 16}, {QStringLiteral("name"), QStringLiteral("Animation")}}};
+    const QJsonArray animation{
+        QJsonObject{{QStringLiteral("id"), 16}, {QStringLiteral("name"), QStringLiteral("Animation")}}};
 
     const auto film = movie(movieId, QStringLiteral("Inception"), QStringLiteral("2010-07-15"), 8.4, action);
-    const auto secondFilm = movie(secondMovieId, QStringLiteral("Interstellar"), QStringLiteral("2014-11-05"), 8.6, action);
+    const auto secondFilm
+        = movie(secondMovieId, QStringLiteral("Interstellar"), QStringLiteral("2014-11-05"), 8.6, action);
     const auto show = series(seriesId, QStringLiteral("Game of Thrones"), QStringLiteral("2011-04-17"), drama, 2);
-    const auto anime = series(animeId, QStringLiteral("Fullmetal Alchemist"), QStringLiteral("2009-04-05"), animation, 1);
+    const auto anime
+        = series(animeId, QStringLiteral("Fullmetal Alchemist"), QStringLiteral("2009-04-05"), animation, 1);
 
     m_answers.insert(QStringLiteral("/movie/%1").arg(movieId), film);
     m_answers.insert(QStringLiteral("/movie/%1").arg(secondMovieId), secondFilm);
@@ -162,20 +147,21 @@ TmdbStandIn::TmdbStandIn(QObject *parent)
     const QPair<int, int> seasons[] = {{seriesId, 1}, {seriesId, 2}, {animeId, 1}};
     for (const auto &[show, n] : seasons)
         for (int e = 1; e <= 3; ++e)
-            m_answers.insert(QStringLiteral("/tv/%1/season/%2/episode/%3").arg(show).arg(n).arg(e), episode(show, n, e));
+            m_answers.insert(
+                QStringLiteral("/tv/%1/season/%2/episode/%3").arg(show).arg(n).arg(e), episode(show, n, e));
 
     m_answers.insert(QStringLiteral("/movie/%1/external_ids").arg(movieId),
-                     QJsonObject{{QStringLiteral("id"), movieId}, {QStringLiteral("imdb_id"), movieImdbId}});
+        QJsonObject{{QStringLiteral("id"), movieId}, {QStringLiteral("imdb_id"), movieImdbId}});
     m_answers.insert(QStringLiteral("/movie/%1/external_ids").arg(secondMovieId),
-                     QJsonObject{{QStringLiteral("id"), secondMovieId}, {QStringLiteral("imdb_id"), QStringLiteral("tt0816692")}});
+        QJsonObject{{QStringLiteral("id"), secondMovieId}, {QStringLiteral("imdb_id"), QStringLiteral("tt0816692")}});
     m_answers.insert(QStringLiteral("/tv/%1/external_ids").arg(seriesId),
-                     QJsonObject{{QStringLiteral("id"), seriesId}, {QStringLiteral("imdb_id"), seriesImdbId}});
+        QJsonObject{{QStringLiteral("id"), seriesId}, {QStringLiteral("imdb_id"), seriesImdbId}});
     m_answers.insert(QStringLiteral("/tv/%1/external_ids").arg(animeId),
-                     QJsonObject{{QStringLiteral("id"), animeId}, {QStringLiteral("imdb_id"), QStringLiteral("tt1355642")}});
+        QJsonObject{{QStringLiteral("id"), animeId}, {QStringLiteral("imdb_id"), QStringLiteral("tt1355642")}});
 
-    const QJsonObject noFind{{QStringLiteral("movie_results"), QJsonArray()}, {QStringLiteral("tv_results"), QJsonArray()},
-                             {QStringLiteral("person_results"), QJsonArray()}, {QStringLiteral("tv_episode_results"), QJsonArray()},
-                             {QStringLiteral("tv_season_results"), QJsonArray()}};
+    const QJsonObject noFind{{QStringLiteral("movie_results"), QJsonArray()},
+        {QStringLiteral("tv_results"), QJsonArray()}, {QStringLiteral("person_results"), QJsonArray()},
+        {QStringLiteral("tv_episode_results"), QJsonArray()}, {QStringLiteral("tv_season_results"), QJsonArray()}};
     QJsonObject findMovie = noFind;
     findMovie.insert(QStringLiteral("movie_results"), QJsonArray{withType(film, QStringLiteral("movie"))});
     m_answers.insert(QStringLiteral("/find/") + movieImdbId, findMovie);
@@ -183,30 +169,34 @@ TmdbStandIn::TmdbStandIn(QObject *parent)
     findSeries.insert(QStringLiteral("tv_results"), QJsonArray{withType(show, QStringLiteral("tv"))});
     m_answers.insert(QStringLiteral("/find/") + seriesImdbId, findSeries);
 
-    const QJsonObject movieImages{
-        {QStringLiteral("id"), movieId},
-        {QStringLiteral("backdrops"), QJsonArray{image(QStringLiteral("/bd-fr.jpg"), QStringLiteral("fr"), 5.2, 3840, 2160),
-                                                 image(QStringLiteral("/bd-none.jpg"), QString(), 5.6, 1920, 1080),
-                                                 image(QStringLiteral("/bd-en.jpg"), QStringLiteral("en"), 5.4, 1920, 1080)}},
-        {QStringLiteral("posters"), QJsonArray{image(QStringLiteral("/po-en.jpg"), QStringLiteral("en"), 5.7, 2000, 3000),
-                                               image(QStringLiteral("/po-fr.jpg"), QStringLiteral("fr"), 5.3, 1000, 1500)}},
-        {QStringLiteral("logos"), QJsonArray{image(QStringLiteral("/lo-en.png"), QStringLiteral("en"), 5.5, 800, 300),
-                                             image(QStringLiteral("/lo-fr.png"), QStringLiteral("fr"), 5.1, 800, 300)}}};
+    const QJsonObject movieImages{{QStringLiteral("id"), movieId},
+        {QStringLiteral("backdrops"),
+            QJsonArray{image(QStringLiteral("/bd-fr.jpg"), QStringLiteral("fr"), 5.2, 3840, 2160),
+                image(QStringLiteral("/bd-none.jpg"), QString(), 5.6, 1920, 1080),
+                image(QStringLiteral("/bd-en.jpg"), QStringLiteral("en"), 5.4, 1920, 1080)}},
+        {QStringLiteral("posters"),
+            QJsonArray{image(QStringLiteral("/po-en.jpg"), QStringLiteral("en"), 5.7, 2000, 3000),
+                image(QStringLiteral("/po-fr.jpg"), QStringLiteral("fr"), 5.3, 1000, 1500)}},
+        {QStringLiteral("logos"),
+            QJsonArray{image(QStringLiteral("/lo-en.png"), QStringLiteral("en"), 5.5, 800, 300),
+                image(QStringLiteral("/lo-fr.png"), QStringLiteral("fr"), 5.1, 800, 300)}}};
     m_answers.insert(QStringLiteral("/movie/%1/images").arg(movieId), movieImages);
     QJsonObject seriesImages = movieImages;
     seriesImages.insert(QStringLiteral("id"), seriesId);
     m_answers.insert(QStringLiteral("/tv/%1/images").arg(seriesId), seriesImages);
 
-    m_answers.insert(QStringLiteral("/movie/%1/similar").arg(movieId), page({withType(secondFilm, QStringLiteral("movie"))}));
-    m_answers.insert(QStringLiteral("/movie/%1/recommendations").arg(movieId), page({withType(secondFilm, QStringLiteral("movie"))}));
+    m_answers.insert(
+        QStringLiteral("/movie/%1/similar").arg(movieId), page({withType(secondFilm, QStringLiteral("movie"))}));
+    m_answers.insert(QStringLiteral("/movie/%1/recommendations").arg(movieId),
+        page({withType(secondFilm, QStringLiteral("movie"))}));
     m_answers.insert(QStringLiteral("/tv/%1/similar").arg(seriesId), page({withType(anime, QStringLiteral("tv"))}));
     m_answers.insert(QStringLiteral("/tv/%1/recommendations").arg(seriesId), page({}));
 
     QJsonObject person{{QStringLiteral("id"), 6193}, {QStringLiteral("name"), QStringLiteral("Leonardo DiCaprio")},
-                       {QStringLiteral("media_type"), QStringLiteral("person")}};
+        {QStringLiteral("media_type"), QStringLiteral("person")}};
     m_answers.insert(QStringLiteral("/search/multi"),
-                     page({withType(film, QStringLiteral("movie")), person, withType(show, QStringLiteral("tv")),
-                           withType(secondFilm, QStringLiteral("movie"))}));
+        page({withType(film, QStringLiteral("movie")), person, withType(show, QStringLiteral("tv")),
+            withType(secondFilm, QStringLiteral("movie"))}));
     m_answers.insert(QStringLiteral("/discover/movie"), page({withType(secondFilm, QStringLiteral("movie"))}));
 }
 
@@ -257,7 +247,8 @@ StandInResponse TmdbStandIn::handle(const RecordedRequest &request)
         case Failure::MalformedBody:
             return StandInResponse::json("{\"results\": [", 200);
         case Failure::WrongKind:
-            return StandInResponse::json(R"({"results": {"not": "a list"}, "movie_results": 3, "genres": "x", "episodes": 7, "seasons": 12})");
+            return StandInResponse::json(
+                R"({"results": {"not": "a list"}, "movie_results": 3, "genres": "x", "episodes": 7, "seasons": 12})");
         case Failure::Unauthorized:
             return tmdbError(401, 7, "Invalid API key: You must be granted a valid key.");
         case Failure::Slow: {
@@ -285,7 +276,8 @@ QJsonObject TmdbStandIn::listEntry(int id) const
 StandInResponse TmdbStandIn::answer(const QString &path, const RecordedRequest &request) const
 {
     if (path == QLatin1String("/search/multi")) {
-        const auto scripted = m_searches.constFind(request.query.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded));
+        const auto scripted
+            = m_searches.constFind(request.query.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded));
         if (scripted != m_searches.constEnd()) {
             auto response = StandInResponse::json(QJsonDocument(scripted->first).toJson(QJsonDocument::Compact));
             response.delayMs = scripted->second;
@@ -298,10 +290,9 @@ StandInResponse TmdbStandIn::answer(const QString &path, const RecordedRequest &
             return tmdbError(422, 5, "Invalid parameters: Your request parameters are incorrect.");
         if (!m_answers.contains(path)) {
             const QJsonObject nothing{{QStringLiteral("movie_results"), QJsonArray()},
-                                      {QStringLiteral("person_results"), QJsonArray()},
-                                      {QStringLiteral("tv_results"), QJsonArray()},
-                                      {QStringLiteral("tv_episode_results"), QJsonArray()},
-                                      {QStringLiteral("tv_season_results"), QJsonArray()}};
+                {QStringLiteral("person_results"), QJsonArray()}, {QStringLiteral("tv_results"), QJsonArray()},
+                {QStringLiteral("tv_episode_results"), QJsonArray()},
+                {QStringLiteral("tv_season_results"), QJsonArray()}};
             return StandInResponse::json(QJsonDocument(nothing).toJson(QJsonDocument::Compact));
         }
     }

@@ -24,7 +24,7 @@ public:
 
     explicit TmdbStandIn(QObject *parent = nullptr);
 
-    QUrl apiBase() const;   // what the program takes as its TMDb API base
+    QUrl apiBase() const; // what the program takes as its TMDb API base
     // Points `config` at this stand-in: its API and image bases and its two keys.
     void pointAt(AppConfig &config) const;
     QUrl imageBase() const; // what the program takes as its image host

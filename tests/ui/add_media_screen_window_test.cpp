@@ -40,7 +40,7 @@ protected:
         if (request.path == QLatin1String("/3/search/multi") && searches.contains(query)) {
             const Answer &answer = searches.value(query);
             const QJsonObject page{{QStringLiteral("page"), 1}, {QStringLiteral("results"), answer.results},
-                                   {QStringLiteral("total_pages"), 1}, {QStringLiteral("total_results"), answer.results.size()}};
+                {QStringLiteral("total_pages"), 1}, {QStringLiteral("total_results"), answer.results.size()}};
             auto response = StandInResponse::json(QJsonDocument(page).toJson(QJsonDocument::Compact));
             response.delayMs = answer.delayMs;
             return response;
@@ -130,7 +130,8 @@ class AddMediaScreenWindowTest : public QObject
         search(QStringLiteral("Inception"));
         screen()->selectMedia(0);
         QTRY_VERIFY(item("magnetField"));
-        item("magnetField")->setProperty("text", QStringLiteral(" magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a "));
+        item("magnetField")
+            ->setProperty("text", QStringLiteral(" magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a "));
         QVERIFY(screen()->canSubmit());
     }
 
@@ -302,7 +303,8 @@ private Q_SLOTS:
         QJsonObject show = QJsonDocument::fromJson(R"({"id": 1399, "name": "Game of Thrones", "seasons": [
             {"season_number": 0, "name": "Spéciaux", "episode_count": 12},
             {"season_number": 1, "name": "Saison 1", "episode_count": 1, "poster_path": "/season1399-1.jpg"},
-            {"season_number": 2, "name": "Saison 2", "episode_count": 12}]})").object();
+            {"season_number": 2, "name": "Saison 2", "episode_count": 12}]})")
+                               .object();
         m_tmdb->setAnswer(QStringLiteral("/tv/1399"), show);
         openScreen();
         search(QStringLiteral("Game"));
@@ -362,9 +364,8 @@ private Q_SLOTS:
         screen()->toggleSection(AddMediaScreenState::ResultsSection);
         search(QStringLiteral("Game"));
         m_tmdb->searches.insert(QStringLiteral("Fullmetal"),
-                                {QJsonArray{QJsonObject{{"id", TmdbStandIn::animeId}, {"media_type", "tv"},
-                                                        {"name", "Fullmetal Alchemist"}, {"genre_ids", QJsonArray{16}},
-                                                        {"first_air_date", "2009-04-05"}}}});
+            {QJsonArray{QJsonObject{{"id", TmdbStandIn::animeId}, {"media_type", "tv"}, {"name", "Fullmetal Alchemist"},
+                {"genre_ids", QJsonArray{16}}, {"first_air_date", "2009-04-05"}}}});
         search(QStringLiteral("Fullmetal"));
         QCOMPARE(screen()->results().first().toMap().value("typeLabel").toString(), QStringLiteral("Animé"));
         screen()->selectMedia(0);
@@ -447,7 +448,8 @@ private Q_SLOTS:
         QCOMPARE(stored.value("type").toString(), QStringLiteral("movie"));
         QCOMPARE(stored.value("tmdb_id").toString(), QStringLiteral("27205"));
         QCOMPARE(stored.value("imdb_id").toString(), TmdbStandIn::movieImdbId);
-        QCOMPARE(stored.value("magnet_link").toString(), QStringLiteral("magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a"));
+        QCOMPARE(stored.value("magnet_link").toString(),
+            QStringLiteral("magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a"));
     }
 
     // One episode of a series with a file that is not a torrent: the add takes it as the source
@@ -488,9 +490,9 @@ private Q_SLOTS:
         m_tmdb->fail(QStringLiteral("/movie/27205/external_ids"), TmdbStandIn::Failure::ServerError);
         screen()->submit();
         QTRY_COMPARE_WITH_TIMEOUT(windowSnack(),
-                                  QStringLiteral("Erreur lors de l'ajout: Exception: Erreur lors de la récupération des "
-                                                 "détails du film: Exception: IMDb ID non trouvé pour ce film"),
-                                  15000);
+            QStringLiteral("Erreur lors de l'ajout: Exception: Erreur lors de la récupération des "
+                           "détails du film: Exception: IMDb ID non trouvé pour ce film"),
+            15000);
         QVERIFY(screen());
         QVERIFY(!screen()->isSubmitting());
         QVERIFY(screen()->hasSelection());

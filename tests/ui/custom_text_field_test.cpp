@@ -67,7 +67,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("echoMode");
         QTest::addColumn<bool>("textShown");
 
-        QTest::newRow("shown") << false << 0 << true;  // TextInput.Normal
+        QTest::newRow("shown") << false << 0 << true; // TextInput.Normal
         QTest::newRow("hidden") << true << 2 << false; // TextInput.Password
     }
 

@@ -208,13 +208,12 @@ class HomeScreenWindowTest : public QObject
     void publishVersion(const QString &number, bool critical)
     {
         const QJsonObject fields{{QStringLiteral("version_number"), number},
-                                 {QStringLiteral("platform"), QStringLiteral("windows")},
-                                 {QStringLiteral("build_type"), QStringLiteral("desktop")},
-                                 {QStringLiteral("release_notes"), QStringLiteral("Notes")},
-                                 {QStringLiteral("download_url"), QStringLiteral("https://dl.zerlith.test/") + number},
-                                 {QStringLiteral("is_critical"), critical},
-                                 {QStringLiteral("is_available"), true},
-                                 {QStringLiteral("build_number"), QStringLiteral("1")}};
+            {QStringLiteral("platform"), QStringLiteral("windows")},
+            {QStringLiteral("build_type"), QStringLiteral("desktop")},
+            {QStringLiteral("release_notes"), QStringLiteral("Notes")},
+            {QStringLiteral("download_url"), QStringLiteral("https://dl.zerlith.test/") + number},
+            {QStringLiteral("is_critical"), critical}, {QStringLiteral("is_available"), true},
+            {QStringLiteral("build_number"), QStringLiteral("1")}};
         await(m_backend->admin().collection(QStringLiteral("versions")).create(fields));
     }
 
@@ -264,11 +263,14 @@ private Q_SLOTS:
     {
         const auto user = m_backend->createUser(QStringLiteral("modes"));
         add(user.id, QStringLiteral("Arrival"), {{QStringLiteral("year"), 2016}, {QStringLiteral("favorite"), true}});
-        add(user.id, QStringLiteral("Blade Runner"), {{QStringLiteral("year"), 1982}, {QStringLiteral("watchlist"), true}});
-        add(user.id, QStringLiteral("Dark"), {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("year"), 2017},
-                                              {QStringLiteral("favorite"), true}, {QStringLiteral("watchlist"), true}});
-        add(user.id, QStringLiteral("Akira"), {{QStringLiteral("type"), QStringLiteral("anime")}, {QStringLiteral("year"), 0},
-                                               {QStringLiteral("status"), QStringLiteral("processing")}});
+        add(user.id, QStringLiteral("Blade Runner"),
+            {{QStringLiteral("year"), 1982}, {QStringLiteral("watchlist"), true}});
+        add(user.id, QStringLiteral("Dark"),
+            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("year"), 2017},
+                {QStringLiteral("favorite"), true}, {QStringLiteral("watchlist"), true}});
+        add(user.id, QStringLiteral("Akira"),
+            {{QStringLiteral("type"), QStringLiteral("anime")}, {QStringLiteral("year"), 0},
+                {QStringLiteral("status"), QStringLiteral("processing")}});
         startAndSignIn(user);
         waitForLibrary();
         QCOMPARE(home()->mode(), HomeScreenState::Mode::Browse);
@@ -280,7 +282,8 @@ private Q_SLOTS:
         // A year of 0 from the backend is no year.
         QTRY_VERIFY(cardOf(QStringLiteral("Akira")));
         QCOMPARE(childOf(cardOf(QStringLiteral("Akira")), "mediaCardYear")->property("text").toString(), QString());
-        QCOMPARE(childOf(cardOf(QStringLiteral("Arrival")), "mediaCardYear")->property("text").toString(), QStringLiteral("2016"));
+        QCOMPARE(childOf(cardOf(QStringLiteral("Arrival")), "mediaCardYear")->property("text").toString(),
+            QStringLiteral("2016"));
         shoot(QStringLiteral("browse-wide"));
 
         // Sort only: still browse.
@@ -321,7 +324,7 @@ private Q_SLOTS:
         click(item("filterWatched"));
         QTRY_VERIFY(item("gridEmptyText"));
         QCOMPARE(item("gridEmptyText")->property("text").toString(),
-                 QStringLiteral("No media found.\nTry adjusting your search or filters."));
+            QStringLiteral("No media found.\nTry adjusting your search or filters."));
         QCOMPARE(items("mediaCard").size(), 0);
         click(item("clearFilters"));
 
@@ -355,7 +358,8 @@ private Q_SLOTS:
     {
         const auto user = m_backend->createUser(QStringLiteral("large"));
         for (int i = 0; i < 2000; ++i)
-            add(user.id, QStringLiteral("Title %1").arg(i, 4, 10, QLatin1Char('0')), {{QStringLiteral("poster_image"), QString()}});
+            add(user.id, QStringLiteral("Title %1").arg(i, 4, 10, QLatin1Char('0')),
+                {{QStringLiteral("poster_image"), QString()}});
         startAndSignIn(user);
         waitForLibrary();
         QCOMPARE(home()->libraryCount(), 2000);
@@ -376,8 +380,9 @@ private Q_SLOTS:
         const auto user = m_backend->createUser(QStringLiteral("hero"));
         add(user.id, QStringLiteral("Interstellar"),
             {{QStringLiteral("overview"), QStringLiteral("A team of explorers travel through a wormhole in space.")}});
-        add(user.id, QStringLiteral("Inception"), {{QStringLiteral("overview"), QStringLiteral("A thief who steals secrets.")},
-                                                   {QStringLiteral("fanart_logo_url"), QStringLiteral("logo-file.png")}});
+        add(user.id, QStringLiteral("Inception"),
+            {{QStringLiteral("overview"), QStringLiteral("A thief who steals secrets.")},
+                {QStringLiteral("fanart_logo_url"), QStringLiteral("logo-file.png")}});
         startAndSignIn(user);
         waitForLibrary();
         QTRY_COMPARE(home()->rotationCount(), 2);
@@ -410,10 +415,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(item("updateBannerCard") && item("updateBannerCard")->isVisible(), 15000);
         QCOMPARE(scope().read(forceUpdateCheckProvider)->value(), 1);
         QCOMPARE(item("updateBannerTitle")->property("text").toString(),
-                 critical ? QStringLiteral("Mise à jour critique") : QStringLiteral("Nouvelle version disponible"));
+            critical ? QStringLiteral("Mise à jour critique") : QStringLiteral("Nouvelle version disponible"));
         QCOMPARE(item("updateBannerVersion")->property("text").toString(), QStringLiteral("v9.9.9"));
         QTRY_VERIFY(item("updateBadge") && item("updateBadge")->isVisible());
-        QCOMPARE(item("updateBadgeLabel")->property("text").toString(), critical ? QStringLiteral("Critique") : QStringLiteral("Nouveau"));
+        QCOMPARE(item("updateBadgeLabel")->property("text").toString(),
+            critical ? QStringLiteral("Critique") : QStringLiteral("Nouveau"));
         QCOMPARE(item("updateBadgeGlow")->isVisible(), critical);
         QCOMPARE(item("updateCloseButton")->isVisible(), !critical);
         shoot(critical ? QStringLiteral("banner-critical") : QStringLiteral("banner"));
@@ -484,7 +490,8 @@ private Q_SLOTS:
         // Records without artwork of their own ask TMDb, with a pause after each: a slow load.
         for (int i = 0; i < 8; ++i)
             add(first.id, QStringLiteral("Slow %1").arg(i),
-                {{QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}, {QStringLiteral("fanart_background_url"), QString()}});
+                {{QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
+                    {QStringLiteral("fanart_background_url"), QString()}});
         const auto second = m_backend->createUser(QStringLiteral("arriving"));
         add(second.id, QStringLiteral("Mine"));
 
@@ -518,16 +525,22 @@ private Q_SLOTS:
     void searchesTheLibraryAndTmdb()
     {
         const auto user = m_backend->createUser(QStringLiteral("searcher"));
-        add(user.id, QStringLiteral("Dune"), {{QStringLiteral("year"), 2021}, {QStringLiteral("genre"), QStringLiteral("Science-Fiction")}});
-        add(user.id, QStringLiteral("Dark"), {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("year"), 2017}});
+        add(user.id, QStringLiteral("Dune"),
+            {{QStringLiteral("year"), 2021}, {QStringLiteral("genre"), QStringLiteral("Science-Fiction")}});
+        add(user.id, QStringLiteral("Dark"),
+            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("year"), 2017}});
         const QJsonArray tmdb{
             QJsonObject{{QStringLiteral("id"), 438631}, {QStringLiteral("media_type"), QStringLiteral("movie")},
-                        {QStringLiteral("title"), QStringLiteral("dune ")}, {QStringLiteral("release_date"), QStringLiteral("2021-09-15")}},
+                {QStringLiteral("title"), QStringLiteral("dune ")},
+                {QStringLiteral("release_date"), QStringLiteral("2021-09-15")}},
             QJsonObject{{QStringLiteral("id"), 5001}, {QStringLiteral("media_type"), QStringLiteral("tv")},
-                        {QStringLiteral("name"), QStringLiteral("Spice Anime")}, {QStringLiteral("genre_ids"), QJsonArray{16, 10765}}},
+                {QStringLiteral("name"), QStringLiteral("Spice Anime")},
+                {QStringLiteral("genre_ids"), QJsonArray{16, 10765}}},
             QJsonObject{{QStringLiteral("id"), 5002}, {QStringLiteral("media_type"), QStringLiteral("tv")},
-                        {QStringLiteral("name"), QStringLiteral("Arrakis Chronicles")}, {QStringLiteral("first_air_date"), QStringLiteral("2024-11-17")},
-                        {QStringLiteral("poster_path"), QStringLiteral("/arrakis.jpg")}, {QStringLiteral("genre_ids"), QJsonArray{18}}}};
+                {QStringLiteral("name"), QStringLiteral("Arrakis Chronicles")},
+                {QStringLiteral("first_air_date"), QStringLiteral("2024-11-17")},
+                {QStringLiteral("poster_path"), QStringLiteral("/arrakis.jpg")},
+                {QStringLiteral("genre_ids"), QJsonArray{18}}}};
         m_tmdb->setSearchAnswer(QStringLiteral("dune"), tmdb);
         m_tmdb->setSearchAnswer(QStringLiteral("  dune  "), tmdb);
         const auto searches = [this] { return m_tmdb->requestsTo(QStringLiteral("/3/search/multi")); };
@@ -627,14 +640,17 @@ private Q_SLOTS:
         const auto user = m_backend->createUser(QStringLiteral("episodes"));
         add(user.id, QStringLiteral("Naruto"), {{QStringLiteral("type"), QStringLiteral("anime")}});
         add(user.id, QStringLiteral("Naruto - S01E100 - The Last"),
-            {{QStringLiteral("type"), QStringLiteral("anime")}, {QStringLiteral("imdb_id"), QStringLiteral("tt0409591-S01E100")},
-             {QStringLiteral("status"), QStringLiteral("processing")}});
+            {{QStringLiteral("type"), QStringLiteral("anime")},
+                {QStringLiteral("imdb_id"), QStringLiteral("tt0409591-S01E100")},
+                {QStringLiteral("status"), QStringLiteral("processing")}});
         add(user.id, QStringLiteral("Dark - S01E01 - Secrets"),
-            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S01E01")},
-             {QStringLiteral("status"), QStringLiteral("ready")}});
+            {{QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S01E01")},
+                {QStringLiteral("status"), QStringLiteral("ready")}});
         add(user.id, QStringLiteral("Dark - S01E02 - Lies"),
-            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S01E02")},
-             {QStringLiteral("status"), QStringLiteral("error")}});
+            {{QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S01E02")},
+                {QStringLiteral("status"), QStringLiteral("error")}});
         startAndSignIn(user);
         waitForLibrary();
         QCOMPARE(shownTitles(), QStringList{QStringLiteral("Naruto")}); // episode rows are not titles of the grid
@@ -644,11 +660,17 @@ private Q_SLOTS:
         QHash<QString, QQuickItem *> byCode;
         for (auto *card : items("episodeCard"))
             byCode.insert(childOf(card, "episodeCardCode")->property("text").toString(), card);
-        QVERIFY2(byCode.contains(QStringLiteral("S01E100")), qPrintable(QStringList(byCode.keys()).join(QLatin1Char(','))));
-        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E100")), "episodeCardTitle")->property("text").toString(), QStringLiteral("Naruto"));
-        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E100")), "episodeCardBadge")->findChild<QQuickItem *>()->property("text").toString(),
-                 QStringLiteral("EN COURS"));
-        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E01")), "episodeCardTitle")->property("text").toString(), QStringLiteral("Dark"));
+        QVERIFY2(
+            byCode.contains(QStringLiteral("S01E100")), qPrintable(QStringList(byCode.keys()).join(QLatin1Char(','))));
+        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E100")), "episodeCardTitle")->property("text").toString(),
+            QStringLiteral("Naruto"));
+        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E100")), "episodeCardBadge")
+                     ->findChild<QQuickItem *>()
+                     ->property("text")
+                     .toString(),
+            QStringLiteral("EN COURS"));
+        QCOMPARE(childOf(byCode.value(QStringLiteral("S01E01")), "episodeCardTitle")->property("text").toString(),
+            QStringLiteral("Dark"));
         QVERIFY(!childOf(byCode.value(QStringLiteral("S01E01")), "episodeCardBadge")->isVisible());
         QVERIFY(childOf(byCode.value(QStringLiteral("S01E02")), "episodeCardBadge")->isVisible());
         QVERIFY(item("recentAnimeRow")->isVisible());
@@ -656,7 +678,8 @@ private Q_SLOTS:
 
         const auto other = m_backend->createUser(QStringLiteral("noanime"));
         add(other.id, QStringLiteral("Dark - S02E01 - Again"),
-            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S02E01")}});
+            {{QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S02E01")}});
         click(item("logoutButton"));
         signInThroughTheForm(other);
         QTRY_COMPARE_WITH_TIMEOUT(home()->recentAnimeState(), HomeScreenState::LoadState::Ready, 20000);
@@ -691,14 +714,16 @@ private Q_SLOTS:
         m_backend->stop();
         click(heart);
         QVERIFY(card->property("favorite").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(snackText().startsWith(QStringLiteral("Erreur lors de la mise à jour des favoris: ")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            snackText().startsWith(QStringLiteral("Erreur lors de la mise à jour des favoris: ")), 15000);
         QVERIFY(!card->property("favorite").toBool());
         QVERIFY(!home()->shown().first().favorite());
         shoot(QStringLiteral("favourite-failed"));
 
         click(childOf(card, "watchlistToggle"));
         QVERIFY(card->property("watchlist").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(snackText().startsWith(QStringLiteral("Erreur lors de la mise à jour de la watchlist: ")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            snackText().startsWith(QStringLiteral("Erreur lors de la mise à jour de la watchlist: ")), 15000);
         QVERIFY(!card->property("watchlist").toBool());
     }
 };

@@ -1,5 +1,5 @@
-#include "qml_setup.h"
 #include "app/timings.h"
+#include "qml_setup.h"
 #include "test_support.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "tmdb_stand_in.h"
 
-#include "qml_setup.h"
 #include "l10n/texts.h"
+#include "qml_setup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -56,10 +56,7 @@ private Q_SLOTS:
         QVERIFY(m_tmdb->isListening());
     }
 
-    void cleanup()
-    {
-        Texts::instance()->setLanguage(QStringLiteral("en"));
-    }
+    void cleanup() { Texts::instance()->setLanguage(QStringLiteral("en")); }
 
     void anEmptyListShowsTheDefaultGradient()
     {
@@ -72,7 +69,8 @@ private Q_SLOTS:
         auto welcome = make("WelcomeSection { width: 800; height: 700 }");
         QVERIFY(welcome);
         QVERIFY(!child(welcome.get(), "nowFeaturing")->isVisible());
-        QCOMPARE(child(welcome.get(), "welcomeTitle")->property("text").toString(), QStringLiteral("Welcome to\nZerlith"));
+        QCOMPARE(
+            child(welcome.get(), "welcomeTitle")->property("text").toString(), QStringLiteral("Welcome to\nZerlith"));
     }
 
     // The poster of the title on show, decoded at about the size shown, at the fade's opacity.
@@ -80,7 +78,8 @@ private Q_SLOTS:
     {
         auto background = make("LoginBackground { width: 640; height: 400 }");
         QVERIFY(background);
-        background->setProperty("movies", movies({QStringLiteral("First"), QStringLiteral("Second")}, QStringLiteral("first.jpg")));
+        background->setProperty(
+            "movies", movies({QStringLiteral("First"), QStringLiteral("Second")}, QStringLiteral("first.jpg")));
         background->setProperty("currentIndex", 1);
         background->setProperty("fadeAnimation", 0.25);
 
@@ -106,7 +105,7 @@ private Q_SLOTS:
         QVariantList list = movies(QStringList(10, QStringLiteral("Some title")), QStringLiteral("ok.jpg"));
         // Not a poster path the image host knows.
         list[9] = QVariantMap{{QStringLiteral("title"), QStringLiteral("Broken")},
-                              {QStringLiteral("posterUrl"), m_tmdb->imageBase().toString() + QStringLiteral("/t/p/nope/x.jpg")}};
+            {QStringLiteral("posterUrl"), m_tmdb->imageBase().toString() + QStringLiteral("/t/p/nope/x.jpg")}};
         background->setProperty("movies", list);
         background->setProperty("currentIndex", 9);
 
@@ -126,7 +125,8 @@ private Q_SLOTS:
     {
         auto welcome = make("WelcomeSection { width: 800; height: 700 }");
         QVERIFY(welcome);
-        welcome->setProperty("movies", movies({QStringLiteral("Heat"), QStringLiteral("Parasite")}, QStringLiteral("a.jpg")));
+        welcome->setProperty(
+            "movies", movies({QStringLiteral("Heat"), QStringLiteral("Parasite")}, QStringLiteral("a.jpg")));
         welcome->setProperty("currentIndex", 1);
         auto *featuring = child(welcome.get(), "nowFeaturing");
         QVERIFY(featuring->isVisible());
@@ -135,8 +135,10 @@ private Q_SLOTS:
 
         Texts::instance()->setLanguage(QStringLiteral("fr"));
         QCOMPARE(featuring->property("text").toString(), QStringLiteral("En vedette : Parasite"));
-        QCOMPARE(child(welcome.get(), "welcomeTitle")->property("text").toString(), QStringLiteral("Bienvenue dans\nZerlith"));
-        QCOMPARE(child(welcome.get(), "welcomeSubtitle")->property("text").toString(), Texts::instance()->welcomeSubtitle());
+        QCOMPARE(child(welcome.get(), "welcomeTitle")->property("text").toString(),
+            QStringLiteral("Bienvenue dans\nZerlith"));
+        QCOMPARE(
+            child(welcome.get(), "welcomeSubtitle")->property("text").toString(), Texts::instance()->welcomeSubtitle());
 
         welcome->setProperty("currentIndex", 0);
         QCOMPARE(featuring->property("text").toString(), QStringLiteral("En vedette : Heat"));

@@ -1,8 +1,8 @@
 #include "test_support.h"
 
 #include "app/app_config.h"
-#include "qml_setup.h"
 #include "providers/auth_provider.h"
+#include "qml_setup.h"
 #include "screens/login/login_form_state.h"
 #include "services/platform/credential_store.h"
 #include "services/user_preferences_service.h"
@@ -27,7 +27,10 @@ class LoginFormTest : public QObject
     QTemporaryDir m_preferences;
     std::unique_ptr<QQuickView> m_view;
 
-    QQuickItem *field(const char *name) const { return m_view->rootObject()->findChild<QQuickItem *>(QLatin1String(name)); }
+    QQuickItem *field(const char *name) const
+    {
+        return m_view->rootObject()->findChild<QQuickItem *>(QLatin1String(name));
+    }
     QString text(const char *name) const { return field(name)->property("text").toString(); }
     QQuickItem *input(const char *name) const { return field(name)->property("inputItem").value<QQuickItem *>(); }
     LoginFormState *state() const { return m_view->rootObject()->findChild<LoginFormState *>(); }
@@ -87,15 +90,15 @@ private Q_SLOTS:
         const std::optional<QString> ann(QStringLiteral("ann@zerlith.test"));
         const std::optional<QString> secret(QStringLiteral("s3cret-pw"));
         QTest::newRow("untouched: both filled") << ann << secret << none << none << *ann << *secret;
-        QTest::newRow("password typed first") << ann << secret << none << std::optional<QString>("typed-pw") << *ann
-                                              << "typed-pw";
-        QTest::newRow("e-mail changed first") << ann << secret << std::optional<QString>("bob@zerlith.test") << none
-                                              << "bob@zerlith.test" << *secret;
+        QTest::newRow("password typed first")
+            << ann << secret << none << std::optional<QString>("typed-pw") << *ann << "typed-pw";
+        QTest::newRow("e-mail changed first")
+            << ann << secret << std::optional<QString>("bob@zerlith.test") << none << "bob@zerlith.test" << *secret;
         QTest::newRow("e-mail cleared first") << ann << secret << std::optional<QString>("") << none << "" << *secret;
         QTest::newRow("e-mail alone remembered") << ann << none << none << none << *ann << "";
-        QTest::newRow("nothing remembered, both typed")
-            << none << none << std::optional<QString>("bob@zerlith.test") << std::optional<QString>("typed-pw")
-            << "bob@zerlith.test" << "typed-pw";
+        QTest::newRow("nothing remembered, both typed") << none << none << std::optional<QString>("bob@zerlith.test")
+                                                        << std::optional<QString>("typed-pw") << "bob@zerlith.test"
+                                                        << "typed-pw";
     }
 
     void prefillKeepsWhatWasTyped()

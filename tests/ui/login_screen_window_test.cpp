@@ -3,11 +3,11 @@
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
-#include "qml_setup.h"
 #include "app/timings.h"
 #include "l10n/texts.h"
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
+#include "qml_setup.h"
 #include "screens/login/background_animation_service.h"
 #include "screens/login/responsive_login_screen_state.h"
 #include "services/user_preferences_service.h"
@@ -77,10 +77,7 @@ class LoginScreenWindowTest : public QObject
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
 
-    QString currentTitle() const
-    {
-        return service()->popularMovies().at(service()->currentIndex()).title;
-    }
+    QString currentTitle() const { return service()->popularMovies().at(service()->currentIndex()).title; }
 
 private Q_SLOTS:
     void initTestCase()
@@ -110,18 +107,19 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(item("loginScreen") && service(), 10000);
     }
 
-    void cleanupTestCase()
-    {
-        m_engine.reset();
-    }
+    void cleanupTestCase() { m_engine.reset(); }
 
     void wideLayout_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("featuringPrefix");
-        QTest::newRow("en") << "en" << "Welcome to\nZerlith" << "Now featuring: ";
-        QTest::newRow("fr") << "fr" << "Bienvenue dans\nZerlith" << "En vedette : ";
+        QTest::newRow("en") << "en"
+                            << "Welcome to\nZerlith"
+                            << "Now featuring: ";
+        QTest::newRow("fr") << "fr"
+                            << "Bienvenue dans\nZerlith"
+                            << "En vedette : ";
     }
 
     void wideLayout()
@@ -134,7 +132,9 @@ private Q_SLOTS:
         QTRY_VERIFY(item("desktopLoginLayout"));
         waitForPoster();
         QCOMPARE(service()->popularMovies().size(), 17);
-        QVERIFY(m_tmdb->requestsTo(QStringLiteral("/t/p/original") + service()->popularMovies().first().posterPath).size() >= 1);
+        QVERIFY(
+            m_tmdb->requestsTo(QStringLiteral("/t/p/original") + service()->popularMovies().first().posterPath).size()
+            >= 1);
 
         auto *welcome = item("welcomeSection");
         QVERIFY(welcome);
@@ -151,7 +151,9 @@ private Q_SLOTS:
         // The panel's column stays inside its two thirds and inside the window.
         for (const char *name : {"welcomeLogo", "welcomeTitle", "welcomeSubtitle", "featureLibrary", "nowFeaturing"}) {
             const QRectF r = sceneRect(item(name));
-            QVERIFY2(r.left() >= 59 && r.right() <= panel.right() - 59 && r.top() >= 0 && r.bottom() <= m_window->height(), name);
+            QVERIFY2(
+                r.left() >= 59 && r.right() <= panel.right() - 59 && r.top() >= 0 && r.bottom() <= m_window->height(),
+                name);
         }
         QVERIFY(sceneRect(item("welcomeSubtitle")).top() >= sceneRect(item("welcomeTitle")).bottom());
         QVERIFY(sceneRect(item("nowFeaturing")).top() >= sceneRect(item("featureLibrary")).bottom());
@@ -163,8 +165,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("signIn");
-        QTest::newRow("en") << "en" << "Sign In";
-        QTest::newRow("fr") << "fr" << "Se connecter";
+        QTest::newRow("en") << "en"
+                            << "Sign In";
+        QTest::newRow("fr") << "fr"
+                            << "Se connecter";
     }
 
     void narrowLayout()
@@ -207,7 +211,8 @@ private Q_SLOTS:
 
         // The card lies inside its part of the page, and the link inside the card.
         const QRectF cardInArea = card->mapRectToItem(area, QRectF(0, 0, card->width(), card->height()));
-        QVERIFY2(cardInArea.bottom() <= area->height(), qPrintable(QStringLiteral("%1 > %2").arg(cardInArea.bottom()).arg(area->height())));
+        QVERIFY2(cardInArea.bottom() <= area->height(),
+            qPrintable(QStringLiteral("%1 > %2").arg(cardInArea.bottom()).arg(area->height())));
         const QRectF linkInCard = link->mapRectToItem(card, QRectF(0, 0, link->width(), link->height()));
         QVERIFY(linkInCard.top() >= 0 && linkInCard.bottom() <= card->height());
 

@@ -57,8 +57,8 @@ QByteArray torrentBytes(const QString &title)
 QJsonObject suggestion(int id, const QString &title, const QString &date, double vote)
 {
     return {{QStringLiteral("id"), id}, {QStringLiteral("title"), title}, {QStringLiteral("release_date"), date},
-            {QStringLiteral("vote_average"), vote}, {QStringLiteral("poster_path"), QStringLiteral("/s%1.jpg").arg(id)},
-            {QStringLiteral("genre_ids"), QJsonArray{18}}, {QStringLiteral("media_type"), QStringLiteral("movie")}};
+        {QStringLiteral("vote_average"), vote}, {QStringLiteral("poster_path"), QStringLiteral("/s%1.jpg").arg(id)},
+        {QStringLiteral("genre_ids"), QJsonArray{18}}, {QStringLiteral("media_type"), QStringLiteral("movie")}};
 }
 
 QJsonObject page(const QList<QJsonObject> &items)
@@ -67,7 +67,7 @@ QJsonObject page(const QList<QJsonObject> &items)
     for (const auto &i : items)
         results.append(i);
     return {{QStringLiteral("page"), 1}, {QStringLiteral("results"), results}, {QStringLiteral("total_pages"), 1},
-            {QStringLiteral("total_results"), int(items.size())}};
+        {QStringLiteral("total_results"), int(items.size())}};
 }
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -131,8 +131,8 @@ class MediaDetailWindowTest : public QObject
     QQuickItem *open(const char *function, const Media &media)
     {
         QVariant page;
-        if (!QMetaObject::invokeMethod(m_window, function, Q_RETURN_ARG(QVariant, page),
-                                       Q_ARG(QVariant, QVariant::fromValue(media))))
+        if (!QMetaObject::invokeMethod(
+                m_window, function, Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(media))))
             return nullptr;
         return page.value<QQuickItem *>();
     }
@@ -163,9 +163,10 @@ class MediaDetailWindowTest : public QObject
         QList<FilePart> files;
         if (withTorrent)
             files.append(FilePart{QStringLiteral("torrent_file"), QStringLiteral("fixture_movie.torrent"),
-                                  torrentBytes(fields.value(QStringLiteral("title")).toString()),
-                                  QStringLiteral("application/x-bittorrent")});
-        const auto record = await(PocketBaseService::instance().pb().collection(QStringLiteral("media")).create(fields, files));
+                torrentBytes(fields.value(QStringLiteral("title")).toString()),
+                QStringLiteral("application/x-bittorrent")});
+        const auto record
+            = await(PocketBaseService::instance().pb().collection(QStringLiteral("media")).create(fields, files));
         await(scope().read(mediaProvider)->refresh());
         return Media::fromJson(record.data());
     }
@@ -232,8 +233,8 @@ private Q_SLOTS:
         auto client = m_backend->signIn(m_user);
         await(client->collection(QStringLiteral("settings"))
                   .create({{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-                           {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                           {QStringLiteral("debrid_api_key"), debridKey}}));
+                      {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                      {QStringLiteral("debrid_api_key"), debridKey}}));
         await(scope().read(authProvider)->login(m_user.email, m_user.password));
         QCOMPARE(scope().currentUserId(), m_user.id);
     }
@@ -268,8 +269,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Process Torrent"));
         QCOMPARE(dialog->property("message").toString(),
-                 QStringLiteral("Do you want to process the torrent for \"Fixture Movie\"?\n\n"
-                                "This will upload the torrent to AllDebrid and may take a few minutes."));
+            QStringLiteral("Do you want to process the torrent for \"Fixture Movie\"?\n\n"
+                           "This will upload the torrent to AllDebrid and may take a few minutes."));
         shoot(QStringLiteral("prompt"));
 
         press(item("processTorrentConfirm"));
@@ -296,8 +297,9 @@ private Q_SLOTS:
     void anAlreadySubmittedRecordIsNotOffered()
     {
         const Media stale = addRecord(movieFields(QStringLiteral("Submitted Movie")), true);
-        await(m_backend->admin().collection(QStringLiteral("media")).update(stale.id(),
-                                                                        {{QStringLiteral("debrid_service_id"), QStringLiteral("318000777")}}));
+        await(m_backend->admin()
+                  .collection(QStringLiteral("media"))
+                  .update(stale.id(), {{QStringLiteral("debrid_service_id"), QStringLiteral("318000777")}}));
         QQuickItem *page = open("openMediaDetail", stale);
         auto *state = stateOf(page);
         QSignalSpy asked(state->context(), &ProcessingScreenContext::confirmationRequested);
@@ -341,11 +343,12 @@ private Q_SLOTS:
     void aReadyRecordPlaysAndShowsItsDetails()
     {
         m_tmdb->setAnswer(QStringLiteral("/movie/27205/similar"),
-                          page({suggestion(301, QStringLiteral("Interstellaire"), QStringLiteral("2014-11-05"), 8.6),
-                                suggestion(302, QStringLiteral("Le Prestige"), QStringLiteral("2006-10-17"), 8.2),
-                                suggestion(303, QStringLiteral("Memento"), QStringLiteral("2000-10-11"), 8.1)}));
+            page({suggestion(301, QStringLiteral("Interstellaire"), QStringLiteral("2014-11-05"), 8.6),
+                suggestion(302, QStringLiteral("Le Prestige"), QStringLiteral("2006-10-17"), 8.2),
+                suggestion(303, QStringLiteral("Memento"), QStringLiteral("2000-10-11"), 8.1)}));
         m_tmdb->setAnswer(QStringLiteral("/movie/27205/recommendations"), page({}));
-        m_tmdb->setAnswer(QStringLiteral("/movie/27205"), QJsonObject{{QStringLiteral("id"), 27205}, {QStringLiteral("genres"), QJsonArray()}});
+        m_tmdb->setAnswer(QStringLiteral("/movie/27205"),
+            QJsonObject{{QStringLiteral("id"), 27205}, {QStringLiteral("genres"), QJsonArray()}});
         QJsonObject fields = movieFields(QStringLiteral("Inception"), QStringLiteral("ready"));
         fields.insert(QStringLiteral("debrid_service_id"), m_clipLink);
         fields.insert(QStringLiteral("tmdb_id"), QStringLiteral("27205"));
@@ -355,7 +358,8 @@ private Q_SLOTS:
         fields.insert(QStringLiteral("genre"), QStringLiteral("Action, Science-Fiction"));
         fields.insert(QStringLiteral("director"), QStringLiteral("Christopher Nolan"));
         fields.insert(QStringLiteral("actors"), QStringLiteral("Leonardo DiCaprio, Joseph Gordon-Levitt"));
-        fields.insert(QStringLiteral("overview"), QStringLiteral("Dom Cobb est un voleur expérimenté dans l'art périlleux de l'extraction."));
+        fields.insert(QStringLiteral("overview"),
+            QStringLiteral("Dom Cobb est un voleur expérimenté dans l'art périlleux de l'extraction."));
         fields.insert(QStringLiteral("tmdb_backdrop_url"), QStringLiteral("/backdrop27205.jpg"));
         const Media media = addRecord(fields, false);
         QJsonObject neighbour = movieFields(QStringLiteral("The Dark Knight"), QStringLiteral("ready"));
@@ -407,10 +411,13 @@ private Q_SLOTS:
     // does not read starts none.
     void aSupersededFetchPublishesNothing()
     {
-        m_tmdb->setAnswer(QStringLiteral("/movie/27205/similar"), page({suggestion(401, QStringLiteral("Ancienne"), QStringLiteral("2001"), 9)}));
-        m_tmdb->setAnswer(QStringLiteral("/movie/157336/similar"), page({suggestion(402, QStringLiteral("Nouvelle"), QStringLiteral("2002"), 9)}));
+        m_tmdb->setAnswer(QStringLiteral("/movie/27205/similar"),
+            page({suggestion(401, QStringLiteral("Ancienne"), QStringLiteral("2001"), 9)}));
+        m_tmdb->setAnswer(QStringLiteral("/movie/157336/similar"),
+            page({suggestion(402, QStringLiteral("Nouvelle"), QStringLiteral("2002"), 9)}));
         m_tmdb->setAnswer(QStringLiteral("/movie/157336/recommendations"), page({}));
-        m_tmdb->setAnswer(QStringLiteral("/movie/157336"), QJsonObject{{QStringLiteral("id"), 157336}, {QStringLiteral("genres"), QJsonArray()}});
+        m_tmdb->setAnswer(QStringLiteral("/movie/157336"),
+            QJsonObject{{QStringLiteral("id"), 157336}, {QStringLiteral("genres"), QJsonArray()}});
         m_tmdb->fail(QStringLiteral("/movie/27205/"), TmdbStandIn::Failure::Slow);
         QJsonObject fields = movieFields(QStringLiteral("Changing Movie"), QStringLiteral("error"));
         fields.insert(QStringLiteral("tmdb_id"), QStringLiteral("27205"));
@@ -420,7 +427,9 @@ private Q_SLOTS:
         QTRY_VERIFY(suggestions->isLoading());
         const int first = suggestions->fetchesStarted();
 
-        await(m_backend->admin().collection(QStringLiteral("media")).update(media.id(), {{QStringLiteral("tmdb_id"), QStringLiteral("157336")}}));
+        await(m_backend->admin()
+                  .collection(QStringLiteral("media"))
+                  .update(media.id(), {{QStringLiteral("tmdb_id"), QStringLiteral("157336")}}));
         await(scope().read(mediaProvider)->refreshMedia(media.id()));
         QCOMPARE(suggestions->fetchesStarted(), first + 1);
         QTRY_COMPARE_WITH_TIMEOUT(suggestions->suggestions()->rowCount(), 1, 10000);
@@ -430,7 +439,9 @@ private Q_SLOTS:
         QCOMPARE(suggestions->suggestions()->cards().first().title, QStringLiteral("Nouvelle"));
         QCOMPARE(suggestions->suggestions()->rowCount(), 1);
 
-        await(m_backend->admin().collection(QStringLiteral("media")).update(media.id(), {{QStringLiteral("status"), QStringLiteral("ready")}}));
+        await(m_backend->admin()
+                  .collection(QStringLiteral("media"))
+                  .update(media.id(), {{QStringLiteral("status"), QStringLiteral("ready")}}));
         await(scope().read(mediaProvider)->refreshMedia(media.id()));
         QTRY_COMPARE(text("mediaDetailStatusText", page), QStringLiteral("Ready"));
         QCOMPARE(suggestions->fetchesStarted(), first + 1);
@@ -462,10 +473,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(uploads(), 1, 10000);
         popTop();
         QTRY_VERIFY(!guard);
-        QTRY_VERIFY_WITH_TIMEOUT(!stored(running.id()).value(QStringLiteral("debrid_service_id")).toString().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !stored(running.id()).value(QStringLiteral("debrid_service_id")).toString().isEmpty(), 15000);
         QVERIFY(!item("snackBar") || !item("snackBar")->isVisible());
         // The monitor goes on, and its callback still refreshes the record in the library list.
-        QTRY_COMPARE_WITH_TIMEOUT(stored(running.id()).value(QStringLiteral("status")).toString(), QStringLiteral("ready"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            stored(running.id()).value(QStringLiteral("status")).toString(), QStringLiteral("ready"), 15000);
         const auto listed = [this, &running] {
             for (const auto &m : scope().read(mediaProvider)->unfilteredList())
                 if (m.id() == running.id())
@@ -493,13 +506,14 @@ private Q_SLOTS:
         QQmlApplicationEngine engine;
         QmlSetup::prepareEngine(engine);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Zerlith\n"
-                          "Main {\n"
-                          "    property int seriesOpened: 0\n"
-                          "    property var handedOver: null\n"
-                          "    function openSeriesDetail(media) { seriesOpened += 1; handedOver = media; openSettings() }\n"
-                          "}\n",
-                          QUrl(QStringLiteral("qrc:/test/SeriesHandOverMain.qml")));
+        component.setData(
+            "import QtQuick\nimport Zerlith\n"
+            "Main {\n"
+            "    property int seriesOpened: 0\n"
+            "    property var handedOver: null\n"
+            "    function openSeriesDetail(media) { seriesOpened += 1; handedOver = media; openSettings() }\n"
+            "}\n",
+            QUrl(QStringLiteral("qrc:/test/SeriesHandOverMain.qml")));
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
@@ -507,14 +521,16 @@ private Q_SLOTS:
         auto *stack = window->findChild<QQuickItem *>(QStringLiteral("navigation"));
         QCOMPARE(stack->property("depth").toInt(), 1);
 
-        const Media series(Media::Fields{.id = QStringLiteral("series01"), .title = QStringLiteral("Le Trône"),
-                                         .status = QStringLiteral("ready"), .type = QStringLiteral("serie")});
+        const Media series(Media::Fields{.id = QStringLiteral("series01"),
+            .title = QStringLiteral("Le Trône"),
+            .status = QStringLiteral("ready"),
+            .type = QStringLiteral("serie")});
         QVariant page;
-        QVERIFY(QMetaObject::invokeMethod(window, "openMediaDetail", Q_RETURN_ARG(QVariant, page),
-                                          Q_ARG(QVariant, QVariant::fromValue(series))));
+        QVERIFY(QMetaObject::invokeMethod(
+            window, "openMediaDetail", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(series))));
         QPointer<QQuickItem> detail = page.value<QQuickItem *>();
         QCOMPARE(findItem(detail, QStringLiteral("mediaDetailHandOverText"))->property("text").toString(),
-                 QStringLiteral("Chargement de Le Trône..."));
+            QStringLiteral("Chargement de Le Trône..."));
 
         QTRY_COMPARE_WITH_TIMEOUT(root->property("seriesOpened").toInt(), 1, 10000);
         QTRY_VERIFY(!detail);
@@ -531,8 +547,10 @@ private Q_SLOTS:
     {
         if (m_window->metaObject()->indexOfMethod("openSeriesDetail(QVariant)") >= 0)
             QSKIP("the series screen takes over after one frame");
-        const Media series(Media::Fields{.id = QStringLiteral("series02"), .title = QStringLiteral("Le Trône"),
-                                         .status = QStringLiteral("ready"), .type = QStringLiteral("anime")});
+        const Media series(Media::Fields{.id = QStringLiteral("series02"),
+            .title = QStringLiteral("Le Trône"),
+            .status = QStringLiteral("ready"),
+            .type = QStringLiteral("anime")});
         QQuickItem *page = open("openMediaDetail", series);
         QVERIFY(page);
         QTRY_VERIFY(item("mediaDetailHandOverText", page)->isVisible());
@@ -550,19 +568,25 @@ private Q_SLOTS:
             QString shot;
             QString box;
         };
-        const Case cases[] = {{QStringLiteral("processing"), {}, QStringLiteral("episode-processing"), QStringLiteral("En cours de traitement...")},
-                              {QStringLiteral("error"), {}, QStringLiteral("episode-error"), QStringLiteral("Erreur lors du traitement")},
-                              {QStringLiteral("ready"), m_clipLink, QStringLiteral("episode-ready"), QString()}};
+        const Case cases[] = {{QStringLiteral("processing"), {}, QStringLiteral("episode-processing"),
+                                  QStringLiteral("En cours de traitement...")},
+            {QStringLiteral("error"), {}, QStringLiteral("episode-error"), QStringLiteral("Erreur lors du traitement")},
+            {QStringLiteral("ready"), m_clipLink, QStringLiteral("episode-ready"), QString()}};
         for (const auto &c : cases) {
-            const Media episode(Media::Fields{
-                .id = QStringLiteral("ep") + c.status, .title = QStringLiteral("Le Trône - S01E100 - Centième"),
-                .imdbId = TmdbStandIn::seriesImdbId + QStringLiteral("-S01E100"), .year = 2011,
-                .genre = QStringLiteral("Drame"), .overview = QStringLiteral("Le royaume tremble."),
-                .imdbRating = 9.0, .runtime = QStringLiteral("62"),
-                .debridServiceId = c.link.isEmpty() ? std::nullopt : std::optional<QString>(c.link), .status = c.status,
+            const Media episode(Media::Fields{.id = QStringLiteral("ep") + c.status,
+                .title = QStringLiteral("Le Trône - S01E100 - Centième"),
+                .imdbId = TmdbStandIn::seriesImdbId + QStringLiteral("-S01E100"),
+                .year = 2011,
+                .genre = QStringLiteral("Drame"),
+                .overview = QStringLiteral("Le royaume tremble."),
+                .imdbRating = 9.0,
+                .runtime = QStringLiteral("62"),
+                .debridServiceId = c.link.isEmpty() ? std::nullopt : std::optional<QString>(c.link),
+                .status = c.status,
                 .type = QStringLiteral("serie"),
-                .tmdbBackdropUrl = c.status == QLatin1String("error") ? std::nullopt
-                                                                        : std::optional<QString>(QStringLiteral("/still1.jpg"))});
+                .tmdbBackdropUrl = c.status == QLatin1String("error")
+                    ? std::nullopt
+                    : std::optional<QString>(QStringLiteral("/still1.jpg"))});
             QQuickItem *page = open("openEpisodeDetail", episode);
             QVERIFY(page);
             QCOMPARE(text("episodeSeriesTitle", page), QStringLiteral("Le Trône"));

@@ -18,12 +18,11 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("widths");
         QTest::addColumn<QStringList>("shown");
 
-        QTest::newRow("across 600 and back") << QList<double>{599, 600, 599}
-                                             << QStringList{"mobileChild", "desktopChild", "mobileChild"};
-        QTest::newRow("tablet gets desktop") << QList<double>{800, 1023.9, 1024}
-                                             << QStringList{"desktopChild", "desktopChild", "desktopChild"};
-        QTest::newRow("desktop to phone") << QList<double>{1280, 360}
-                                          << QStringList{"desktopChild", "mobileChild"};
+        QTest::newRow("across 600 and back")
+            << QList<double>{599, 600, 599} << QStringList{"mobileChild", "desktopChild", "mobileChild"};
+        QTest::newRow("tablet gets desktop")
+            << QList<double>{800, 1023.9, 1024} << QStringList{"desktopChild", "desktopChild", "desktopChild"};
+        QTest::newRow("desktop to phone") << QList<double>{1280, 360} << QStringList{"desktopChild", "mobileChild"};
     }
 
     void followsWidth()
@@ -43,7 +42,7 @@ private Q_SLOTS:
                 desktop: Component { Item { objectName: "desktopChild" } }
             }
         )",
-                          QUrl(QStringLiteral("qrc:/tests/ResponsiveLayoutTest.qml")));
+            QUrl(QStringLiteral("qrc:/tests/ResponsiveLayoutTest.qml")));
         std::unique_ptr<QQuickItem> layout(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(layout, qPrintable(component.errorString()));
 
@@ -94,7 +93,7 @@ private Q_SLOTS:
                 function size(w) { holder.width = w; holder.height = 500 }
             }
         )",
-                          QUrl(QStringLiteral("qrc:/tests/ResponsiveLayoutSizing.qml")));
+            QUrl(QStringLiteral("qrc:/tests/ResponsiveLayoutSizing.qml")));
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *layout = root->property("layout").value<QQuickItem *>();

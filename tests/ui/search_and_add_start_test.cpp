@@ -4,11 +4,11 @@
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
-#include "qml_setup.h"
 #include "providers/auth_provider.h"
 #include "providers/media_provider.h"
 #include "providers/recent_episodes_provider.h"
 #include "providers/search_provider.h"
+#include "qml_setup.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb/add_media_service.h"
 
@@ -51,12 +51,14 @@ private Q_SLOTS:
         const auto user = m_backend.createUser(QStringLiteral("start"));
         auto client = m_backend.signIn(user);
         auto media = client->collection(QStringLiteral("media"));
-        await(media.create({{QStringLiteral("title"), QStringLiteral("Game of Thrones")}, {QStringLiteral("owner"), user.id},
-                            {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId}, {QStringLiteral("type"), QStringLiteral("serie")},
-                            {QStringLiteral("status"), QStringLiteral("ready")}, {QStringLiteral("year"), 2011}}));
-        await(media.create({{QStringLiteral("title"), QStringLiteral("Game of Thrones - S01E01 - Hiver")}, {QStringLiteral("owner"), user.id},
-                            {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId + QStringLiteral("-S01E01")},
-                            {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")}}));
+        await(media.create({{QStringLiteral("title"), QStringLiteral("Game of Thrones")},
+            {QStringLiteral("owner"), user.id}, {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId},
+            {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")},
+            {QStringLiteral("year"), 2011}}));
+        await(media.create({{QStringLiteral("title"), QStringLiteral("Game of Thrones - S01E01 - Hiver")},
+            {QStringLiteral("owner"), user.id},
+            {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId + QStringLiteral("-S01E01")},
+            {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")}}));
 
         QQmlApplicationEngine engine;
         QmlSetup::prepareEngine(engine);
@@ -84,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(search->property("submittedQuery").toString(), QStringLiteral("game"));
 
         // What a view binds to.
-        QQmlExpression read(engine.rootContext(), search.get(), QStringLiteral("results[1].title + ' ' + results[1].year + ' ' + results[0].isInLibrary"));
+        QQmlExpression read(engine.rootContext(), search.get(),
+            QStringLiteral("results[1].title + ' ' + results[1].year + ' ' + results[0].isInLibrary"));
         QCOMPARE(read.evaluate().toString(), QStringLiteral("Interstellar 2014 true"));
     }
 
@@ -101,11 +104,14 @@ private Q_SLOTS:
         auto library = container.watch(mediaProvider);
         AddMediaService *service = container.read(addMediaServiceProvider)->service();
         QCOMPARE(container.read(addMediaServiceProvider)->service(), service);
-        QJsonObject film{{QStringLiteral("id"), TmdbStandIn::movieId}, {QStringLiteral("title"), QStringLiteral("Inception")},
-                         {QStringLiteral("media_type"), QStringLiteral("movie")}, {QStringLiteral("release_date"), QStringLiteral("2010-07-15")}};
+        QJsonObject film{{QStringLiteral("id"), TmdbStandIn::movieId},
+            {QStringLiteral("title"), QStringLiteral("Inception")},
+            {QStringLiteral("media_type"), QStringLiteral("movie")},
+            {QStringLiteral("release_date"), QStringLiteral("2010-07-15")}};
         await(service->addMovie(std::nullopt, film));
-        QJsonObject anime{{QStringLiteral("id"), TmdbStandIn::animeId}, {QStringLiteral("name"), QStringLiteral("Fullmetal Alchemist")},
-                          {QStringLiteral("media_type"), QStringLiteral("tv")}, {QStringLiteral("genre_ids"), QJsonArray{16}}};
+        QJsonObject anime{{QStringLiteral("id"), TmdbStandIn::animeId},
+            {QStringLiteral("name"), QStringLiteral("Fullmetal Alchemist")},
+            {QStringLiteral("media_type"), QStringLiteral("tv")}, {QStringLiteral("genre_ids"), QJsonArray{16}}};
         await(service->addSeries(2, QString(), QStringLiteral("Le Prix"), std::nullopt, 1, QString(), anime));
         // The library shows the film and the anime's header, not its episode row.
         QTRY_VERIFY_WITH_TIMEOUT(library->state().hasValue() && library->state().value().size() == 2, 20000);

@@ -10,11 +10,11 @@
 #include "providers/auth_provider.h"
 #include "providers/series_provider.h"
 #include "qml_setup.h"
-#include "services/pocketbase/pb_filter.h"
 #include "screens/season_detail_screen_state.h"
 #include "screens/series_detail_screen_state.h"
 #include "screens/video_player/controllers/video_player_controller.h"
 #include "screens/video_player/video_player_screen_state.h"
+#include "services/pocketbase/pb_filter.h"
 #include "widgets/add_torrent_modal_state.h"
 
 #include <QFile>
@@ -35,7 +35,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString imdb = TmdbStandIn::seriesImdbId;
-const QString packMagnet = QStringLiteral("magnet:?xt=urn:btih:00112233445566778899aabbccddeeff00112233&dn=Le.Trone.S01");
+const QString packMagnet
+    = QStringLiteral("magnet:?xt=urn:btih:00112233445566778899aabbccddeeff00112233&dn=Le.Trone.S01");
 
 void collectItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
 {
@@ -95,10 +96,16 @@ private:
         QObject *stack = window()->findChild<QObject *>(QStringLiteral("navigation"));
         return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
     }
-    int depth() const { return window()->findChild<QObject *>(QStringLiteral("navigation"))->property("depth").toInt(); }
+    int depth() const
+    {
+        return window()->findChild<QObject *>(QStringLiteral("navigation"))->property("depth").toInt();
+    }
     QQuickItem *inPage(const QString &name) const { return findItem(currentPage(), name); }
     // The stack's push or pop transition has ended, so items are where they stay.
-    bool settled() const { return !window()->findChild<QObject *>(QStringLiteral("navigation"))->property("busy").toBool(); }
+    bool settled() const
+    {
+        return !window()->findChild<QObject *>(QStringLiteral("navigation"))->property("busy").toBool();
+    }
 
     void click(QQuickItem *target)
     {
@@ -134,7 +141,8 @@ private:
 
     bool rowWatched(const QString &code)
     {
-        return await(m_client->collection(QStringLiteral("media")).getOne(m_rows.value(code))).getBoolValue(QStringLiteral("watched"));
+        return await(m_client->collection(QStringLiteral("media")).getOne(m_rows.value(code)))
+            .getBoolValue(QStringLiteral("watched"));
     }
 
     // The series screen on top of the stack, loaded.
@@ -142,11 +150,17 @@ private:
     {
         QVariant page;
         QMetaObject::invokeMethod(window(), "openSeriesDetail", Q_RETURN_ARG(QVariant, page),
-                                  Q_ARG(QVariant, QVariant::fromValue(seriesRecord())));
+            Q_ARG(QVariant, QVariant::fromValue(seriesRecord())));
         if (!currentPage() || currentPage()->objectName() != QLatin1String("seriesDetailScreen"))
             return nullptr;
         auto *state = currentPage()->findChild<SeriesDetailScreenState *>();
-        if (state && !QTest::qWaitFor([&] { return settled() && state->seasonsStatus() != SeriesDetailScreenState::Status::Loading && state->hasStats(); }, 30000))
+        if (state
+            && !QTest::qWaitFor(
+                [&] {
+                    return settled() && state->seasonsStatus() != SeriesDetailScreenState::Status::Loading
+                        && state->hasStats();
+                },
+                30000))
             return nullptr;
         return state;
     }
@@ -158,10 +172,15 @@ private:
         if (!card)
             return nullptr;
         click(card);
-        if (!QTest::qWaitFor([&] { return currentPage() && currentPage()->objectName() == QLatin1String("seasonDetailScreen"); }, 5000))
+        if (!QTest::qWaitFor(
+                [&] { return currentPage() && currentPage()->objectName() == QLatin1String("seasonDetailScreen"); },
+                5000))
             return nullptr;
         auto *state = currentPage()->findChild<SeasonDetailScreenState *>();
-        if (state && !QTest::qWaitFor([&] { return settled() && state->episodesStatus() != SeasonDetailScreenState::Status::Loading; }, 30000))
+        if (state
+            && !QTest::qWaitFor(
+                [&] { return settled() && state->episodesStatus() != SeasonDetailScreenState::Status::Loading; },
+                30000))
             return nullptr;
         return state;
     }
@@ -174,7 +193,9 @@ private:
             return {};
         click(findItem(cardItem, QStringLiteral("episodeMenuButton")));
         QQuickItem *menuEntry = nullptr;
-        if (!QTest::qWaitFor([&] { return (menuEntry = item(entry)) && shownOnScreen(menuEntry) && menuEntry->height() == 48; }, 5000))
+        if (!QTest::qWaitFor(
+                [&] { return (menuEntry = item(entry)) && shownOnScreen(menuEntry) && menuEntry->height() == 48; },
+                5000))
             return {};
         QTest::qWait(250); // the menu's opening transition
         const QString label = menuEntry->property("text").toString();
@@ -202,19 +223,25 @@ private:
     {
         click(inPage(QStringLiteral("addTorrentButton")));
         QQuickItem *dialogContent = nullptr;
-        if (!QTest::qWaitFor([&] { return (dialogContent = item(QStringLiteral("addTorrentSubmit"))) && shownOnScreen(dialogContent); }, 5000)) {
+        if (!QTest::qWaitFor(
+                [&] {
+                    return (dialogContent = item(QStringLiteral("addTorrentSubmit"))) && shownOnScreen(dialogContent);
+                },
+                5000)) {
             qWarning() << "no dialog on show:" << dialogContent << (dialogContent ? dialogContent->isVisible() : false);
             return nullptr;
         }
         // The dialog counts as open once its opening transition has ended.
         QObject *opened = nullptr;
-        const bool open = QTest::qWaitFor([&] {
-            const auto dialogs = currentPage()->findChildren<QObject *>(QStringLiteral("addTorrentModal"));
-            for (QObject *dialog : dialogs)
-                if (dialog->property("opened").toBool())
-                    opened = dialog;
-            return opened != nullptr;
-        }, 5000);
+        const bool open = QTest::qWaitFor(
+            [&] {
+                const auto dialogs = currentPage()->findChildren<QObject *>(QStringLiteral("addTorrentModal"));
+                for (QObject *dialog : dialogs)
+                    if (dialog->property("opened").toBool())
+                        opened = dialog;
+                return opened != nullptr;
+            },
+            5000);
         if (!open) {
             qWarning() << "no add-torrent dialog finished opening";
             return nullptr;
@@ -278,24 +305,31 @@ private Q_SLOTS:
         m_allDebrid->addKey(m_key);
         await(m_client->collection(QStringLiteral("settings"))
                   .create({{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-                           {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")}, {QStringLiteral("debrid_api_key"), m_key}}));
+                      {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                      {QStringLiteral("debrid_api_key"), m_key}}));
         m_rows.clear();
-        m_seriesId = await(m_client->collection(QStringLiteral("media"))
-                               .create({{QStringLiteral("title"), QStringLiteral("Le Trône")}, {QStringLiteral("owner"), m_user.id},
-                                        {QStringLiteral("imdb_id"), imdb}, {QStringLiteral("tmdb_id"), QString::number(TmdbStandIn::seriesId)},
-                                        {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")},
-                                        {QStringLiteral("year"), 2011}, {QStringLiteral("imdb_rating"), 8},
-                                        {QStringLiteral("overview"), QStringLiteral("Neuf familles nobles se disputent le trône de fer.")},
-                                        // A stored file's bare name: no picture is fetched for it.
-                                        {QStringLiteral("poster_image"), QStringLiteral("throne_poster.jpg")}}))
+        m_seriesId = await(
+            m_client->collection(QStringLiteral("media"))
+                .create({{QStringLiteral("title"), QStringLiteral("Le Trône")}, {QStringLiteral("owner"), m_user.id},
+                    {QStringLiteral("imdb_id"), imdb},
+                    {QStringLiteral("tmdb_id"), QString::number(TmdbStandIn::seriesId)},
+                    {QStringLiteral("type"), QStringLiteral("serie")},
+                    {QStringLiteral("status"), QStringLiteral("ready")}, {QStringLiteral("year"), 2011},
+                    {QStringLiteral("imdb_rating"), 8},
+                    {QStringLiteral("overview"), QStringLiteral("Neuf familles nobles se disputent le trône de fer.")},
+                    // A stored file's bare name: no picture is fetched for it.
+                    {QStringLiteral("poster_image"), QStringLiteral("throne_poster.jpg")}}))
                          .id();
         addRow(QStringLiteral("S01E01"), QStringLiteral("Hiver"), QStringLiteral("ready"),
-               {{QStringLiteral("watched"), true}, {QStringLiteral("debrid_service_id"), m_clipLink}, {QStringLiteral("runtime"), QStringLiteral("62")},
+            {{QStringLiteral("watched"), true}, {QStringLiteral("debrid_service_id"), m_clipLink},
+                {QStringLiteral("runtime"), QStringLiteral("62")},
                 {QStringLiteral("overview"), QStringLiteral("Le froid arrive au nord.")}});
         addRow(QStringLiteral("S01E02"), QStringLiteral("La route royale"), QStringLiteral("ready"),
-               {{QStringLiteral("magnet_link"), packMagnet}, {QStringLiteral("imdb_rating"), 8.4}, {QStringLiteral("runtime"), QStringLiteral("56")}});
+            {{QStringLiteral("magnet_link"), packMagnet}, {QStringLiteral("imdb_rating"), 8.4},
+                {QStringLiteral("runtime"), QStringLiteral("56")}});
         addRow(QStringLiteral("S01E100"), QStringLiteral("La centième"), QStringLiteral("processing"));
-        addRow(QStringLiteral("S02E01"), QStringLiteral("Le Nord"), QStringLiteral("ready"), {{QStringLiteral("debrid_service_id"), m_clipLink}});
+        addRow(QStringLiteral("S02E01"), QStringLiteral("Le Nord"), QStringLiteral("ready"),
+            {{QStringLiteral("debrid_service_id"), m_clipLink}});
         addRow(QStringLiteral("S02E02"), QStringLiteral("Nuit noire"), QStringLiteral("error"));
 
         await(scope().read(authProvider)->login(m_user.email, m_user.password));
@@ -310,10 +344,14 @@ private Q_SLOTS:
         QCOMPARE(inPage(QStringLiteral("seriesBarTitle"))->property("text").toString(), QStringLiteral("Le Trône"));
         QCOMPARE(inPage(QStringLiteral("seriesYear"))->property("text").toString(), QStringLiteral("2011"));
         QCOMPARE(inPage(QStringLiteral("seriesRating"))->property("text").toString(), QStringLiteral("8.0/10"));
-        QCOMPARE(inPage(QStringLiteral("watchedText"))->property("text").toString(), QStringLiteral("1/5 épisodes vus"));
-        QCOMPARE(inPage(QStringLiteral("availableText"))->property("text").toString(), QStringLiteral("3 épisodes disponibles"));
-        QCOMPARE(inPage(QStringLiteral("watchBar"))->property("color").value<QColor>(), QColor(QStringLiteral("#2196F3")));
-        QVERIFY(qAbs(inPage(QStringLiteral("watchBar"))->width() - inPage(QStringLiteral("watchTrack"))->width() * 0.2) < 1);
+        QCOMPARE(
+            inPage(QStringLiteral("watchedText"))->property("text").toString(), QStringLiteral("1/5 épisodes vus"));
+        QCOMPARE(inPage(QStringLiteral("availableText"))->property("text").toString(),
+            QStringLiteral("3 épisodes disponibles"));
+        QCOMPARE(
+            inPage(QStringLiteral("watchBar"))->property("color").value<QColor>(), QColor(QStringLiteral("#2196F3")));
+        QVERIFY(qAbs(inPage(QStringLiteral("watchBar"))->width() - inPage(QStringLiteral("watchTrack"))->width() * 0.2)
+            < 1);
 
         // The stored poster name is no web address: the placeholder, and no request.
         QQuickItem *poster = inPage(QStringLiteral("seriesPoster"));
@@ -329,16 +367,19 @@ private Q_SLOTS:
         shoot(QStringLiteral("series_detail.png"));
 
         // A series without episode rows.
-        m_seriesId = await(m_client->collection(QStringLiteral("media"))
-                               .create({{QStringLiteral("title"), QStringLiteral("Vide")}, {QStringLiteral("owner"), m_user.id},
-                                        {QStringLiteral("imdb_id"), QStringLiteral("tt7654321")}, {QStringLiteral("type"), QStringLiteral("anime")},
-                                        {QStringLiteral("status"), QStringLiteral("ready")}}))
+        m_seriesId = await(
+            m_client->collection(QStringLiteral("media"))
+                .create({{QStringLiteral("title"), QStringLiteral("Vide")}, {QStringLiteral("owner"), m_user.id},
+                    {QStringLiteral("imdb_id"), QStringLiteral("tt7654321")},
+                    {QStringLiteral("type"), QStringLiteral("anime")},
+                    {QStringLiteral("status"), QStringLiteral("ready")}}))
                          .id();
         SeriesDetailScreenState *empty = openSeries();
         QVERIFY(empty);
         QCOMPARE(empty->seasonsStatus(), SeriesDetailScreenState::Status::Empty);
         QVERIFY(inPage(QStringLiteral("seasonsEmpty"))->isVisible());
-        QCOMPARE(inPage(QStringLiteral("watchedText"))->property("text").toString(), QStringLiteral("0/0 épisodes vus"));
+        QCOMPARE(
+            inPage(QStringLiteral("watchedText"))->property("text").toString(), QStringLiteral("0/0 épisodes vus"));
         QCOMPARE(inPage(QStringLiteral("watchBar"))->width(), 0.0);
     }
 
@@ -346,31 +387,38 @@ private Q_SLOTS:
     // only them.
     void aFailedSeasonLoadShowsTheErrorViewAndRetries()
     {
-        const Media missing(Media::Fields{.id = QStringLiteral("nosuchseries01"), .title = QStringLiteral("Disparue"),
-                                          .status = QStringLiteral("ready"), .type = QStringLiteral("serie")});
+        const Media missing(Media::Fields{.id = QStringLiteral("nosuchseries01"),
+            .title = QStringLiteral("Disparue"),
+            .status = QStringLiteral("ready"),
+            .type = QStringLiteral("serie")});
         QVariant page;
-        QMetaObject::invokeMethod(window(), "openSeriesDetail", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(missing)));
+        QMetaObject::invokeMethod(
+            window(), "openSeriesDetail", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(missing)));
         auto *series = currentPage()->findChild<SeriesDetailScreenState *>();
         QVERIFY(series);
         QTRY_VERIFY(settled());
         QTRY_COMPARE_WITH_TIMEOUT(series->seasonsStatus(), SeriesDetailScreenState::Status::Error, 30000);
         QVERIFY(inPage(QStringLiteral("seasonsError"))->isVisible());
         const QString text = inPage(QStringLiteral("seasonsErrorText"))->property("text").toString();
-        QVERIFY2(text.startsWith(QStringLiteral("Erreur: Erreur lors de la récupération des saisons: ")), qPrintable(text));
+        QVERIFY2(
+            text.startsWith(QStringLiteral("Erreur: Erreur lors de la récupération des saisons: ")), qPrintable(text));
         QTRY_VERIFY(scope().read(seriesWatchStatsProvider(missing.id()))->state().hasError());
         QVERIFY(!inPage(QStringLiteral("watchStats"))->isVisible());
 
         QStringList dropped;
         QObject context;
-        connect(&scope(), &ProviderContainer::holderDropped, &context, [&dropped](const QString &key) { dropped.append(key); });
+        connect(&scope(), &ProviderContainer::holderDropped, &context,
+            [&dropped](const QString &key) { dropped.append(key); });
         click(inPage(QStringLiteral("seasonsRetryButton")));
         QVERIFY2(dropped.contains(QStringLiteral("seasonsProvider(nosuchseries01)")), qPrintable(dropped.join(u' ')));
-        QVERIFY2(!dropped.contains(QStringLiteral("seriesWatchStatsProvider(nosuchseries01)")), qPrintable(dropped.join(u' ')));
+        QVERIFY2(!dropped.contains(QStringLiteral("seriesWatchStatsProvider(nosuchseries01)")),
+            qPrintable(dropped.join(u' ')));
         QTRY_COMPARE_WITH_TIMEOUT(series->seasonsStatus(), SeriesDetailScreenState::Status::Error, 30000);
         dropped.clear();
         click(inPage(QStringLiteral("seriesReloadButton")));
         QVERIFY2(dropped.contains(QStringLiteral("seasonsProvider(nosuchseries01)")), qPrintable(dropped.join(u' ')));
-        QVERIFY2(dropped.contains(QStringLiteral("seriesWatchStatsProvider(nosuchseries01)")), qPrintable(dropped.join(u' ')));
+        QVERIFY2(dropped.contains(QStringLiteral("seriesWatchStatsProvider(nosuchseries01)")),
+            qPrintable(dropped.join(u' ')));
     }
 
     void theSeasonScreenListsMarksAndPlaysItsEpisodes()
@@ -380,7 +428,8 @@ private Q_SLOTS:
         SeasonDetailScreenState *season = openSeasonFromCard(1);
         QVERIFY(season);
         QCOMPARE(season->episodesStatus(), SeasonDetailScreenState::Status::Data);
-        QCOMPARE(inPage(QStringLiteral("seasonBarTitle"))->property("text").toString(), QStringLiteral("Le Trône - Saison 1"));
+        QCOMPARE(inPage(QStringLiteral("seasonBarTitle"))->property("text").toString(),
+            QStringLiteral("Le Trône - Saison 1"));
 
         // E100 is episode 100, listed after 2.
         EpisodeListModel *episodes = season->episodes();
@@ -388,7 +437,8 @@ private Q_SLOTS:
         QCOMPARE(episodes->episodes().at(2).episodeNumber(), 100);
         QQuickItem *hundredth = inPage(QStringLiteral("episodeCard100"));
         QVERIFY(hundredth);
-        QCOMPARE(findItem(hundredth, QStringLiteral("episodeLabel"))->property("text").toString(), QStringLiteral("Ep. 100"));
+        QCOMPARE(findItem(hundredth, QStringLiteral("episodeLabel"))->property("text").toString(),
+            QStringLiteral("Ep. 100"));
         // Not ready: no play overlay, and only the first menu entry.
         QVERIFY(!findItem(hundredth, QStringLiteral("playOverlay"))->isVisible());
         QVERIFY(findItem(inPage(QStringLiteral("episodeCard1")), QStringLiteral("playOverlay"))->isVisible());
@@ -397,15 +447,19 @@ private Q_SLOTS:
         shoot(QStringLiteral("season_detail.png"));
 
         // Marking watched writes the row, then the list and the statistics are read again.
-        QCOMPARE(chooseFromMenu(QStringLiteral("episodeCard2"), QStringLiteral("markWatchedEntry")), QStringLiteral("Marquer comme vu"));
-        QTRY_VERIFY_WITH_TIMEOUT(season->episodes()->rowCount() == 3 && season->episodes()->episodes().at(1).watched(), 30000);
+        QCOMPARE(chooseFromMenu(QStringLiteral("episodeCard2"), QStringLiteral("markWatchedEntry")),
+            QStringLiteral("Marquer comme vu"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            season->episodes()->rowCount() == 3 && season->episodes()->episodes().at(1).watched(), 30000);
         QVERIFY(rowWatched(QStringLiteral("S01E02")));
         QTRY_VERIFY(findItem(inPage(QStringLiteral("episodeCard2")), QStringLiteral("watchedCheck"))->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(series->watchedText(), QStringLiteral("2/5 épisodes vus"), 30000);
 
         // And back: the entry now reads "Marquer comme non vu".
-        QCOMPARE(chooseFromMenu(QStringLiteral("episodeCard2"), QStringLiteral("markWatchedEntry")), QStringLiteral("Marquer comme non vu"));
-        QTRY_VERIFY_WITH_TIMEOUT(season->episodes()->rowCount() == 3 && !season->episodes()->episodes().at(1).watched(), 30000);
+        QCOMPARE(chooseFromMenu(QStringLiteral("episodeCard2"), QStringLiteral("markWatchedEntry")),
+            QStringLiteral("Marquer comme non vu"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            season->episodes()->rowCount() == 3 && !season->episodes()->episodes().at(1).watched(), 30000);
         QVERIFY(!rowWatched(QStringLiteral("S01E02")));
         QTRY_COMPARE_WITH_TIMEOUT(series->watchedText(), QStringLiteral("1/5 épisodes vus"), 30000);
 
@@ -418,11 +472,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!notAvailable->isVisible());
 
         // Its download information.
-        QCOMPARE(chooseFromMenu(QStringLiteral("episodeCard2"), QStringLiteral("downloadInfoEntry")), QStringLiteral("Infos de téléchargement"));
+        QCOMPARE(chooseFromMenu(QStringLiteral("episodeCard2"), QStringLiteral("downloadInfoEntry")),
+            QStringLiteral("Infos de téléchargement"));
         QQuickItem *magnetLine = nullptr;
         QTRY_VERIFY((magnetLine = item(QStringLiteral("downloadInfoMagnet"))) && shownOnScreen(magnetLine));
-        QCOMPARE(magnetLine->property("text").toString(), QStringLiteral("Magnet: ") + packMagnet.left(50) + QStringLiteral("..."));
-        QVERIFY(item(QStringLiteral("downloadInfoStatus"))->property("text").toString().endsWith(QStringLiteral(": ready")));
+        QCOMPARE(magnetLine->property("text").toString(),
+            QStringLiteral("Magnet: ") + packMagnet.left(50) + QStringLiteral("..."));
+        QVERIFY(item(QStringLiteral("downloadInfoStatus"))
+                    ->property("text")
+                    .toString()
+                    .endsWith(QStringLiteral(": ready")));
         QVERIFY(!item(QStringLiteral("downloadInfoDebridId"))->isVisible());
         click(item(QStringLiteral("downloadInfoClose")));
         QTRY_VERIFY(!magnetLine->isVisible());
@@ -459,7 +518,8 @@ private Q_SLOTS:
         m_allDebrid->scriptJobs(pack);
         AddTorrentModalState *modal = openAddTorrentModal();
         QVERIFY(modal);
-        QCOMPARE(item(QStringLiteral("addTorrentSubtitle"))->property("text").toString(), QStringLiteral("Le Trône • Saison 1"));
+        QCOMPARE(item(QStringLiteral("addTorrentSubtitle"))->property("text").toString(),
+            QStringLiteral("Le Trône • Saison 1"));
         findItem(window()->contentItem(), QStringLiteral("magnetField"))->setProperty("text", packMagnet);
         QCOMPARE(modal->magnetText(), packMagnet);
         modal->pickFile(QUrl::fromLocalFile(QStringLiteral(ZERLITH_TEST_DATA_DIR "/torrents/single_file.torrent")));
@@ -467,7 +527,8 @@ private Q_SLOTS:
         QPointer<AddTorrentModalState> first(modal);
         click(item(QStringLiteral("addTorrentSubmit")));
         QTRY_VERIFY_WITH_TIMEOUT(snackBar()->isVisible(), 30000);
-        QCOMPARE(snackBar()->property("text").toString(), QStringLiteral("2 épisode(s) ajouté(s) depuis \"Le.Trone.S01\""));
+        QCOMPARE(
+            snackBar()->property("text").toString(), QStringLiteral("2 épisode(s) ajouté(s) depuis \"Le.Trone.S01\""));
         QCOMPARE(snackBar()->property("color").value<QColor>(), QColor(QStringLiteral("#4CAF50")));
         QTRY_VERIFY(!first);
         QCOMPARE(importedEpisodeRecords(), 2);
@@ -485,11 +546,13 @@ private Q_SLOTS:
         QVERIFY(modal);
         QPointer<AddTorrentModalState> guard(modal);
         modal->pickFile(QUrl::fromLocalFile(QStringLiteral(ZERLITH_TEST_DATA_DIR "/torrents/single_file.torrent")));
-        QCOMPARE(item(QStringLiteral("torrentFileName"))->property("text").toString(), QStringLiteral("single_file.torrent"));
+        QCOMPARE(item(QStringLiteral("torrentFileName"))->property("text").toString(),
+            QStringLiteral("single_file.torrent"));
         click(item(QStringLiteral("addTorrentSubmit")));
         QTRY_VERIFY_WITH_TIMEOUT(snackBar()->isVisible(), 30000);
         QTRY_VERIFY(!guard);
-        QCOMPARE(snackBar()->property("text").toString(), QStringLiteral("1 épisode(s) ajouté(s) depuis \"Le.Trone.S01.Fichier\""));
+        QCOMPARE(snackBar()->property("text").toString(),
+            QStringLiteral("1 épisode(s) ajouté(s) depuis \"Le.Trone.S01.Fichier\""));
         QCOMPARE(m_allDebrid->requestsTo(QStringLiteral("/v4/magnet/upload/file")).size(), 1);
         QCOMPARE(importedEpisodeRecords(), 3);
         snackBar()->setVisible(false);

@@ -5,10 +5,10 @@
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
-#include "qml_setup.h"
 #include "providers/auth_provider.h"
 #include "providers/season_import_provider.h"
 #include "providers/series_provider.h"
+#include "qml_setup.h"
 #include "services/pocketbase/pocketbase_service.h"
 
 #include <QGuiApplication>
@@ -48,16 +48,20 @@ private Q_SLOTS:
         allDebrid.addKey(key);
         await(client->collection(QStringLiteral("settings"))
                   .create({{QStringLiteral("owner"), user.id}, {QStringLiteral("maintenance_mode"), false},
-                           {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")}, {QStringLiteral("debrid_api_key"), key}}));
+                      {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                      {QStringLiteral("debrid_api_key"), key}}));
         const QString imdb = TmdbStandIn::seriesImdbId;
         auto media = client->collection(QStringLiteral("media"));
-        const QString seriesId = await(media.create({{QStringLiteral("title"), QStringLiteral("Le Trône")}, {QStringLiteral("owner"), user.id},
-                                                     {QStringLiteral("imdb_id"), imdb}, {QStringLiteral("type"), QStringLiteral("serie")},
-                                                     {QStringLiteral("status"), QStringLiteral("ready")}}))
+        const QString seriesId = await(
+            media.create({{QStringLiteral("title"), QStringLiteral("Le Trône")}, {QStringLiteral("owner"), user.id},
+                {QStringLiteral("imdb_id"), imdb}, {QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("status"), QStringLiteral("ready")}}))
                                      .id();
-        const QString row = await(media.create({{QStringLiteral("title"), QStringLiteral("Le Trône - S01E01 - Hiver")},
-                                                {QStringLiteral("owner"), user.id}, {QStringLiteral("imdb_id"), imdb + QStringLiteral("-S01E01")},
-                                                {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")}}))
+        const QString row = await(
+            media.create({{QStringLiteral("title"), QStringLiteral("Le Trône - S01E01 - Hiver")},
+                {QStringLiteral("owner"), user.id}, {QStringLiteral("imdb_id"), imdb + QStringLiteral("-S01E01")},
+                {QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("status"), QStringLiteral("ready")}}))
                                 .id();
 
         QQmlApplicationEngine engine;
@@ -88,7 +92,8 @@ private Q_SLOTS:
         auto *import = container.read(addTorrentStateProvider(params));
         await(import->addMagnetLink(QStringLiteral("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567")));
         QVERIFY2(import->state().isSuccess, qPrintable(import->state().error.value_or(QString())));
-        QCOMPARE(import->state().successMessage, std::optional<QString>(QStringLiteral("2 épisode(s) ajouté(s) depuis \"Le.Trone.S01\"")));
+        QCOMPARE(import->state().successMessage,
+            std::optional<QString>(QStringLiteral("2 épisode(s) ajouté(s) depuis \"Le.Trone.S01\"")));
     }
 };
 

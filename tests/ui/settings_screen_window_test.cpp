@@ -3,10 +3,10 @@
 #include "test_support.h"
 
 #include "app/app_scope.h"
-#include "qml_setup.h"
 #include "app/timings.h"
 #include "l10n/texts.h"
 #include "providers/locale_provider.h"
+#include "qml_setup.h"
 #include "screens/settings_screen_state.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -48,8 +48,8 @@ class SettingsScreenWindowTest : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     LinkCatcher m_links;
-    const QStringList m_caughtSchemes{QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file"),
-                                      QStringLiteral("zerlith-test")};
+    const QStringList m_caughtSchemes{
+        QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file"), QStringLiteral("zerlith-test")};
 
     template<typename T = QQuickItem>
     T *item(const char *name) const
@@ -225,7 +225,7 @@ private Q_SLOTS:
         screen()->setOmdbApiKey(QStringLiteral("omdb-key"));
         click(item("saveSettings"));
         QTRY_COMPARE_WITH_TIMEOUT(settingsOf(user.id).value(0).getStringValue(QStringLiteral("omdb_api_key")),
-                                  QStringLiteral("omdb-key"), 10000);
+            QStringLiteral("omdb-key"), 10000);
         records = settingsOf(user.id);
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().getStringValue(QStringLiteral("debrid_api_key")), QStringLiteral("first-key"));
@@ -235,9 +235,10 @@ private Q_SLOTS:
     void anEmptiedKeyKeepsTheKeyJustSaved()
     {
         const auto user = m_backend->createUser(QStringLiteral("keeps"));
-        giveSettings(user, {{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                            {QStringLiteral("debrid_api_key"), QStringLiteral("old-key")},
-                            {QStringLiteral("language"), QStringLiteral("fr")}});
+        giveSettings(user,
+            {{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                {QStringLiteral("debrid_api_key"), QStringLiteral("old-key")},
+                {QStringLiteral("language"), QStringLiteral("fr")}});
         LogCapture log;
         openSettingsAs(user);
         QCOMPARE(screen()->debridApiKey(), QStringLiteral("old-key"));
@@ -247,15 +248,15 @@ private Q_SLOTS:
             QString typed;
             QString stored;
         };
-        const Step steps[] = {{QStringLiteral("new-key"), QStringLiteral("new-key")},
-                              {QString(), QStringLiteral("new-key")},
-                              {QStringLiteral("   "), QStringLiteral("   ")},
-                              {QString(), QStringLiteral("   ")}};
+        const Step steps[]
+            = {{QStringLiteral("new-key"), QStringLiteral("new-key")}, {QString(), QStringLiteral("new-key")},
+                {QStringLiteral("   "), QStringLiteral("   ")}, {QString(), QStringLiteral("   ")}};
         for (const Step &step : steps) {
             screen()->setDebridApiKey(step.typed);
             const QString before = settingsOf(user.id).first().getStringValue(QStringLiteral("updated"));
             click(item("saveSettings"));
-            QTRY_VERIFY_WITH_TIMEOUT(settingsOf(user.id).first().getStringValue(QStringLiteral("updated")) != before, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                settingsOf(user.id).first().getStringValue(QStringLiteral("updated")) != before, 10000);
             QTRY_COMPARE(screen()->baseline()->debridApiKey, std::optional<QString>(step.stored));
             QCOMPARE(settingsOf(user.id).first().getStringValue(QStringLiteral("debrid_api_key")), step.stored);
             // The field keeps what the user left in it.
@@ -263,7 +264,8 @@ private Q_SLOTS:
             QTest::qWait(20); // a new "updated" time for the next save
         }
         for (const QString &line : log.lines()) {
-            QVERIFY2(!line.contains(QStringLiteral("new-key")) && !line.contains(QStringLiteral("old-key")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("new-key")) && !line.contains(QStringLiteral("old-key")),
+                qPrintable(line));
         }
     }
 
@@ -272,8 +274,9 @@ private Q_SLOTS:
     void languagesSwitchInPlace()
     {
         const auto user = m_backend->createUser(QStringLiteral("lang"));
-        giveSettings(user, {{QStringLiteral("debrid_service"), QStringLiteral("offcloud")},
-                            {QStringLiteral("debrid_api_key"), QStringLiteral("oc-key")}});
+        giveSettings(user,
+            {{QStringLiteral("debrid_service"), QStringLiteral("offcloud")},
+                {QStringLiteral("debrid_api_key"), QStringLiteral("oc-key")}});
         openSettingsAs(user);
         QPointer<QQuickItem> title = item("settingsTitle");
         // A record naming Offcloud: shown chosen, the key field titled for it; AllDebrid can be
@@ -299,7 +302,8 @@ private Q_SLOTS:
         QCOMPARE(item("settingsTitle"), title.data());
         QTRY_COMPARE(snackText(), QStringLiteral("Settings saved successfully"));
         QCOMPARE(settingsOf(user.id).first().getStringValue(QStringLiteral("language")), QStringLiteral("en"));
-        QCOMPARE(settingsOf(user.id).first().getStringValue(QStringLiteral("debrid_service")), QStringLiteral("alldebrid"));
+        QCOMPARE(
+            settingsOf(user.id).first().getStringValue(QStringLiteral("debrid_service")), QStringLiteral("alldebrid"));
         QTRY_COMPARE(screen()->updateValue(), QStringLiteral("You have the latest version"));
         QCOMPARE(item("saveSettings")->property("text").toString(), QStringLiteral("Save Settings"));
         shoot(QStringLiteral("en-saved"));
@@ -333,21 +337,20 @@ private Q_SLOTS:
         QVERIFY(!item("downloadUpdate")->isVisible());
 
         const QJsonObject version{{QStringLiteral("version_number"), QStringLiteral("99.0.0")},
-                                  {QStringLiteral("platform"), QStringLiteral("windows")},
-                                  {QStringLiteral("build_type"), QStringLiteral("desktop")},
-                                  {QStringLiteral("release_notes"), QStringLiteral("")},
-                                  {QStringLiteral("download_url"), link},
-                                  {QStringLiteral("is_critical"), critical},
-                                  {QStringLiteral("is_available"), true},
-                                  {QStringLiteral("build_number"), QStringLiteral("1")}};
+            {QStringLiteral("platform"), QStringLiteral("windows")},
+            {QStringLiteral("build_type"), QStringLiteral("desktop")},
+            {QStringLiteral("release_notes"), QStringLiteral("")}, {QStringLiteral("download_url"), link},
+            {QStringLiteral("is_critical"), critical}, {QStringLiteral("is_available"), true},
+            {QStringLiteral("build_number"), QStringLiteral("1")}};
         TestSupport::await(m_backend->admin().collection(QStringLiteral("versions")).create(version));
         click(item("checkManually"));
-        const auto expectedRow = critical ? SettingsScreenState::UpdateRow::Critical : SettingsScreenState::UpdateRow::Available;
+        const auto expectedRow
+            = critical ? SettingsScreenState::UpdateRow::Critical : SettingsScreenState::UpdateRow::Available;
         QTRY_COMPARE_WITH_TIMEOUT(screen()->updateRow(), expectedRow, 10000);
         QCOMPARE(screen()->updateLabel(), QStringLiteral("Mise à jour disponible"));
         QCOMPARE(screen()->updateValue(), QStringLiteral("Version 99.0.0"));
         QCOMPARE(item("downloadUpdate")->property("text").toString(),
-                 critical ? QStringLiteral("Télécharger (Critique)") : QStringLiteral("Télécharger la mise à jour"));
+            critical ? QStringLiteral("Télécharger (Critique)") : QStringLiteral("Télécharger la mise à jour"));
         if (QTest::currentDataTag() == QByteArray("https"))
             shoot(QStringLiteral("fr-update-available"));
 

@@ -5,12 +5,12 @@
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
-#include "app_startup.h"
 #include "app/timings.h"
+#include "app_startup.h"
 #include "l10n/texts.h"
 #include "providers/auth_provider.h"
-#include "services/platform/credential_store.h"
 #include "providers/locale_provider.h"
+#include "services/platform/credential_store.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
@@ -99,7 +99,8 @@ private:
 
     void waitForLogin()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(item("loginScreen") && item("signInButton") && item("signInButton")->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            item("loginScreen") && item("signInButton") && item("signInButton")->isEnabled(), 10000);
     }
 
 private Q_SLOTS:
@@ -132,7 +133,7 @@ private Q_SLOTS:
         // The start-up order: the preference store is open, the player library ready, the line written.
         QVERIFY(UserPreferencesService::instance().settings());
         QCOMPARE(QFileInfo(UserPreferencesService::instance().settings()->fileName()).path(),
-                 m_preferences.filePath(QStringLiteral("Zerlith")));
+            m_preferences.filePath(QStringLiteral("Zerlith")));
         QVERIFY(MediaKitUtils::isInitialized());
         QCOMPARE(log.linesContaining(QStringLiteral("🤖 ANDROID: libmpv initialised for Windows")).size(), 1);
 
@@ -192,8 +193,10 @@ private Q_SLOTS:
         auto *scope = AppScope::of(item("appWrapper"));
         bool raised = false;
         try {
-            TestSupport::await(scope->container().read(authProvider)->registerUser(
-                existing.email, QStringLiteral("secret-123"), QStringLiteral("Again"), std::nullopt));
+            TestSupport::await(scope->container()
+                                   .read(authProvider)
+                                   ->registerUser(existing.email, QStringLiteral("secret-123"), QStringLiteral("Again"),
+                                       std::nullopt));
         } catch (const ClientException &) {
             raised = true;
         }
@@ -201,7 +204,8 @@ private Q_SLOTS:
         // No loading page in between: the same login screen stays and shows the message.
         QTRY_COMPARE(errorText(), QStringLiteral("An unexpected error occurred. Please try again."));
         QCOMPARE(item("loginScreen"), loginScreen.data());
-        QCOMPARE(scope->container().read(loginErrorProvider)->state(), std::optional<QString>(QStringLiteral("unknown_error")));
+        QCOMPARE(scope->container().read(loginErrorProvider)->state(),
+            std::optional<QString>(QStringLiteral("unknown_error")));
     }
 
     // What the program keeps on the machine survives a new start: the chosen language and the
@@ -221,7 +225,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen"), 10000);
         // The sign-in ends once the login is remembered.
         QTRY_COMPARE_WITH_TIMEOUT(TestSupport::await(CredentialStore().read(AuthNotifier::savedPasswordKey)),
-                                  std::optional<QString>(user.password), 10000);
+            std::optional<QString>(user.password), 10000);
 
         // A new start: the intro, then the login screen in French, filled in (the sign-in itself
         // is gone).
@@ -233,7 +237,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(item("emailField")->property("text").toString(), user.email, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(item("passwordField")->property("text").toString(), user.password, 10000);
         shoot(QStringLiteral("7-restart-prefilled"));
-        TestSupport::await(AppScope::of(item("appWrapper"))->container().read(localeProvider)->setLocale(QStringLiteral("en")));
+        TestSupport::await(
+            AppScope::of(item("appWrapper"))->container().read(localeProvider)->setLocale(QStringLiteral("en")));
     }
 
     // The window closes while a registration is under way: the registration still ends, and the
@@ -244,15 +249,16 @@ private Q_SLOTS:
         waitForLogin();
         const QString email = TestSupport::uniqueName(QStringLiteral("late")) + QStringLiteral("@zerlith.test");
         auto *auth = AppScope::of(item("appWrapper"))->container().read(authProvider);
-        auto registration = auth->registerUser(email, QStringLiteral("secret-123"), QStringLiteral("Late"), std::nullopt,
-                                               std::nullopt, QStringLiteral("offcloud"));
+        auto registration = auth->registerUser(email, QStringLiteral("secret-123"), QStringLiteral("Late"),
+            std::nullopt, std::nullopt, QStringLiteral("offcloud"));
         m_window = nullptr;
         m_engine.reset();
         TestSupport::await(std::move(registration));
 
         ListOptions options;
         options.filter = pbFilter(QStringLiteral("owner.email = {:email}"), {{QStringLiteral("email"), email}});
-        const auto settings = TestSupport::await(m_backend->admin().collection(QStringLiteral("settings")).getFullList(10, options));
+        const auto settings
+            = TestSupport::await(m_backend->admin().collection(QStringLiteral("settings")).getFullList(10, options));
         QCOMPARE(settings.size(), 1);
         QCOMPARE(settings.first().getStringValue(QStringLiteral("debrid_service")), QStringLiteral("offcloud"));
     }

@@ -3,9 +3,9 @@
 #include "test_support.h"
 
 #include "app/app_scope.h"
-#include "qml_setup.h"
 #include "app/timings.h"
 #include "providers/auth_provider.h"
+#include "qml_setup.h"
 #include "screens/signup/responsive_signup_screen_state.h"
 #include "screens/signup/signup_onboarding_state.h"
 #include "screens/signup/widgets/trailer_view.h"
@@ -68,10 +68,7 @@ class SignupWindowTest : public QObject
         return (under ? under : m_window)->findChild<T *>(QString::fromLatin1(name));
     }
 
-    AuthNotifier *auth() const
-    {
-        return AppScope::of(item("appWrapper"))->container().read(authProvider);
-    }
+    AuthNotifier *auth() const { return AppScope::of(item("appWrapper"))->container().read(authProvider); }
 
     void shoot(const QString &name)
     {
@@ -141,7 +138,8 @@ class SignupWindowTest : public QObject
 
     static QString mpvProperty(TrailerView *view, const char *name)
     {
-        return view && view->player() ? view->player()->property(QString::fromLatin1(name)).value_or(QString()) : QString();
+        return view && view->player() ? view->player()->property(QString::fromLatin1(name)).value_or(QString())
+                                      : QString();
     }
 
     // Walks the wizard from its welcome page to the service page with valid entries.
@@ -192,7 +190,8 @@ private Q_SLOTS:
         QVERIFY(AssetStream::install(player->handle()) >= 0);
         player->setProperty(QStringLiteral("pause"), QStringLiteral("yes"));
         QVERIFY(player->command({QStringLiteral("loadfile"), AssetStream::url(QStringLiteral("trailer.mp4"))}) >= 0);
-        QTRY_VERIFY_WITH_TIMEOUT(player->property(QStringLiteral("track-list/count")).value_or(QStringLiteral("0")).toInt() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            player->property(QStringLiteral("track-list/count")).value_or(QStringLiteral("0")).toInt() > 0, 10000);
         const int tracks = player->property(QStringLiteral("track-list/count"))->toInt();
         QStringList types;
         for (int i = 0; i < tracks; ++i)
@@ -229,16 +228,17 @@ private Q_SLOTS:
             bool accepted;
         };
         const Row rows[] = {{QStringLiteral(""), QStringLiteral("secret1"), false},
-                            {QStringLiteral("   "), QStringLiteral("secret1"), false},
-                            {QStringLiteral("ada@zerlith.test"), QStringLiteral(""), false},
-                            {QStringLiteral("ada@zerlith.test"), QStringLiteral("12345"), false},
-                            {QStringLiteral("ada@zerlith.test"), QStringLiteral("123456"), true},
-                            {QStringLiteral("ada@zerlith.test"), QStringLiteral("      "), true},
-                            {QStringLiteral("ada@zerlith.test"), QStringLiteral("é€😀ab"), true}};
+            {QStringLiteral("   "), QStringLiteral("secret1"), false},
+            {QStringLiteral("ada@zerlith.test"), QStringLiteral(""), false},
+            {QStringLiteral("ada@zerlith.test"), QStringLiteral("12345"), false},
+            {QStringLiteral("ada@zerlith.test"), QStringLiteral("123456"), true},
+            {QStringLiteral("ada@zerlith.test"), QStringLiteral("      "), true},
+            {QStringLiteral("ada@zerlith.test"), QStringLiteral("é€😀ab"), true}};
         for (const Row &row : rows) {
             type("wizardEmailField", row.email);
             type("wizardPasswordField", row.password);
-            QVERIFY2(enabled("credentialsContinue") == row.accepted, qPrintable(row.email + QLatin1Char('/') + row.password));
+            QVERIFY2(enabled("credentialsContinue") == row.accepted,
+                qPrintable(row.email + QLatin1Char('/') + row.password));
         }
         type("wizardPasswordField", QStringLiteral("12345"));
         wizard()->nextPage(); // refused by the state as by the button
@@ -307,7 +307,8 @@ private Q_SLOTS:
         QVERIFY(!screenTrailer->isPlaying());
         QCOMPARE(mpvProperty(screenTrailer, "pause"), QStringLiteral("yes"));
 
-        walkToServicePage(QStringLiteral("  ") + name + QStringLiteral(" "), QStringLiteral(" ") + email + QStringLiteral(" "), password, true);
+        walkToServicePage(QStringLiteral("  ") + name + QStringLiteral(" "),
+            QStringLiteral(" ") + email + QStringLiteral(" "), password, true);
         wizard()->selectService(QStringLiteral("alldebrid"));
         shoot(QStringLiteral("wide-4-service"));
         click(item("serviceContinue"));
@@ -390,7 +391,8 @@ private Q_SLOTS:
         QVERIFY2(message.startsWith(QStringLiteral("Erreur lors de l'inscription: ")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("400")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("email")), qPrintable(message));
-        QCOMPARE(item("snackBar", item("signupOnboardingScreen"))->property("color").value<QColor>(), QColor(QStringLiteral("#E53935")));
+        QCOMPARE(item("snackBar", item("signupOnboardingScreen"))->property("color").value<QColor>(),
+            QColor(QStringLiteral("#E53935")));
         QCOMPARE(wizard()->currentPage(), int(SignupOnboardingState::DebridConfig));
         QVERIFY(!wizard()->loading());
         QVERIFY(auth()->state().hasError());
@@ -416,7 +418,8 @@ private Q_SLOTS:
         QTRY_COMPARE(flow()->currentPage(), int(ResponsiveSignupScreenState::PersonalInfo));
         // "Continue" needs the three texts, as typed (a name of one space counts).
         QVERIFY(!enabled("personalContinue"));
-        const QString email = TestSupport::uniqueName(QStringLiteral("narrow")).toLower() + QStringLiteral("@zerlith.test");
+        const QString email
+            = TestSupport::uniqueName(QStringLiteral("narrow")).toLower() + QStringLiteral("@zerlith.test");
         type("mobileNameField", QStringLiteral(" "));
         type("mobileEmailField", email);
         QVERIFY(!enabled("personalContinue"));

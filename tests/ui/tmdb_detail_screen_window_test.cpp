@@ -117,15 +117,15 @@ class TmdbDetailScreenWindowTest : public QObject
     static QVariantMap movieItem()
     {
         return QVariantMap{{"id", TmdbStandIn::movieId}, {"media_type", "movie"}, {"title", "Inception"},
-                           {"overview", "Un voleur d'idées."}, {"release_date", "2010-07-15"},
-                           {"poster_path", "/poster27205.jpg"}, {"backdrop_path", "/backdrop27205.jpg"}};
+            {"overview", "Un voleur d'idées."}, {"release_date", "2010-07-15"}, {"poster_path", "/poster27205.jpg"},
+            {"backdrop_path", "/backdrop27205.jpg"}};
     }
 
     static QVariantMap seriesItem()
     {
         return QVariantMap{{"id", TmdbStandIn::seriesId}, {"media_type", "tv"}, {"name", "Le Trône de fer"},
-                           {"overview", "Neuf familles nobles."}, {"first_air_date", "2011-04-17"},
-                           {"poster_path", "/poster1399.jpg"}};
+            {"overview", "Neuf familles nobles."}, {"first_air_date", "2011-04-17"},
+            {"poster_path", "/poster1399.jpg"}};
     }
 
     // A new start of the program, signed in through the login form, then the detail page of a
@@ -146,8 +146,8 @@ class TmdbDetailScreenWindowTest : public QObject
         item("passwordField")->setProperty("text", m_user.password);
         QVERIFY(QMetaObject::invokeMethod(item("signInButton"), "clicked"));
         QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen") && item("homeScreen")->isVisible(), 15000);
-        QVERIFY(QMetaObject::invokeMethod(m_window, "openTmdbDetail", Q_ARG(QVariant, tmdbId), Q_ARG(QVariant, type),
-                                          Q_ARG(QVariant, tmdbItem)));
+        QVERIFY(QMetaObject::invokeMethod(
+            m_window, "openTmdbDetail", Q_ARG(QVariant, tmdbId), Q_ARG(QVariant, type), Q_ARG(QVariant, tmdbItem)));
         QTRY_VERIFY(screen());
         QTRY_VERIFY_WITH_TIMEOUT(!screen()->loading(), 10000);
         // The page speaks only once its push has ended (it is the active page).
@@ -181,10 +181,7 @@ class TmdbDetailScreenWindowTest : public QObject
         QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
     }
 
-    void chooseSeason(int season)
-    {
-        TestSupport::await(screen()->changeSeason(season));
-    }
+    void chooseSeason(int season) { TestSupport::await(screen()->changeSeason(season)); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -248,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(windowSnackColour(), QColor(QStringLiteral("#2196F3")));
         press(QStringLiteral("favoriteButton"));
         QTRY_COMPARE(windowSnack(),
-                     QStringLiteral("Ajoutez ce média à votre bibliothèque pour pouvoir le marquer comme favori"));
+            QStringLiteral("Ajoutez ce média à votre bibliothèque pour pouvoir le marquer comme favori"));
         QCOMPARE(windowSnackColour(), QColor(QStringLiteral("#FF9800")));
 
         // The add form: nothing given, then blanks.
@@ -258,10 +255,12 @@ private Q_SLOTS:
         scrollToEnd();
         shoot(QStringLiteral("movie-add-form"));
         press(QStringLiteral("addButton"));
-        QTRY_COMPARE(windowSnack(), QStringLiteral("Veuillez entrer un lien magnet ou sélectionner un fichier torrent"));
+        QTRY_COMPARE(
+            windowSnack(), QStringLiteral("Veuillez entrer un lien magnet ou sélectionner un fichier torrent"));
         item("magnetField")->setProperty("text", QStringLiteral("   "));
         press(QStringLiteral("addButton"));
-        QTRY_COMPARE(windowSnack(), QStringLiteral("Veuillez entrer un lien magnet ou sélectionner un fichier torrent"));
+        QTRY_COMPARE(
+            windowSnack(), QStringLiteral("Veuillez entrer un lien magnet ou sélectionner un fichier torrent"));
         QCOMPARE(myRecords().size(), 0);
 
         // One source at a time: a file clears the text, a typed link drops the file.
@@ -277,7 +276,8 @@ private Q_SLOTS:
         QTRY_COMPARE(item("torrentFileName")->property("text").toString(), QStringLiteral("Inception.torrent"));
         scrollToEnd();
         shoot(QStringLiteral("movie-file-picked"));
-        item("magnetField")->setProperty("text", QStringLiteral("  magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a "));
+        item("magnetField")
+            ->setProperty("text", QStringLiteral("  magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a "));
         QCOMPARE(screen()->torrentFileName(), QString());
 
         press(QStringLiteral("addButton"));
@@ -290,7 +290,8 @@ private Q_SLOTS:
         const auto records = myRecords();
         QCOMPARE(records.size(), 1);
         const QJsonObject stored = records.first().data();
-        QCOMPARE(stored.value("magnet_link").toString(), QStringLiteral("magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a"));
+        QCOMPARE(stored.value("magnet_link").toString(),
+            QStringLiteral("magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a"));
         QCOMPARE(stored.value("status").toString(), QStringLiteral("processing"));
         QVERIFY(stored.value("tmdb_backdrop_url").toString().endsWith(QStringLiteral("/bd-none.jpg")));
 
@@ -299,7 +300,7 @@ private Q_SLOTS:
         QTRY_COMPARE(windowSnack(), QStringLiteral("Le média est en cours de traitement..."));
         press(QStringLiteral("favoriteButton"));
         QTRY_COMPARE(windowSnack(),
-                     QStringLiteral("Ajoutez ce média à votre bibliothèque pour pouvoir le marquer comme favori"));
+            QStringLiteral("Ajoutez ce média à votre bibliothèque pour pouvoir le marquer comme favori"));
 
         // Sharing hands the text and the title to the system.
         press(QStringLiteral("shareButton"));
@@ -307,13 +308,15 @@ private Q_SLOTS:
         const QUrlQuery shared(m_shares.opened.first());
         QCOMPARE(shared.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Inception"));
         QCOMPARE(shared.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
-                 QStringLiteral("Film: Inception (2010)\n\nRésumé de Inception\n\nPartagé depuis Zerlith - Lecteur multimédia"));
+            QStringLiteral(
+                "Film: Inception (2010)\n\nRésumé de Inception\n\nPartagé depuis Zerlith - Lecteur multimédia"));
     }
 
     // A title TMDb knows without an IMDb id: the exact text, the form stays open with its input.
     void anAddThatFails()
     {
-        QJsonObject noIds{{QStringLiteral("id"), TmdbStandIn::secondMovieId}, {QStringLiteral("imdb_id"), QJsonValue()}};
+        QJsonObject noIds{
+            {QStringLiteral("id"), TmdbStandIn::secondMovieId}, {QStringLiteral("imdb_id"), QJsonValue()}};
         m_tmdb->setAnswer(QStringLiteral("/movie/%1/external_ids").arg(TmdbStandIn::secondMovieId), noIds);
         QVariantMap film{{"id", TmdbStandIn::secondMovieId}, {"media_type", "movie"}, {"title", "Interstellar"}};
         openDetail(TmdbStandIn::secondMovieId, QStringLiteral("movie"), film);
@@ -323,9 +326,9 @@ private Q_SLOTS:
         item("magnetField")->setProperty("text", QStringLiteral("not a magnet"));
         press(QStringLiteral("addButton"));
         QTRY_COMPARE_WITH_TIMEOUT(windowSnack(),
-                                  QStringLiteral("Erreur lors de l'ajout du média: Exception: Erreur lors de la récupération "
-                                                 "des détails du média: Exception: IMDb ID non trouvé pour ce média"),
-                                  10000);
+            QStringLiteral("Erreur lors de l'ajout du média: Exception: Erreur lors de la récupération "
+                           "des détails du média: Exception: IMDb ID non trouvé pour ce média"),
+            10000);
         QCOMPARE(windowSnackColour(), QColor(QStringLiteral("#F44336")));
         QVERIFY(screen()->showAddForm());
         QCOMPARE(screen()->magnetText(), QStringLiteral("not a magnet"));
@@ -336,7 +339,8 @@ private Q_SLOTS:
 
         // With an IMDb id, the same text is stored as given.
         m_tmdb->setAnswer(QStringLiteral("/movie/%1/external_ids").arg(TmdbStandIn::secondMovieId),
-                          QJsonObject{{QStringLiteral("id"), TmdbStandIn::secondMovieId}, {QStringLiteral("imdb_id"), QStringLiteral("tt0816692")}});
+            QJsonObject{{QStringLiteral("id"), TmdbStandIn::secondMovieId},
+                {QStringLiteral("imdb_id"), QStringLiteral("tt0816692")}});
         press(QStringLiteral("addButton"));
         QTRY_COMPARE_WITH_TIMEOUT(windowSnack(), QStringLiteral("Média ajouté avec succès"), 10000);
         QCOMPARE(myRecords().first().data().value("magnet_link").toString(), QStringLiteral("not a magnet"));
@@ -350,7 +354,8 @@ private Q_SLOTS:
         // Season 1 with five episodes; season 2 keeps the stand-in's three.
         QJsonArray five;
         for (int e = 1; e <= 5; ++e)
-            five.append(QJsonObject{{"episode_number", e}, {"season_number", 1}, {"name", QStringLiteral("Un %1").arg(e)}});
+            five.append(
+                QJsonObject{{"episode_number", e}, {"season_number", 1}, {"name", QStringLiteral("Un %1").arg(e)}});
         m_tmdb->setAnswer(QStringLiteral("/tv/1399/season/1"), QJsonObject{{"season_number", 1}, {"episodes", five}});
         openDetail(TmdbStandIn::seriesId, QStringLiteral("tv"), seriesItem());
         QVERIFY(screen()->isSeries());
@@ -397,7 +402,8 @@ private Q_SLOTS:
         QTest::qWait(2000);
         QCOMPARE(screen()->mediaDetail()->selectedSeason(), 2);
         QCOMPARE(screen()->episodeOptions().size(), 3);
-        QCOMPARE(screen()->episodeOptions().first().toMap().value("text").toString(), QStringLiteral("E01 - Épisode 1"));
+        QCOMPARE(
+            screen()->episodeOptions().first().toMap().value("text").toString(), QStringLiteral("E01 - Épisode 1"));
 
         press(QStringLiteral("addButton"));
         QTRY_COMPARE_WITH_TIMEOUT(windowSnack(), QStringLiteral("Média ajouté avec succès"), 10000);
@@ -419,12 +425,12 @@ private Q_SLOTS:
     {
         const QUrl link = m_clips->addPath(QStringLiteral("/f/got-s01e02.mkv"));
         addRecord({{"title", "Game of Thrones"}, {"tmdb_id", "1399"}, {"type", "serie"}, {"status", "ready"},
-                   {"imdb_id", TmdbStandIn::seriesImdbId}});
+            {"imdb_id", TmdbStandIn::seriesImdbId}});
         addRecord({{"title", "Game of Thrones - S01E01 - Épisode 1"}, {"tmdb_id", "1399"}, {"type", "serie"},
-                   {"status", "processing"}, {"imdb_id", TmdbStandIn::seriesImdbId + "-S01E01"}});
+            {"status", "processing"}, {"imdb_id", TmdbStandIn::seriesImdbId + "-S01E01"}});
         addRecord({{"title", "Game of Thrones - S01E02 - Épisode 2"}, {"tmdb_id", "1399"}, {"type", "serie"},
-                   {"status", "ready"}, {"debrid_service_id", link.toString()},
-                   {"imdb_id", TmdbStandIn::seriesImdbId + "-S01E02"}});
+            {"status", "ready"}, {"debrid_service_id", link.toString()},
+            {"imdb_id", TmdbStandIn::seriesImdbId + "-S01E02"}});
         openDetail(TmdbStandIn::seriesId, QStringLiteral("tv"), seriesItem());
         chooseSeason(1);
 
@@ -440,7 +446,8 @@ private Q_SLOTS:
         screen()->chooseEpisode(2);
         press(QStringLiteral("playButton"));
         QTRY_VERIFY_WITH_TIMEOUT(item("videoPlayerScreen") && item("videoPlayerScreen")->isVisible(), 10000);
-        QTRY_COMPARE(item("playerTitle")->property("text").toString(), QStringLiteral("Game of Thrones - S01E02 - Épisode 2"));
+        QTRY_COMPARE(
+            item("playerTitle")->property("text").toString(), QStringLiteral("Game of Thrones - S01E02 - Épisode 2"));
         QTRY_VERIFY_WITH_TIMEOUT(!m_clips->requests().isEmpty(), 10000);
         shoot(QStringLiteral("series-playing"));
         QVERIFY(QMetaObject::invokeMethod(item("playerBackButton"), "clicked"));

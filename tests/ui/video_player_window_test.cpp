@@ -3,8 +3,8 @@
 #include "test_support.h"
 
 #include "app/app_config.h"
-#include "qml_setup.h"
 #include "app/timings.h"
+#include "qml_setup.h"
 #include "screens/video_player/controllers/video_player_controller.h"
 #include "screens/video_player/services/player.h"
 #include "screens/video_player/video_player_screen_state.h"
@@ -31,8 +31,10 @@ namespace {
 
 Media movie(const QString &link)
 {
-    return Media(Media::Fields{.title = QStringLiteral("Fixture Movie (2010)"), .debridServiceId = link,
-        .status = QStringLiteral("ready"), .type = QStringLiteral("movie")});
+    return Media(Media::Fields{.title = QStringLiteral("Fixture Movie (2010)"),
+        .debridServiceId = link,
+        .status = QStringLiteral("ready"),
+        .type = QStringLiteral("movie")});
 }
 
 QStringList displayNames(const QList<TrackInfo> &rows)
@@ -105,10 +107,7 @@ public:
     }
     double overlayOpacity() const { return view.rootObject()->property("overlayOpacity").toDouble(); }
 
-    void click(QQuickItem *target)
-    {
-        QTest::mouseClick(&view, Qt::LeftButton, {}, rectInWindow(target).center());
-    }
+    void click(QQuickItem *target) { QTest::mouseClick(&view, Qt::LeftButton, {}, rectInWindow(target).center()); }
 
     void shoot(const QString &name)
     {
@@ -147,8 +146,8 @@ private:
     // Waits for the playing state and the first track lists.
     void waitUntilPlaying(PlayerWindow &window)
     {
-        QTRY_VERIFY2_WITH_TIMEOUT(window.controller()->isInitialized() || window.controller()->hasError(),
-            "no start", 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            window.controller()->isInitialized() || window.controller()->hasError(), "no start", 20000);
         QVERIFY2(!window.controller()->hasError(), qPrintable(window.controller()->errorMessageText()));
         QTRY_VERIFY_WITH_TIMEOUT(window.controller()->audioTracks().size() == 4, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(window.item("videoView")->property("framesRendered").toInt() > 3, 10000);
@@ -218,8 +217,7 @@ private Q_SLOTS:
         auto *controller = window.controller();
 
         // Rows and names; the preferred language (French) is chosen over mpv's first track.
-        QCOMPARE(displayNames(controller->audioTracks()),
-            (QStringList{"Unknown", "Unknown", "English", "VFF"}));
+        QCOMPARE(displayNames(controller->audioTracks()), (QStringList{"Unknown", "Unknown", "English", "VFF"}));
         QCOMPARE(controller->audioTracks().at(3).subtitle(), std::optional<QString>(QStringLiteral("Français")));
         QCOMPARE(controller->audioTracks().at(2).subtitle(), std::optional<QString>(QStringLiteral("English")));
         QCOMPARE(displayNames(controller->subtitleTracks()), (QStringList{"Unknown", "Unknown", "English SDH"}));
@@ -295,8 +293,8 @@ private Q_SLOTS:
 
         // The stream's link never reaches the log.
         for (const auto &line : log.lines())
-            QVERIFY2(!line.contains(m_clipLink) && !line.contains(QStringLiteral("/cloud/download/")),
-                qPrintable(line));
+            QVERIFY2(
+                !line.contains(m_clipLink) && !line.contains(QStringLiteral("/cloud/download/")), qPrintable(line));
     }
 
     void unknownTrackIsRefused()

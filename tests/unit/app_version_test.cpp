@@ -1,6 +1,6 @@
 #include "models/app_version.h"
-#include "providers/update_check_provider.h"
 #include "models/record_model.h"
+#include "providers/update_check_provider.h"
 #include "services/version_service.h"
 
 #include <QJsonDocument>
@@ -41,10 +41,11 @@ private Q_SLOTS:
         QTest::newRow("build number empty") << (R"({"build_number":"",)" + times + "}") << false << 0;
         QTest::newRow("build number not decimal") << (R"({"build_number":"7a",)" + times + "}") << false << 0;
         QTest::newRow("build number with a fraction") << (R"({"build_number":7.5,)" + times + "}") << false << 0;
-        QTest::newRow("created missing")
-            << QByteArray(R"({"build_number":"7","updated":"2026-01-02 10:20:30.123Z"})") << false << 0;
+        QTest::newRow("created missing") << QByteArray(R"({"build_number":"7","updated":"2026-01-02 10:20:30.123Z"})")
+                                         << false << 0;
         QTest::newRow("updated not a time")
-            << QByteArray(R"({"build_number":"7","created":"2026-01-02 10:20:30.123Z","updated":"soon"})") << false << 0;
+            << QByteArray(R"({"build_number":"7","created":"2026-01-02 10:20:30.123Z","updated":"soon"})") << false
+            << 0;
     }
 
     void readingARecord()
@@ -77,8 +78,9 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto &entry : v.toJsonEntries())
             keys.append(entry.first);
-        QCOMPARE(keys, (QStringList{"version_number", "platform", "build_type", "release_notes", "download_url",
-                                    "is_critical", "is_available", "build_number"}));
+        QCOMPARE(keys,
+            (QStringList{"version_number", "platform", "build_type", "release_notes", "download_url", "is_critical",
+                "is_available", "build_number"}));
         const QJsonObject json = v.toJson();
         QCOMPARE(json.value(QStringLiteral("build_number")), QJsonValue(QStringLiteral("42")));
         QVERIFY(!json.contains(QStringLiteral("id")));
@@ -90,18 +92,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("other");
         QTest::addColumn<int>("expected"); // 1 newer, 0 not newer, -1 cannot be compared
 
-        QTest::newRow("greater minor") << "1.2.0" << "1.1.0" << 1;
-        QTest::newRow("smaller minor") << "1.1.0" << "1.2.0" << 0;
-        QTest::newRow("equal") << "1.2.3" << "1.2.3" << 0;
-        QTest::newRow("parts are numbers, not texts") << "1.10.0" << "1.9.0" << 1;
-        QTest::newRow("major decides") << "2.0.0" << "1.99.99" << 1;
-        QTest::newRow("fourth part does not count") << "1.2.3.9" << "1.2.3" << 0;
-        QTest::newRow("fourth part of the other neither") << "1.2.3" << "1.2.2.9" << 1;
-        QTest::newRow("two parts") << "1.2" << "1.2.0" << -1;
-        QTest::newRow("other has two parts") << "1.2.0" << "1.2" << -1;
-        QTest::newRow("not a number") << "1.x.0" << "1.0.0" << -1;
-        QTest::newRow("empty part") << "1..0" << "1.0.0" << -1;
-        QTest::newRow("empty other") << "1.0.0" << "" << -1;
+        QTest::newRow("greater minor") << "1.2.0"
+                                       << "1.1.0" << 1;
+        QTest::newRow("smaller minor") << "1.1.0"
+                                       << "1.2.0" << 0;
+        QTest::newRow("equal") << "1.2.3"
+                               << "1.2.3" << 0;
+        QTest::newRow("parts are numbers, not texts") << "1.10.0"
+                                                      << "1.9.0" << 1;
+        QTest::newRow("major decides") << "2.0.0"
+                                       << "1.99.99" << 1;
+        QTest::newRow("fourth part does not count") << "1.2.3.9"
+                                                    << "1.2.3" << 0;
+        QTest::newRow("fourth part of the other neither") << "1.2.3"
+                                                          << "1.2.2.9" << 1;
+        QTest::newRow("two parts") << "1.2"
+                                   << "1.2.0" << -1;
+        QTest::newRow("other has two parts") << "1.2.0"
+                                             << "1.2" << -1;
+        QTest::newRow("not a number") << "1.x.0"
+                                      << "1.0.0" << -1;
+        QTest::newRow("empty part") << "1..0"
+                                    << "1.0.0" << -1;
+        QTest::newRow("empty other") << "1.0.0"
+                                     << "" << -1;
     }
 
     void isNewerThan()
@@ -122,15 +136,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("expected");
 
-        QTest::newRow("a longer list is newer") << "0.3.0" << "0.3" << 1;
-        QTest::newRow("a shorter list is not") << "0.3" << "0.3.0" << 0;
-        QTest::newRow("patch") << "0.3.0" << "0.2.9" << 1;
-        QTest::newRow("equal") << "0.3.0" << "0.3.0" << 0;
-        QTest::newRow("first difference decides") << "0.2.10" << "0.3" << 0;
-        QTest::newRow("one part") << "1" << "0.9.9" << 1;
-        QTest::newRow("all parts count") << "1.2.3.4" << "1.2.3.3" << 1;
-        QTest::newRow("not a number") << "0.3.0" << "0.3.a" << -1;
-        QTest::newRow("empty") << "0.3.0" << "" << -1;
+        QTest::newRow("a longer list is newer") << "0.3.0"
+                                                << "0.3" << 1;
+        QTest::newRow("a shorter list is not") << "0.3"
+                                               << "0.3.0" << 0;
+        QTest::newRow("patch") << "0.3.0"
+                               << "0.2.9" << 1;
+        QTest::newRow("equal") << "0.3.0"
+                               << "0.3.0" << 0;
+        QTest::newRow("first difference decides") << "0.2.10"
+                                                  << "0.3" << 0;
+        QTest::newRow("one part") << "1"
+                                  << "0.9.9" << 1;
+        QTest::newRow("all parts count") << "1.2.3.4"
+                                         << "1.2.3.3" << 1;
+        QTest::newRow("not a number") << "0.3.0"
+                                      << "0.3.a" << -1;
+        QTest::newRow("empty") << "0.3.0"
+                               << "" << -1;
     }
 
     void isVersionNewer()

@@ -81,7 +81,8 @@ private Q_SLOTS:
         const auto inception = std::find_if(first.begin(), first.end(), [](const auto &m) { return m.id == 27205; });
         QVERIFY(inception != first.end());
         QCOMPARE(inception->title, QStringLiteral("Inception"));
-        QCOMPARE(inception->posterUrl(), QStringLiteral("http://images.example.test/t/p/original/8ZTVqvKDQ8emSGUEMjsS4yHAwrp.jpg"));
+        QCOMPARE(inception->posterUrl(),
+            QStringLiteral("http://images.example.test/t/p/original/8ZTVqvKDQ8emSGUEMjsS4yHAwrp.jpg"));
         QCOMPARE(inception->toVariantMap().value(QStringLiteral("posterUrl")).toString(), inception->posterUrl());
     }
 

@@ -59,7 +59,8 @@ private Q_SLOTS:
 
             const auto gone = drive(m_store->read(key));
             QVERIFY2(gone.has_value(), qPrintable(QStringLiteral("round %1: the read did not end").arg(round)));
-            QVERIFY2(!gone->has_value(), qPrintable(QStringLiteral("round %1: still kept: %2").arg(round).arg(gone->value_or(QString()))));
+            QVERIFY2(!gone->has_value(),
+                qPrintable(QStringLiteral("round %1: still kept: %2").arg(round).arg(gone->value_or(QString()))));
         }
     }
 

@@ -38,7 +38,8 @@ private Q_SLOTS:
         QFETCH(int, season);
         QFETCH(int, episode);
 
-        const auto code = EpisodeCode::find(text, anywhere ? EpisodeCode::Start::Anywhere : EpisodeCode::Start::AfterDash);
+        const auto code
+            = EpisodeCode::find(text, anywhere ? EpisodeCode::Start::Anywhere : EpisodeCode::Start::AfterDash);
         QCOMPARE(code.has_value(), season >= 0);
         if (code) {
             QCOMPARE(code->season, season);
@@ -92,16 +93,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("quality");
         QTest::addColumn<bool>("video");
 
-        QTest::newRow("2160p") << "Show.S01E01.2160p.mkv" << "4K" << true;
-        QTest::newRow("4k before 1080p") << "Show.S01E01.4K.1080p.MKV" << "4K" << true;
-        QTest::newRow("1080p") << "Show.S01E01.1080p.mp4" << "1080p" << true;
-        QTest::newRow("720p") << "Show.S01E01.720P.avi" << "720p" << true;
-        QTest::newRow("480p") << "Show.S01E01.480p.mov" << "480p" << true;
-        QTest::newRow("360p") << "Show.S01E01.360p.m4v" << "360p" << true;
-        QTest::newRow("none") << "Show.S01E01.mkv" << "HD" << true;
-        QTest::newRow("subtitles") << "Show.S01E01.1080p.srt" << "1080p" << false;
-        QTest::newRow("unfinished") << "Show.S01E01.mkv.part" << "HD" << false;
-        QTest::newRow("text") << "README.txt" << "HD" << false;
+        QTest::newRow("2160p") << "Show.S01E01.2160p.mkv"
+                               << "4K" << true;
+        QTest::newRow("4k before 1080p") << "Show.S01E01.4K.1080p.MKV"
+                                         << "4K" << true;
+        QTest::newRow("1080p") << "Show.S01E01.1080p.mp4"
+                               << "1080p" << true;
+        QTest::newRow("720p") << "Show.S01E01.720P.avi"
+                              << "720p" << true;
+        QTest::newRow("480p") << "Show.S01E01.480p.mov"
+                              << "480p" << true;
+        QTest::newRow("360p") << "Show.S01E01.360p.m4v"
+                              << "360p" << true;
+        QTest::newRow("none") << "Show.S01E01.mkv"
+                              << "HD" << true;
+        QTest::newRow("subtitles") << "Show.S01E01.1080p.srt"
+                                   << "1080p" << false;
+        QTest::newRow("unfinished") << "Show.S01E01.mkv.part"
+                                    << "HD" << false;
+        QTest::newRow("text") << "README.txt"
+                              << "HD" << false;
     }
 
     void tellsQualityAndVideoFiles()
@@ -116,8 +127,8 @@ private Q_SLOTS:
 
     void takesTheDurationFromTheEpisodeThenTheSeries_data()
     {
-        QTest::addColumn<QVariant>("runtime");   // invalid: no episode
-        QTest::addColumn<QVariant>("usual");     // invalid: no series details
+        QTest::addColumn<QVariant>("runtime"); // invalid: no episode
+        QTest::addColumn<QVariant>("usual"); // invalid: no series details
         QTest::addColumn<int>("minutes");
 
         QTest::newRow("episode") << QVariant(52) << QVariant(55) << 52;

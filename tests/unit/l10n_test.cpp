@@ -1,6 +1,6 @@
-#include "qml_setup.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
+#include "qml_setup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,5 +1,5 @@
-#include "main_app_state.h"
 #include "l10n/locale_utils.h"
+#include "main_app_state.h"
 #include "providers/locale_provider.h"
 #include "services/user_preferences_service.h"
 #include "test_support.h"
@@ -30,7 +30,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::newRow("German") << QStringList{QStringLiteral("de-DE")} << QStringLiteral("en");
         QTest::newRow("French of Canada") << QStringList{QStringLiteral("fr-CA")} << QStringLiteral("fr");
-        QTest::newRow("French after German") << QStringList{QStringLiteral("de-DE"), QStringLiteral("fr-BE")} << QStringLiteral("fr");
+        QTest::newRow("French after German")
+            << QStringList{QStringLiteral("de-DE"), QStringLiteral("fr-BE")} << QStringLiteral("fr");
         QTest::newRow("nothing known") << QStringList{} << QStringLiteral("en");
     }
 

@@ -31,13 +31,22 @@ private Q_SLOTS:
         const QString fanart = QStringLiteral("https://img.test/fanart.jpg");
         const QString poster = QStringLiteral("https://img.test/poster.jpg");
         QTest::newRow("series with fanart") << "serie" << fanart << poster << fanart;
-        QTest::newRow("series without fanart") << "serie" << "-" << poster << poster;
+        QTest::newRow("series without fanart") << "serie"
+                                               << "-" << poster << poster;
         QTest::newRow("anime with fanart") << "anime" << fanart << poster << fanart;
         QTest::newRow("movie never shows fanart") << "movie" << fanart << poster << poster;
-        QTest::newRow("movie without poster") << "movie" << fanart << "-" << "";
-        QTest::newRow("stored file name, no request") << "movie" << "-" << "poster_abc.jpg" << "";
-        QTest::newRow("http poster") << "movie" << "-" << "http://img.test/p.jpg" << "http://img.test/p.jpg";
-        QTest::newRow("series fanart that is a file name") << "serie" << "fanart.jpg" << poster << "";
+        QTest::newRow("movie without poster") << "movie" << fanart << "-"
+                                              << "";
+        QTest::newRow("stored file name, no request") << "movie"
+                                                      << "-"
+                                                      << "poster_abc.jpg"
+                                                      << "";
+        QTest::newRow("http poster") << "movie"
+                                     << "-"
+                                     << "http://img.test/p.jpg"
+                                     << "http://img.test/p.jpg";
+        QTest::newRow("series fanart that is a file name") << "serie"
+                                                           << "fanart.jpg" << poster << "";
         QTest::newRow("no type") << "" << fanart << poster << poster;
     }
 
@@ -47,11 +56,13 @@ private Q_SLOTS:
         QFETCH(QString, fanart);
         QFETCH(QString, poster);
         QFETCH(QString, shown);
-        const auto given = [](const QString &text) { return text == QLatin1String("-") ? std::nullopt : std::optional<QString>(text); };
+        const auto given = [](const QString &text) {
+            return text == QLatin1String("-") ? std::nullopt : std::optional<QString>(text);
+        };
         const Media media = record(QStringLiteral("m1"),
-                                   {.posterImage = given(poster),
-                                    .type = type.isEmpty() ? std::nullopt : std::optional<QString>(type),
-                                    .fanartBackgroundUrl = given(fanart)});
+            {.posterImage = given(poster),
+                .type = type.isEmpty() ? std::nullopt : std::optional<QString>(type),
+                .fanartBackgroundUrl = given(fanart)});
         QCOMPARE(MediaDisplay::cardImage(media), shown);
     }
 
@@ -64,8 +75,7 @@ private Q_SLOTS:
         QCOMPARE(MediaDisplay::shownRating(7.5).value_or(0), 7.5);
         // As the backend gives an unset number.
         const Media fromBackend = Media::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("r1")},
-                                                              {QStringLiteral("title"), QStringLiteral("Untimed")},
-                                                              {QStringLiteral("year"), 0}});
+            {QStringLiteral("title"), QStringLiteral("Untimed")}, {QStringLiteral("year"), 0}});
         QCOMPARE(MediaDisplay::cardData(fromBackend).value(QStringLiteral("year")).toString(), QString());
     }
 
@@ -76,15 +86,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("series");
         QTest::addColumn<QString>("code");
 
-        QTest::newRow("full row") << "Dark - S01E05 - Lost" << "tt5753856-S01E05" << "Dark" << "S01E05";
-        QTest::newRow("episode 100") << "One Piece - S01E100 - Luffy" << "tt0388629-S01E100" << "One Piece" << "S01E100";
-        QTest::newRow("no spaces") << "Dark-S02E01" << "tt5753856-S02E01" << "Dark" << "S02E01";
-        QTest::newRow("dash inside the series title") << "Spider-Man - S01E02 - Two" << "tt1-S01E02" << "Spider-Man"
+        QTest::newRow("full row") << "Dark - S01E05 - Lost"
+                                  << "tt5753856-S01E05"
+                                  << "Dark"
+                                  << "S01E05";
+        QTest::newRow("episode 100") << "One Piece - S01E100 - Luffy"
+                                     << "tt0388629-S01E100"
+                                     << "One Piece"
+                                     << "S01E100";
+        QTest::newRow("no spaces") << "Dark-S02E01"
+                                   << "tt5753856-S02E01"
+                                   << "Dark"
+                                   << "S02E01";
+        QTest::newRow("dash inside the series title") << "Spider-Man - S01E02 - Two"
+                                                      << "tt1-S01E02"
+                                                      << "Spider-Man"
                                                       << "S01E02";
-        QTest::newRow("no code in the title") << "Just a title" << "tt1-S01E02" << "Just a title" << "S01E02";
-        QTest::newRow("no code in the id") << "Dark - S01E05 - Lost" << "tt5753856" << "Dark" << "Dark - S01E05 - Lost";
-        QTest::newRow("no id") << "Plain" << "" << "Plain" << "Plain";
-        QTest::newRow("code without a dash before it") << "Show S01E02" << "" << "Show S01E02" << "Show S01E02";
+        QTest::newRow("no code in the title") << "Just a title"
+                                              << "tt1-S01E02"
+                                              << "Just a title"
+                                              << "S01E02";
+        QTest::newRow("no code in the id") << "Dark - S01E05 - Lost"
+                                           << "tt5753856"
+                                           << "Dark"
+                                           << "Dark - S01E05 - Lost";
+        QTest::newRow("no id") << "Plain"
+                               << ""
+                               << "Plain"
+                               << "Plain";
+        QTest::newRow("code without a dash before it") << "Show S01E02"
+                                                       << ""
+                                                       << "Show S01E02"
+                                                       << "Show S01E02";
     }
 
     void readsTheEpisodeCardTexts()
@@ -94,7 +127,7 @@ private Q_SLOTS:
         QFETCH(QString, series);
         QFETCH(QString, code);
         const Media media = record(QStringLiteral("e1"),
-                                   {.title = title, .imdbId = imdbId.isEmpty() ? std::nullopt : std::optional<QString>(imdbId)});
+            {.title = title, .imdbId = imdbId.isEmpty() ? std::nullopt : std::optional<QString>(imdbId)});
         QCOMPARE(MediaDisplay::seriesTitle(media.title()), series);
         QCOMPARE(MediaDisplay::episodeCode(media), code);
     }
@@ -141,12 +174,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("inLibrary");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("source");
-        QTest::newRow("film") << "movie" << false << false << "Film" << "TMDB";
-        QTest::newRow("film in upper case") << "MOVIE" << false << false << "Film" << "TMDB";
-        QTest::newRow("animated series") << "tv" << true << false << "Animé" << "TMDB";
-        QTest::newRow("series") << "tv" << false << false << "Série" << "TMDB";
-        QTest::newRow("library series") << "serie" << false << true << "Média" << "BIBLIO";
-        QTest::newRow("library movie") << "movie" << false << true << "Film" << "BIBLIO";
+        QTest::newRow("film") << "movie" << false << false << "Film"
+                              << "TMDB";
+        QTest::newRow("film in upper case") << "MOVIE" << false << false << "Film"
+                                            << "TMDB";
+        QTest::newRow("animated series") << "tv" << true << false << "Animé"
+                                         << "TMDB";
+        QTest::newRow("series") << "tv" << false << false << "Série"
+                                << "TMDB";
+        QTest::newRow("library series") << "serie" << false << true << "Média"
+                                        << "BIBLIO";
+        QTest::newRow("library movie") << "movie" << false << true << "Film"
+                                       << "BIBLIO";
     }
 
     void tagsSearchResults()
@@ -158,9 +197,9 @@ private Q_SLOTS:
         QFETCH(QString, source);
         const QJsonObject tmdb{{QStringLiteral("genre_ids"), animation ? QJsonArray{18, 16} : QJsonArray{18}}};
         const SearchResult result(SearchResult::Fields{.id = QStringLiteral("1"),
-                                                       .mediaType = mediaType,
-                                                       .isInLibrary = inLibrary,
-                                                       .tmdbData = inLibrary ? std::nullopt : std::optional<QJsonObject>(tmdb)});
+            .mediaType = mediaType,
+            .isInLibrary = inLibrary,
+            .tmdbData = inLibrary ? std::nullopt : std::optional<QJsonObject>(tmdb)});
         QCOMPARE(SearchDisplay::typeTag(result).text, type);
         QCOMPARE(SearchDisplay::sourceTag(result).text, source);
     }
@@ -211,7 +250,8 @@ private Q_SLOTS:
         HomePageModel page;
         QSignalSpy pageResets(&page, &QAbstractItemModel::modelReset);
         QSignalSpy pageRemoved(&page, &QAbstractItemModel::rowsRemoved);
-        const HomePageRow top{QStringLiteral("top")}, hero{QStringLiteral("hero")}, block{QStringLiteral("searchBlock")};
+        const HomePageRow top{QStringLiteral("top")}, hero{QStringLiteral("hero")},
+            block{QStringLiteral("searchBlock")};
         const HomePageRow row0{QStringLiteral("gridRow"), 0, 5}, row1{QStringLiteral("gridRow"), 5, 5};
         page.setPage({top, hero, block, row0, row1});
         // Leaving browse mode takes the hero out and leaves the grid rows where they are.

@@ -44,7 +44,10 @@ private:
     std::unique_ptr<TMDbImageService> m_images;
     std::unique_ptr<MediaEnrichmentService> m_enrichment;
 
-    QString url(const QString &path) const { return m_tmdb->imageBase().toString() + QStringLiteral("/t/p/original") + path; }
+    QString url(const QString &path) const
+    {
+        return m_tmdb->imageBase().toString() + QStringLiteral("/t/p/original") + path;
+    }
 
     QStringList paths() const
     {
@@ -92,10 +95,11 @@ private Q_SLOTS:
         QTest::newRow("episode row asks for its series, even with fanart")
             << record(TmdbStandIn::seriesImdbId + "-S01E02", "serie", "https://fanart.example/bg.jpg")
             << QStringList{"/3/find/" + TmdbStandIn::seriesImdbId, "/3/tv/" + series + "/images"} << true;
-        QTest::newRow("a TMDb id in place of the IMDb id") << record(movie, "movie")
-                                                           << QStringList{"/3/movie/" + movie + "/images"} << true;
+        QTest::newRow("a TMDb id in place of the IMDb id")
+            << record(movie, "movie") << QStringList{"/3/movie/" + movie + "/images"} << true;
         QTest::newRow("no IMDb id") << record(QString(), "movie") << QStringList{} << false;
-        QTest::newRow("TMDb knows nothing of it") << record("tt0000001", "movie") << QStringList{"/3/find/tt0000001"} << false;
+        QTest::newRow("TMDb knows nothing of it")
+            << record("tt0000001", "movie") << QStringList{"/3/find/tt0000001"} << false;
     }
 
     void whichRecordsAreEnriched()
@@ -127,7 +131,8 @@ private Q_SLOTS:
     void missingArtworkClearsWhatTheRecordHad()
     {
         const QString movie = QString::number(TmdbStandIn::secondMovieId);
-        m_tmdb->setAnswer(QStringLiteral("/movie/%1/images").arg(movie), QJsonObject{{QStringLiteral("id"), TmdbStandIn::secondMovieId}});
+        m_tmdb->setAnswer(QStringLiteral("/movie/%1/images").arg(movie),
+            QJsonObject{{QStringLiteral("id"), TmdbStandIn::secondMovieId}});
         const Media result = await(m_enrichment->enrichMediaWithTMDbImages(record(movie, "movie")));
         QCOMPARE(result.fanartLogoUrl(), std::nullopt);
         QCOMPARE(result.tmdbBackdropUrl(), std::nullopt);
@@ -139,7 +144,7 @@ private Q_SLOTS:
         const QString series = QString::number(TmdbStandIn::seriesId);
         m_tmdb->fail(QStringLiteral("/tv/") + series, TmdbStandIn::Failure::ServerError);
         const QList<Media> list{record(TmdbStandIn::seriesImdbId, "serie"), record(TmdbStandIn::movieImdbId, "movie"),
-                                record(QString(), "anime")};
+            record(QString(), "anime")};
         const auto result = await(m_enrichment->enrichMediaListWithTMDbImages(list));
         QCOMPARE(result.size(), 3);
         QCOMPARE(result[0].tmdbBackdropUrl(), list[0].tmdbBackdropUrl());

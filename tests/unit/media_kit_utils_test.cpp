@@ -41,7 +41,7 @@ private Q_SLOTS:
         QVERIFY(MediaKitUtils::isInitialized());
         QCOMPARE(QString::fromLatin1(std::setlocale(LC_NUMERIC, nullptr)), QStringLiteral("C"));
         QCOMPARE(capture.linesContaining(QStringLiteral("VIDEO:")),
-                 QStringList{QStringLiteral("debug zerlith.player: 🎥 VIDEO: libmpv initialised for Windows")});
+            QStringList{QStringLiteral("debug zerlith.player: 🎥 VIDEO: libmpv initialised for Windows")});
         QVERIFY(first->handle());
         QVERIFY(second->handle());
         QVERIFY(first->handle() != second->handle());
@@ -54,10 +54,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("changed");
         QTest::addColumn<QString>("untouched");
 
-        QTest::newRow("pause by property") << QStringList{} << "pause" << "yes" << "no";
-        QTest::newRow("volume by command") << QStringList{"set", "volume", "42"} << "volume" << "42.000000"
+        QTest::newRow("pause by property") << QStringList{} << "pause"
+                                           << "yes"
+                                           << "no";
+        QTest::newRow("volume by command") << QStringList{"set", "volume", "42"} << "volume"
+                                           << "42.000000"
                                            << "100.000000";
-        QTest::newRow("loop by command") << QStringList{"set", "loop-file", "inf"} << "loop-file" << "inf" << "no";
+        QTest::newRow("loop by command") << QStringList{"set", "loop-file", "inf"} << "loop-file"
+                                         << "inf"
+                                         << "no";
     }
 
     void playersAreIndependent()

@@ -391,9 +391,10 @@ private Q_SLOTS:
         // A changed copy is judged by its own id.
         const Media other(Media::Fields{.imdbId = QStringLiteral("tt0903747-S02E03")});
         QCOMPARE(other.copyWith([&](Media::Fields &f) { f.imdbId = id; }).isEpisodeRow(), episodeRow);
-        QCOMPARE(Media(Media::Fields{.imdbId = id}).copyWith([](Media::Fields &f) { f.title = QStringLiteral("x"); })
+        QCOMPARE(Media(Media::Fields{.imdbId = id})
+                     .copyWith([](Media::Fields &f) { f.title = QStringLiteral("x"); })
                      .isEpisodeRow(),
-                 episodeRow);
+            episodeRow);
     }
 
     // The published order is a stable sort by the key (equal keys keep the library's order),
@@ -428,18 +429,20 @@ private Q_SLOTS:
             if (i % 4 == 1)
                 created = created.toOffsetFromUtc(3600 * (i % 3));
             const QString titles[] = {QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("Älpha"),
-                                      QStringLiteral("alpha"), QStringLiteral("")};
+                QStringLiteral("alpha"), QStringLiteral("")};
             all.append(Media(Media::Fields{
                 .id = QString::number(i),
                 .title = titles[(i * 3) % 5],
-                .imdbId = i % 9 == 4 ? QStringLiteral("tt1-S01E%1").arg(i, 2, 10, QLatin1Char('0')) : QStringLiteral("tt%1").arg(i),
+                .imdbId = i % 9 == 4 ? QStringLiteral("tt1-S01E%1").arg(i, 2, 10, QLatin1Char('0'))
+                                     : QStringLiteral("tt%1").arg(i),
                 .year = i % 3 == 0 ? std::nullopt : std::optional<int>(1990 + i % 4),
                 .created = created,
             }));
         }
 
         QList<Media> expected;
-        std::copy_if(all.begin(), all.end(), std::back_inserter(expected), [](const Media &m) { return !m.isEpisodeRow(); });
+        std::copy_if(
+            all.begin(), all.end(), std::back_inserter(expected), [](const Media &m) { return !m.isEpisodeRow(); });
         std::stable_sort(expected.begin(), expected.end(), reference.value(sortBy, newestFirst));
 
         MediaFilters filters;

@@ -34,8 +34,8 @@ const Provider<SlowUserNotifier> userLibraryProvider(
     QStringLiteral("userLibraryProvider"), [](ProviderRef ref) { return new SlowUserNotifier(ref); },
     ProviderOptions{false, true});
 
-const Provider<StateHolder<int>> counterProvider(QStringLiteral("counterProvider"),
-                                                 [](ProviderRef) { return new StateHolder<int>(0); });
+const Provider<StateHolder<int>> counterProvider(
+    QStringLiteral("counterProvider"), [](ProviderRef) { return new StateHolder<int>(0); });
 
 QCoro::Task<int> computeDoubleCounter(ProviderRef ref)
 {
@@ -46,8 +46,8 @@ QCoro::Task<int> computeDoubleCounter(ProviderRef ref)
 }
 
 const Provider<FutureHolder<int>> doubledProvider(
-    QStringLiteral("doubledProvider"), [](ProviderRef ref) { return new FutureHolder<int>(ref, &computeDoubleCounter); },
-    ProviderOptions{true, false});
+    QStringLiteral("doubledProvider"),
+    [](ProviderRef ref) { return new FutureHolder<int>(ref, &computeDoubleCounter); }, ProviderOptions{true, false});
 
 const FamilyProvider<StateHolder<QString>, QString> greetingFamily(
     QStringLiteral("greetingFamily"),

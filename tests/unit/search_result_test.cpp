@@ -19,10 +19,13 @@ QJsonObject parse(const QByteArray &text)
 
 QString describe(const SearchResult &r)
 {
-    const auto opt = [](const std::optional<QString> &v) { return v ? QLatin1Char('"') + *v + QLatin1Char('"') : QStringLiteral("none"); };
+    const auto opt = [](const std::optional<QString> &v) {
+        return v ? QLatin1Char('"') + *v + QLatin1Char('"') : QStringLiteral("none");
+    };
     return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-        .arg(r.id(), r.title(), r.mediaType(), r.year() ? QString::number(*r.year()) : QStringLiteral("none"), opt(r.genres()),
-             opt(r.posterPath()), opt(r.overview()), r.isInLibrary() ? QStringLiteral("library") : QStringLiteral("tmdb"));
+        .arg(r.id(), r.title(), r.mediaType(), r.year() ? QString::number(*r.year()) : QStringLiteral("none"),
+            opt(r.genres()), opt(r.posterPath()), opt(r.overview()),
+            r.isInLibrary() ? QStringLiteral("library") : QStringLiteral("tmdb"));
 }
 
 SearchResult titled(const QString &title, std::optional<int> year)
@@ -62,22 +65,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("item");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("movie") << QByteArray(R"({"id": 27205, "title": "Inception", "media_type": "movie", "release_date": "2010-07-15",
+        QTest::newRow("movie") << QByteArray(
+            R"({"id": 27205, "title": "Inception", "media_type": "movie", "release_date": "2010-07-15",
                                    "genre_ids": [28, 878], "poster_path": "/p.jpg", "overview": "Rêves"})")
                                << R"(27205|Inception|movie|2010|"28, 878"|"/p.jpg"|"Rêves"|tmdb)";
-        QTest::newRow("no media type is a movie; a null poster is none")
-            << QByteArray(R"({"id": 1, "title": "A", "name": "B", "poster_path": null, "first_air_date": "1999-01-01"})")
-            << "1|A|movie|none|none|none|none|tmdb";
-        QTest::newRow("tv takes its name, and the first air date")
-            << QByteArray(R"({"id": 1399, "name": "GoT", "title": "Other", "media_type": "tv", "first_air_date": "2011-04-17", "release_date": "1990-01-01"})")
-            << "1399|GoT|tv|2011|none|none|none|tmdb";
+        QTest::newRow("no media type is a movie; a null poster is none") << QByteArray(
+            R"({"id": 1, "title": "A", "name": "B", "poster_path": null, "first_air_date": "1999-01-01"})")
+                                                                         << "1|A|movie|none|none|none|none|tmdb";
+        QTest::newRow("tv takes its name, and the first air date") << QByteArray(
+            R"({"id": 1399, "name": "GoT", "title": "Other", "media_type": "tv", "first_air_date": "2011-04-17", "release_date": "1990-01-01"})")
+                                                                   << "1399|GoT|tv|2011|none|none|none|tmdb";
         QTest::newRow("tv without a name takes its title")
-            << QByteArray(R"({"id": 2, "title": "Only title", "media_type": "tv"})") << "2|Only title|tv|none|none|none|none|tmdb";
-        QTest::newRow("neither title nor name") << QByteArray(R"({"id": 3, "media_type": "tv", "first_air_date": ""})")
-                                                << "3||tv|none|none|none|none|tmdb";
-        QTest::newRow("a date without a year number") << QByteArray(R"({"id": 4, "title": "X", "release_date": "soon"})")
-                                                      << "4|X|movie|none|none|none|none|tmdb";
-        QTest::newRow("empty genre list") << QByteArray(R"({"id": 5, "title": "X", "genre_ids": []})") << R"(5|X|movie|none|""|none|none|tmdb)";
+            << QByteArray(R"({"id": 2, "title": "Only title", "media_type": "tv"})")
+            << "2|Only title|tv|none|none|none|none|tmdb";
+        QTest::newRow("neither title nor name")
+            << QByteArray(R"({"id": 3, "media_type": "tv", "first_air_date": ""})") << "3||tv|none|none|none|none|tmdb";
+        QTest::newRow("a date without a year number")
+            << QByteArray(R"({"id": 4, "title": "X", "release_date": "soon"})") << "4|X|movie|none|none|none|none|tmdb";
+        QTest::newRow("empty genre list")
+            << QByteArray(R"({"id": 5, "title": "X", "genre_ids": []})") << R"(5|X|movie|none|""|none|none|tmdb)";
     }
 
     void readsTmdbItems()
@@ -133,10 +139,13 @@ private Q_SLOTS:
         QTest::newRow("tmdb with an empty poster: nothing to ask for") << SearchResult(tmdb) << "";
         tmdb.posterPath = QStringLiteral("/abc.jpg");
         QTest::newRow("tmdb poster") << SearchResult(tmdb) << "https://images.example.test/t/p/w500/abc.jpg";
-        QTest::newRow("library without poster image") << SearchResult::fromMedia(libraryRecord(QStringLiteral("r1"), std::nullopt)) << "";
-        QTest::newRow("library with an empty poster image") << SearchResult::fromMedia(libraryRecord(QStringLiteral("r1"), QString())) << "";
+        QTest::newRow("library without poster image")
+            << SearchResult::fromMedia(libraryRecord(QStringLiteral("r1"), std::nullopt)) << "";
+        QTest::newRow("library with an empty poster image")
+            << SearchResult::fromMedia(libraryRecord(QStringLiteral("r1"), QString())) << "";
         QTest::newRow("library with a full link")
-            << SearchResult::fromMedia(libraryRecord(QStringLiteral("r1"), QStringLiteral("https://img.test/p.jpg"))) << "https://img.test/p.jpg";
+            << SearchResult::fromMedia(libraryRecord(QStringLiteral("r1"), QStringLiteral("https://img.test/p.jpg")))
+            << "https://img.test/p.jpg";
         QTest::newRow("library with a stored file")
             << SearchResult::fromMedia(libraryRecord(QStringLiteral("r1"), QStringLiteral("poster_1.jpg")))
             << "http://127.0.0.1:8090/api/files/media/r1/poster_1.jpg";
@@ -161,7 +170,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("similar");
         QTest::newRow("same title, case and blanks aside, without years") << " Dune " << 0 << "dune" << 0 << true;
         QTest::newRow("same title, one without year") << "Dune" << 2021 << "DUNE" << 0 << true;
-        QTest::newRow("contains, both with years (which are not compared)") << "Dune: Part Two" << 2024 << "Dune" << 1984 << true;
+        QTest::newRow("contains, both with years (which are not compared)")
+            << "Dune: Part Two" << 2024 << "Dune" << 1984 << true;
         QTest::newRow("contained the other way") << "Dune" << 2021 << "Dune: Part Two" << 2024 << true;
         QTest::newRow("contains, one without year") << "Dune: Part Two" << 0 << "Dune" << 2021 << false;
         QTest::newRow("different") << "Alien" << 1979 << "Aliens" << 0 << false;
@@ -191,12 +201,13 @@ private Q_SLOTS:
             return Media(f);
         };
         const QList<Media> library{record("The Star", 1990), record("Star", std::nullopt), record("Stardust", 2007),
-                                   record("Lone Star", 2005), record("Lone star b", std::nullopt), record("Lone star a", std::nullopt),
-                                   record("Heat", 1995, "A Star director"), record("Alien", 1979)};
+            record("Lone Star", 2005), record("Lone star b", std::nullopt), record("Lone star a", std::nullopt),
+            record("Heat", 1995, "A Star director"), record("Alien", 1979)};
         QStringList titles;
         for (const auto &result : SearchNotifier::searchLibrary(library, QStringLiteral("star")))
             titles.append(result.title());
-        QCOMPARE(titles, (QStringList{"Star", "Stardust", "Lone Star", "Heat", "The Star", "Lone star a", "Lone star b"}));
+        QCOMPARE(
+            titles, (QStringList{"Star", "Stardust", "Lone Star", "Heat", "The Star", "Lone star a", "Lone star b"}));
     }
 };
 

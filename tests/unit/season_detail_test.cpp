@@ -52,7 +52,7 @@ QCoro::Task<void> recordFile(Recorder *recorder, PickedFile file)
 void connectRecorder(AddTorrentModalState &modal, Recorder &recorder)
 {
     modal.setCallbacks([&recorder](QString link) { return recordMagnet(&recorder, std::move(link)); },
-                       [&recorder](PickedFile file) { return recordFile(&recorder, std::move(file)); });
+        [&recorder](PickedFile file) { return recordFile(&recorder, std::move(file)); });
 }
 
 Episode episode(std::function<void(Episode::Fields &)> change)
@@ -120,14 +120,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("fieldError");
         QTest::newRow("nothing") << "" << false << QStringList() << 0
-                                 << "Veuillez fournir soit un lien magnet, soit un fichier .torrent" << "";
+                                 << "Veuillez fournir soit un lien magnet, soit un fichier .torrent"
+                                 << "";
         QTest::newRow("only blanks") << "   " << false << QStringList() << 0
-                                     << "Veuillez fournir soit un lien magnet, soit un fichier .torrent" << "";
-        QTest::newRow("magnet and file: the magnet") << magnet << true << QStringList{magnet} << 0 << "" << "";
-        QTest::newRow("trailing blanks are removed") << magnet + " \n" << false << QStringList{magnet} << 0 << "" << "";
+                                     << "Veuillez fournir soit un lien magnet, soit un fichier .torrent"
+                                     << "";
+        QTest::newRow("magnet and file: the magnet") << magnet << true << QStringList{magnet} << 0 << ""
+                                                     << "";
+        QTest::newRow("trailing blanks are removed") << magnet + " \n"
+                                                     << false << QStringList{magnet} << 0 << ""
+                                                     << "";
         QTest::newRow("leading blanks fail the check") << " " + magnet << true << QStringList() << 0 << ""
                                                        << "Le lien magnet doit commencer par \"magnet:?xt=urn:btih:\"";
-        QTest::newRow("blanks and a file: the file, unchecked") << "   " << true << QStringList() << 1 << "" << "";
+        QTest::newRow("blanks and a file: the file, unchecked") << "   " << true << QStringList() << 1 << ""
+                                                                << "";
     }
     void submittingHandsOnOneSource()
     {
@@ -179,7 +185,8 @@ private Q_SLOTS:
 
         // A file that cannot be read is the file dialog's failure, with its own description.
         modal.pickFile(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("gone.torrent"))));
-        QVERIFY2(modal.errorMessage().startsWith(QStringLiteral("Erreur lors de la sélection du fichier: ")), qPrintable(modal.errorMessage()));
+        QVERIFY2(modal.errorMessage().startsWith(QStringLiteral("Erreur lors de la sélection du fichier: ")),
+            qPrintable(modal.errorMessage()));
         QVERIFY(modal.errorMessage().size() > QStringLiteral("Erreur lors de la sélection du fichier: ").size());
         QCOMPARE(modal.fileName(), QStringLiteral("Saison 1.torrent"));
         QCOMPARE(AddTorrentModalState::sizeText(0), QStringLiteral("0.0 KB"));
@@ -252,14 +259,18 @@ private Q_SLOTS:
 
     void playingNeedsADebridIdAndBuildsATransientRecord()
     {
-        const Media series(Media::Fields{.id = QStringLiteral("series1"), .title = QStringLiteral("Le Trône"),
-                                         .imdbId = QStringLiteral("tt0944947"), .status = QStringLiteral("ready"),
-                                         .owner = QStringLiteral("owner1"), .type = QStringLiteral("serie")});
+        const Media series(Media::Fields{.id = QStringLiteral("series1"),
+            .title = QStringLiteral("Le Trône"),
+            .imdbId = QStringLiteral("tt0944947"),
+            .status = QStringLiteral("ready"),
+            .owner = QStringLiteral("owner1"),
+            .type = QStringLiteral("serie")});
         // Ready with a magnet link only: playable, but there is nothing to play yet.
         const Episode magnetOnly = episode([](Episode::Fields &f) { f.magnetLink = magnet; });
         QVERIFY(magnetOnly.canPlay());
         QVERIFY(!EpisodeActions::playEpisode(magnetOnly, series));
-        QVERIFY(!EpisodeActions::playEpisode(episode([](Episode::Fields &f) { f.debridServiceId = QString(); }), series));
+        QVERIFY(
+            !EpisodeActions::playEpisode(episode([](Episode::Fields &f) { f.debridServiceId = QString(); }), series));
 
         const QDateTime created(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
         const Episode ready = episode([&](Episode::Fields &f) {
@@ -328,12 +339,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ratingText");
         QTest::addColumn<bool>("separator");
         QTest::addColumn<QString>("progressText");
-        QTest::newRow("runtime and rating") << QVariant("45") << QVariant(8.46) << QVariant() << "45 min" << "8.5" << true << "";
-        QTest::newRow("rating 0: separator, no rating") << QVariant("45") << QVariant(0.0) << QVariant() << "45 min" << "" << true << "";
-        QTest::newRow("no rating") << QVariant("45") << QVariant() << QVariant(0.0) << "45 min" << "" << false << "";
-        QTest::newRow("only a rating") << QVariant() << QVariant(7.0) << QVariant() << "" << "7.0" << false << "";
-        QTest::newRow("progress is truncated") << QVariant() << QVariant() << QVariant(42.9) << "" << "" << false << "42% regardé";
-        QTest::newRow("all watched") << QVariant() << QVariant() << QVariant(100.0) << "" << "" << false << "100% regardé";
+        QTest::newRow("runtime and rating") << QVariant("45") << QVariant(8.46) << QVariant() << "45 min"
+                                            << "8.5" << true << "";
+        QTest::newRow("rating 0: separator, no rating") << QVariant("45") << QVariant(0.0) << QVariant() << "45 min"
+                                                        << "" << true << "";
+        QTest::newRow("no rating") << QVariant("45") << QVariant() << QVariant(0.0) << "45 min"
+                                   << "" << false << "";
+        QTest::newRow("only a rating") << QVariant() << QVariant(7.0) << QVariant() << ""
+                                       << "7.0" << false << "";
+        QTest::newRow("progress is truncated") << QVariant() << QVariant() << QVariant(42.9) << ""
+                                               << "" << false << "42% regardé";
+        QTest::newRow("all watched") << QVariant() << QVariant() << QVariant(100.0) << ""
+                                     << "" << false << "100% regardé";
     }
     void theCardsTextsFollowTheEpisode()
     {
@@ -360,9 +377,10 @@ private Q_SLOTS:
         QCOMPARE(EpisodeActions::statusText(EpisodeStatus::ready), QStringLiteral("Prêt"));
         QCOMPARE(EpisodeActions::statusText(EpisodeStatus::error), QStringLiteral("Erreur"));
         QCOMPARE(EpisodeActions::statusText(EpisodeStatus::notAvailable), QStringLiteral("Non disponible"));
-        QCOMPARE(EpisodeActions::markWatchedLabel(episode([](Episode::Fields &) {})), QStringLiteral("Marquer comme vu"));
+        QCOMPARE(
+            EpisodeActions::markWatchedLabel(episode([](Episode::Fields &) {})), QStringLiteral("Marquer comme vu"));
         QCOMPARE(EpisodeActions::markWatchedLabel(episode([](Episode::Fields &f) { f.watched = true; })),
-                 QStringLiteral("Marquer comme non vu"));
+            QStringLiteral("Marquer comme non vu"));
     }
 
     void watchStatisticsRead_data()
@@ -373,14 +391,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("green");
         QTest::addColumn<QString>("availableText");
         auto map = [](int total, int watched, int available, QVariant percentage) {
-            return QVariantMap{{"total_episodes", total}, {"watched_episodes", watched}, {"available_episodes", available},
-                               {"watch_percentage", percentage}};
+            return QVariantMap{{"total_episodes", total}, {"watched_episodes", watched},
+                {"available_episodes", available}, {"watch_percentage", percentage}};
         };
-        QTest::newRow("no episode") << map(0, 0, 0, 0) << "0/0 épisodes vus" << 0.0 << false << "0 épisodes disponibles";
-        QTest::newRow("exactly 80: blue") << map(5, 4, 5, 80.0) << "4/5 épisodes vus" << 0.8 << false << "5 épisodes disponibles";
-        QTest::newRow("80.5: green") << map(200, 161, 3, 80.5) << "161/200 épisodes vus" << 0.805 << true << "3 épisodes disponibles";
+        QTest::newRow("no episode") << map(0, 0, 0, 0) << "0/0 épisodes vus" << 0.0 << false
+                                    << "0 épisodes disponibles";
+        QTest::newRow("exactly 80: blue")
+            << map(5, 4, 5, 80.0) << "4/5 épisodes vus" << 0.8 << false << "5 épisodes disponibles";
+        QTest::newRow("80.5: green") << map(200, 161, 3, 80.5) << "161/200 épisodes vus" << 0.805 << true
+                                     << "3 épisodes disponibles";
         QTest::newRow("integer 0") << map(4, 0, 1, 0) << "0/4 épisodes vus" << 0.0 << false << "1 épisodes disponibles";
-        QTest::newRow("integer 100") << map(2, 2, 2, 100) << "2/2 épisodes vus" << 1.0 << true << "2 épisodes disponibles";
+        QTest::newRow("integer 100") << map(2, 2, 2, 100) << "2/2 épisodes vus" << 1.0 << true
+                                     << "2 épisodes disponibles";
     }
     void watchStatisticsRead()
     {
@@ -416,7 +438,8 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, source);
         QFETCH(bool, fetched);
-        const std::optional<QString> value = source.isValid() ? std::optional<QString>(source.toString()) : std::nullopt;
+        const std::optional<QString> value
+            = source.isValid() ? std::optional<QString>(source.toString()) : std::nullopt;
         QCOMPARE(!NetworkImage::address(value).isEmpty(), fetched);
     }
 };

@@ -43,32 +43,69 @@ private Q_SLOTS:
         const QDateTime created = utc("2026-01-02T10:20:30.123Z");
         const QByteArray times = R"("created":"2026-01-02 10:20:30.123Z","updated":"2026-01-02 10:20:31.000Z")";
         QTest::newRow("full record, backend times")
-            << (R"({"id":"s1","debrid_api_key":"k","language":"en","debrid_service":"offcloud","owner":"u1",)" + times + "}")
-            << true << "en" << "offcloud" << "k" << "u1" << created;
-        QTest::newRow("absent fields read their defaults")
-            << ("{" + times + "}") << true << "fr" << "alldebrid" << "(none)" << "(none)" << created;
+            << (R"({"id":"s1","debrid_api_key":"k","language":"en","debrid_service":"offcloud","owner":"u1",)" + times
+                   + "}")
+            << true << "en"
+            << "offcloud"
+            << "k"
+            << "u1" << created;
+        QTest::newRow("absent fields read their defaults") << ("{" + times + "}") << true << "fr"
+                                                           << "alldebrid"
+                                                           << "(none)"
+                                                           << "(none)" << created;
         QTest::newRow("null fields read their defaults")
-            << (R"({"debrid_api_key":null,"language":null,"debrid_service":null,"owner":null,)" + times + "}")
-            << true << "fr" << "alldebrid" << "(none)" << "(none)" << created;
+            << (R"({"debrid_api_key":null,"language":null,"debrid_service":null,"owner":null,)" + times + "}") << true
+            << "fr"
+            << "alldebrid"
+            << "(none)"
+            << "(none)" << created;
         QTest::newRow("an empty text is kept as stored")
-            << (R"({"debrid_api_key":"","language":"","debrid_service":"",)" + times + "}")
-            << true << "" << "" << "" << "(none)" << created;
+            << (R"({"debrid_api_key":"","language":"","debrid_service":"",)" + times + "}") << true << ""
+            << ""
+            << ""
+            << "(none)" << created;
         QTest::newRow("ISO time with an offset")
-            << QByteArray(R"({"created":"2026-01-02T12:20:30.123+02:00","updated":"2026-01-02T10:20:31Z"})")
-            << true << "fr" << "alldebrid" << "(none)" << "(none)" << created;
+            << QByteArray(R"({"created":"2026-01-02T12:20:30.123+02:00","updated":"2026-01-02T10:20:31Z"})") << true
+            << "fr"
+            << "alldebrid"
+            << "(none)"
+            << "(none)" << created;
 
-        QTest::newRow("number as key") << (R"({"debrid_api_key":123,)" + times + "}") << false << "" << "" << "" << "" << QDateTime();
-        QTest::newRow("flag as language") << (R"({"language":true,)" + times + "}") << false << "" << "" << "" << "" << QDateTime();
-        QTest::newRow("list as owner") << (R"({"owner":["u1"],)" + times + "}") << false << "" << "" << "" << "" << QDateTime();
-        QTest::newRow("number as id") << (R"({"id":5,)" + times + "}") << false << "" << "" << "" << "" << QDateTime();
-        QTest::newRow("created missing")
-            << QByteArray(R"({"updated":"2026-01-02 10:20:31.000Z"})") << false << "" << "" << "" << "" << QDateTime();
+        QTest::newRow("number as key") << (R"({"debrid_api_key":123,)" + times + "}") << false << ""
+                                       << ""
+                                       << ""
+                                       << "" << QDateTime();
+        QTest::newRow("flag as language") << (R"({"language":true,)" + times + "}") << false << ""
+                                          << ""
+                                          << ""
+                                          << "" << QDateTime();
+        QTest::newRow("list as owner") << (R"({"owner":["u1"],)" + times + "}") << false << ""
+                                       << ""
+                                       << ""
+                                       << "" << QDateTime();
+        QTest::newRow("number as id") << (R"({"id":5,)" + times + "}") << false << ""
+                                      << ""
+                                      << ""
+                                      << "" << QDateTime();
+        QTest::newRow("created missing") << QByteArray(R"({"updated":"2026-01-02 10:20:31.000Z"})") << false << ""
+                                         << ""
+                                         << ""
+                                         << "" << QDateTime();
         QTest::newRow("updated not a time")
-            << QByteArray(R"({"created":"2026-01-02 10:20:30.123Z","updated":"yesterday"})") << false << "" << "" << "" << "" << QDateTime();
-        QTest::newRow("created empty")
-            << QByteArray(R"({"created":"","updated":"2026-01-02 10:20:31.000Z"})") << false << "" << "" << "" << "" << QDateTime();
+            << QByteArray(R"({"created":"2026-01-02 10:20:30.123Z","updated":"yesterday"})") << false << ""
+            << ""
+            << ""
+            << "" << QDateTime();
+        QTest::newRow("created empty") << QByteArray(R"({"created":"","updated":"2026-01-02 10:20:31.000Z"})") << false
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "" << QDateTime();
         QTest::newRow("created as a number")
-            << QByteArray(R"({"created":1767349230,"updated":"2026-01-02 10:20:31.000Z"})") << false << "" << "" << "" << "" << QDateTime();
+            << QByteArray(R"({"created":1767349230,"updated":"2026-01-02 10:20:31.000Z"})") << false << ""
+            << ""
+            << ""
+            << "" << QDateTime();
     }
 
     void reading()
@@ -103,7 +140,9 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto &entry : entries)
             keys.append(entry.first);
-        QCOMPARE(keys, (QStringList{"id", "debrid_api_key", "omdb_api_key", "language", "debrid_service", "owner", "created", "updated"}));
+        QCOMPARE(keys,
+            (QStringList{
+                "id", "debrid_api_key", "omdb_api_key", "language", "debrid_service", "owner", "created", "updated"}));
 
         const QJsonObject json = settings.toJson();
         QCOMPARE(json.size(), 8);
@@ -122,11 +161,19 @@ private Q_SLOTS:
 
         QTest::newRow("keys not given are kept")
             << SettingsChanges{.debridService = QStringLiteral("offcloud"), .language = QStringLiteral("en")}
-            << "ad-key" << "om-key" << "offcloud" << "en";
-        QTest::newRow("nothing given") << SettingsChanges{} << "ad-key" << "om-key" << "alldebrid" << "fr";
+            << "ad-key"
+            << "om-key"
+            << "offcloud"
+            << "en";
+        QTest::newRow("nothing given") << SettingsChanges{} << "ad-key"
+                                       << "om-key"
+                                       << "alldebrid"
+                                       << "fr";
         QTest::newRow("given texts replace, even empty ones")
-            << SettingsChanges{.debridApiKey = QString(""), .omdbApiKey = QStringLiteral("om-2")}
-            << "" << "om-2" << "alldebrid" << "fr";
+            << SettingsChanges{.debridApiKey = QString(""), .omdbApiKey = QStringLiteral("om-2")} << ""
+            << "om-2"
+            << "alldebrid"
+            << "fr";
     }
 
     void copyWith()

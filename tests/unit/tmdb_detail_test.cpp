@@ -33,10 +33,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("seasons");
-        QTest::newRow("series") << "tv" << TmdbStandIn::seriesId << QStringLiteral("/3/tv/%1").arg(TmdbStandIn::seriesId) << 2;
-        QTest::newRow("film: no seasons") << "movie" << TmdbStandIn::movieId << QStringLiteral("/3/movie/%1").arg(TmdbStandIn::movieId) << 0;
-        QTest::newRow("only the exact text tv means TV") << "TV" << TmdbStandIn::movieId
-                                                         << QStringLiteral("/3/movie/%1").arg(TmdbStandIn::movieId) << 0;
+        QTest::newRow("series") << "tv" << TmdbStandIn::seriesId
+                                << QStringLiteral("/3/tv/%1").arg(TmdbStandIn::seriesId) << 2;
+        QTest::newRow("film: no seasons")
+            << "movie" << TmdbStandIn::movieId << QStringLiteral("/3/movie/%1").arg(TmdbStandIn::movieId) << 0;
+        QTest::newRow("only the exact text tv means TV")
+            << "TV" << TmdbStandIn::movieId << QStringLiteral("/3/movie/%1").arg(TmdbStandIn::movieId) << 0;
     }
 
     void detailOfOneResult()
@@ -70,7 +72,8 @@ private Q_SLOTS:
         MediaDetailService service;
         QVERIFY(!await(service.loadMediaDetail(QStringLiteral("movie"), 424242)));
         m_tmdb->fail(QStringLiteral("/tv"), TmdbStandIn::Failure::WrongKind);
-        QVERIFY_THROWS_EXCEPTION(MediaDetailError, await(service.loadMediaDetail(QStringLiteral("tv"), TmdbStandIn::seriesId)));
+        QVERIFY_THROWS_EXCEPTION(
+            MediaDetailError, await(service.loadMediaDetail(QStringLiteral("tv"), TmdbStandIn::seriesId)));
         QVERIFY(await(service.loadEpisodes(TmdbStandIn::seriesId, 1)).isEmpty());
         m_tmdb->clearFailures();
     }

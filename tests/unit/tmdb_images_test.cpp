@@ -18,7 +18,8 @@ namespace {
 
 QJsonObject entry(const QString &path, const QJsonValue &language, const QJsonValue &vote)
 {
-    QJsonObject image{{QStringLiteral("file_path"), path}, {QStringLiteral("width"), 1000}, {QStringLiteral("height"), 1500}};
+    QJsonObject image{
+        {QStringLiteral("file_path"), path}, {QStringLiteral("width"), 1000}, {QStringLiteral("height"), 1500}};
     if (!language.isUndefined())
         image.insert(QStringLiteral("iso_639_1"), language);
     if (!vote.isUndefined())
@@ -38,7 +39,10 @@ class TmdbImagesTest : public QObject
 private:
     std::unique_ptr<TmdbStandIn> m_tmdb;
 
-    QString url(const QString &path) const { return m_tmdb->imageBase().toString() + QStringLiteral("/t/p/original") + path; }
+    QString url(const QString &path) const
+    {
+        return m_tmdb->imageBase().toString() + QStringLiteral("/t/p/original") + path;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -56,21 +60,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("best");
         QTest::newRow("poster: English or no text before a better French one")
             << "posters"
-            << QJsonArray{entry("/fr.jpg", "fr", 9.0), entry("/none.jpg", none, 5.0), entry("/en.jpg", "en", 7.0)} << "/en.jpg";
+            << QJsonArray{entry("/fr.jpg", "fr", 9.0), entry("/none.jpg", none, 5.0), entry("/en.jpg", "en", 7.0)}
+            << "/en.jpg";
         QTest::newRow("poster: a missing vote counts as 0")
             << "posters" << QJsonArray{entry("/novote.jpg", "en", absent), entry("/low.jpg", none, 0.5)} << "/low.jpg";
-        QTest::newRow("poster: only other languages") << "posters"
-                                                       << QJsonArray{entry("/de.jpg", "de", 4.0), entry("/fr.jpg", "fr", 6.0)}
-                                                       << "/fr.jpg";
+        QTest::newRow("poster: only other languages")
+            << "posters" << QJsonArray{entry("/de.jpg", "de", 4.0), entry("/fr.jpg", "fr", 6.0)} << "/fr.jpg";
         QTest::newRow("background: no text wins over English")
             << "backdrops" << QJsonArray{entry("/en.jpg", "en", 9.0), entry("/none.jpg", none, 1.0)} << "/none.jpg";
         QTest::newRow("background: ties keep TMDb's order")
             << "backdrops" << QJsonArray{entry("/a.jpg", none, 5.0), entry("/b.jpg", none, 5.0)} << "/a.jpg";
         QTest::newRow("logo: English among others")
             << "logos" << QJsonArray{entry("/de.png", "de", 9.0), entry("/en.png", "en", 2.0)} << "/en.png";
-        QTest::newRow("logo: every logo German") << "logos"
-                                                  << QJsonArray{entry("/de1.png", "de", 3.0), entry("/de2.png", "de", 8.0)}
-                                                  << "/de2.png";
+        QTest::newRow("logo: every logo German")
+            << "logos" << QJsonArray{entry("/de1.png", "de", 3.0), entry("/de2.png", "de", 8.0)} << "/de2.png";
         QTest::newRow("logo: none at all") << "logos" << QJsonArray{} << "";
     }
 
@@ -91,11 +94,11 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<bool>("readable");
         QTest::newRow("lists missing or not lists") << QJsonObject{{QStringLiteral("posters"), 3}} << true;
-        QTest::newRow("an entry that is not an object") << QJsonObject{{QStringLiteral("posters"), QJsonArray{7}}} << false;
-        QTest::newRow("a width that is not an integer")
-            << QJsonObject{{QStringLiteral("logos"), QJsonArray{QJsonObject{{QStringLiteral("file_path"), "/x.png"},
-                                                                              {QStringLiteral("width"), 10.5}}}}}
-            << false;
+        QTest::newRow("an entry that is not an object")
+            << QJsonObject{{QStringLiteral("posters"), QJsonArray{7}}} << false;
+        QTest::newRow("a width that is not an integer") << QJsonObject{{QStringLiteral("logos"),
+            QJsonArray{QJsonObject{{QStringLiteral("file_path"), "/x.png"}, {QStringLiteral("width"), 10.5}}}}}
+                                                        << false;
         QTest::newRow("a vote that is not a number")
             << QJsonObject{{QStringLiteral("backdrops"), QJsonArray{entry("/x.jpg", none, "high")}}} << false;
     }
@@ -123,16 +126,18 @@ private Q_SLOTS:
         const QString movie = QString::number(TmdbStandIn::movieId);
         const QString series = QString::number(TmdbStandIn::seriesId);
         QTest::newRow("film by TMDb id") << movie << false << QStringList{"/3/movie/" + movie + "/images"} << true;
-        QTest::newRow("film by IMDb id")
-            << TmdbStandIn::movieImdbId << false
-            << QStringList{"/3/find/" + TmdbStandIn::movieImdbId, "/3/movie/" + movie + "/images"} << true;
+        QTest::newRow("film by IMDb id") << TmdbStandIn::movieImdbId << false
+                                         << QStringList{"/3/find/" + TmdbStandIn::movieImdbId,
+                                                "/3/movie/" + movie + "/images"}
+                                         << true;
         QTest::newRow("series by IMDb id")
             << TmdbStandIn::seriesImdbId << true
             << QStringList{"/3/find/" + TmdbStandIn::seriesImdbId, "/3/tv/" + series + "/images"} << true;
         QTest::newRow("a film lookup that finds a series uses its id")
             << TmdbStandIn::seriesImdbId << false
             << QStringList{"/3/find/" + TmdbStandIn::seriesImdbId, "/3/movie/" + series + "/images"} << false;
-        QTest::newRow("unknown IMDb id") << QStringLiteral("tt0000001") << false << QStringList{"/3/find/tt0000001"} << false;
+        QTest::newRow("unknown IMDb id") << QStringLiteral("tt0000001") << false << QStringList{"/3/find/tt0000001"}
+                                         << false;
     }
 
     void imagesByTmdbOrImdbId()

@@ -124,28 +124,47 @@ private Q_SLOTS:
         const QString movie = QString::number(TmdbStandIn::movieId);
         const QString series = QString::number(TmdbStandIn::seriesId);
         QTest::newRow("search keeps films and series, in order")
-            << "searchMulti" << "/3/search/multi" << "query=Incep%20tion%20%26%20%C3%A9t%C3%A9&language=fr-FR"
+            << "searchMulti"
+            << "/3/search/multi"
+            << "query=Incep%20tion%20%26%20%C3%A9t%C3%A9&language=fr-FR"
             << QStringLiteral("[%1,%2,%3]").arg(movie, series).arg(TmdbStandIn::secondMovieId);
-        QTest::newRow("external ids of a film") << "getExternalIds movie" << "/3/movie/" + movie + "/external_ids" << ""
+        QTest::newRow("external ids of a film") << "getExternalIds movie"
+                                                << "/3/movie/" + movie + "/external_ids"
+                                                << ""
                                                 << "{\"id\":27205,\"imdb_id\":\"tt1375666\"}";
-        QTest::newRow("external ids of a series") << "getExternalIds tv" << "/3/tv/" + series + "/external_ids" << ""
+        QTest::newRow("external ids of a series") << "getExternalIds tv"
+                                                  << "/3/tv/" + series + "/external_ids"
+                                                  << ""
                                                   << "{\"id\":1399,\"imdb_id\":\"tt0944947\"}";
-        QTest::newRow("film details") << "getMovieDetails" << "/3/movie/" + movie << "" << "Inception";
-        QTest::newRow("series details in TMDb's language") << "getTvDetails" << "/3/tv/" + series << ""
+        QTest::newRow("film details") << "getMovieDetails"
+                                      << "/3/movie/" + movie << ""
+                                      << "Inception";
+        QTest::newRow("series details in TMDb's language") << "getTvDetails"
+                                                           << "/3/tv/" + series << ""
                                                            << "Game of Thrones";
-        QTest::newRow("season in French") << "getSeasonDetails" << "/3/tv/" + series + "/season/2" << "language=fr-FR"
+        QTest::newRow("season in French") << "getSeasonDetails"
+                                          << "/3/tv/" + series + "/season/2"
+                                          << "language=fr-FR"
                                           << "Saison 2, episodes: 3";
-        QTest::newRow("episode in French") << "getEpisodeDetails" << "/3/tv/" + series + "/season/1/episode/3"
+        QTest::newRow("episode in French") << "getEpisodeDetails"
+                                           << "/3/tv/" + series + "/season/1/episode/3"
                                            << "language=fr-FR" << QStringLiteral("Épisode 3 (1x3)");
-        QTest::newRow("find puts tt in front") << "getTmdbIdFromImdbId" << "/3/find/" + TmdbStandIn::movieImdbId
-                                               << "external_source=imdb_id" << movie;
-        QTest::newRow("genres in order") << "getMovieGenres" << "/3/movie/" + movie << "" << "28,878";
-        QTest::newRow("similar films") << "getSimilarMedia" << "/3/movie/" + movie + "/similar" << "page=1"
-                                       << QStringLiteral("[%1]").arg(TmdbStandIn::secondMovieId);
-        QTest::newRow("series recommendations") << "getRecommendations tv" << "/3/tv/" + series + "/recommendations"
-                                                << "page=1" << "[]";
+        QTest::newRow("find puts tt in front")
+            << "getTmdbIdFromImdbId"
+            << "/3/find/" + TmdbStandIn::movieImdbId << "external_source=imdb_id" << movie;
+        QTest::newRow("genres in order") << "getMovieGenres"
+                                         << "/3/movie/" + movie << ""
+                                         << "28,878";
+        QTest::newRow("similar films") << "getSimilarMedia"
+                                       << "/3/movie/" + movie + "/similar"
+                                       << "page=1" << QStringLiteral("[%1]").arg(TmdbStandIn::secondMovieId);
+        QTest::newRow("series recommendations") << "getRecommendations tv"
+                                                << "/3/tv/" + series + "/recommendations"
+                                                << "page=1"
+                                                << "[]";
         QTest::newRow("discover by genre")
-            << "getHighQualityMoviesByGenre" << "/3/discover/movie"
+            << "getHighQualityMoviesByGenre"
+            << "/3/discover/movie"
             << "sort_by=vote_average.desc&vote_count.gte=100&vote_average.gte=8.0&with_genres=16&page=2"
             << QStringLiteral("[%1]").arg(TmdbStandIn::secondMovieId);
     }
@@ -203,12 +222,14 @@ private Q_SLOTS:
     void findPrefersTheFilm()
     {
         QJsonObject both{{QStringLiteral("movie_results"), QJsonArray{QJsonObject{{QStringLiteral("id"), 11}}}},
-                         {QStringLiteral("tv_results"), QJsonArray{QJsonObject{{QStringLiteral("id"), 22}}}}};
+            {QStringLiteral("tv_results"), QJsonArray{QJsonObject{{QStringLiteral("id"), 22}}}}};
         m_tmdb->setAnswer(QStringLiteral("/find/tt0000042"), both);
-        QCOMPARE(await(m_service->getTmdbIdFromImdbId(QStringLiteral("tt0000042"))), std::optional<QString>(QStringLiteral("11")));
+        QCOMPARE(await(m_service->getTmdbIdFromImdbId(QStringLiteral("tt0000042"))),
+            std::optional<QString>(QStringLiteral("11")));
         both.insert(QStringLiteral("movie_results"), QJsonArray());
         m_tmdb->setAnswer(QStringLiteral("/find/tt0000042"), both);
-        QCOMPARE(await(m_service->getTmdbIdFromImdbId(QStringLiteral("tt0000042"))), std::optional<QString>(QStringLiteral("22")));
+        QCOMPARE(await(m_service->getTmdbIdFromImdbId(QStringLiteral("tt0000042"))),
+            std::optional<QString>(QStringLiteral("22")));
     }
 
     void emptySearchIsStillSent()
@@ -255,16 +276,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("answerHolds");
         const QString key = QStringLiteral("api_key=") + TmdbStandIn::metadataKey;
-        QTest::newRow("find without its source") << QByteArray("GET") << "/3/find/tt1375666?" + key << 422 << "\"status_code\":5";
-        QTest::newRow("find with another source") << QByteArray("GET") << "/3/find/tt1375666?" + key + "&external_source=tvdb" << 422
-                                                  << "\"status_code\":5";
-        QTest::newRow("find of an unknown id") << QByteArray("GET") << "/3/find/tt0000001?" + key + "&external_source=imdb_id" << 200
-                                               << "\"movie_results\":[]";
-        QTest::newRow("episode") << QByteArray("GET") << "/3/tv/1399/season/2/episode/1?" + key << 200 << "\"episode_number\":1";
-        QTest::newRow("unknown episode") << QByteArray("GET") << "/3/tv/1399/season/2/episode/4?" + key << 404 << "\"status_code\":34";
-        QTest::newRow("details by POST") << QByteArray("POST") << "/3/movie/27205?" + key << 405 << "\"status_code\":42";
-        QTest::newRow("details by DELETE") << QByteArray("DELETE") << "/3/movie/27205?" + key << 405 << "\"status_code\":42";
-        QTest::newRow("without a key") << QByteArray("GET") << QStringLiteral("/3/movie/27205") << 401 << "\"status_code\":7";
+        QTest::newRow("find without its source")
+            << QByteArray("GET") << "/3/find/tt1375666?" + key << 422 << "\"status_code\":5";
+        QTest::newRow("find with another source")
+            << QByteArray("GET") << "/3/find/tt1375666?" + key + "&external_source=tvdb" << 422 << "\"status_code\":5";
+        QTest::newRow("find of an unknown id")
+            << QByteArray("GET") << "/3/find/tt0000001?" + key + "&external_source=imdb_id" << 200
+            << "\"movie_results\":[]";
+        QTest::newRow("episode") << QByteArray("GET") << "/3/tv/1399/season/2/episode/1?" + key << 200
+                                 << "\"episode_number\":1";
+        QTest::newRow("unknown episode") << QByteArray("GET") << "/3/tv/1399/season/2/episode/4?" + key << 404
+                                         << "\"status_code\":34";
+        QTest::newRow("details by POST") << QByteArray("POST") << "/3/movie/27205?" + key << 405
+                                         << "\"status_code\":42";
+        QTest::newRow("details by DELETE")
+            << QByteArray("DELETE") << "/3/movie/27205?" + key << 405 << "\"status_code\":42";
+        QTest::newRow("without a key") << QByteArray("GET") << QStringLiteral("/3/movie/27205") << 401
+                                       << "\"status_code\":7";
     }
 
     void standInIsStrict()

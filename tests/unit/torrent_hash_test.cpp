@@ -46,23 +46,24 @@ private Q_SLOTS:
 
         QTest::newRow("canonical single file, raw piece bytes") << "single_file.torrent"
                                                                 << "256e2178cfacf9d92232a820a59b63482964efa5";
-        QTest::newRow("canonical files list, private flag")
-            << "multi_file.torrent" << "1befc112f3c9f1061a100376620c0d3e1b122bef";
-        QTest::newRow("unsorted keys hash their sorted writing")
-            << "unsorted_keys.torrent" << "3ed328bcd8b3883b2250889166ac28ff4710483a";
+        QTest::newRow("canonical files list, private flag") << "multi_file.torrent"
+                                                            << "1befc112f3c9f1061a100376620c0d3e1b122bef";
+        QTest::newRow("unsorted keys hash their sorted writing") << "unsorted_keys.torrent"
+                                                                 << "3ed328bcd8b3883b2250889166ac28ff4710483a";
         QTest::newRow("integers with zeros and signs") << "non_minimal_integers.torrent"
                                                        << "3310928c4e7a5635f47bf1f4a7f45ce2d04a262b";
-        QTest::newRow("a repeated key keeps its last value")
-            << "repeated_key.torrent" << "f10853f0569f7ea6e62068b78051f3769212f308";
-        QTest::newRow("keys that are no text are dropped")
-            << "non_text_keys.torrent" << "5ab185aac56df82976a8091bdc85fb271090a03a";
-        QTest::newRow("keys in UTF-16 order, not byte order")
-            << "utf16_key_order.torrent" << "4d60ccad26c66d6e83d00fe58ff878d7b0a05274";
-        QTest::newRow("bytes after the torrent are ignored")
-            << "trailing_bytes.torrent" << "256e2178cfacf9d92232a820a59b63482964efa5";
-        QTest::newRow("closing bytes missing at the very end")
-            << "unclosed_at_end.torrent" << "256e2178cfacf9d92232a820a59b63482964efa5";
-        QTest::newRow("nesting up to the limit") << "deep_allowed.torrent" << "510a2f4dbf16d77f47f80ad1dc1edaf82f34fe24";
+        QTest::newRow("a repeated key keeps its last value") << "repeated_key.torrent"
+                                                             << "f10853f0569f7ea6e62068b78051f3769212f308";
+        QTest::newRow("keys that are no text are dropped") << "non_text_keys.torrent"
+                                                           << "5ab185aac56df82976a8091bdc85fb271090a03a";
+        QTest::newRow("keys in UTF-16 order, not byte order") << "utf16_key_order.torrent"
+                                                              << "4d60ccad26c66d6e83d00fe58ff878d7b0a05274";
+        QTest::newRow("bytes after the torrent are ignored") << "trailing_bytes.torrent"
+                                                             << "256e2178cfacf9d92232a820a59b63482964efa5";
+        QTest::newRow("closing bytes missing at the very end") << "unclosed_at_end.torrent"
+                                                               << "256e2178cfacf9d92232a820a59b63482964efa5";
+        QTest::newRow("nesting up to the limit") << "deep_allowed.torrent"
+                                                 << "510a2f4dbf16d77f47f80ad1dc1edaf82f34fe24";
 
         QTest::newRow("no info") << "no_info.torrent" << QString();
         QTest::newRow("top value is a list") << "top_list.torrent" << QString();
@@ -167,8 +168,8 @@ private Q_SLOTS:
 
     void lowestIntegerFits()
     {
-        QCOMPARE(Bencode::canonical("i-9223372036854775808e").value_or(QByteArray()),
-            QByteArray("i-9223372036854775808e"));
+        QCOMPARE(
+            Bencode::canonical("i-9223372036854775808e").value_or(QByteArray()), QByteArray("i-9223372036854775808e"));
         QVERIFY(!Bencode::canonical("i-9223372036854775809e"));
         QVERIFY(!Bencode::canonical("i9223372036854775808e"));
     }
@@ -202,15 +203,18 @@ private Q_SLOTS:
 
         QTest::newRow("upper-case hex") << "magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567&dn=Fixture"
                                         << "0123456789abcdef0123456789abcdef01234567";
-        QTest::newRow("base32 stays base32")
-            << "magnet:?xt=urn:btih:MFRGGZDFMZTWQ2LKNNWG23TPOBYXE43U" << "mfrggzdfmztwq2lknnwg23tpobyxe43u";
-        QTest::newRow("xt after other parameters")
-            << "magnet:?dn=A+B&tr=udp%3A%2F%2Ft.example%3A80&xt=urn:btih:ABCDEF" << "abcdef";
-        QTest::newRow("percent-encoded xt") << "magnet:?xt=urn%3Abtih%3AABCDEF" << "abcdef";
-        QTest::newRow("v2 then v1") << "magnet:?xt=urn:btmh:1220caf1e1c30e81cb361b9ee167c4aa64228a7fa4fa9f6105232b28ad099f3a302e&xt=urn:btih:AAAA1111"
-                                    << "aaaa1111";
-        QTest::newRow("two v1 values: the first")
-            << "magnet:?xt=urn:btih:1111AAAA&xt=urn:btih:2222BBBB" << "1111aaaa";
+        QTest::newRow("base32 stays base32") << "magnet:?xt=urn:btih:MFRGGZDFMZTWQ2LKNNWG23TPOBYXE43U"
+                                             << "mfrggzdfmztwq2lknnwg23tpobyxe43u";
+        QTest::newRow("xt after other parameters") << "magnet:?dn=A+B&tr=udp%3A%2F%2Ft.example%3A80&xt=urn:btih:ABCDEF"
+                                                   << "abcdef";
+        QTest::newRow("percent-encoded xt") << "magnet:?xt=urn%3Abtih%3AABCDEF"
+                                            << "abcdef";
+        QTest::newRow("v2 then v1")
+            << "magnet:?xt=urn:btmh:1220caf1e1c30e81cb361b9ee167c4aa64228a7fa4fa9f6105232b28ad099f3a302e&xt=urn:btih:"
+               "AAAA1111"
+            << "aaaa1111";
+        QTest::newRow("two v1 values: the first") << "magnet:?xt=urn:btih:1111AAAA&xt=urn:btih:2222BBBB"
+                                                  << "1111aaaa";
         QTest::newRow("v2 only") << "magnet:?xt=urn:btmh:1220caf1e1c30e81cb361b9ee167c4aa64228a7fa4fa9f61" << QString();
         QTest::newRow("sha1 urn") << "magnet:?xt=urn:sha1:YNCKHTQCWBTRNJIV4WNAE52SJUQCZO5C" << QString();
         QTest::newRow("prefix in capitals") << "magnet:?xt=URN:BTIH:ABCDEF" << QString();
@@ -266,14 +270,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("usageCount");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("link"); // "(none)" for none
-        QTest::newRow("stored row") << json("{'id':'t1','info_hash':'ab','usage_count':3,'shared_status':'ready', 'shared_debrid_service_id':'https://alldebrid.com/f/x','created':'2026-01-02 10:20:30.123Z'}")
-                                    << 3 << "ready" << "https://alldebrid.com/f/x";
-        QTest::newRow("count in text") << json("{'usage_count':'4'}") << 4 << "processing" << "(none)";
-        QTest::newRow("count not a number") << json("{'usage_count':'many'}") << 1 << "processing" << "(none)";
-        QTest::newRow("count real") << json("{'usage_count':2.5}") << 1 << "processing" << "(none)";
-        QTest::newRow("nothing") << QByteArray("{}") << 1 << "processing" << "(none)";
-        QTest::newRow("null link") << json("{'shared_debrid_service_id':null,'shared_status':'error'}") << 1
-                                   << "error" << "(none)";
+        QTest::newRow("stored row") << json(
+            "{'id':'t1','info_hash':'ab','usage_count':3,'shared_status':'ready', "
+            "'shared_debrid_service_id':'https://alldebrid.com/f/x','created':'2026-01-02 10:20:30.123Z'}")
+                                    << 3 << "ready"
+                                    << "https://alldebrid.com/f/x";
+        QTest::newRow("count in text") << json("{'usage_count':'4'}") << 4 << "processing"
+                                       << "(none)";
+        QTest::newRow("count not a number") << json("{'usage_count':'many'}") << 1 << "processing"
+                                            << "(none)";
+        QTest::newRow("count real") << json("{'usage_count':2.5}") << 1 << "processing"
+                                    << "(none)";
+        QTest::newRow("nothing") << QByteArray("{}") << 1 << "processing"
+                                 << "(none)";
+        QTest::newRow("null link") << json("{'shared_debrid_service_id':null,'shared_status':'error'}") << 1 << "error"
+                                   << "(none)";
     }
 
     void sharedRowReading()
@@ -297,19 +308,25 @@ private Q_SLOTS:
         QCOMPARE(empty.firstUploader, QString());
         QVERIFY(empty.created >= before && empty.updated >= before);
 
-        const TorrentHash row = TorrentHash::fromJson(QJsonDocument::fromJson(json("{'id':'t1','info_hash':'ab12', 'original_torrent_file':'movie_x1.torrent','shared_debrid_service_id':'318','shared_status':'processing', 'first_uploader':'u1','usage_count':2,'created':'2026-01-02 10:20:30.123Z','updated':'2026-01-03 08:00:00.000Z'}"))
+        const TorrentHash row = TorrentHash::fromJson(QJsonDocument::fromJson(
+            json("{'id':'t1','info_hash':'ab12', "
+                 "'original_torrent_file':'movie_x1.torrent','shared_debrid_service_id':'318','shared_status':'"
+                 "processing', 'first_uploader':'u1','usage_count':2,'created':'2026-01-02 "
+                 "10:20:30.123Z','updated':'2026-01-03 08:00:00.000Z'}"))
                                                           .object());
         QStringList keys;
         for (const auto &[key, value] : row.toJsonEntries())
             keys.append(key);
-        QCOMPARE(keys, QStringList({"id", "info_hash", "original_torrent_file", "shared_debrid_service_id", "shared_status",
-                           "first_uploader", "usage_count", "created", "updated"}));
+        QCOMPARE(keys,
+            QStringList({"id", "info_hash", "original_torrent_file", "shared_debrid_service_id", "shared_status",
+                "first_uploader", "usage_count", "created", "updated"}));
         const QJsonObject json = row.toJson();
         QCOMPARE(json.value("created").toString(), QStringLiteral("2026-01-02T10:20:30.123Z"));
         QCOMPARE(json.value("usage_count").toInt(), 2);
         QCOMPARE(TorrentHash::fromJson(json), row);
-        QCOMPARE(TorrentHash::fromJson(QJsonObject{{"shared_debrid_service_id", QJsonValue::Null}}).toJson().value(
-                     "shared_debrid_service_id"),
+        QCOMPARE(TorrentHash::fromJson(QJsonObject{{"shared_debrid_service_id", QJsonValue::Null}})
+                     .toJson()
+                     .value("shared_debrid_service_id"),
             QJsonValue(QJsonValue::Null));
     }
 };

@@ -15,8 +15,8 @@ std::optional<QString> maybe(const QString &text)
 // "id|title|language" per entry, "<none>" for a missing part; the two pseudo-entries come first.
 QList<TrackInfo> rows(const QStringList &entries)
 {
-    QList<PlayerTrack> tracks{{QStringLiteral("auto"), std::nullopt, std::nullopt},
-        {QStringLiteral("no"), std::nullopt, std::nullopt}};
+    QList<PlayerTrack> tracks{
+        {QStringLiteral("auto"), std::nullopt, std::nullopt}, {QStringLiteral("no"), std::nullopt, std::nullopt}};
     for (const auto &entry : entries) {
         const QStringList parts = entry.split(QLatin1Char('|'));
         tracks.append(PlayerTrack{parts.at(0), maybe(parts.at(1)), maybe(parts.at(2))});
@@ -44,29 +44,118 @@ private Q_SLOTS:
         QTest::addColumn<QString>("displayName");
         QTest::addColumn<QString>("subtitle");
 
-        QTest::newRow("pseudo auto") << "auto" << "<none>" << "<none>" << "<none>" << "<none>" << "Unknown" << "<none>";
-        QTest::newRow("pseudo no") << "no" << "<none>" << "<none>" << "<none>" << "<none>" << "Unknown" << "<none>";
-        QTest::newRow("title and language") << "1" << "VFF" << "fre" << "VFF" << "fre" << "VFF" << "Français";
-        QTest::newRow("language only") << "1" << "<none>" << "eng" << "English" << "eng" << "English" << "English";
-        QTest::newRow("Track title") << "2" << "Track 2" << "ger" << "Deutsch" << "ger" << "Deutsch" << "Deutsch";
-        QTest::newRow("Stream title, no code") << "3" << "Stream 3" << "<none>" << "<none>" << "<none>" << "Unknown"
-                                              << "<none>";
-        QTest::newRow("und with a named title")
-            << "1" << "English SDH" << "und" << "English SDH" << "en" << "English SDH" << "English";
-        QTest::newRow("und alone") << "1" << "<none>" << "und" << "UND" << "<none>" << "UND" << "<none>";
-        QTest::newRow("name inside a word") << "1" << "Sports commentary" << "<none>" << "Sports commentary" << "pt"
-                                            << "Sports commentary" << "Português";
-        QTest::newRow("two letters between boundaries")
-            << "1" << "[FR] Forced" << "<none>" << "[FR] Forced" << "fr" << "[FR] Forced" << "Français";
-        QTest::newRow("no code in VOSTFR") << "1" << "VOSTFR" << "<none>" << "VOSTFR" << "<none>" << "VOSTFR" << "<none>";
-        QTest::newRow("title equal to the id") << "4" << "4" << "<none>" << "<none>" << "<none>" << "Unknown" << "<none>";
-        QTest::newRow("unknown code in capitals") << "1" << "<none>" << "hun" << "HUN" << "hun" << "HUN" << "HUN";
-        QTest::newRow("Mandarin") << "1" << "<none>" << "cmn" << "中文 (Mandarin)" << "cmn" << "中文 (Mandarin)"
+        QTest::newRow("pseudo auto") << "auto"
+                                     << "<none>"
+                                     << "<none>"
+                                     << "<none>"
+                                     << "<none>"
+                                     << "Unknown"
+                                     << "<none>";
+        QTest::newRow("pseudo no") << "no"
+                                   << "<none>"
+                                   << "<none>"
+                                   << "<none>"
+                                   << "<none>"
+                                   << "Unknown"
+                                   << "<none>";
+        QTest::newRow("title and language") << "1"
+                                            << "VFF"
+                                            << "fre"
+                                            << "VFF"
+                                            << "fre"
+                                            << "VFF"
+                                            << "Français";
+        QTest::newRow("language only") << "1"
+                                       << "<none>"
+                                       << "eng"
+                                       << "English"
+                                       << "eng"
+                                       << "English"
+                                       << "English";
+        QTest::newRow("Track title") << "2"
+                                     << "Track 2"
+                                     << "ger"
+                                     << "Deutsch"
+                                     << "ger"
+                                     << "Deutsch"
+                                     << "Deutsch";
+        QTest::newRow("Stream title, no code") << "3"
+                                               << "Stream 3"
+                                               << "<none>"
+                                               << "<none>"
+                                               << "<none>"
+                                               << "Unknown"
+                                               << "<none>";
+        QTest::newRow("und with a named title") << "1"
+                                                << "English SDH"
+                                                << "und"
+                                                << "English SDH"
+                                                << "en"
+                                                << "English SDH"
+                                                << "English";
+        QTest::newRow("und alone") << "1"
+                                   << "<none>"
+                                   << "und"
+                                   << "UND"
+                                   << "<none>"
+                                   << "UND"
+                                   << "<none>";
+        QTest::newRow("name inside a word") << "1"
+                                            << "Sports commentary"
+                                            << "<none>"
+                                            << "Sports commentary"
+                                            << "pt"
+                                            << "Sports commentary"
+                                            << "Português";
+        QTest::newRow("two letters between boundaries") << "1"
+                                                        << "[FR] Forced"
+                                                        << "<none>"
+                                                        << "[FR] Forced"
+                                                        << "fr"
+                                                        << "[FR] Forced"
+                                                        << "Français";
+        QTest::newRow("no code in VOSTFR") << "1"
+                                           << "VOSTFR"
+                                           << "<none>"
+                                           << "VOSTFR"
+                                           << "<none>"
+                                           << "VOSTFR"
+                                           << "<none>";
+        QTest::newRow("title equal to the id") << "4"
+                                               << "4"
+                                               << "<none>"
+                                               << "<none>"
+                                               << "<none>"
+                                               << "Unknown"
+                                               << "<none>";
+        QTest::newRow("unknown code in capitals") << "1"
+                                                  << "<none>"
+                                                  << "hun"
+                                                  << "HUN"
+                                                  << "hun"
+                                                  << "HUN"
+                                                  << "HUN";
+        QTest::newRow("Mandarin") << "1"
+                                  << "<none>"
+                                  << "cmn"
+                                  << "中文 (Mandarin)"
+                                  << "cmn"
+                                  << "中文 (Mandarin)"
                                   << "中文 (Mandarin)";
-        QTest::newRow("id with a kind") << "audio_7" << "<none>" << "<none>" << "<none>" << "<none>" << "Track 7"
+        QTest::newRow("id with a kind") << "audio_7"
+                                        << "<none>"
+                                        << "<none>"
+                                        << "<none>"
+                                        << "<none>"
+                                        << "Track 7"
                                         << "<none>";
-        QTest::newRow("unknown language") << "1" << "Commentaire" << "unknown" << "Commentaire" << "<none>"
-                                          << "Commentaire" << "<none>";
+        QTest::newRow("unknown language") << "1"
+                                          << "Commentaire"
+                                          << "unknown"
+                                          << "Commentaire"
+                                          << "<none>"
+                                          << "Commentaire"
+                                          << "<none>";
     }
 
     void readsAnEntry()
@@ -101,9 +190,8 @@ private Q_SLOTS:
                                        << "<none>";
         QTest::newRow("exact code, any case") << QStringList{"1|<none>|fre", "2|<none>|ENG"} << "eng"
                                               << "2";
-        QTest::newRow("fr from the title's language")
-            << QStringList{"1|<none>|eng", "2|Français 5.1|<none>"} << "fr"
-            << "2";
+        QTest::newRow("fr from the title's language") << QStringList{"1|<none>|eng", "2|Français 5.1|<none>"} << "fr"
+                                                      << "2";
         QTest::newRow("fr, VFF without a language") << QStringList{"1|VFF|<none>"} << "fr"
                                                     << "<none>";
         QTest::newRow("fr from a title word") << QStringList{"1|<none>|eng", "2|Français|mul"} << "fr"
@@ -111,7 +199,7 @@ private Q_SLOTS:
         QTest::newRow("fr from the three-letter codes") << QStringList{"1|<none>|eng", "2|<none>|FRA"} << "fr"
                                                         << "2";
         QTest::newRow("the exact code before the fallbacks") << QStringList{"1|<none>|fre", "2|<none>|fr"} << "fr"
-                                              << "2";
+                                                             << "2";
         QTest::newRow("no title fallback for other languages")
             << QStringList{"1|<none>|eng", "2|Deutsch|<none>"} << "deu"
             << "<none>";

@@ -118,8 +118,8 @@ private Q_SLOTS:
 
         QCOMPARE(TestSupport::await(service.setPreferredAudioLanguage(code)), true);
         QCOMPARE(service.getPreferredAudioLanguage(), code);
-        QVERIFY(capture.contains(QStringLiteral("info zerlith.user_preferences: Preferred audio language set to ")
-                                 + code));
+        QVERIFY(
+            capture.contains(QStringLiteral("info zerlith.user_preferences: Preferred audio language set to ") + code));
         QVERIFY(readFile(path).contains("preferred_audio_language=" + code.toUtf8()));
 
         service.close();
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(service.settings(), store);
         QCOMPARE(QSettings(QStringLiteral("Zerlith"), QStringLiteral("Zerlith"))
                      .value(QStringLiteral("preferred_audio_language")),
-                 QVariant(QStringLiteral("es")));
+            QVariant(QStringLiteral("es")));
     }
 
     void sharedKeys()
@@ -160,9 +160,17 @@ private Q_SLOTS:
     void supportedLanguages()
     {
         const QList<QPair<QString, QString>> expected{
-            {"fr", "Français"}, {"en", "English"}, {"es", "Español"}, {"de", "Deutsch"},
-            {"it", "Italiano"}, {"pt", "Português"}, {"ru", "Русский"}, {"zh", "中文"},
-            {"ja", "日本語"},   {"ko", "한국어"},   {"ar", "العربية"},
+            {"fr", "Français"},
+            {"en", "English"},
+            {"es", "Español"},
+            {"de", "Deutsch"},
+            {"it", "Italiano"},
+            {"pt", "Português"},
+            {"ru", "Русский"},
+            {"zh", "中文"},
+            {"ja", "日本語"},
+            {"ko", "한국어"},
+            {"ar", "العربية"},
         };
         QCOMPARE(UserPreferencesService::getSupportedLanguages(), expected);
     }

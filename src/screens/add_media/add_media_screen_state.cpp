@@ -76,9 +76,15 @@ QVariantList AddMediaScreenState::results() const
         rows.append(QVariantMap{
             {QStringLiteral("title"), MediaItemUtils::title(item)},
             {QStringLiteral("posterUrl"),
-             MediaItemUtils::imageUrl(QStringLiteral("w200"), item.value(QStringLiteral("poster_path")).toString())},
-            {QStringLiteral("typeLabel"), movie ? QStringLiteral("Film") : anime ? QStringLiteral("Animé") : QStringLiteral("Série")},
-            {QStringLiteral("typeKind"), movie ? QStringLiteral("movie") : anime ? QStringLiteral("anime") : QStringLiteral("serie")},
+                MediaItemUtils::imageUrl(QStringLiteral("w200"), item.value(QStringLiteral("poster_path")).toString())},
+            {QStringLiteral("typeLabel"),
+                movie       ? QStringLiteral("Film")
+                    : anime ? QStringLiteral("Animé")
+                            : QStringLiteral("Série")},
+            {QStringLiteral("typeKind"),
+                movie       ? QStringLiteral("movie")
+                    : anime ? QStringLiteral("anime")
+                            : QStringLiteral("serie")},
             {QStringLiteral("year"), MediaItemUtils::year(item)},
             {QStringLiteral("overview"), item.value(QStringLiteral("overview")).toString()},
         });
@@ -119,8 +125,8 @@ QVariantList AddMediaScreenState::openSections() const
 QVariantList AddMediaScreenState::completedSections() const
 {
     return {hasResults(), hasSelection(), m_form.selectedSeasonNumber().has_value(),
-            m_form.selectedEpisodeNumber().has_value(),
-            m_form.selectedTorrentFile().has_value() || !m_form.magnetLink().trimmed().isEmpty()};
+        m_form.selectedEpisodeNumber().has_value(),
+        m_form.selectedTorrentFile().has_value() || !m_form.magnetLink().trimmed().isEmpty()};
 }
 
 QStringList AddMediaScreenState::summaries() const
@@ -134,8 +140,8 @@ QStringList AddMediaScreenState::summaries() const
             chosen = QStringLiteral("Média sélectionné");
     }
     return {QStringLiteral("%1 résultat(s)").arg(m_form.searchResults().size()), chosen,
-            QStringLiteral("Saison %1").arg(selectedSeasonNumber()),
-            QStringLiteral("Épisode %1").arg(selectedEpisodeNumber()), QStringLiteral("✓")};
+        QStringLiteral("Saison %1").arg(selectedSeasonNumber()),
+        QStringLiteral("Épisode %1").arg(selectedEpisodeNumber()), QStringLiteral("✓")};
 }
 
 QString AddMediaScreenState::sourceHeading() const
@@ -237,7 +243,7 @@ void AddMediaScreenState::selectEpisode(int episodeNumber, const QVariantMap &ep
     const auto season = numberOf(episode.value(QStringLiteral("season_number")));
     if (season && m_form.selectedSeasonNumber() && *season != *m_form.selectedSeasonNumber()) {
         qCWarning(lcAddMediaScreen) << "⚠️ an episode of season" << *season << "was offered for season"
-                              << *m_form.selectedSeasonNumber();
+                                    << *m_form.selectedSeasonNumber();
         return;
     }
     setForm(m_form.copyWith([&](AddMediaFormData::Fields &f) {
@@ -307,8 +313,8 @@ QCoro::Task<void> AddMediaScreenState::runSubmission()
             success = QStringLiteral("Film ajouté avec succès !");
         } else {
             co_await service->addSeries(form.selectedEpisodeNumber().value_or(0), form.episodeOverview().trimmed(),
-                                        form.episodeTitle().trimmed(), magnetLink, form.selectedSeasonNumber().value_or(0),
-                                        QString(), item, form.selectedTorrentFile());
+                form.episodeTitle().trimmed(), magnetLink, form.selectedSeasonNumber().value_or(0), QString(), item,
+                form.selectedTorrentFile());
             success = QStringLiteral("Série ajoutée avec succès !");
         }
     } catch (const std::exception &error) {

@@ -29,9 +29,9 @@ class AddMediaScreenState : public ScreenState
     Q_PROPERTY(QString selectedTmdbId READ selectedTmdbId NOTIFY formChanged)
     Q_PROPERTY(bool isMovie READ isMovie NOTIFY formChanged)
     Q_PROPERTY(bool isSeries READ isSeries NOTIFY formChanged)
-    Q_PROPERTY(int selectedSeasonNumber READ selectedSeasonNumber NOTIFY formChanged)   // -1: none
+    Q_PROPERTY(int selectedSeasonNumber READ selectedSeasonNumber NOTIFY formChanged) // -1: none
     Q_PROPERTY(int selectedEpisodeNumber READ selectedEpisodeNumber NOTIFY formChanged) // -1: none
-    Q_PROPERTY(QString torrentFileName READ torrentFileName NOTIFY formChanged)          // empty: none
+    Q_PROPERTY(QString torrentFileName READ torrentFileName NOTIFY formChanged) // empty: none
     Q_PROPERTY(bool isValid READ isValid NOTIFY formChanged)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY formChanged)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY formChanged)
@@ -106,7 +106,7 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
-    void attach() override {}
+    void attach() override { }
 
 private:
     void setForm(AddMediaFormData form);

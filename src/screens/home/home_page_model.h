@@ -35,6 +35,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 protected:
-    QString keyOf(const HomePageRow &row) const override { return row.kind + QLatin1Char(':') + QString::number(row.first); }
+    QString keyOf(const HomePageRow &row) const override
+    {
+        return row.kind + QLatin1Char(':') + QString::number(row.first);
+    }
     bool sameContent(const HomePageRow &a, const HomePageRow &b) const override { return a == b; }
 };

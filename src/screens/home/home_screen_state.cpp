@@ -205,7 +205,8 @@ void HomeScreenState::rebuildPage()
             if (m_results.isEmpty())
                 rows.append({QStringLiteral("resultsEmpty")});
             for (int first = 0, step = columns(); first < m_results.size(); first += step)
-                rows.append({QStringLiteral("resultsRow"), first, int(std::min<qsizetype>(step, m_results.size() - first))});
+                rows.append(
+                    {QStringLiteral("resultsRow"), first, int(std::min<qsizetype>(step, m_results.size() - first))});
             break;
         }
     } else {
@@ -334,16 +335,19 @@ void HomeScreenState::startUpdateCheckAfterFirstFrame(QQuickItem *item)
     auto afterFrame = [this](QQuickWindow *window) {
         // Swapped on the render thread; the check starts on ours.
         connect(window, &QQuickWindow::frameSwapped, this, &HomeScreenState::startUpdateCheck,
-                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         window->update();
     };
     if (item->window())
         afterFrame(item->window());
     else
-        connect(item, &QQuickItem::windowChanged, this, [afterFrame](QQuickWindow *window) {
-            if (window)
-                afterFrame(window);
-        }, Qt::SingleShotConnection);
+        connect(
+            item, &QQuickItem::windowChanged, this,
+            [afterFrame](QQuickWindow *window) {
+                if (window)
+                    afterFrame(window);
+            },
+            Qt::SingleShotConnection);
 }
 
 void HomeScreenState::startUpdateCheck()

@@ -6,8 +6,8 @@
 #include "providers/media_provider.h"
 #include "providers/recent_episodes_provider.h"
 #include "providers/search_provider.h"
-#include "widgets/media/media_list_model.h"
 #include "screen_state.h"
+#include "widgets/media/media_list_model.h"
 
 #include <QTimer>
 #include <QVariantMap>

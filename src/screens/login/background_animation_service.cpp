@@ -54,7 +54,7 @@ void BackgroundAnimationService::initialize()
         return;
     m_fade = new QVariantAnimation(this);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setFadeValue(value.toDouble()); });
+        [this](const QVariant &value) { setFadeValue(value.toDouble()); });
     connect(m_fade, &QAbstractAnimation::finished, this, [this] {
         if (m_changePending && m_fadeValue <= 0.0)
             onFadedOut();

@@ -69,8 +69,8 @@ void LoginFormState::Field::edit(const QString &value, LoginFormState *form, voi
     Q_EMIT(form->*changed)();
 }
 
-void LoginFormState::Field::prefill(const std::optional<QString> &value, LoginFormState *form,
-                                    void (LoginFormState::*changed)())
+void LoginFormState::Field::prefill(
+    const std::optional<QString> &value, LoginFormState *form, void (LoginFormState::*changed)())
 {
     if (!value || filled || edited)
         return;

@@ -22,7 +22,7 @@ public:
 
     BackgroundAnimationService *backgroundService() const { return m_backgroundService; }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
 private:

@@ -43,8 +43,8 @@ void ResponsiveSignupScreenState::registerAccount()
         return;
     }
     const QString key = alldebridKey().trimmed();
-    startRegistration(email().trimmed(), password(), name().trimmed(), key.isEmpty() ? std::nullopt : std::optional(key),
-                      std::nullopt, std::nullopt, Success);
+    startRegistration(email().trimmed(), password(), name().trimmed(),
+        key.isEmpty() ? std::nullopt : std::optional(key), std::nullopt, std::nullopt, Success);
 }
 
 void ResponsiveSignupScreenState::openAllDebridSite()

@@ -98,7 +98,7 @@ void SignupOnboardingState::completeSignup()
     if (currentPage() != DebridConfig)
         return;
     startRegistration(email().trimmed(), password(), name().trimmed(), alldebridKey().trimmed(), QString(),
-                      m_selectedService, Completion);
+        m_selectedService, Completion);
 }
 
 void SignupOnboardingState::openAllDebridSite()

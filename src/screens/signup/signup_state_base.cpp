@@ -76,8 +76,8 @@ void SignupStateBase::setLoading(bool loading)
 }
 
 void SignupStateBase::startRegistration(QString email, QString password, QString name,
-                                        std::optional<QString> alldebridKey, std::optional<QString> offcloudKey,
-                                        std::optional<QString> selectedDebridService, int successPage)
+    std::optional<QString> alldebridKey, std::optional<QString> offcloudKey,
+    std::optional<QString> selectedDebridService, int successPage)
 {
     // One press, one account: whatever asks (a button, Enter in a field) waits for the first.
     if (m_loading || !m_auth)
@@ -86,13 +86,12 @@ void SignupStateBase::startRegistration(QString email, QString password, QString
     qCDebug(lcSignup).noquote() << "🔧 creating an account, debrid service:"
                                 << selectedDebridService.value_or(QStringLiteral("(none)"));
     registerAndFollow(m_auth.get(), std::move(email), std::move(password), std::move(name), std::move(alldebridKey),
-                      std::move(offcloudKey), std::move(selectedDebridService), successPage);
+        std::move(offcloudKey), std::move(selectedDebridService), successPage);
 }
 
 QCoro::Task<void> SignupStateBase::registerAndFollow(AuthNotifier *auth, QString email, QString password, QString name,
-                                                     std::optional<QString> alldebridKey,
-                                                     std::optional<QString> offcloudKey,
-                                                     std::optional<QString> selectedDebridService, int successPage)
+    std::optional<QString> alldebridKey, std::optional<QString> offcloudKey,
+    std::optional<QString> selectedDebridService, int successPage)
 {
     // The registration belongs to the sign-in state: closing the sign-up screen does not stop it.
     QPointer<SignupStateBase> self(this);
@@ -100,7 +99,7 @@ QCoro::Task<void> SignupStateBase::registerAndFollow(AuthNotifier *auth, QString
     bool succeeded = false;
     try {
         co_await auth->registerUser(std::move(email), std::move(password), std::move(name), std::move(alldebridKey),
-                                    std::move(offcloudKey), std::move(selectedDebridService));
+            std::move(offcloudKey), std::move(selectedDebridService));
         succeeded = true;
     } catch (...) {
         failure = AuthState::textOf(std::current_exception());

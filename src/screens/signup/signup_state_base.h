@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screen_state.h"
 #include "providers/auth_provider.h"
+#include "screen_state.h"
 
 #include <QColor>
 #include <QUrl>
@@ -63,13 +63,12 @@ protected:
     // becomes `successPage`; a failure shows its text after failurePrefix. Both only while this
     // state still exists.
     void startRegistration(QString email, QString password, QString name, std::optional<QString> alldebridKey,
-                           std::optional<QString> offcloudKey, std::optional<QString> selectedDebridService,
-                           int successPage);
+        std::optional<QString> offcloudKey, std::optional<QString> selectedDebridService, int successPage);
 
 private:
     QCoro::Task<void> registerAndFollow(AuthNotifier *auth, QString email, QString password, QString name,
-                                        std::optional<QString> alldebridKey, std::optional<QString> offcloudKey,
-                                        std::optional<QString> selectedDebridService, int successPage);
+        std::optional<QString> alldebridKey, std::optional<QString> offcloudKey,
+        std::optional<QString> selectedDebridService, int successPage);
     void setLoading(bool loading);
 
     Watched<AuthNotifier> m_auth;

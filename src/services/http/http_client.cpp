@@ -54,15 +54,15 @@ QHttpMultiPart *multipart(const QList<FilePart> &files, const QString &jsonName,
     if (!jsonName.isEmpty()) {
         QHttpPart payload;
         payload.setHeader(QNetworkRequest::ContentDispositionHeader,
-                          QStringLiteral("form-data; name=\"%1\"").arg(quotedFileName(jsonName)));
+            QStringLiteral("form-data; name=\"%1\"").arg(quotedFileName(jsonName)));
         payload.setBody(QJsonDocument(json).toJson(QJsonDocument::Compact));
         body->append(payload);
     }
     for (const auto &file : files) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                           .arg(quotedFileName(file.field), quotedFileName(file.fileName)));
+            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                .arg(quotedFileName(file.field), quotedFileName(file.fileName)));
         part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
         part.setBody(file.bytes);
         body->append(part);
@@ -92,7 +92,7 @@ QString describe(QNetworkReply::NetworkError error)
 }
 
 QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb, QByteArray body,
-                         QHttpMultiPart *multiPart)
+    QHttpMultiPart *multiPart)
 {
     request.setTransferTimeout(int(Timings::current().networkInactivityTimeout.count()));
     QNetworkReply *sent = nullptr;
@@ -158,8 +158,8 @@ QString bodyText(const QByteArray &body, const QString &secret, int limit)
         text.replace(secret, QLatin1String("***"));
         text.replace(QString::fromLatin1(QUrl::toPercentEncoding(secret)), QLatin1String("***"));
     }
-    static const QRegularExpression address(QStringLiteral("https?:[^\\s\"'<>]+"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression address(
+        QStringLiteral("https?:[^\\s\"'<>]+"), QRegularExpression::CaseInsensitiveOption);
     text.replace(address, QStringLiteral("<link>"));
     if (text.size() > limit)
         text = text.left(limit) + QStringLiteral("…");

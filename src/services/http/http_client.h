@@ -64,8 +64,8 @@ struct Answer {
 // for the whole answer. Every request carries the network inactivity time-out of Timings, so a
 // server that takes it and says nothing ends as a failure. The call owns its reply and finishes
 // whatever happens to its caller; `network` must outlive the call.
-QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
-                         QByteArray body = {}, QHttpMultiPart *multiPart = nullptr);
+QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb, QByteArray body = {},
+    QHttpMultiPart *multiPart = nullptr);
 
 // A fixed description of a transport failure: Qt's own texts name the host and the port.
 QString describe(QNetworkReply::NetworkError error);
@@ -83,7 +83,6 @@ QString bodyText(const QByteArray &body, const QString &secret = {}, int limit =
 
 // Logs what came back for `path` (never the whole address): the status and the body as bodyText()
 // gives it, or why nothing came.
-void logAnswer(const QLoggingCategory &category, const QString &path, const Answer &answer,
-               const QString &secret = {});
+void logAnswer(const QLoggingCategory &category, const QString &path, const Answer &answer, const QString &secret = {});
 
 } // namespace Http

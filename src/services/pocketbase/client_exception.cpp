@@ -23,7 +23,8 @@ ClientException ClientException::networkFailure(QString reason)
 
 ClientException ClientException::invalidAnswer(int status)
 {
-    return ClientException(status, QJsonObject{{QStringLiteral("message"), QStringLiteral("The server's answer could not be read.")}});
+    return ClientException(
+        status, QJsonObject{{QStringLiteral("message"), QStringLiteral("The server's answer could not be read.")}});
 }
 
 QString ClientException::message() const

@@ -83,8 +83,9 @@ PocketBaseClient::PocketBaseClient(QUrl baseUrl, QString language, QObject *pare
 
 QUrl PocketBaseClient::fileUrl(const QString &collection, const QString &recordId, const QString &fileName) const
 {
-    return Http::join(m_baseUrl, QStringLiteral("/api/files/") + Http::segment(collection) + QLatin1Char('/')
-                                     + Http::segment(recordId) + QLatin1Char('/') + Http::segment(fileName));
+    return Http::join(m_baseUrl,
+        QStringLiteral("/api/files/") + Http::segment(collection) + QLatin1Char('/') + Http::segment(recordId)
+            + QLatin1Char('/') + Http::segment(fileName));
 }
 
 QNetworkRequest PocketBaseClient::buildRequest(const QString &path, const QUrlQuery &query) const
@@ -100,8 +101,8 @@ QNetworkRequest PocketBaseClient::buildRequest(const QString &path, const QUrlQu
     return request;
 }
 
-QCoro::Task<QJsonObject> PocketBaseClient::send(QByteArray verb, QString path, QUrlQuery query, QJsonObject body,
-                                                QList<FilePart> files)
+QCoro::Task<QJsonObject> PocketBaseClient::send(
+    QByteArray verb, QString path, QUrlQuery query, QJsonObject body, QList<FilePart> files)
 {
     QNetworkRequest request = buildRequest(path, query);
     QByteArray json;
@@ -124,7 +125,8 @@ QCoro::Task<QJsonObject> PocketBaseClient::send(QByteArray verb, QString path, Q
     if (!answer.body.isEmpty()) {
         const auto object = Http::jsonObject(answer.body);
         if (!object) {
-            qCWarning(lcPocketBase).noquote() << verb << path << "answered" << answer.status << "with a body that is not JSON";
+            qCWarning(lcPocketBase).noquote()
+                << verb << path << "answered" << answer.status << "with a body that is not JSON";
             throw ClientException::invalidAnswer(answer.status);
         }
         decoded = *object;
@@ -154,8 +156,11 @@ QCoro::Task<QList<RecordModel>> RecordService::getFullList(int batch, ListOption
     // The announced page count is only an upper bound: an empty or short page is the last one.
     for (int page = 1;; ++page) {
         if (page > maxFullListPages) {
-            qCWarning(lcPocketBase).noquote() << "a full list of" << self.m_collection << "ran past" << maxFullListPages << "pages";
-            throw ClientException(200, QJsonObject{{QStringLiteral("message"), QStringLiteral("The list has more pages than a full read takes.")}});
+            qCWarning(lcPocketBase).noquote()
+                << "a full list of" << self.m_collection << "ran past" << maxFullListPages << "pages";
+            throw ClientException(200,
+                QJsonObject{
+                    {QStringLiteral("message"), QStringLiteral("The list has more pages than a full read takes.")}});
         }
         // The first page brings the page count; counting again for every later page would only
         // cost the server time.
@@ -179,9 +184,10 @@ QCoro::Task<RecordModel> RecordService::getFirstListItem(QString filter, ListOpt
     options.skipTotal = true;
     const ResultList list = co_await self.getList(1, 1, options);
     if (list.items.isEmpty())
-        throw ClientException(404, QJsonObject{{QStringLiteral("code"), 404},
-                                               {QStringLiteral("message"), QStringLiteral("The requested resource wasn't found.")},
-                                               {QStringLiteral("data"), QJsonObject()}});
+        throw ClientException(404,
+            QJsonObject{{QStringLiteral("code"), 404},
+                {QStringLiteral("message"), QStringLiteral("The requested resource wasn't found.")},
+                {QStringLiteral("data"), QJsonObject()}});
     co_return list.items.first();
 }
 
@@ -221,7 +227,8 @@ QCoro::Task<RecordAuth> RecordService::authWithPassword(QString identity, QStrin
 {
     QPointer<PocketBaseClient> client = m_client;
     const QJsonObject body{{QStringLiteral("identity"), identity}, {QStringLiteral("password"), password}};
-    const auto path = QStringLiteral("/api/collections/") + Http::segment(m_collection) + QStringLiteral("/auth-with-password");
+    const auto path
+        = QStringLiteral("/api/collections/") + Http::segment(m_collection) + QStringLiteral("/auth-with-password");
     const auto answer = co_await client->send("POST", path, {}, body);
     const QJsonValue token = answer.value(QStringLiteral("token"));
     if (!token.isString() || token.toString().isEmpty())

@@ -80,8 +80,8 @@ public:
     // The address of a stored file, readable by a plain GET.
     QUrl fileUrl(const QString &collection, const QString &recordId, const QString &fileName) const;
 
-    QCoro::Task<QJsonObject> send(QByteArray verb, QString path, QUrlQuery query = {}, QJsonObject body = {},
-                                  QList<FilePart> files = {});
+    QCoro::Task<QJsonObject> send(
+        QByteArray verb, QString path, QUrlQuery query = {}, QJsonObject body = {}, QList<FilePart> files = {});
 
     QNetworkAccessManager *network() { return &m_network; }
 

@@ -155,8 +155,8 @@ QCoro::Task<QList<Episode>> EpisodeService::getEpisodesBySeason(QString seasonId
         if (imdbId.isEmpty())
             co_return QList<Episode>{};
 
-        const QString codePart = imdbId + QStringLiteral("-S") + QStringLiteral("%1").arg(seasonNumber, 2, 10, QLatin1Char('0'))
-            + QLatin1Char('E');
+        const QString codePart = imdbId + QStringLiteral("-S")
+            + QStringLiteral("%1").arg(seasonNumber, 2, 10, QLatin1Char('0')) + QLatin1Char('E');
         const auto rows = co_await SeriesData::listRows(pb, codePart, pictures.series.type().value_or(QString()));
 
         // One row per episode and torrent: of two rows of one key, the further processed one.
@@ -164,11 +164,13 @@ QCoro::Task<QList<Episode>> EpisodeService::getEpisodesBySeason(QString seasonId
         QList<EpisodeCode> codes;
         QHash<QString, qsizetype> byKey;
         for (const auto &row : rows) {
-            const auto code = EpisodeCode::find(row.value(QLatin1String("imdb_id")).toString(), EpisodeCode::Start::Anywhere);
+            const auto code
+                = EpisodeCode::find(row.value(QLatin1String("imdb_id")).toString(), EpisodeCode::Start::Anywhere);
             if (!code || code->season != seasonNumber)
                 continue;
             const QString hash = row.value(QLatin1String("torrent_info_hash")).toString();
-            const QString key = code->text() + QLatin1Char('_') + (hash.isEmpty() ? row.value(QLatin1String("id")).toString() : hash);
+            const QString key
+                = code->text() + QLatin1Char('_') + (hash.isEmpty() ? row.value(QLatin1String("id")).toString() : hash);
             const auto found = byKey.constFind(key);
             if (found == byKey.constEnd()) {
                 byKey.insert(key, kept.size());
@@ -187,11 +189,12 @@ QCoro::Task<QList<Episode>> EpisodeService::getEpisodesBySeason(QString seasonId
             episodes.append(episode.copyWith([&](Episode::Fields &f) { f.thumbnailImage = picture; }));
         }
         std::stable_sort(episodes.begin(), episodes.end(),
-                         [](const Episode &a, const Episode &b) { return a.episodeNumber() < b.episodeNumber(); });
+            [](const Episode &a, const Episode &b) { return a.episodeNumber() < b.episodeNumber(); });
         qCDebug(lcEpisodes).noquote() << "🎬" << episodes.size() << "episodes in" << seasonId;
         co_return episodes;
     } catch (...) {
-        qCWarning(lcEpisodes).noquote() << "❌ episodes of" << seasonId << ":" << SeriesData::causeText(std::current_exception());
+        qCWarning(lcEpisodes).noquote() << "❌ episodes of" << seasonId << ":"
+                                        << SeriesData::causeText(std::current_exception());
         throw SeriesServiceError(listPrefix, std::current_exception());
     }
 }
@@ -222,7 +225,8 @@ QCoro::Task<Episode> EpisodeService::updateEpisode(QString id, QJsonObject field
         const RecordModel record = co_await pb.collection(QStringLiteral("episodes")).update(id, fields);
         co_return Episode::fromJson(record.data());
     } catch (...) {
-        qCWarning(lcEpisodes).noquote() << "❌ episode" << id << "not updated:" << SeriesData::causeText(std::current_exception());
+        qCWarning(lcEpisodes).noquote() << "❌ episode" << id
+                                        << "not updated:" << SeriesData::causeText(std::current_exception());
         throw SeriesServiceError(updatePrefix, std::current_exception());
     }
 }
@@ -277,7 +281,8 @@ QCoro::Task<Media> EpisodeService::setEpisodeRowWatched(QString id, bool watched
         qCInfo(lcEpisodes).noquote() << "✅ episode row" << id << (watched ? "watched" : "not watched");
         co_return Media::fromJson(record.data());
     } catch (...) {
-        qCWarning(lcEpisodes).noquote() << "❌ episode row" << id << "not updated:" << SeriesData::causeText(std::current_exception());
+        qCWarning(lcEpisodes).noquote() << "❌ episode row" << id
+                                        << "not updated:" << SeriesData::causeText(std::current_exception());
         throw SeriesServiceError(updatePrefix, std::current_exception());
     }
 }
@@ -292,8 +297,8 @@ QCoro::Task<std::optional<QString>> EpisodeService::seasonIdOfRow(Media row)
     const QString seriesImdbId = row.imdbId()->left(code->position);
     ListOptions options;
     options.filter = pbFilter(QStringLiteral("owner = {:owner} && imdb_id = {:imdb} && type = {:type}"),
-                              {{QStringLiteral("owner"), owner}, {QStringLiteral("imdb"), seriesImdbId},
-                               {QStringLiteral("type"), row.type().value_or(QString())}});
+        {{QStringLiteral("owner"), owner}, {QStringLiteral("imdb"), seriesImdbId},
+            {QStringLiteral("type"), row.type().value_or(QString())}});
     options.sort = QStringLiteral("-created");
     const ResultList headers = co_await pb.collection(QStringLiteral("media")).getList(1, 1, options);
     if (headers.items.isEmpty())

@@ -50,7 +50,8 @@ QCoro::Task<QList<Season>> SeasonService::getSeasonsBySeries(QString seriesId)
         if (imdbId.isEmpty())
             co_return QList<Season>{};
 
-        const auto rows = co_await SeriesData::listRows(pb, imdbId + QStringLiteral("-S"), series.type().value_or(QString()));
+        const auto rows
+            = co_await SeriesData::listRows(pb, imdbId + QStringLiteral("-S"), series.type().value_or(QString()));
         QList<int> numbers;
         for (const auto &row : rows) {
             const auto code = EpisodeCode::find(row.value(QLatin1String("imdb_id")).toString());
@@ -65,7 +66,8 @@ QCoro::Task<QList<Season>> SeasonService::getSeasonsBySeries(QString seriesId)
         qCDebug(lcSeasons).noquote() << "📺" << seasons.size() << "seasons from" << rows.size() << "rows of" << seriesId;
         co_return seasons;
     } catch (...) {
-        qCWarning(lcSeasons).noquote() << "❌ seasons of" << seriesId << ":" << SeriesData::causeText(std::current_exception());
+        qCWarning(lcSeasons).noquote() << "❌ seasons of" << seriesId << ":"
+                                       << SeriesData::causeText(std::current_exception());
         throw SeriesServiceError(listPrefix, std::current_exception());
     }
 }
@@ -95,8 +97,8 @@ QCoro::Task<Season> SeasonService::createSeason(NewSeason season)
         qCInfo(lcSeasons).noquote() << "✅ season" << season.seasonNumber << "created:" << created.id();
         co_return Season::fromJson(created.data());
     } catch (...) {
-        qCWarning(lcSeasons).noquote() << "❌ season" << season.seasonNumber << "not created:"
-                                       << SeriesData::causeText(std::current_exception());
+        qCWarning(lcSeasons).noquote() << "❌ season" << season.seasonNumber
+                                       << "not created:" << SeriesData::causeText(std::current_exception());
         throw SeriesServiceError(createPrefix, std::current_exception());
     }
 }

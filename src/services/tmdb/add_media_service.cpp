@@ -20,8 +20,7 @@
 
 ZERLITH_LOGGER(lcAddMedia, "add_media")
 
-const Provider<AddMediaServiceHolder> addMediaServiceProvider(
-    QStringLiteral("addMediaServiceProvider"),
+const Provider<AddMediaServiceHolder> addMediaServiceProvider(QStringLiteral("addMediaServiceProvider"),
     [](ProviderRef ref) { return new AddMediaServiceHolder(std::make_unique<AddMediaService>(std::move(ref))); });
 
 AddMediaException::AddMediaException(const QString &message)
@@ -120,7 +119,8 @@ Media::Fields baseFields(const TmdbItem &item, const QString &owner)
 
 QCoro::Task<QString> imdbIdOf(QString tmdbId, bool isMovie)
 {
-    const QString notFound = isMovie ? QStringLiteral("IMDb ID non trouvé pour ce film") : QStringLiteral("IMDb ID non trouvé pour cette série");
+    const QString notFound = isMovie ? QStringLiteral("IMDb ID non trouvé pour ce film")
+                                     : QStringLiteral("IMDb ID non trouvé pour cette série");
     const QString prefix = isMovie ? QStringLiteral("Erreur lors de la récupération des détails du film: ")
                                    : QStringLiteral("Erreur lors de la récupération des détails de la série: ");
     const auto ids = co_await TMDbService::instance().getExternalIds(tmdbId, isMovie);
@@ -158,7 +158,8 @@ QCoro::Task<void> startProcessing(AddContext context, Media media)
     };
     MediaProcessingService processing;
     const bool started = co_await processing.processMedia(media, refreshLibrary);
-    qCInfo(lcAddMedia).noquote() << (started ? "✅ processing started for" : "⚠️ processing failed for") << media.id();
+    qCInfo(lcAddMedia).noquote() << (started ? "✅ processing started for" : "⚠️ processing failed for")
+                                 << media.id();
 }
 
 // Adds one record through the library and, when the addition has a source, processes it.
@@ -185,8 +186,8 @@ QCoro::Task<bool> addAndProcess(AddContext context, Media media, std::optional<Q
     co_return true;
 }
 
-QCoro::Task<void> addMovieFor(ProviderRef ref, std::optional<QString> magnetLink, QJsonObject selectedMedia,
-                              std::optional<QString> torrentFile)
+QCoro::Task<void> addMovieFor(
+    ProviderRef ref, std::optional<QString> magnetLink, QJsonObject selectedMedia, std::optional<QString> torrentFile)
 {
     const AddContext context = signedInContext(ref);
     const TmdbItem item(std::move(selectedMedia), QStringLiteral("release_date"));
@@ -211,13 +212,13 @@ QCoro::Task<void> addMovieFor(ProviderRef ref, std::optional<QString> magnetLink
 QCoro::Task<std::optional<QString>> findHeader(QString owner, QString tmdbId)
 {
     ListOptions options;
-    options.filter = pbFilter(QStringLiteral("owner = {:owner} && tmdb_id = {:tmdb} && (type = {:serie} || type = {:anime})"),
-                              {{QStringLiteral("owner"), owner},
-                               {QStringLiteral("tmdb"), tmdbId},
-                               {QStringLiteral("serie"), QStringLiteral("serie")},
-                               {QStringLiteral("anime"), QStringLiteral("anime")}});
+    options.filter = pbFilter(
+        QStringLiteral("owner = {:owner} && tmdb_id = {:tmdb} && (type = {:serie} || type = {:anime})"),
+        {{QStringLiteral("owner"), owner}, {QStringLiteral("tmdb"), tmdbId},
+            {QStringLiteral("serie"), QStringLiteral("serie")}, {QStringLiteral("anime"), QStringLiteral("anime")}});
     options.sort = QStringLiteral("-created");
-    const auto records = co_await PocketBaseService::instance().pb().collection(mediaCollection).getFullList(500, options);
+    const auto records
+        = co_await PocketBaseService::instance().pb().collection(mediaCollection).getFullList(500, options);
     for (const auto &record : records) {
         const Media media = Media::fromJson(record.data());
         if (!media.isEpisodeRow())
@@ -227,8 +228,8 @@ QCoro::Task<std::optional<QString>> findHeader(QString owner, QString tmdbId)
 }
 
 QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episodeOverview, QString episodeTitle,
-                               std::optional<QString> magnetLink, int seasonNumber, QString seasonOverview,
-                               QJsonObject selectedMedia, std::optional<QString> torrentFile)
+    std::optional<QString> magnetLink, int seasonNumber, QString seasonOverview, QJsonObject selectedMedia,
+    std::optional<QString> torrentFile)
 {
     const AddContext context = signedInContext(ref);
     const TmdbItem item(std::move(selectedMedia), QStringLiteral("first_air_date"));
@@ -270,7 +271,7 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
     if (!context.stillSignedIn())
         co_return;
     const bool seasonKnown = std::any_of(known.cbegin(), known.cend(),
-                                         [seasonNumber](const Season &season) { return season.seasonNumber() == seasonNumber; });
+        [seasonNumber](const Season &season) { return season.seasonNumber() == seasonNumber; });
     if (!seasonKnown) {
         SeasonService::NewSeason season;
         if (!seasonOverview.trimmed().isEmpty())
@@ -288,7 +289,8 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
 
     const QString code = EpisodeCode::format(seasonNumber, episodeNumber);
     Media::Fields f = baseFields(item, context.userId);
-    const QString shownTitle = episodeTitle.trimmed().isEmpty() ? QStringLiteral("Épisode %1").arg(episodeNumber) : episodeTitle.trimmed();
+    const QString shownTitle
+        = episodeTitle.trimmed().isEmpty() ? QStringLiteral("Épisode %1").arg(episodeNumber) : episodeTitle.trimmed();
     f.title = name + QStringLiteral(" - ") + code + QStringLiteral(" - ") + shownTitle;
     f.imdbId = imdbId + QLatin1Char('-') + code;
     f.director = QStringLiteral("S%1E%2").arg(seasonNumber).arg(episodeNumber);
@@ -309,18 +311,19 @@ AddMediaService::AddMediaService(ProviderRef ref)
 {
 }
 
-QCoro::Task<void> AddMediaService::addMovie(std::optional<QString> magnetLink, QJsonObject selectedMedia,
-                                            std::optional<QString> torrentFile)
+QCoro::Task<void> AddMediaService::addMovie(
+    std::optional<QString> magnetLink, QJsonObject selectedMedia, std::optional<QString> torrentFile)
 {
     return addMovieFor(m_ref, std::move(magnetLink), std::move(selectedMedia), std::move(torrentFile));
 }
 
 QCoro::Task<void> AddMediaService::addSeries(int episodeNumber, QString episodeOverview, QString episodeTitle,
-                                             std::optional<QString> magnetLink, int seasonNumber, QString seasonOverview,
-                                             QJsonObject selectedMedia, std::optional<QString> torrentFile)
+    std::optional<QString> magnetLink, int seasonNumber, QString seasonOverview, QJsonObject selectedMedia,
+    std::optional<QString> torrentFile)
 {
-    return addSeriesFor(m_ref, episodeNumber, std::move(episodeOverview), std::move(episodeTitle), std::move(magnetLink),
-                        seasonNumber, std::move(seasonOverview), std::move(selectedMedia), std::move(torrentFile));
+    return addSeriesFor(m_ref, episodeNumber, std::move(episodeOverview), std::move(episodeTitle),
+        std::move(magnetLink), seasonNumber, std::move(seasonOverview), std::move(selectedMedia),
+        std::move(torrentFile));
 }
 
 bool AddMediaService::isAnime(const QJsonObject &item)

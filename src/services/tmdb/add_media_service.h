@@ -39,10 +39,10 @@ public:
 
     // `torrentFile` is the path of a local .torrent file.
     QCoro::Task<void> addMovie(std::optional<QString> magnetLink, QJsonObject selectedMedia,
-                               std::optional<QString> torrentFile = std::nullopt);
+        std::optional<QString> torrentFile = std::nullopt);
     QCoro::Task<void> addSeries(int episodeNumber, QString episodeOverview, QString episodeTitle,
-                                std::optional<QString> magnetLink, int seasonNumber, QString seasonOverview,
-                                QJsonObject selectedMedia, std::optional<QString> torrentFile = std::nullopt);
+        std::optional<QString> magnetLink, int seasonNumber, QString seasonOverview, QJsonObject selectedMedia,
+        std::optional<QString> torrentFile = std::nullopt);
 
     // A TMDb series is anime when its genres hold animation (16).
     static bool isAnime(const QJsonObject &item);

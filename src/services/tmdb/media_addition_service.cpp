@@ -128,8 +128,8 @@ std::optional<QString> MediaAdditionService::formatRuntime(const QJsonObject &de
 }
 
 QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString> magnetLink,
-                                                           std::optional<MediaDetail> detail, ProviderContainer *scope,
-                                                           SearchResult result, std::optional<QString> torrentFile)
+    std::optional<MediaDetail> detail, ProviderContainer *scope, SearchResult result,
+    std::optional<QString> torrentFile)
 {
     // Nothing of this service is read after a wait: the screen that owns it may close meanwhile.
     PocketBaseClient &pb = *m_pb;
@@ -174,7 +174,8 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
     if (const auto genres = extractGenres(detail))
         fields.insert(QStringLiteral("genre"), *genres);
     if (detail && detail->details().value(QStringLiteral("vote_average")).isDouble())
-        fields.insert(QStringLiteral("imdb_rating"), detail->details().value(QStringLiteral("vote_average")).toDouble());
+        fields.insert(
+            QStringLiteral("imdb_rating"), detail->details().value(QStringLiteral("vote_average")).toDouble());
     if (detail) {
         if (const auto runtime = formatRuntime(detail->details(), result.mediaType()))
             fields.insert(QStringLiteral("runtime"), *runtime);
@@ -201,7 +202,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
         if (!file.open(QIODevice::ReadOnly))
             throw MediaAdditionError(QStringLiteral("Impossible de lire le fichier torrent"));
         files.append(FilePart{QStringLiteral("torrent_file"), lastSegment(*torrentFile), file.readAll(),
-                              QStringLiteral("application/x-bittorrent")});
+            QStringLiteral("application/x-bittorrent")});
     }
 
     const RecordModel record = co_await pb.collection(QStringLiteral("media")).create(fields, files);

@@ -33,8 +33,7 @@ public:
     // artwork update that fails is logged; the record is then given as it was created.
     // `scope` is the caller's state scope, whose library list is reloaded afterwards.
     QCoro::Task<Media> addMediaToLibrary(std::optional<QString> magnetLink, std::optional<MediaDetail> detail,
-                                         ProviderContainer *scope, SearchResult result,
-                                         std::optional<QString> torrentFile = std::nullopt);
+        ProviderContainer *scope, SearchResult result, std::optional<QString> torrentFile = std::nullopt);
 
     // The record's title: the detail's title or name, else the result's; for a series with a
     // chosen season and episode, " - S01E05 - " and the episode's name follow.

@@ -55,15 +55,16 @@ QString EpisodeActions::currentOwner()
     return auth.model().id();
 }
 
-QCoro::Task<void> EpisodeActions::handleEpisodeAction(QPointer<ProviderContainer> container, Episode episode, Season season,
-                                                      QString action)
+QCoro::Task<void> EpisodeActions::handleEpisodeAction(
+    QPointer<ProviderContainer> container, Episode episode, Season season, QString action)
 {
     if (action != markWatched || !container)
         co_return;
     // A fresh holder each time: one whose earlier marking failed would refuse every later one.
     container->invalidate(episodeNotifierProvider(episode.id()));
     EpisodeNotifier *notifier = container->read(episodeNotifierProvider(episode.id()));
-    qCDebug(lcEpisodeActions).noquote() << "🔄 episode" << episode.id() << (episode.watched() ? "not watched" : "watched");
+    qCDebug(lcEpisodeActions).noquote() << "🔄 episode" << episode.id()
+                                        << (episode.watched() ? "not watched" : "watched");
     if (episode.watched())
         co_await notifier->markAsUnwatched();
     else

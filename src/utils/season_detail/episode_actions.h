@@ -33,8 +33,8 @@ public:
 
     // "mark_watched": marks the episode's row watched, or not watched when it is, waits for the
     // write and then reads the season's episodes again. Any other value does nothing.
-    static QCoro::Task<void> handleEpisodeAction(QPointer<ProviderContainer> container, Episode episode, Season season,
-                                                 QString action);
+    static QCoro::Task<void> handleEpisodeAction(
+        QPointer<ProviderContainer> container, Episode episode, Season season, QString action);
 
     // "Marquer comme vu", or "Marquer comme non vu" for a watched episode.
     static QString markWatchedLabel(const Episode &episode);

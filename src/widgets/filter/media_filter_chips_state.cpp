@@ -20,13 +20,17 @@ MediaFilters MediaFilterChipsState::filters() const
 QVariantList MediaFilterChipsState::sortOptions()
 {
     const std::pair<const char *, const char *> entries[] = {
-        {"Newest First", "-created"}, {"Oldest First", "created"}, {"Title A-Z", "title"},
-        {"Title Z-A", "-title"},      {"Year (Oldest)", "year"},   {"Year (Newest)", "-year"},
+        {"Newest First", "-created"},
+        {"Oldest First", "created"},
+        {"Title A-Z", "title"},
+        {"Title Z-A", "-title"},
+        {"Year (Oldest)", "year"},
+        {"Year (Newest)", "-year"},
     };
     QVariantList options;
     for (const auto &[text, value] : entries)
-        options.append(QVariantMap{{QStringLiteral("text"), QString::fromUtf8(text)},
-                                   {QStringLiteral("value"), QString::fromUtf8(value)}});
+        options.append(QVariantMap{
+            {QStringLiteral("text"), QString::fromUtf8(text)}, {QStringLiteral("value"), QString::fromUtf8(value)}});
     return options;
 }
 

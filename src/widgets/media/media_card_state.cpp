@@ -78,5 +78,5 @@ QCoro::Task<void> MediaCardState::toggle(Flag flag)
     if (!failure.isEmpty())
         Q_EMIT self->updateFailed((isFavorite ? QStringLiteral("Erreur lors de la mise à jour des favoris: ")
                                               : QStringLiteral("Erreur lors de la mise à jour de la watchlist: "))
-                                  + failure);
+            + failure);
 }

@@ -41,7 +41,7 @@ Q_SIGNALS:
     void updateFailed(const QString &message);
 
 protected:
-    void attach() override {}
+    void attach() override { }
 
 private:
     enum class Flag { Favorite, Watchlist };

@@ -44,8 +44,8 @@ QJsonObject fetchInputs(const Media &media)
 {
     const QJsonObject all = media.toJson();
     const QString read[] = {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("imdb_id"),
-                            QStringLiteral("tmdb_id"), QStringLiteral("type"), QStringLiteral("year"),
-                            QStringLiteral("genre"), QStringLiteral("director"), QStringLiteral("actors")};
+        QStringLiteral("tmdb_id"), QStringLiteral("type"), QStringLiteral("year"), QStringLiteral("genre"),
+        QStringLiteral("director"), QStringLiteral("actors")};
     QJsonObject inputs;
     for (const auto &key : read)
         inputs.insert(key, all.value(key));
@@ -87,7 +87,7 @@ QVariant SuggestionListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> SuggestionListModel::roleNames() const
 {
     return {{TitleRole, "title"}, {PosterUrlRole, "posterUrl"}, {YearRole, "year"}, {RatingTextRole, "ratingText"},
-            {ShowsBadgeRole, "showsBadge"}, {ShowsRatingRole, "showsRating"}, {OwnedRole, "owned"}};
+        {ShowsBadgeRole, "showsBadge"}, {ShowsRatingRole, "showsRating"}, {OwnedRole, "owned"}};
 }
 
 void SuggestionListModel::setCards(QList<Card> cards)
@@ -202,8 +202,8 @@ void MediaDetailSuggestionsState::fetch()
     fetchExternal(QPointer<MediaDetailSuggestionsState>(this), generation, *m_media, container());
 }
 
-QCoro::Task<void> MediaDetailSuggestionsState::fetchExternal(QPointer<MediaDetailSuggestionsState> self, int generation,
-                                                             Media media, QPointer<ProviderContainer> scope)
+QCoro::Task<void> MediaDetailSuggestionsState::fetchExternal(
+    QPointer<MediaDetailSuggestionsState> self, int generation, Media media, QPointer<ProviderContainer> scope)
 {
     const auto items = co_await MediaSuggestionsService::getExternalSuggestions(std::move(media), scope);
     if (!self)
@@ -248,10 +248,10 @@ QList<Media> MediaDetailSuggestionsState::localSuggestions(const Media &shown, c
         if (localScore(shown, candidate) > 0)
             kept.append(candidate);
     }
-    const std::optional<QString> genre = shown.genre() ? std::optional<QString>(shown.genre()->toLower()) : std::nullopt;
-    const auto sharesWholeGenre = [&genre](const Media &m) {
-        return genre && m.genre() && m.genre()->toLower().contains(*genre);
-    };
+    const std::optional<QString> genre
+        = shown.genre() ? std::optional<QString>(shown.genre()->toLower()) : std::nullopt;
+    const auto sharesWholeGenre
+        = [&genre](const Media &m) { return genre && m.genre() && m.genre()->toLower().contains(*genre); };
     std::stable_sort(kept.begin(), kept.end(), [&](const Media &a, const Media &b) {
         const int ya = a.year().value_or(0);
         const int yb = b.year().value_or(0);
@@ -292,7 +292,8 @@ SuggestionListModel::Card MediaDetailSuggestionsState::externalCard(const QJsonO
         QString base = AppConfig::current().tmdbImageBase.toString();
         while (base.endsWith(QLatin1Char('/')))
             base.chop(1);
-        card.posterUrl = base + QStringLiteral("/t/p/w342") + (poster.startsWith(QLatin1Char('/')) ? poster : QLatin1Char('/') + poster);
+        card.posterUrl = base + QStringLiteral("/t/p/w342")
+            + (poster.startsWith(QLatin1Char('/')) ? poster : QLatin1Char('/') + poster);
     }
     card.year = yearText(item);
     const double rating = item.value(QStringLiteral("vote_average")).toDouble(0);

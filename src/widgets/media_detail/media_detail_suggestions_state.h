@@ -18,15 +18,22 @@ class SuggestionListModel : public QAbstractListModel
     QML_UNCREATABLE("Given by the suggestions section.")
 
 public:
-    enum Role { TitleRole = Qt::UserRole + 1, PosterUrlRole, YearRole, RatingTextRole, ShowsBadgeRole,
-                ShowsRatingRole, OwnedRole };
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        PosterUrlRole,
+        YearRole,
+        RatingTextRole,
+        ShowsBadgeRole,
+        ShowsRatingRole,
+        OwnedRole
+    };
 
     struct Card {
         QString title;
         QString posterUrl; // empty: the film icon
         QString year;
         QString ratingText;
-        bool showsBadge = false;  // the amber rating badge of a TMDb card
+        bool showsBadge = false; // the amber rating badge of a TMDb card
         bool showsRating = false; // the star in the line under the title
         bool owned = false;
         // What a tap opens.
@@ -107,8 +114,8 @@ protected:
 
 private:
     void fetch();
-    static QCoro::Task<void> fetchExternal(QPointer<MediaDetailSuggestionsState> self, int generation, Media media,
-                                           QPointer<ProviderContainer> scope);
+    static QCoro::Task<void> fetchExternal(
+        QPointer<MediaDetailSuggestionsState> self, int generation, Media media, QPointer<ProviderContainer> scope);
     void publish(int generation, QList<SuggestionListModel::Card> cards);
 
     std::optional<Media> m_media;

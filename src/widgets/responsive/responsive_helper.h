@@ -17,7 +17,7 @@ public:
     enum class ScreenType { Mobile, Tablet, Desktop };
     Q_ENUM(ScreenType)
 
-    static constexpr double mobileMaxWidth = 600;  // widths below are mobile
+    static constexpr double mobileMaxWidth = 600; // widths below are mobile
     static constexpr double desktopMinWidth = 1024; // widths from here on are desktop
 
     explicit ResponsiveHelper(QObject *parent = nullptr);

@@ -13,7 +13,8 @@ Tag typeTag(const SearchResult &result)
     if (type == QLatin1String("movie"))
         return {QStringLiteral("Film"), QColor(0x21, 0x96, 0xF3)};
     if (type == QLatin1String("tv")) {
-        const QJsonArray genres = result.tmdbData().value_or(QJsonObject()).value(QStringLiteral("genre_ids")).toArray();
+        const QJsonArray genres
+            = result.tmdbData().value_or(QJsonObject()).value(QStringLiteral("genre_ids")).toArray();
         for (const auto &genre : genres)
             if (genre.toInt(-1) == 16)
                 return {QStringLiteral("Animé"), QColor(0xE9, 0x1E, 0x63)};

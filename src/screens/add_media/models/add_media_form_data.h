@@ -17,8 +17,8 @@ public:
         std::optional<QJsonObject> selectedMedia{};
         bool isSearching = false;
         QString selectedType = QStringLiteral("movie"); // "movie" or "tv"
-        std::optional<QString> selectedTorrentFile{};   // a local path
-        QString magnetLink{};                           // the magnet field's text as typed
+        std::optional<QString> selectedTorrentFile{}; // a local path
+        QString magnetLink{}; // the magnet field's text as typed
         std::optional<int> selectedSeasonNumber{};
         std::optional<int> selectedEpisodeNumber{};
         QString episodeTitle{};

@@ -17,7 +17,8 @@ QString MediaItemUtils::title(const QJsonObject &item)
 
 int MediaItemUtils::year(const QJsonObject &item)
 {
-    const QString date = item.value(isMovie(item) ? QStringLiteral("release_date") : QStringLiteral("first_air_date")).toString();
+    const QString date
+        = item.value(isMovie(item) ? QStringLiteral("release_date") : QStringLiteral("first_air_date")).toString();
     const QDate parsed = QDate::fromString(date, Qt::ISODate);
     return parsed.isValid() ? parsed.year() : 0;
 }

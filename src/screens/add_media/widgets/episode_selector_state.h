@@ -25,7 +25,7 @@ class EpisodeSelectorState : public QObject, public QQmlParserStatus
 public:
     explicit EpisodeSelectorState(QObject *parent = nullptr);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
     QString tmdbId() const { return m_tmdbId; }

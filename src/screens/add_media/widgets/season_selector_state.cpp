@@ -61,9 +61,11 @@ QCoro::Task<void> SeasonSelectorState::load()
         rows.append(QVariantMap{
             {QStringLiteral("seasonNumber"), number},
             {QStringLiteral("title"), QStringLiteral("Saison %1").arg(number)},
-            {QStringLiteral("episodeCountText"), episodeCountText(season.value(QStringLiteral("episode_count")).toInt())},
+            {QStringLiteral("episodeCountText"),
+                episodeCountText(season.value(QStringLiteral("episode_count")).toInt())},
             {QStringLiteral("posterUrl"),
-             MediaItemUtils::imageUrl(QStringLiteral("w500"), season.value(QStringLiteral("poster_path")).toString())},
+                MediaItemUtils::imageUrl(
+                    QStringLiteral("w500"), season.value(QStringLiteral("poster_path")).toString())},
             {QStringLiteral("fallbackText"), QStringLiteral("S%1").arg(number)},
             {QStringLiteral("item"), season.toVariantMap()},
         });

@@ -23,7 +23,7 @@ class SeasonSelectorState : public QObject, public QQmlParserStatus
 public:
     explicit SeasonSelectorState(QObject *parent = nullptr);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
     QString tmdbId() const { return m_tmdbId; }

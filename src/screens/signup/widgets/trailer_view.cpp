@@ -99,9 +99,8 @@ public:
         QOpenGLFramebufferObject *target = framebufferObject();
         mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
         int flipY = 0;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                                     {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo}, {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+            {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_render(m_context, params);
         QQuickOpenGLUtils::resetOpenGLState();
         Q_EMIT m_playback->relay->frameDrawn();
@@ -117,8 +116,7 @@ private:
         mpv_opengl_init_params glParams{&procAddress, nullptr};
         char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
-                                     {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParams},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParams}, {MPV_RENDER_PARAM_INVALID, nullptr}};
         const int result = mpv_render_context_create(&m_context, m_playback->player->handle(), params);
         if (result < 0) {
             qCCritical(lcTrailer) << "❌ no video output for the trailer:" << mpv_error_string(result);
@@ -225,7 +223,8 @@ void TrailerView::loadAsset()
     }
     MpvPlayer &player = *m_playback->player;
     player.setProperty(QStringLiteral("pause"), m_paused ? QStringLiteral("yes") : QStringLiteral("no"));
-    const int result = player.command({QStringLiteral("loadfile"), AssetStream::url(m_asset), QStringLiteral("replace")});
+    const int result
+        = player.command({QStringLiteral("loadfile"), AssetStream::url(m_asset), QStringLiteral("replace")});
     if (result < 0) {
         qCCritical(lcTrailer) << "❌ cannot open" << m_asset << mpv_error_string(result);
         return;

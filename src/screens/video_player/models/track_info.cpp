@@ -95,8 +95,8 @@ bool isBlank(const std::optional<QString> &text)
     return !text || text->isEmpty();
 }
 
-std::optional<QString> extractTitle(const std::optional<QString> &rawTitle, const std::optional<QString> &rawLanguage,
-    const QString &id)
+std::optional<QString> extractTitle(
+    const std::optional<QString> &rawTitle, const std::optional<QString> &rawLanguage, const QString &id)
 {
     if (!isBlank(rawTitle) && *rawTitle != id && !rawTitle->startsWith(QLatin1String("Track"))
         && !rawTitle->startsWith(QLatin1String("Stream")))
@@ -111,7 +111,8 @@ std::optional<QString> extractTitle(const std::optional<QString> &rawTitle, cons
     return std::nullopt;
 }
 
-std::optional<QString> extractLanguage(const std::optional<QString> &rawLanguage, const std::optional<QString> &rawTitle)
+std::optional<QString> extractLanguage(
+    const std::optional<QString> &rawLanguage, const std::optional<QString> &rawTitle)
 {
     if (!isBlank(rawLanguage) && *rawLanguage != QLatin1String("und") && *rawLanguage != QLatin1String("unknown"))
         return rawLanguage;

@@ -52,8 +52,8 @@ QCoro::Task<StreamingMedia> StreamingService::prepareStreamingMedia(Media media)
         const QString link = media.debridServiceId().value_or(QString());
         // Stored links can carry a token: only their length is logged.
         AppLogger::videoDebug(QStringLiteral("Preparing the stream of %1 (stored link of %2 characters)")
-                .arg(media.title())
-                .arg(link.size()));
+                                  .arg(media.title())
+                                  .arg(link.size()));
         if (link.isEmpty())
             throw StreamingException(QStringLiteral("No streaming URL available. Please process the torrent first."));
         if (!isHttpLink(link))
@@ -73,7 +73,8 @@ QCoro::Task<StreamingMedia> StreamingService::prepareStreamingMedia(Media media)
 
 void StreamingService::logPlayerState(const Player &player)
 {
-    AppLogger::videoDebug(QStringLiteral("Player state: playing %1, buffering %2, position %3s, duration %4s, video %5x%6")
+    AppLogger::videoDebug(
+        QStringLiteral("Player state: playing %1, buffering %2, position %3s, duration %4s, video %5x%6")
             .arg(player.isPlaying() ? QStringLiteral("yes") : QStringLiteral("no"),
                 player.isBuffering() ? QStringLiteral("yes") : QStringLiteral("no"))
             .arg(qint64(player.position()))
@@ -85,5 +86,6 @@ void StreamingService::logPlayerState(const Player &player)
 HttpHeaders StreamingService::requestHeaders()
 {
     return {{QStringLiteral("User-Agent"), AppConfig::current().playerUserAgent},
-        {QStringLiteral("Accept"), QStringLiteral("*/*")}, {QStringLiteral("Accept-Encoding"), QStringLiteral("identity")}};
+        {QStringLiteral("Accept"), QStringLiteral("*/*")},
+        {QStringLiteral("Accept-Encoding"), QStringLiteral("identity")}};
 }

@@ -25,9 +25,9 @@ void logRows(const QString &kind, const QList<TrackInfo> &rows)
     for (int i = 0; i < rows.size(); ++i) {
         const TrackInfo &row = rows.at(i);
         AppLogger::d(QStringLiteral("  %1: %2 (id %3, language %4, index %5)")
-                .arg(i)
-                .arg(row.displayName(), row.id(), row.language().value_or(QStringLiteral("N/A")))
-                .arg(row.index()));
+                         .arg(i)
+                         .arg(row.displayName(), row.id(), row.language().value_or(QStringLiteral("N/A")))
+                         .arg(row.index()));
     }
 }
 

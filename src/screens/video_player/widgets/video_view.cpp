@@ -39,7 +39,6 @@ void *procAddress(void *, const char *name)
     return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
 }
 
-
 } // namespace
 
 // Lives on the render thread. Holds the handle as long as its render context, so the context is
