@@ -1,10 +1,8 @@
 #include "episode_detail_screen_state.h"
 
-#include "screens/video_player/controllers/video_player_controller.h"
-#include "screens/video_player/video_player_screen_state.h" // Media as a QML value
 #include "utils/episode_code.h"
+#include "widgets/media/media_display.h"
 
-#include <QJSValue>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -42,13 +40,8 @@ QVariant EpisodeDetailScreenState::mediaValue() const
 
 void EpisodeDetailScreenState::setMediaValue(const QVariant &value)
 {
-    QVariant plain = value;
-    if (plain.metaType() == QMetaType::fromType<QJSValue>())
-        plain = plain.value<QJSValue>().toVariant();
-    if (plain.metaType() == QMetaType::fromType<Media>())
-        setMedia(plain.value<Media>());
-    else if (plain.metaType() == QMetaType::fromType<QVariantMap>())
-        setMedia(Media::fromJson(QJsonObject::fromVariantMap(plain.toMap())));
+    if (const auto media = MediaDisplay::fromVariant(value))
+        setMedia(*media);
 }
 
 void EpisodeDetailScreenState::setMedia(const Media &media)

@@ -1,11 +1,9 @@
 #include "media_detail_screen_state.h"
 
-#include "screens/video_player/controllers/video_player_controller.h"
-#include "screens/video_player/video_player_screen_state.h" // Media as a QML value
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
+#include "widgets/media/media_display.h"
 
-#include <QJSValue>
 #include <QLocale>
 
 ZERLITH_LOGGER(lcMovieDetail, "media_detail_screen")
@@ -44,18 +42,6 @@ QString decimal(double value)
     return text;
 }
 
-std::optional<Media> mediaFrom(const QVariant &value)
-{
-    QVariant plain = value;
-    if (plain.metaType() == QMetaType::fromType<QJSValue>())
-        plain = plain.value<QJSValue>().toVariant();
-    if (plain.metaType() == QMetaType::fromType<Media>())
-        return plain.value<Media>();
-    if (plain.metaType() == QMetaType::fromType<QVariantMap>())
-        return Media::fromJson(QJsonObject::fromVariantMap(plain.toMap()));
-    return std::nullopt;
-}
-
 } // namespace
 
 MediaDetailScreenState::MediaDetailScreenState(QObject *parent)
@@ -81,7 +67,7 @@ QVariant MediaDetailScreenState::mediaValue() const
 
 void MediaDetailScreenState::setMediaValue(const QVariant &value)
 {
-    if (const auto media = mediaFrom(value))
+    if (const auto media = MediaDisplay::fromVariant(value))
         setMedia(*media);
     else if (value.isValid())
         qCDebug(lcMovieDetail) << "⚠️ the detail screen needs a media record";

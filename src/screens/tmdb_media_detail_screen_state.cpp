@@ -2,8 +2,6 @@
 
 #include "app/app_config.h"
 #include "models/record_format_error.h"
-#include "screens/video_player/controllers/video_player_controller.h"
-#include "screens/video_player/video_player_screen_state.h"
 #include "services/platform/share_sheet.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"

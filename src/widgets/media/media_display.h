@@ -44,7 +44,8 @@ QVariantMap cardData(const Media &media);
 // The fields an episode card binds.
 QVariantMap episodeCardData(const Media &media);
 
-// A Media from QML: a Media value, or a record's fields as the backend gives them.
+// A Media from QML: a Media value (also inside a script value), or a record's fields as the
+// backend gives them. Every view handed a record by QML reads it here.
 std::optional<Media> fromVariant(const QVariant &value);
 
 } // namespace MediaDisplay

@@ -2,11 +2,9 @@
 
 #include "app/app_config.h"
 #include "providers/media_provider.h"
-#include "screens/video_player/controllers/video_player_controller.h"
-#include "screens/video_player/video_player_screen_state.h" // Media as a QML value
 #include "services/media_suggestions_service.h"
+#include "widgets/media/media_display.h"
 
-#include <QJSValue>
 #include <QJsonObject>
 #include <QSet>
 
@@ -109,11 +107,8 @@ QVariant MediaDetailSuggestionsState::mediaValue() const
 
 void MediaDetailSuggestionsState::setMediaValue(const QVariant &value)
 {
-    QVariant plain = value;
-    if (plain.metaType() == QMetaType::fromType<QJSValue>())
-        plain = plain.value<QJSValue>().toVariant();
-    if (plain.metaType() == QMetaType::fromType<Media>())
-        setMedia(plain.value<Media>());
+    if (const auto media = MediaDisplay::fromVariant(value))
+        setMedia(*media);
 }
 
 void MediaDetailSuggestionsState::setMedia(const Media &media)
