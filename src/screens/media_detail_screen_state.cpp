@@ -4,8 +4,6 @@
 #include "utils/logging.h"
 #include "widgets/media/media_display.h"
 
-#include <QLocale>
-
 ZERLITH_LOGGER(lcMovieDetail, "media_detail_screen")
 
 namespace {
@@ -26,20 +24,6 @@ bool hasNoDebridId(const std::optional<QString> &id)
         return true;
     const QString trimmed = id->trimmed();
     return trimmed.isEmpty() || trimmed == QLatin1String("null");
-}
-
-QVariantMap row(const QString &label, const QString &value)
-{
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
-}
-
-// 8 -> "8.0", 7.5 -> "7.5": the shortest form, with at least one decimal.
-QString decimal(double value)
-{
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
 }
 
 } // namespace
@@ -151,7 +135,7 @@ QStringList MediaDetailScreenState::chips() const
     if (m_shown->year().value_or(0) > 0)
         chips.append(QString::number(*m_shown->year()));
     if (m_shown->imdbRating().value_or(0) > 0)
-        chips.append(QStringLiteral("⭐ ") + decimal(*m_shown->imdbRating()));
+        chips.append(QStringLiteral("⭐ ") + MediaDisplay::decimalText(*m_shown->imdbRating()));
     if (hasText(m_shown->runtime()))
         chips.append(*m_shown->runtime());
     return chips;
@@ -241,11 +225,11 @@ QVariantList MediaDetailScreenState::technicalDetails() const
     if (!m_shown)
         return rows;
     if (hasText(m_shown->debridServiceId()))
-        rows.append(row(QStringLiteral("Streaming URL"), *m_shown->debridServiceId()));
+        rows.append(MediaDisplay::detailRow(QStringLiteral("Streaming URL"), *m_shown->debridServiceId()));
     if (hasText(m_shown->torrentFile()))
-        rows.append(row(QStringLiteral("Torrent File"), *m_shown->torrentFile()));
-    rows.append(row(QStringLiteral("Status"), m_shown->status()));
-    rows.append(row(QStringLiteral("Media ID"), m_shown->id()));
+        rows.append(MediaDisplay::detailRow(QStringLiteral("Torrent File"), *m_shown->torrentFile()));
+    rows.append(MediaDisplay::detailRow(QStringLiteral("Status"), m_shown->status()));
+    rows.append(MediaDisplay::detailRow(QStringLiteral("Media ID"), m_shown->id()));
     return rows;
 }
 
@@ -262,7 +246,7 @@ QVariantList MediaDetailScreenState::details() const
     };
     for (const auto &[label, value] : fields) {
         if (hasText(value))
-            rows.append(row(label, *value));
+            rows.append(MediaDisplay::detailRow(label, *value));
     }
     return rows;
 }

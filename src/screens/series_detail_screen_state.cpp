@@ -63,10 +63,7 @@ QString SeriesDetailScreenState::posterUrl() const
 
 QString SeriesDetailScreenState::ratingTextOf(double rating)
 {
-    QString text = QString::number(rating, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text + QStringLiteral("/10");
+    return MediaDisplay::decimalText(rating) + QStringLiteral("/10");
 }
 
 SeriesDetailScreenState::StatsView SeriesDetailScreenState::statsView(const QVariantMap &stats)
