@@ -1,12 +1,12 @@
 #include "tmdb_media_detail_screen_state.h"
 
-#include "app/app_config.h"
 #include "models/record_format_error.h"
 #include "services/platform/share_sheet.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/episode_code.h"
 #include "utils/logging.h"
+#include "utils/tmdb_utils.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -23,12 +23,7 @@ constexpr int snackDuration = 4000;
 
 QString imageUrl(const QString &size, const QString &path)
 {
-    if (path.isEmpty())
-        return {};
-    QString base = AppConfig::current().tmdbImageBase.toString();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/t/p/") + size + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+    return path.isEmpty() ? QString() : TMDBUtils::imageUrl(size, path);
 }
 
 QString oneDecimal(double value)

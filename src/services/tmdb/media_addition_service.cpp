@@ -1,12 +1,12 @@
 #include "media_addition_service.h"
 
-#include "app/app_config.h"
 #include "providers/media_provider.h"
 #include "services/media_enrichment_service.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb_service.h"
 #include "utils/episode_code.h"
 #include "utils/logging.h"
+#include "utils/tmdb_utils.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -32,14 +32,6 @@ QString lastSegment(const QString &path)
 {
     const auto cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return cut < 0 ? path : path.mid(cut + 1);
-}
-
-QString posterUrl(const QString &path)
-{
-    QString base = AppConfig::current().tmdbImageBase.toString();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/t/p/w500") + path;
 }
 
 QString textOf(std::exception_ptr error)
@@ -182,7 +174,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
     }
     const QString posterPath = result.posterPath().value_or(QString());
     if (!posterPath.isEmpty())
-        fields.insert(QStringLiteral("poster_image"), posterUrl(posterPath));
+        fields.insert(QStringLiteral("poster_image"), TMDBUtils::imageUrl(QStringLiteral("w500"), posterPath));
     fields.insert(QStringLiteral("type"), series ? QStringLiteral("serie") : QStringLiteral("movie"));
     fields.insert(QStringLiteral("status"), QStringLiteral("processing"));
     fields.insert(QStringLiteral("owner"), owner);

@@ -1,8 +1,8 @@
 #include "media_detail_suggestions_state.h"
 
-#include "app/app_config.h"
 #include "providers/media_provider.h"
 #include "services/media_suggestions_service.h"
+#include "utils/tmdb_utils.h"
 #include "widgets/media/media_display.h"
 
 #include <QJsonObject>
@@ -283,13 +283,8 @@ SuggestionListModel::Card MediaDetailSuggestionsState::externalCard(const QJsonO
     const QJsonValue name = item.value(QStringLiteral("name"));
     card.title = title.isString() ? title.toString() : name.isString() ? name.toString() : QStringLiteral("Unknown");
     const QString poster = item.value(QStringLiteral("poster_path")).toString();
-    if (!poster.isEmpty()) {
-        QString base = AppConfig::current().tmdbImageBase.toString();
-        while (base.endsWith(QLatin1Char('/')))
-            base.chop(1);
-        card.posterUrl = base + QStringLiteral("/t/p/w342")
-            + (poster.startsWith(QLatin1Char('/')) ? poster : QLatin1Char('/') + poster);
-    }
+    if (!poster.isEmpty())
+        card.posterUrl = TMDBUtils::imageUrl(QStringLiteral("w342"), poster);
     card.year = yearText(item);
     const double rating = item.value(QStringLiteral("vote_average")).toDouble(0);
     card.ratingText = ratingText(rating);
