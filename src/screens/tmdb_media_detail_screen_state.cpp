@@ -6,6 +6,7 @@
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/episode_code.h"
 #include "utils/logging.h"
+#include "utils/path_text.h"
 #include "utils/tmdb_utils.h"
 
 #include <QJsonArray>
@@ -355,11 +356,7 @@ int TmdbMediaDetailScreenState::selectedEpisodeIndex() const
 
 QString TmdbMediaDetailScreenState::torrentFileName() const
 {
-    if (!m_selectedTorrentFile)
-        return {};
-    const QString &path = *m_selectedTorrentFile;
-    const auto cut = path.lastIndexOf(QLatin1Char('/'));
-    return cut < 0 ? path : path.mid(cut + 1);
+    return m_selectedTorrentFile ? PathText::lastSegment(*m_selectedTorrentFile) : QString();
 }
 
 void TmdbMediaDetailScreenState::chooseSeason(const QVariant &seasonNumber)

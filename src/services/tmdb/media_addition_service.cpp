@@ -6,6 +6,7 @@
 #include "services/tmdb_service.h"
 #include "utils/episode_code.h"
 #include "utils/logging.h"
+#include "utils/path_text.h"
 #include "utils/tmdb_utils.h"
 
 #include <QFile>
@@ -26,12 +27,6 @@ std::optional<std::pair<int, int>> chosenEpisode(const SearchResult &result, con
     if (!isSeries(result) || !detail || !detail->selectedSeason() || !detail->selectedEpisode())
         return std::nullopt;
     return std::make_pair(*detail->selectedSeason(), *detail->selectedEpisode());
-}
-
-QString lastSegment(const QString &path)
-{
-    const auto cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return cut < 0 ? path : path.mid(cut + 1);
 }
 
 QString textOf(std::exception_ptr error)
@@ -193,7 +188,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
         QFile file(*torrentFile);
         if (!file.open(QIODevice::ReadOnly))
             throw MediaAdditionError(QStringLiteral("Impossible de lire le fichier torrent"));
-        files.append(FilePart{QStringLiteral("torrent_file"), lastSegment(*torrentFile), file.readAll(),
+        files.append(FilePart{QStringLiteral("torrent_file"), PathText::lastSegment(*torrentFile), file.readAll(),
             QStringLiteral("application/x-bittorrent")});
     }
 
