@@ -4,6 +4,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
+#include "utils/path_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,17 +17,6 @@ ZERLITH_LOGGER(lcLibrary, "library")
 const Provider<MediaNotifier> mediaProvider(
     QStringLiteral("mediaProvider"), [](ProviderRef ref) { return new MediaNotifier(std::move(ref)); },
     ProviderOptions{false, true});
-
-namespace {
-
-// The last component of a local path, with either kind of separator.
-QString bareFileName(const QString &path)
-{
-    const auto cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return cut < 0 ? path : path.mid(cut + 1);
-}
-
-} // namespace
 
 MediaNotifier::MediaNotifier(ProviderRef)
     : StateNotifier(MediaListState::loading())
@@ -107,7 +97,7 @@ QCoro::Task<QString> MediaNotifier::addMedia(Media media, std::optional<QString>
             QFile file(*torrentFile);
             if (!file.open(QIODevice::ReadOnly))
                 throw std::runtime_error("the torrent file could not be read");
-            files.append(FilePart{QStringLiteral("torrent_file"), bareFileName(*torrentFile), file.readAll(),
+            files.append(FilePart{QStringLiteral("torrent_file"), PathText::lastSegment(*torrentFile), file.readAll(),
                 QStringLiteral("application/x-bittorrent")});
         }
         const auto created = co_await m_pb.collection(QStringLiteral("media")).create(fields, files);

@@ -1,11 +1,8 @@
 #include "episode_detail_screen_state.h"
 
-#include "screens/video_player/controllers/video_player_controller.h"
-#include "screens/video_player/video_player_screen_state.h" // Media as a QML value
 #include "utils/episode_code.h"
+#include "widgets/media/media_display.h"
 
-#include <QJSValue>
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -13,19 +10,6 @@ namespace {
 bool isHttpAddress(const QString &text)
 {
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
-}
-
-QVariantMap row(const QString &label, const QString &value)
-{
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
-}
-
-QString decimal(double value)
-{
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
 }
 
 } // namespace
@@ -42,13 +26,8 @@ QVariant EpisodeDetailScreenState::mediaValue() const
 
 void EpisodeDetailScreenState::setMediaValue(const QVariant &value)
 {
-    QVariant plain = value;
-    if (plain.metaType() == QMetaType::fromType<QJSValue>())
-        plain = plain.value<QJSValue>().toVariant();
-    if (plain.metaType() == QMetaType::fromType<Media>())
-        setMedia(plain.value<Media>());
-    else if (plain.metaType() == QMetaType::fromType<QVariantMap>())
-        setMedia(Media::fromJson(QJsonObject::fromVariantMap(plain.toMap())));
+    if (const auto media = MediaDisplay::fromVariant(value))
+        setMedia(*media);
 }
 
 void EpisodeDetailScreenState::setMedia(const Media &media)
@@ -141,12 +120,13 @@ QVariantList EpisodeDetailScreenState::information() const
         return rows;
     // The backend keeps an unset number as 0: no year, no rating.
     if (m_media->year().value_or(0) > 0)
-        rows.append(row(QStringLiteral("Année"), QString::number(*m_media->year())));
+        rows.append(MediaDisplay::detailRow(QStringLiteral("Année"), QString::number(*m_media->year())));
     if (!m_media->genre().value_or(QString()).isEmpty())
-        rows.append(row(QStringLiteral("Genre"), *m_media->genre()));
+        rows.append(MediaDisplay::detailRow(QStringLiteral("Genre"), *m_media->genre()));
     if (!m_media->runtime().value_or(QString()).isEmpty())
-        rows.append(row(QStringLiteral("Durée"), formatRuntime(*m_media->runtime())));
+        rows.append(MediaDisplay::detailRow(QStringLiteral("Durée"), formatRuntime(*m_media->runtime())));
     if (m_media->imdbRating().value_or(0) > 0)
-        rows.append(row(QStringLiteral("Note IMDb"), decimal(*m_media->imdbRating()) + QStringLiteral("/10")));
+        rows.append(MediaDisplay::detailRow(
+            QStringLiteral("Note IMDb"), MediaDisplay::decimalText(*m_media->imdbRating()) + QStringLiteral("/10")));
     return rows;
 }

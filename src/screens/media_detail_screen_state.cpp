@@ -1,12 +1,8 @@
 #include "media_detail_screen_state.h"
 
-#include "screens/video_player/controllers/video_player_controller.h"
-#include "screens/video_player/video_player_screen_state.h" // Media as a QML value
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
-
-#include <QJSValue>
-#include <QLocale>
+#include "widgets/media/media_display.h"
 
 ZERLITH_LOGGER(lcMovieDetail, "media_detail_screen")
 
@@ -28,32 +24,6 @@ bool hasNoDebridId(const std::optional<QString> &id)
         return true;
     const QString trimmed = id->trimmed();
     return trimmed.isEmpty() || trimmed == QLatin1String("null");
-}
-
-QVariantMap row(const QString &label, const QString &value)
-{
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
-}
-
-// 8 -> "8.0", 7.5 -> "7.5": the shortest form, with at least one decimal.
-QString decimal(double value)
-{
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
-}
-
-std::optional<Media> mediaFrom(const QVariant &value)
-{
-    QVariant plain = value;
-    if (plain.metaType() == QMetaType::fromType<QJSValue>())
-        plain = plain.value<QJSValue>().toVariant();
-    if (plain.metaType() == QMetaType::fromType<Media>())
-        return plain.value<Media>();
-    if (plain.metaType() == QMetaType::fromType<QVariantMap>())
-        return Media::fromJson(QJsonObject::fromVariantMap(plain.toMap()));
-    return std::nullopt;
 }
 
 } // namespace
@@ -81,7 +51,7 @@ QVariant MediaDetailScreenState::mediaValue() const
 
 void MediaDetailScreenState::setMediaValue(const QVariant &value)
 {
-    if (const auto media = mediaFrom(value))
+    if (const auto media = MediaDisplay::fromVariant(value))
         setMedia(*media);
     else if (value.isValid())
         qCDebug(lcMovieDetail) << "⚠️ the detail screen needs a media record";
@@ -165,7 +135,7 @@ QStringList MediaDetailScreenState::chips() const
     if (m_shown->year().value_or(0) > 0)
         chips.append(QString::number(*m_shown->year()));
     if (m_shown->imdbRating().value_or(0) > 0)
-        chips.append(QStringLiteral("⭐ ") + decimal(*m_shown->imdbRating()));
+        chips.append(QStringLiteral("⭐ ") + MediaDisplay::decimalText(*m_shown->imdbRating()));
     if (hasText(m_shown->runtime()))
         chips.append(*m_shown->runtime());
     return chips;
@@ -255,11 +225,11 @@ QVariantList MediaDetailScreenState::technicalDetails() const
     if (!m_shown)
         return rows;
     if (hasText(m_shown->debridServiceId()))
-        rows.append(row(QStringLiteral("Streaming URL"), *m_shown->debridServiceId()));
+        rows.append(MediaDisplay::detailRow(QStringLiteral("Streaming URL"), *m_shown->debridServiceId()));
     if (hasText(m_shown->torrentFile()))
-        rows.append(row(QStringLiteral("Torrent File"), *m_shown->torrentFile()));
-    rows.append(row(QStringLiteral("Status"), m_shown->status()));
-    rows.append(row(QStringLiteral("Media ID"), m_shown->id()));
+        rows.append(MediaDisplay::detailRow(QStringLiteral("Torrent File"), *m_shown->torrentFile()));
+    rows.append(MediaDisplay::detailRow(QStringLiteral("Status"), m_shown->status()));
+    rows.append(MediaDisplay::detailRow(QStringLiteral("Media ID"), m_shown->id()));
     return rows;
 }
 
@@ -276,7 +246,7 @@ QVariantList MediaDetailScreenState::details() const
     };
     for (const auto &[label, value] : fields) {
         if (hasText(value))
-            rows.append(row(label, *value));
+            rows.append(MediaDisplay::detailRow(label, *value));
     }
     return rows;
 }

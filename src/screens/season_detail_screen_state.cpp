@@ -1,12 +1,10 @@
 #include "season_detail_screen_state.h"
 
 #include "providers/season_import_provider.h"
-#include "screens/series_detail_screen_state.h"
-#include "screens/video_player/controllers/video_player_controller.h"
-#include "screens/video_player/video_player_screen_state.h" // Media in a QVariant
 #include "utils/logging.h"
 #include "utils/season_detail/episode_actions.h"
 #include "utils/season_detail/network_image.h"
+#include "widgets/media/media_display.h"
 
 ZERLITH_LOGGER(lcSeasonScreen, "season_detail_screen")
 
@@ -23,7 +21,7 @@ QVariant SeasonDetailScreenState::seriesValue() const
 
 void SeasonDetailScreenState::setSeriesValue(const QVariant &value)
 {
-    if (const auto series = SeriesDetailScreenState::mediaFromValue(value))
+    if (const auto series = MediaDisplay::fromVariant(value))
         setSeries(*series);
     else if (value.isValid())
         qCWarning(lcSeasonScreen) << "⚠️ the season screen needs the series record";

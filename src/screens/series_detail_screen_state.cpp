@@ -1,12 +1,8 @@
 #include "series_detail_screen_state.h"
 
-#include "screens/video_player/controllers/video_player_controller.h"
-#include "screens/video_player/video_player_screen_state.h" // Media in a QVariant
 #include "utils/logging.h"
 #include "utils/season_detail/network_image.h"
-
-#include <QJSValue>
-#include <QJsonObject>
+#include "widgets/media/media_display.h"
 
 ZERLITH_LOGGER(lcSeriesScreen, "series_detail_screen")
 
@@ -15,18 +11,6 @@ SeriesDetailScreenState::SeriesDetailScreenState(QObject *parent)
     , m_regular(new SeasonListModel(this))
     , m_specials(new SeasonListModel(this))
 {
-}
-
-std::optional<Media> SeriesDetailScreenState::mediaFromValue(const QVariant &value)
-{
-    QVariant plain = value;
-    if (plain.metaType() == QMetaType::fromType<QJSValue>())
-        plain = plain.value<QJSValue>().toVariant();
-    if (plain.metaType() == QMetaType::fromType<Media>())
-        return plain.value<Media>();
-    if (plain.metaType() == QMetaType::fromType<QVariantMap>())
-        return Media::fromJson(QJsonObject::fromVariantMap(plain.toMap()));
-    return std::nullopt;
 }
 
 void SeriesDetailScreenState::setMedia(const Media &media)
@@ -46,7 +30,7 @@ QVariant SeriesDetailScreenState::mediaValue() const
 
 void SeriesDetailScreenState::setMediaValue(const QVariant &value)
 {
-    if (const auto media = mediaFromValue(value))
+    if (const auto media = MediaDisplay::fromVariant(value))
         setMedia(*media);
     else if (value.isValid())
         qCWarning(lcSeriesScreen) << "⚠️ the series screen needs a media record";
@@ -79,10 +63,7 @@ QString SeriesDetailScreenState::posterUrl() const
 
 QString SeriesDetailScreenState::ratingTextOf(double rating)
 {
-    QString text = QString::number(rating, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text + QStringLiteral("/10");
+    return MediaDisplay::decimalText(rating) + QStringLiteral("/10");
 }
 
 SeriesDetailScreenState::StatsView SeriesDetailScreenState::statsView(const QVariantMap &stats)

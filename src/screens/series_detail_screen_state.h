@@ -42,8 +42,6 @@ public:
 
     explicit SeriesDetailScreenState(QObject *parent = nullptr);
 
-    static std::optional<Media> mediaFromValue(const QVariant &value);
-
     void setMedia(const Media &media);
     QVariant mediaValue() const;
     void setMediaValue(const QVariant &value);

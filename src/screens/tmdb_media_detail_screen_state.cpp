@@ -1,14 +1,13 @@
 #include "tmdb_media_detail_screen_state.h"
 
-#include "app/app_config.h"
 #include "models/record_format_error.h"
-#include "screens/video_player/controllers/video_player_controller.h"
-#include "screens/video_player/video_player_screen_state.h"
 #include "services/platform/share_sheet.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/episode_code.h"
 #include "utils/logging.h"
+#include "utils/path_text.h"
+#include "utils/tmdb_utils.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -25,12 +24,7 @@ constexpr int snackDuration = 4000;
 
 QString imageUrl(const QString &size, const QString &path)
 {
-    if (path.isEmpty())
-        return {};
-    QString base = AppConfig::current().tmdbImageBase.toString();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/t/p/") + size + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+    return path.isEmpty() ? QString() : TMDBUtils::imageUrl(size, path);
 }
 
 QString oneDecimal(double value)
@@ -362,11 +356,7 @@ int TmdbMediaDetailScreenState::selectedEpisodeIndex() const
 
 QString TmdbMediaDetailScreenState::torrentFileName() const
 {
-    if (!m_selectedTorrentFile)
-        return {};
-    const QString &path = *m_selectedTorrentFile;
-    const auto cut = path.lastIndexOf(QLatin1Char('/'));
-    return cut < 0 ? path : path.mid(cut + 1);
+    return m_selectedTorrentFile ? PathText::lastSegment(*m_selectedTorrentFile) : QString();
 }
 
 void TmdbMediaDetailScreenState::chooseSeason(const QVariant &seasonNumber)

@@ -4,6 +4,7 @@
 #include "widgets/media/media_list_model.h"
 #include "widgets/search/search_display.h"
 
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QtTest>
@@ -77,6 +78,26 @@ private Q_SLOTS:
         const Media fromBackend = Media::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("r1")},
             {QStringLiteral("title"), QStringLiteral("Untimed")}, {QStringLiteral("year"), 0}});
         QCOMPARE(MediaDisplay::cardData(fromBackend).value(QStringLiteral("year")).toString(), QString());
+    }
+
+    // A record reaches a view from QML as a Media value (bare or inside a script value) or as the
+    // backend's field map; anything else is no record.
+    void readsARecordHandedOverByQml()
+    {
+        const Media media = record(QStringLiteral("r1"), {.title = QStringLiteral("Dune"), .year = 2021});
+        QJSEngine engine;
+        const QVariant inScript = QVariant::fromValue(engine.toScriptValue(QVariant::fromValue(media)));
+        const QVariant map = QVariantMap{{QStringLiteral("id"), QStringLiteral("r2")},
+            {QStringLiteral("title"), QStringLiteral("Arcane")}, {QStringLiteral("year"), 2024}};
+
+        QCOMPARE(MediaDisplay::fromVariant(QVariant::fromValue(media)).value_or(Media()).title(), media.title());
+        QCOMPARE(MediaDisplay::fromVariant(inScript).value_or(Media()).id(), QStringLiteral("r1"));
+        const auto fromMap = MediaDisplay::fromVariant(map);
+        QVERIFY(fromMap);
+        QCOMPARE(fromMap->id(), QStringLiteral("r2"));
+        QCOMPARE(fromMap->year().value_or(0), 2024);
+        QVERIFY(!MediaDisplay::fromVariant(QVariant()));
+        QVERIFY(!MediaDisplay::fromVariant(QStringLiteral("r1")));
     }
 
     void readsTheEpisodeCardTexts_data()

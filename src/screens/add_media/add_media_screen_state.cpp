@@ -4,6 +4,7 @@
 #include "services/tmdb/add_media_service.h"
 #include "services/tmdb_service.h"
 #include "utils/logging.h"
+#include "utils/path_text.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -22,13 +23,6 @@ std::optional<int> numberOf(const QVariant &value)
     bool ok = false;
     const int number = value.toInt(&ok);
     return ok ? std::optional<int>(number) : std::nullopt;
-}
-
-// The part of a path after its last "/" or "\".
-QString lastSegment(const QString &path)
-{
-    const auto cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return cut < 0 ? path : path.mid(cut + 1);
 }
 
 } // namespace
@@ -106,7 +100,7 @@ QString AddMediaScreenState::selectedTmdbId() const
 
 QString AddMediaScreenState::torrentFileName() const
 {
-    return m_form.selectedTorrentFile() ? lastSegment(*m_form.selectedTorrentFile()) : QString();
+    return m_form.selectedTorrentFile() ? PathText::lastSegment(*m_form.selectedTorrentFile()) : QString();
 }
 
 bool AddMediaScreenState::sourceShown() const
@@ -265,7 +259,7 @@ void AddMediaScreenState::torrentFilesChosen(const QList<QUrl> &files)
     const QString path = first.isLocalFile() ? first.toLocalFile() : first.toString();
     qCDebug(lcAddMediaScreen).noquote() << "📁 torrent file picked:" << path;
     setForm(m_form.copyWith([&](AddMediaFormData::Fields &f) { f.selectedTorrentFile = path; }));
-    Q_EMIT snackBar(QStringLiteral("Fichier torrent sélectionné: ") + lastSegment(path), successColour);
+    Q_EMIT snackBar(QStringLiteral("Fichier torrent sélectionné: ") + PathText::lastSegment(path), successColour);
 }
 
 void AddMediaScreenState::torrentPickFailed(const QString &errorText)

@@ -13,9 +13,9 @@
 
 HomeScreenState::HomeScreenState(QObject *parent)
     : ScreenState(parent)
-    , m_page(this)
     , m_recentAnime(this)
     , m_recentSeries(this)
+    , m_page(this)
 {
     connect(&m_rotationTimer, &QTimer::timeout, this, [this] {
         if (!m_rotation.isEmpty())

@@ -3,9 +3,7 @@
 #include "app/timings.h"
 #include "screens/video_player/controllers/video_player_controller.h"
 #include "utils/app_logger.h"
-
-#include <QJSValue>
-#include <QJsonObject>
+#include "widgets/media/media_display.h"
 
 VideoPlayerScreenState::VideoPlayerScreenState(QObject *parent)
     : QObject(parent)
@@ -36,14 +34,9 @@ QVariant VideoPlayerScreenState::mediaValue() const
 
 void VideoPlayerScreenState::setMediaValue(const QVariant &value)
 {
-    QVariant plain = value;
-    if (plain.metaType() == QMetaType::fromType<QJSValue>())
-        plain = plain.value<QJSValue>().toVariant();
-    if (plain.metaType() == QMetaType::fromType<Media>())
-        setMedia(plain.value<Media>());
-    else if (plain.metaType() == QMetaType::fromType<QVariantMap>())
-        setMedia(Media::fromJson(QJsonObject::fromVariantMap(plain.toMap())));
-    else if (plain.isValid())
+    if (const auto media = MediaDisplay::fromVariant(value))
+        setMedia(*media);
+    else if (value.isValid())
         AppLogger::d(QStringLiteral("⚠️ the player screen needs a media record"));
 }
 

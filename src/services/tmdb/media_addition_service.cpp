@@ -1,12 +1,13 @@
 #include "media_addition_service.h"
 
-#include "app/app_config.h"
 #include "providers/media_provider.h"
 #include "services/media_enrichment_service.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb_service.h"
 #include "utils/episode_code.h"
 #include "utils/logging.h"
+#include "utils/path_text.h"
+#include "utils/tmdb_utils.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -26,20 +27,6 @@ std::optional<std::pair<int, int>> chosenEpisode(const SearchResult &result, con
     if (!isSeries(result) || !detail || !detail->selectedSeason() || !detail->selectedEpisode())
         return std::nullopt;
     return std::make_pair(*detail->selectedSeason(), *detail->selectedEpisode());
-}
-
-QString lastSegment(const QString &path)
-{
-    const auto cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return cut < 0 ? path : path.mid(cut + 1);
-}
-
-QString posterUrl(const QString &path)
-{
-    QString base = AppConfig::current().tmdbImageBase.toString();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/t/p/w500") + path;
 }
 
 QString textOf(std::exception_ptr error)
@@ -182,7 +169,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
     }
     const QString posterPath = result.posterPath().value_or(QString());
     if (!posterPath.isEmpty())
-        fields.insert(QStringLiteral("poster_image"), posterUrl(posterPath));
+        fields.insert(QStringLiteral("poster_image"), TMDBUtils::imageUrl(QStringLiteral("w500"), posterPath));
     fields.insert(QStringLiteral("type"), series ? QStringLiteral("serie") : QStringLiteral("movie"));
     fields.insert(QStringLiteral("status"), QStringLiteral("processing"));
     fields.insert(QStringLiteral("owner"), owner);
@@ -201,7 +188,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
         QFile file(*torrentFile);
         if (!file.open(QIODevice::ReadOnly))
             throw MediaAdditionError(QStringLiteral("Impossible de lire le fichier torrent"));
-        files.append(FilePart{QStringLiteral("torrent_file"), lastSegment(*torrentFile), file.readAll(),
+        files.append(FilePart{QStringLiteral("torrent_file"), PathText::lastSegment(*torrentFile), file.readAll(),
             QStringLiteral("application/x-bittorrent")});
     }
 

@@ -4,6 +4,7 @@
 
 #include <QJSValue>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace MediaDisplay {
@@ -43,6 +44,19 @@ QString yearText(std::optional<int> year)
 {
     const auto shown = shownYear(year);
     return shown ? QString::number(*shown) : QString();
+}
+
+QString decimalText(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QVariantMap detailRow(const QString &label, const QString &value)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
 }
 
 QString seriesTitle(const QString &title)

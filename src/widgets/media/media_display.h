@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// What the library's cards show of a record, decided once here for every card.
+// What the library's cards and the detail pages show of a record, decided once here for all of them.
 namespace MediaDisplay {
 
 // Only http(s) addresses are loaded; anything else (a bare stored-file name, an empty text)
@@ -23,6 +23,11 @@ QString cardImage(const Media &media);
 QString yearText(std::optional<int> year);
 std::optional<int> shownYear(std::optional<int> year);
 std::optional<double> shownRating(std::optional<double> rating);
+
+// A rating in its shortest form with at least one decimal: 8 gives "8.0", 7.25 "7.25".
+QString decimalText(double value);
+// One row of a detail page's label and value lists.
+QVariantMap detailRow(const QString &label, const QString &value);
 
 // The series part of an episode row's title ("Show - S01E02 - Pilot" gives "Show"), or the title.
 QString seriesTitle(const QString &title);
@@ -44,7 +49,8 @@ QVariantMap cardData(const Media &media);
 // The fields an episode card binds.
 QVariantMap episodeCardData(const Media &media);
 
-// A Media from QML: a Media value, or a record's fields as the backend gives them.
+// A Media from QML: a Media value (also inside a script value), or a record's fields as the
+// backend gives them. Every view handed a record by QML reads it here.
 std::optional<Media> fromVariant(const QVariant &value);
 
 } // namespace MediaDisplay

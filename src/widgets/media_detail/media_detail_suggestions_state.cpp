@@ -1,12 +1,10 @@
 #include "media_detail_suggestions_state.h"
 
-#include "app/app_config.h"
 #include "providers/media_provider.h"
-#include "screens/video_player/controllers/video_player_controller.h"
-#include "screens/video_player/video_player_screen_state.h" // Media as a QML value
 #include "services/media_suggestions_service.h"
+#include "utils/tmdb_utils.h"
+#include "widgets/media/media_display.h"
 
-#include <QJSValue>
 #include <QJsonObject>
 #include <QSet>
 
@@ -109,11 +107,8 @@ QVariant MediaDetailSuggestionsState::mediaValue() const
 
 void MediaDetailSuggestionsState::setMediaValue(const QVariant &value)
 {
-    QVariant plain = value;
-    if (plain.metaType() == QMetaType::fromType<QJSValue>())
-        plain = plain.value<QJSValue>().toVariant();
-    if (plain.metaType() == QMetaType::fromType<Media>())
-        setMedia(plain.value<Media>());
+    if (const auto media = MediaDisplay::fromVariant(value))
+        setMedia(*media);
 }
 
 void MediaDetailSuggestionsState::setMedia(const Media &media)
@@ -288,13 +283,8 @@ SuggestionListModel::Card MediaDetailSuggestionsState::externalCard(const QJsonO
     const QJsonValue name = item.value(QStringLiteral("name"));
     card.title = title.isString() ? title.toString() : name.isString() ? name.toString() : QStringLiteral("Unknown");
     const QString poster = item.value(QStringLiteral("poster_path")).toString();
-    if (!poster.isEmpty()) {
-        QString base = AppConfig::current().tmdbImageBase.toString();
-        while (base.endsWith(QLatin1Char('/')))
-            base.chop(1);
-        card.posterUrl = base + QStringLiteral("/t/p/w342")
-            + (poster.startsWith(QLatin1Char('/')) ? poster : QLatin1Char('/') + poster);
-    }
+    if (!poster.isEmpty())
+        card.posterUrl = TMDBUtils::imageUrl(QStringLiteral("w342"), poster);
     card.year = yearText(item);
     const double rating = item.value(QStringLiteral("vote_average")).toDouble(0);
     card.ratingText = ratingText(rating);

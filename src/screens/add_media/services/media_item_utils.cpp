@@ -1,6 +1,6 @@
 #include "media_item_utils.h"
 
-#include "app/app_config.h"
+#include "utils/tmdb_utils.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -44,10 +44,5 @@ QString MediaItemUtils::idText(const QJsonObject &item)
 
 QString MediaItemUtils::imageUrl(const QString &size, const QString &path)
 {
-    if (path.isEmpty())
-        return {};
-    QString base = AppConfig::current().tmdbImageBase.toString();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/t/p/") + size + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+    return path.isEmpty() ? QString() : TMDBUtils::imageUrl(size, path);
 }
