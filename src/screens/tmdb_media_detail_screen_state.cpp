@@ -5,6 +5,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/episode_code.h"
+#include "utils/error_text.h"
 #include "utils/logging.h"
 #include "utils/path_text.h"
 #include "utils/tmdb_utils.h"
@@ -30,17 +31,6 @@ QString imageUrl(const QString &size, const QString &path)
 QString oneDecimal(double value)
 {
     return QString::number(value, 'f', 1);
-}
-
-QString textOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 QList<QJsonObject> objects(const QJsonValue &value)
@@ -170,7 +160,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::loadMediaDetail()
         self->setDetail(std::move(detail));
     } catch (...) {
         qCCritical(lcTmdbDetailScreen).noquote()
-            << "❌ the details could not be loaded:" << textOf(std::current_exception());
+            << "❌ the details could not be loaded:" << errorText(std::current_exception());
         if (!self)
             co_return;
         self->m_loading = false;
@@ -386,7 +376,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::changeSeason(int seasonNumber)
         self->setDetail(MediaDetail(current.details(), current.seasons(), episodes, seasonNumber, episode));
     } catch (...) {
         qCCritical(lcTmdbDetailScreen).noquote()
-            << "❌ the episodes could not be loaded:" << textOf(std::current_exception());
+            << "❌ the episodes could not be loaded:" << errorText(std::current_exception());
         if (self && self->m_episodeGeneration == generation)
             self->error(QStringLiteral("Erreur lors du chargement des épisodes"));
     }
@@ -488,7 +478,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::addNow()
         self->m_magnetText.clear();
         self->m_selectedTorrentFile.reset();
     } catch (...) {
-        const QString text = textOf(std::current_exception());
+        const QString text = errorText(std::current_exception());
         qCCritical(lcTmdbDetailScreen).noquote() << "❌ the addition failed:" << text;
         if (!self)
             co_return;
@@ -565,7 +555,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::playNow()
         }
         Q_EMIT self->playRequested(QVariant::fromValue(media));
     } catch (...) {
-        const QString text = textOf(std::current_exception());
+        const QString text = errorText(std::current_exception());
         qCCritical(lcTmdbDetailScreen).noquote() << "❌ play failed:" << text;
         if (self)
             self->error(QStringLiteral("Erreur lors de la lecture du média: ") + text);
@@ -596,7 +586,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::toggleFavoriteNow()
     } catch (...) {
         if (self)
             self->error(
-                QStringLiteral("Erreur lors de la mise à jour des favoris: ") + textOf(std::current_exception()));
+                QStringLiteral("Erreur lors de la mise à jour des favoris: ") + errorText(std::current_exception()));
     }
 }
 

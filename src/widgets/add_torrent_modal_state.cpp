@@ -1,5 +1,6 @@
 #include "add_torrent_modal_state.h"
 
+#include "utils/error_text.h"
 #include "utils/logging.h"
 
 #include <QClipboard>
@@ -14,13 +15,7 @@ namespace {
 
 QString textOf(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Exception: unknown error");
-    }
+    return QStringLiteral("Exception: ") + errorText(error);
 }
 
 } // namespace

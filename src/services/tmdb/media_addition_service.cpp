@@ -5,6 +5,7 @@
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb_service.h"
 #include "utils/episode_code.h"
+#include "utils/error_text.h"
 #include "utils/logging.h"
 #include "utils/path_text.h"
 #include "utils/tmdb_utils.h"
@@ -27,17 +28,6 @@ std::optional<std::pair<int, int>> chosenEpisode(const SearchResult &result, con
     if (!isSeries(result) || !detail || !detail->selectedSeason() || !detail->selectedEpisode())
         return std::nullopt;
     return std::make_pair(*detail->selectedSeason(), *detail->selectedEpisode());
-}
-
-QString textOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 } // namespace
@@ -140,7 +130,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
         if (imdbId.isEmpty())
             throw MediaAdditionError(QStringLiteral("IMDb ID non trouvé pour ce média"));
     } catch (...) {
-        const QString cause = textOf(std::current_exception());
+        const QString cause = errorText(std::current_exception());
         qCCritical(lcMediaAddition).noquote() << "❌ no IMDb id for" << result.id() << cause;
         throw MediaAdditionError(QStringLiteral("Erreur lors de la récupération des détails du média: ") + cause);
     }
@@ -210,7 +200,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
         } catch (...) {
             // The record exists: reporting the add as failed would only invite a duplicate.
             qCWarning(lcMediaAddition).noquote() << "⚠️ the artwork of" << created.id()
-                                                 << "could not be stored:" << textOf(std::current_exception());
+                                                 << "could not be stored:" << errorText(std::current_exception());
             enriched = created;
         }
     }
