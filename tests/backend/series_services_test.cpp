@@ -106,12 +106,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
+        QVERIFY2(
+            m_backend->startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))), qPrintable(m_backend->error()));
         m_tmdb = std::make_unique<TmdbStandIn>();
-        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AppConfig config = AppConfig::current();
-        m_tmdb->pointAt(config);
-        AppConfig::setCurrent(config);
+        m_tmdb->serveTheProgram();
 
         m_user = m_backend->createUser(QStringLiteral("series"));
         m_other = m_backend->createUser(QStringLiteral("neighbour"));

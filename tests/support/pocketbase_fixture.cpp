@@ -195,3 +195,11 @@ void PocketBaseFixture::serveTheProgram(const QString &preferencesFile)
     AppConfig::setCurrent(config);
     UserPreferencesService::instance().initializeWithFile(preferencesFile);
 }
+
+bool PocketBaseFixture::startForTheProgram(const QString &preferencesFile)
+{
+    if (!start())
+        return false;
+    serveTheProgram(preferencesFile);
+    return true;
+}

@@ -46,6 +46,8 @@ public:
     // Makes this server the program's backend (before its backend client is first used) and
     // gives the program preferences of its own in `preferencesFile`.
     void serveTheProgram(const QString &preferencesFile);
+    // start() and serveTheProgram() in one.
+    bool startForTheProgram(const QString &preferencesFile);
 
 private:
     bool runTool(const QStringList &arguments);

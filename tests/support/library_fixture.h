@@ -1,0 +1,33 @@
+#pragma once
+
+#include "pocketbase_fixture.h"
+#include "tmdb_stand_in.h"
+
+#include "state/provider_container.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The base of the test classes of the library, its additions and its searches: the real backend
+// and the TMDb stand-in serving the program, and a fresh provider scope per test. Their
+// initTestCase(), init(), cleanup() and cleanupTestCase() call start(), reset(), m_scope.reset()
+// and m_backend.reset().
+class LibraryTestBase : public QObject
+{
+protected:
+    // The backend and the stand-in as the program's, with no pause between enrichments; the
+    // reason when the backend failed to start.
+    QString start();
+    // Signed out, a fresh scope, and a stand-in without failures or recorded requests.
+    void reset();
+
+    // A new user, signed in through the scope's sign-in.
+    PocketBaseFixture::TestUser signIn(const QString &prefix = QStringLiteral("user"));
+
+    std::unique_ptr<PocketBaseFixture> m_backend;
+    std::unique_ptr<TmdbStandIn> m_tmdb;
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProviderContainer> m_scope;
+};
