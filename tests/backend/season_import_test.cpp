@@ -54,13 +54,7 @@ private:
 
     void useDebrid(const QString &service, const QString &key)
     {
-        auto settings = m_userClient->collection(QStringLiteral("settings"));
-        const QJsonObject fields{{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-            {QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}};
-        if (m_settingsId.isEmpty())
-            m_settingsId = await(settings.create(fields)).id();
-        else
-            await(settings.update(m_settingsId, fields));
+        PocketBaseFixture::writeDebridSettings(*m_userClient, m_user.id, service, key, m_settingsId);
     }
 
     QString addSeries(PocketBaseClient &client, const QString &owner)
@@ -102,14 +96,12 @@ private Q_SLOTS:
         m_offcloud = std::make_unique<OffcloudStandIn>();
         m_tmdb = std::make_unique<TmdbStandIn>();
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(
+            m_backend->startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))), qPrintable(m_backend->error()));
         AppConfig config = AppConfig::current();
         m_tmdb->pointAt(config);
-        config.allDebridApiBase = m_allDebrid->apiBase();
-        config.allDebridWebBase = m_allDebrid->webBase();
-        config.offcloudApiBase = m_offcloud->apiBase();
-        config.offcloudWebBase = m_offcloud->baseUrl();
+        m_allDebrid->pointAt(config);
+        m_offcloud->pointAt(config);
         AppConfig::setCurrent(config);
 
         m_user = m_backend->createUser(QStringLiteral("importer"));

@@ -111,7 +111,7 @@ protected:
     PocketBaseFixture::TestUser m_user;
     QString m_settingsId;
 
-    void signInTheProgram(const PocketBaseFixture::TestUser &user);
+    static void signInTheProgram(const PocketBaseFixture::TestUser &user) { PocketBaseFixture::signInTheProgram(user); }
 
     // Signs the program in as a user whose settings record names `service` with `key` (a fresh
     // user without any record when `withRecord` is false).

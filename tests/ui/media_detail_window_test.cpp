@@ -205,11 +205,8 @@ private Q_SLOTS:
 
         AppConfig config = AppConfig::current();
         m_tmdb->pointAt(config);
-        config.allDebridApiBase = m_allDebrid->apiBase();
-        config.allDebridWebBase = m_allDebrid->webBase();
-        // The clip server stands for Offcloud's file host: its links play as stored.
-        config.offcloudWebBase = m_clips->baseUrl();
-        config.offcloudLinkMarker = m_clips->baseUrl().authority() + QLatin1Char('/');
+        m_allDebrid->pointAt(config);
+        m_clips->standForOffcloudFiles(config);
         AppConfig::setCurrent(config);
 
         Timings timings;
@@ -230,11 +227,9 @@ private Q_SLOTS:
 
         m_user = m_backend->createUser(QStringLiteral("detail"));
         m_allDebrid->addKey(debridKey);
-        auto client = m_backend->signIn(m_user);
-        await(client->collection(QStringLiteral("settings"))
-                  .create({{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-                      {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                      {QStringLiteral("debrid_api_key"), debridKey}}));
+        QString settingsId;
+        PocketBaseFixture::writeDebridSettings(
+            *m_backend->signIn(m_user), m_user.id, QStringLiteral("alldebrid"), debridKey, settingsId);
         await(scope().read(authProvider)->login(m_user.email, m_user.password));
         QCOMPARE(scope().currentUserId(), m_user.id);
     }

@@ -38,18 +38,15 @@ private Q_SLOTS:
         backend.serveTheProgram(dir.filePath(QStringLiteral("prefs.ini")));
         AppConfig config = AppConfig::current();
         tmdb.pointAt(config);
-        config.allDebridApiBase = allDebrid.apiBase();
-        config.allDebridWebBase = allDebrid.webBase();
+        allDebrid.pointAt(config);
         AppConfig::setCurrent(config);
 
         const auto user = backend.createUser(QStringLiteral("start"));
         auto client = backend.signIn(user);
         const QString key = QStringLiteral("ad-key-start-5e6f");
         allDebrid.addKey(key);
-        await(client->collection(QStringLiteral("settings"))
-                  .create({{QStringLiteral("owner"), user.id}, {QStringLiteral("maintenance_mode"), false},
-                      {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                      {QStringLiteral("debrid_api_key"), key}}));
+        QString settingsId;
+        PocketBaseFixture::writeDebridSettings(*client, user.id, QStringLiteral("alldebrid"), key, settingsId);
         const QString imdb = TmdbStandIn::seriesImdbId;
         auto media = client->collection(QStringLiteral("media"));
         const QString seriesId = await(
