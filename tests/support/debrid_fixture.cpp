@@ -182,3 +182,22 @@ void DebridTestBase::restore()
     AppConfig::setCurrent(m_config);
     Timings::setCurrent(m_timings);
 }
+
+void DebridTestBase::expectNoKeyLogged(const QStringList &calls)
+{
+    QVERIFY(!m_wholeRun->lines().isEmpty());
+    for (const auto &call : calls)
+        QVERIFY(m_wholeRun->contains(call));
+    for (const auto &line : m_wholeRun->lines()) {
+        QVERIFY2(!line.contains(allDebridKey), qPrintable(line));
+        QVERIFY2(!line.contains(offcloudKey), qPrintable(line));
+        QVERIFY2(!line.contains(QLatin1String("key=")), qPrintable(line));
+    }
+}
+
+void DebridTestBase::expectNoLinkLogged()
+{
+    for (const auto &line : m_wholeRun->lines())
+        QVERIFY2(
+            !line.contains(QLatin1String("http://")) && !line.contains(QLatin1String("https://")), qPrintable(line));
+}
