@@ -41,9 +41,7 @@ private Q_SLOTS:
     {
         QVERIFY2(m_backend.start(), qPrintable(m_backend.error()));
         m_backend.serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AppConfig config = AppConfig::current();
-        m_tmdb.pointAt(config);
-        AppConfig::setCurrent(config);
+        m_tmdb.serveTheProgram();
     }
 
     void searchAndRecentRowsLiveInTheProgramsScope()
