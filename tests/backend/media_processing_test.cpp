@@ -245,8 +245,8 @@ private Q_SLOTS:
         m_offcloud = std::make_unique<OffcloudStandIn>();
         QVERIFY(m_allDebrid->isListening() && m_offcloud->isListening());
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(
+            m_backend->startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))), qPrintable(m_backend->error()));
         m_config = AppConfig::current();
         m_allDebrid->pointAt(m_config);
         m_offcloud->pointAt(m_config);

@@ -153,9 +153,8 @@ QString DebridTestBase::start()
         return QStringLiteral("a stand-in does not listen");
 
     m_backend = std::make_unique<PocketBaseFixture>();
-    if (!m_backend->start())
+    if (!m_backend->startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))))
         return m_backend->error();
-    m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
     m_config = AppConfig::current();
     m_allDebrid->pointAt(m_config);
     m_offcloud->pointAt(m_config);

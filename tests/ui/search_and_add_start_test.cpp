@@ -39,8 +39,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(m_backend.start(), qPrintable(m_backend.error()));
-        m_backend.serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(
+            m_backend.startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))), qPrintable(m_backend.error()));
         m_tmdb.serveTheProgram();
     }
 

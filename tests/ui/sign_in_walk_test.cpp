@@ -107,8 +107,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
+            qPrintable(m_backend->error()));
         // The program opens its own store (organisation and application "Zerlith"), here kept in
         // this test's folder.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferences.path());
