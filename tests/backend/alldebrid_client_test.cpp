@@ -34,15 +34,6 @@ class AllDebridClientTest : public DebridTestBase
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString error = start();
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-
-    void init() { reset(); }
-    void cleanup() { restore(); }
-
     void allDebridUploadsOnTheWire_data()
     {
         QTest::addColumn<QString>("operation");

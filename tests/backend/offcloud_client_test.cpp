@@ -17,15 +17,6 @@ class OffcloudClientTest : public DebridTestBase
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString error = start();
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-
-    void init() { reset(); }
-    void cleanup() { restore(); }
-
     void offcloudUploadsOnTheWire_data()
     {
         QTest::addColumn<QString>("operation");

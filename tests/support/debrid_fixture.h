@@ -84,10 +84,22 @@ QByteArray withId(QByteArray text, const QString &id);
 
 } // namespace DebridTesting
 
-// The base of the debrid test classes. Their initTestCase(), init() and cleanup() call start(),
-// reset() and restore().
+// The base of the debrid test classes: it starts the backend and the stand-ins before their tests,
+// resets the stand-ins before each test and restores the configuration after it.
 class DebridTestBase : public QObject
 {
+    Q_OBJECT
+
+protected Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void init() { reset(); }
+    void cleanup() { restore(); }
+
 protected:
     // The backend, the stand-ins and the signed-in user; the reason when something failed to start.
     QString start();
