@@ -62,17 +62,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString failure = start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
-
-    void init() { reset(); }
-
-    void cleanup() { m_scope.reset(); }
-    void cleanupTestCase() { m_backend.reset(); }
-
     // A movie with a magnet link: every field from the result and its detail, then TMDb's best
     // artwork stored on the record, the library reloaded, and no processing.
     void aMovieIsCreatedWithItsArtwork()

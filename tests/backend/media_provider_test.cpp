@@ -43,17 +43,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString failure = start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
-
-    void init() { reset(); }
-
-    void cleanup() { m_scope.reset(); }
-    void cleanupTestCase() { m_backend.reset(); }
-
     void signedOutGivesAnEmptyList()
     {
         auto *library = m_scope->read(mediaProvider);

@@ -62,17 +62,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString failure = start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        LibraryTestBase::initTestCase();
         Timings timings = Timings::current();
         timings.searchDebounce = std::chrono::milliseconds(150);
         Timings::setCurrent(timings);
     }
-
-    void init() { reset(); }
-
-    void cleanup() { m_scope.reset(); }
-    void cleanupTestCase() { m_backend.reset(); }
 
     void libraryRowsFirstThenTmdbRowsWithoutTheLibrarysTitles_data()
     {

@@ -7,15 +7,27 @@
 
 #include <QObject>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
 
 // The base of the test classes of the library, its additions and its searches: the real backend
-// and the TMDb stand-in serving the program, and a fresh provider scope per test. Their
-// initTestCase(), init(), cleanup() and cleanupTestCase() call start(), reset(), m_scope.reset()
-// and m_backend.reset().
+// and the TMDb stand-in serving the program, and a fresh provider scope per test.
 class LibraryTestBase : public QObject
 {
+    Q_OBJECT
+
+protected Q_SLOTS:
+    void initTestCase()
+    {
+        const QString failure = start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void init() { reset(); }
+    void cleanup() { m_scope.reset(); }
+    void cleanupTestCase() { m_backend.reset(); }
+
 protected:
     // The backend and the stand-in as the program's, with no pause between enrichments; the
     // reason when the backend failed to start.
