@@ -33,3 +33,12 @@ PocketBaseFixture::TestUser LibraryTestBase::signIn(const QString &prefix)
     TestSupport::await(m_scope->read(authProvider)->login(user.email, user.password));
     return user;
 }
+
+void TwoUsers::create(PocketBaseFixture &backend, const QString &prefix, ProviderContainer &scope)
+{
+    user = backend.createUser(prefix);
+    other = backend.createUser(QStringLiteral("neighbour"));
+    userClient = backend.signIn(user);
+    otherClient = backend.signIn(other);
+    TestSupport::await(scope.read(authProvider)->login(user.email, user.password));
+}

@@ -43,3 +43,14 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<ProviderContainer> m_scope;
 };
+
+// The program's user, signed in through a scope as the login form signs in, and a second user
+// whose rows share the same series: each with a client of their own.
+struct TwoUsers {
+    PocketBaseFixture::TestUser user;
+    PocketBaseFixture::TestUser other;
+    std::unique_ptr<PocketBaseClient> userClient;
+    std::unique_ptr<PocketBaseClient> otherClient;
+
+    void create(PocketBaseFixture &backend, const QString &prefix, ProviderContainer &scope);
+};
