@@ -1,7 +1,10 @@
 #include "window_testing.h"
 
+#include "app/app_scope.h"
+#include "app_startup.h"
 #include "qml_setup.h"
 #include "services/pocketbase/pocketbase_service.h"
+#include "services/user_preferences_service.h"
 
 #include <QtTest>
 
@@ -21,6 +24,32 @@ QQuickWindow *startMainWindow(std::unique_ptr<QQmlApplicationEngine> &engine, QS
         return nullptr;
     window->resize(size);
     return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+QQuickWindow *startAsMainDoes(std::unique_ptr<QQmlApplicationEngine> &engine, QSize size)
+{
+    engine.reset();
+    PocketBaseService::instance().pb().authStore().clear();
+    UserPreferencesService::instance().close();
+    engine = std::make_unique<QQmlApplicationEngine>();
+    if (!AppStartup::start(*engine))
+        return nullptr;
+    auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+    if (!window)
+        return nullptr;
+    if (size.isValid())
+        window->resize(size);
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+ProviderContainer *loadTheProgram(QQmlApplicationEngine &engine)
+{
+    QmlSetup::prepareEngine(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
+    if (engine.rootObjects().size() != 1)
+        return nullptr;
+    AppScope *scope = AppScope::of(engine.rootObjects().first());
+    return scope ? &scope->container() : nullptr;
 }
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)

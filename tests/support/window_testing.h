@@ -2,6 +2,8 @@
 
 #include "pocketbase_fixture.h"
 
+#include "state/provider_container.h"
+
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -18,6 +20,15 @@ namespace WindowTesting {
 // A new start of the main window, as main loads it, signed out, at `size` and shown: `engine` is
 // made anew. Null when it did not load or did not show.
 QQuickWindow *startMainWindow(std::unique_ptr<QQmlApplicationEngine> &engine, QSize size);
+
+// A new start of the program through the start-up path of main: what lived in the process (the
+// backend client's sign-in, the open preference store) goes, and `engine` is made anew. The
+// window takes `size` when one is given. Null when it did not start or did not show.
+QQuickWindow *startAsMainDoes(std::unique_ptr<QQmlApplicationEngine> &engine, QSize size = QSize());
+
+// Loads the main window into `engine` as main does and gives the program's scope; null when the
+// window did not load or has no scope.
+ProviderContainer *loadTheProgram(QQmlApplicationEngine &engine);
 
 // The first item named `name` below `root` in the visual tree, `root` included: the rows of views
 // and repeaters have no object parent.

@@ -147,16 +147,9 @@ class HomeScreenWindowTest : public QObject
 
     void startProgram(QSize size)
     {
-        m_window = nullptr;
-        m_engine.reset();
-        PocketBaseService::instance().pb().authStore().clear();
-        UserPreferencesService::instance().close();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        QVERIFY(AppStartup::start(*m_engine));
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        m_window = nullptr; // the old window goes with its engine
+        m_window = WindowTesting::startAsMainDoes(m_engine, size);
         QVERIFY(m_window);
-        m_window->resize(size);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
 
     void signInThroughTheForm(const PocketBaseFixture::TestUser &user)

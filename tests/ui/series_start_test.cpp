@@ -2,6 +2,7 @@
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
+#include "window_testing.h"
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
@@ -62,12 +63,9 @@ private Q_SLOTS:
                                 .id();
 
         QQmlApplicationEngine engine;
-        QmlSetup::prepareEngine(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        AppScope *scope = AppScope::of(engine.rootObjects().first());
+        ProviderContainer *scope = WindowTesting::loadTheProgram(engine);
         QVERIFY(scope);
-        ProviderContainer &container = scope->container();
+        ProviderContainer &container = *scope;
         await(container.read(authProvider)->login(user.email, user.password));
         QCOMPARE(container.currentUserId(), user.id);
 
