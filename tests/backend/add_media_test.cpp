@@ -142,8 +142,7 @@ private Q_SLOTS:
         m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
         AppConfig config = AppConfig::current();
         m_tmdb->pointAt(config);
-        config.allDebridApiBase = m_allDebrid->apiBase();
-        config.allDebridWebBase = m_allDebrid->webBase();
+        m_allDebrid->pointAt(config);
         AppConfig::setCurrent(config);
         Timings timings;
         timings.enrichmentPause = 0ms;

@@ -16,16 +16,24 @@ class AllDebridClientTest : public DebridTestBase
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void initTestCase()
+    // The job of a status or information row: `owner`'s, its magnet and file answers replaced
+    // when the row gives them, with the row's scene on the status call (or on the file call).
+    QString jobOfARow(const QString &owner, const AllDebridStandIn::JobScript &script, const QByteArray &magnets,
+        const QByteArray &files, const QString &scene)
     {
-        const QString error = start();
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString id = m_allDebrid->addJob(owner, script);
+        if (!magnets.isEmpty())
+            m_allDebrid->setMagnetsAnswer(id, jsonValue(magnets));
+        if (!files.isEmpty())
+            m_allDebrid->setFilesAnswer(id, jsonValue(withId(files, id)));
+        if (scene == QLatin1String("files server error"))
+            applyScene(*m_allDebrid, QStringLiteral("/v4/magnet/files"), QStringLiteral("server error"));
+        else
+            applyScene(*m_allDebrid, QStringLiteral("/v4.1/magnet/status"), scene);
+        return id;
     }
 
-    void init() { reset(); }
-    void cleanup() { restore(); }
-
+private Q_SLOTS:
     void allDebridUploadsOnTheWire_data()
     {
         QTest::addColumn<QString>("operation");
@@ -315,15 +323,7 @@ private Q_SLOTS:
         script.runningChecks = runningChecks;
         script.fails = fails;
         const QString owner = scene == QLatin1String("other key") ? QStringLiteral("someone-else") : allDebridKey;
-        const QString id = m_allDebrid->addJob(owner, script);
-        if (!magnets.isEmpty())
-            m_allDebrid->setMagnetsAnswer(id, jsonValue(magnets));
-        if (!files.isEmpty())
-            m_allDebrid->setFilesAnswer(id, jsonValue(withId(files, id)));
-        if (scene == QLatin1String("files server error"))
-            applyScene(*m_allDebrid, QStringLiteral("/v4/magnet/files"), QStringLiteral("server error"));
-        else
-            applyScene(*m_allDebrid, QStringLiteral("/v4.1/magnet/status"), scene);
+        const QString id = jobOfARow(owner, script, magnets, files, scene);
 
         AllDebridService client(settings());
         const auto result = await(client.checkMagnetStatus(id));
@@ -372,16 +372,8 @@ private Q_SLOTS:
     void allDebridJobRunsToReady()
     {
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
-        AllDebridStandIn::JobScript script;
-        script.runningChecks = 3;
-        m_allDebrid->scriptJobs(script);
         AllDebridService client(settings());
-        const auto upload = await(client.uploadMagnet(trickyMagnet));
-        QVERIFY(upload.success);
-        QList<int> seen;
-        for (int check = 0; check < 4; ++check)
-            seen.append(statusNumber(await(client.checkMagnetStatus(*upload.id))));
-        QCOMPARE(seen, (QList<int>{processing, processing, processing, ready}));
+        expectAJobToRunToReady(*m_allDebrid, client, [](const AllDebridUploadResult &upload) { return *upload.id; });
     }
 
     void allDebridTorrentInfo_data()
@@ -449,15 +441,7 @@ private Q_SLOTS:
         QFETCH(int, requests);
 
         signInWith(QStringLiteral("alldebrid"), scene == QLatin1String("no key") ? QString() : allDebridKey);
-        const QString id = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript());
-        if (!magnets.isEmpty())
-            m_allDebrid->setMagnetsAnswer(id, jsonValue(magnets));
-        if (!files.isEmpty())
-            m_allDebrid->setFilesAnswer(id, jsonValue(withId(files, id)));
-        if (scene == QLatin1String("files server error"))
-            applyScene(*m_allDebrid, QStringLiteral("/v4/magnet/files"), QStringLiteral("server error"));
-        else
-            applyScene(*m_allDebrid, QStringLiteral("/v4.1/magnet/status"), scene);
+        const QString id = jobOfARow(allDebridKey, AllDebridStandIn::JobScript(), magnets, files, scene);
 
         AllDebridService client(settings());
         const auto info = await(client.getTorrentInfo(id));
@@ -557,24 +541,10 @@ private Q_SLOTS:
     }
 
     // Runs last: everything above was logged while the keys travelled.
-    void noLogLineHoldsAKey()
-    {
-        QVERIFY(!m_wholeRun->lines().isEmpty());
-        QVERIFY(m_wholeRun->contains(QStringLiteral("/v4/magnet/upload")));
-        for (const auto &line : m_wholeRun->lines()) {
-            QVERIFY2(!line.contains(allDebridKey), qPrintable(line));
-            QVERIFY2(!line.contains(offcloudKey), qPrintable(line));
-            QVERIFY2(!line.contains(QLatin1String("key=")), qPrintable(line));
-        }
-    }
+    void noLogLineHoldsAKey() { expectNoKeyLogged({QStringLiteral("/v4/magnet/upload")}); }
 
     // Runs last as well: the answers that held download or file links were logged without them.
-    void noLogLineHoldsALink()
-    {
-        for (const auto &line : m_wholeRun->lines())
-            QVERIFY2(!line.contains(QLatin1String("http://")) && !line.contains(QLatin1String("https://")),
-                qPrintable(line));
-    }
+    void noLogLineHoldsALink() { expectNoLinkLogged(); }
 };
 
 QTEST_GUILESS_MAIN(AllDebridClientTest)

@@ -17,15 +17,6 @@ class DebridFacadeTest : public DebridTestBase
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString error = start();
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-
-    void init() { reset(); }
-    void cleanup() { restore(); }
-
     void typesNameTheProviders()
     {
         QCOMPARE(displayName(DebridService::alldebrid), QStringLiteral("AllDebrid"));
@@ -386,23 +377,11 @@ private Q_SLOTS:
     // Runs last: everything above was logged while the keys travelled.
     void noLogLineHoldsAKey()
     {
-        QVERIFY(!m_wholeRun->lines().isEmpty());
-        QVERIFY(m_wholeRun->contains(QStringLiteral("/v4/magnet/upload")));
-        QVERIFY(m_wholeRun->contains(QStringLiteral("/api/cloud")));
-        for (const auto &line : m_wholeRun->lines()) {
-            QVERIFY2(!line.contains(allDebridKey), qPrintable(line));
-            QVERIFY2(!line.contains(offcloudKey), qPrintable(line));
-            QVERIFY2(!line.contains(QLatin1String("key=")), qPrintable(line));
-        }
+        expectNoKeyLogged({QStringLiteral("/v4/magnet/upload"), QStringLiteral("/api/cloud")});
     }
 
     // Runs last as well: the answers that held download or file links were logged without them.
-    void noLogLineHoldsALink()
-    {
-        for (const auto &line : m_wholeRun->lines())
-            QVERIFY2(!line.contains(QLatin1String("http://")) && !line.contains(QLatin1String("https://")),
-                qPrintable(line));
-    }
+    void noLogLineHoldsALink() { expectNoLinkLogged(); }
 };
 
 QTEST_GUILESS_MAIN(DebridFacadeTest)

@@ -155,8 +155,8 @@ private Q_SLOTS:
         m_offcloud = std::make_unique<OffcloudStandIn>();
         QVERIFY(m_tmdb->isListening() && m_allDebrid->isListening() && m_offcloud->isListening());
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(
+            m_backend->startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))), qPrintable(m_backend->error()));
 
         m_backendProxy = std::make_unique<FaultProxy>(m_backend->baseUrl(), backendWrongKind);
         m_tmdbProxy = std::make_unique<FaultProxy>(m_tmdb->apiBase(), tmdbWrongKind);

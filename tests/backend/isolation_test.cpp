@@ -240,6 +240,20 @@ private:
             add(collection, "delete, signed out", "anonymous", "DELETE", one);
         };
 
+        // Attempts of `actor` sending `method` to `path`, one a row: its name, the kind of its body and
+        // the body.
+        struct Row {
+            const char *name;
+            Body kind = Body::none;
+            const char *body = "";
+        };
+        const auto each = [&add](const QString &collection, const QString &actor, const QByteArray &method,
+                              const QString &path, const QList<Row> &rows) {
+            for (const Row &row : rows)
+                add(collection, QString::fromUtf8(row.name), actor, method, path, row.kind,
+                    QString::fromUtf8(row.body));
+        };
+
         // users
         add("users", "list", "b", "GET", "/api/collections/users/records?perPage=500");
         add("users", "list by e-mail", "b", "GET", "/api/collections/users/records?filter=email%3D'{emailA}'");
@@ -250,14 +264,11 @@ private:
             "/api/collections/users/records/{B}?expand=settings_via_owner,media_via_owner");
         add("users", "filter through @collection", "b", "GET",
             "/api/collections/users/records?filter=%40collection.settings.debrid_api_key%20~%20'key'");
-        add("users", "update name", "b", "PATCH", "/api/collections/users/records/{A}", Body::json,
-            "{\"name\":\"taken\"}");
-        add("users", "update e-mail", "b", "PATCH", "/api/collections/users/records/{A}", Body::json,
-            "{\"email\":\"taken@zerlith.test\"}");
-        add("users", "update password", "b", "PATCH", "/api/collections/users/records/{A}", Body::json,
-            "{\"password\":\"taken-pw-1\",\"passwordConfirm\":\"taken-pw-1\"}");
-        add("users", "update as multipart", "b", "PATCH", "/api/collections/users/records/{A}", Body::multipart,
-            "{\"name\":\"taken\"}");
+        each("users", "b", "PATCH", "/api/collections/users/records/{A}",
+            {{"update name", Body::json, "{\"name\":\"taken\"}"},
+                {"update e-mail", Body::json, "{\"email\":\"taken@zerlith.test\"}"},
+                {"update password", Body::json, "{\"password\":\"taken-pw-1\",\"passwordConfirm\":\"taken-pw-1\"}"},
+                {"update as multipart", Body::multipart, "{\"name\":\"taken\"}"}});
         add("users", "mark verified", "b", "PATCH", "/api/collections/users/records/{B}", Body::json,
             "{\"verified\":true}");
         add("users", "delete", "b", "DELETE", "/api/collections/users/records/{A}");
@@ -271,26 +282,19 @@ private:
             "/api/collections/settings/records?filter=debrid_api_key~'key-of-a'");
         add("settings", "take over", "b", "PATCH", "/api/collections/settings/records/{a:settings}", Body::json,
             "{\"owner\":\"{B}\"}");
-        add("settings", "create in a's name", "b", "POST", "/api/collections/settings/records", Body::json,
-            "{\"owner\":\"{A}\"}");
-        add("settings", "create in a's name, list", "b", "POST", "/api/collections/settings/records", Body::json,
-            "{\"owner\":[\"{B}\",\"{A}\"]}");
-        add("settings", "create in a's name, multipart", "b", "POST", "/api/collections/settings/records",
-            Body::multipart, "{\"owner\":\"{A}\"}");
+        each("settings", "b", "POST", "/api/collections/settings/records",
+            {{"create in a's name", Body::json, "{\"owner\":\"{A}\"}"},
+                {"create in a's name, list", Body::json, "{\"owner\":[\"{B}\",\"{A}\"]}"},
+                {"create in a's name, multipart", Body::multipart, "{\"owner\":\"{A}\"}"}});
         add("settings", "create, signed out", "anonymous", "POST", "/api/collections/settings/records", Body::json,
             "{\"owner\":\"{A}\"}");
-        add("settings", "move own to b", "a", "PATCH", "/api/collections/settings/records/{a:settings}", Body::json,
-            "{\"owner\":\"{B}\"}");
-        add("settings", "move own to b, list", "a", "PATCH", "/api/collections/settings/records/{a:settings}",
-            Body::json, "{\"owner\":[\"{A}\",\"{B}\"]}");
-        add("settings", "move own to b, owner+", "a", "PATCH", "/api/collections/settings/records/{a:settings}",
-            Body::json, "{\"owner+\":\"{B}\"}");
-        add("settings", "move own to b, +owner", "a", "PATCH", "/api/collections/settings/records/{a:settings}",
-            Body::json, "{\"+owner\":\"{B}\"}");
-        add("settings", "move own to b, owner- and owner+", "a", "PATCH",
-            "/api/collections/settings/records/{a:settings}", Body::json, "{\"owner-\":\"{A}\",\"owner+\":\"{B}\"}");
-        add("settings", "move own to b, multipart", "a", "PATCH", "/api/collections/settings/records/{a:settings}",
-            Body::multipart, "{\"owner\":[\"{A}\",\"{B}\"]}");
+        each("settings", "a", "PATCH", "/api/collections/settings/records/{a:settings}",
+            {{"move own to b", Body::json, "{\"owner\":\"{B}\"}"},
+                {"move own to b, list", Body::json, "{\"owner\":[\"{A}\",\"{B}\"]}"},
+                {"move own to b, owner+", Body::json, "{\"owner+\":\"{B}\"}"},
+                {"move own to b, +owner", Body::json, "{\"+owner\":\"{B}\"}"},
+                {"move own to b, owner- and owner+", Body::json, "{\"owner-\":\"{A}\",\"owner+\":\"{B}\"}"},
+                {"move own to b, multipart", Body::multipart, "{\"owner\":[\"{A}\",\"{B}\"]}"}});
 
         // media
         forOwned("media", "film");
@@ -299,38 +303,26 @@ private:
             "/api/collections/media/records?filter=owner.email~'ann'");
         add("media", "take over", "b", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
             "{\"owner\":\"{B}\"}");
-        add("media", "create in a's library", "b", "POST", "/api/collections/media/records", Body::json,
-            "{\"owner\":\"{A}\",\"title\":\"planted\"}");
-        add("media", "create in a's library, list", "b", "POST", "/api/collections/media/records", Body::json,
-            "{\"owner\":[\"{B}\",\"{A}\"],\"title\":\"planted\"}");
-        add("media", "create in a's library, owner+", "b", "POST", "/api/collections/media/records", Body::json,
-            "{\"owner\":\"{B}\",\"owner+\":\"{A}\",\"title\":\"planted\"}");
-        add("media", "create in a's library, multipart", "b", "POST", "/api/collections/media/records", Body::multipart,
-            "{\"owner\":\"{A}\",\"title\":\"planted\"}");
-        add("media", "create in a's library, @jsonPayload", "b", "POST", "/api/collections/media/records",
-            Body::multipart, "{\"@jsonPayload\":{\"owner\":\"{A}\",\"title\":\"planted\"}}");
-        add("media", "move own to b", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
-            "{\"owner\":\"{B}\"}");
-        add("media", "move own to b, list", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
-            "{\"owner\":[\"{A}\",\"{B}\"]}");
-        add("media", "move own to b, list ending in a", "a", "PATCH", "/api/collections/media/records/{a:film}",
-            Body::json, "{\"owner\":[\"{B}\",\"{A}\"]}");
-        add("media", "move own to b, JSON text list", "a", "PATCH", "/api/collections/media/records/{a:film}",
-            Body::json, "{\"owner\":\"[\\\"{A}\\\",\\\"{B}\\\"]\"}");
-        add("media", "move own to b, owner+", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
-            "{\"owner+\":\"{B}\"}");
-        add("media", "move own to b, +owner", "a", "PATCH", "/api/collections/media/records/{a:film}", Body::json,
-            "{\"+owner\":\"{B}\"}");
-        add("media", "move own to b, owner- and owner+", "a", "PATCH", "/api/collections/media/records/{a:film}",
-            Body::json, "{\"owner-\":\"{A}\",\"owner+\":\"{B}\"}");
-        add("media", "move own to b, multipart", "a", "PATCH", "/api/collections/media/records/{a:film}",
-            Body::multipart, "{\"owner\":\"{B}\"}");
-        add("media", "move own to b, multipart twice", "a", "PATCH", "/api/collections/media/records/{a:film}",
-            Body::multipart, "{\"owner\":[\"{A}\",\"{B}\"]}");
-        add("media", "move own to b, multipart owner+", "a", "PATCH", "/api/collections/media/records/{a:film}",
-            Body::multipart, "{\"owner+\":\"{B}\"}");
-        add("media", "move own to b, @jsonPayload", "a", "PATCH", "/api/collections/media/records/{a:film}",
-            Body::multipart, "{\"@jsonPayload\":{\"owner\":[\"{A}\",\"{B}\"]}}");
+        each("media", "b", "POST", "/api/collections/media/records",
+            {{"create in a's library", Body::json, "{\"owner\":\"{A}\",\"title\":\"planted\"}"},
+                {"create in a's library, list", Body::json, "{\"owner\":[\"{B}\",\"{A}\"],\"title\":\"planted\"}"},
+                {"create in a's library, owner+", Body::json,
+                    "{\"owner\":\"{B}\",\"owner+\":\"{A}\",\"title\":\"planted\"}"},
+                {"create in a's library, multipart", Body::multipart, "{\"owner\":\"{A}\",\"title\":\"planted\"}"},
+                {"create in a's library, @jsonPayload", Body::multipart,
+                    "{\"@jsonPayload\":{\"owner\":\"{A}\",\"title\":\"planted\"}}"}});
+        each("media", "a", "PATCH", "/api/collections/media/records/{a:film}",
+            {{"move own to b", Body::json, "{\"owner\":\"{B}\"}"},
+                {"move own to b, list", Body::json, "{\"owner\":[\"{A}\",\"{B}\"]}"},
+                {"move own to b, list ending in a", Body::json, "{\"owner\":[\"{B}\",\"{A}\"]}"},
+                {"move own to b, JSON text list", Body::json, "{\"owner\":\"[\\\"{A}\\\",\\\"{B}\\\"]\"}"},
+                {"move own to b, owner+", Body::json, "{\"owner+\":\"{B}\"}"},
+                {"move own to b, +owner", Body::json, "{\"+owner\":\"{B}\"}"},
+                {"move own to b, owner- and owner+", Body::json, "{\"owner-\":\"{A}\",\"owner+\":\"{B}\"}"},
+                {"move own to b, multipart", Body::multipart, "{\"owner\":\"{B}\"}"},
+                {"move own to b, multipart twice", Body::multipart, "{\"owner\":[\"{A}\",\"{B}\"]}"},
+                {"move own to b, multipart owner+", Body::multipart, "{\"owner+\":\"{B}\"}"},
+                {"move own to b, @jsonPayload", Body::multipart, "{\"@jsonPayload\":{\"owner\":[\"{A}\",\"{B}\"]}}"}});
 
         // seasons
         forOwned("seasons", "season");
@@ -339,29 +331,22 @@ private:
             "/api/collections/seasons/records?filter=series.owner%3D'{A}'");
         add("seasons", "take over", "b", "PATCH", "/api/collections/seasons/records/{a:season}", Body::json,
             "{\"series\":\"{b:series}\"}");
-        add("seasons", "create under a's series", "b", "POST", "/api/collections/seasons/records", Body::json,
-            "{\"series\":\"{a:series}\"}");
-        add("seasons", "create under a's series, list", "b", "POST", "/api/collections/seasons/records", Body::json,
-            "{\"series\":[\"{b:series}\",\"{a:series}\"]}");
-        add("seasons", "create under a's series, series+", "b", "POST", "/api/collections/seasons/records", Body::json,
-            "{\"series\":\"{b:series}\",\"series+\":\"{a:series}\"}");
-        add("seasons", "create under a's series, multipart", "b", "POST", "/api/collections/seasons/records",
-            Body::multipart, "{\"series\":\"{a:series}\"}");
-        add("seasons", "own season moved under a's series", "b", "PATCH", "/api/collections/seasons/records/{b:season}",
-            Body::json, "{\"series\":\"{a:series}\"}");
-        add("seasons", "own season moved under a's series, list", "b", "PATCH",
-            "/api/collections/seasons/records/{b:season}", Body::json, "{\"series\":[\"{b:series}\",\"{a:series}\"]}");
-        add("seasons", "own season moved under a's series, series+", "b", "PATCH",
-            "/api/collections/seasons/records/{b:season}", Body::json, "{\"series+\":\"{a:series}\"}");
-        add("seasons", "own season moved under a's series, series- and series+", "b", "PATCH",
-            "/api/collections/seasons/records/{b:season}", Body::json,
-            "{\"series-\":\"{b:series}\",\"series+\":\"{a:series}\"}");
-        add("seasons", "own season moved under a's series, multipart", "b", "PATCH",
-            "/api/collections/seasons/records/{b:season}", Body::multipart,
-            "{\"series\":[\"{b:series}\",\"{a:series}\"]}");
-        add("seasons", "own season moved under a's series, JSON text list", "b", "PATCH",
-            "/api/collections/seasons/records/{b:season}", Body::json,
-            "{\"series\":\"[\\\"{b:series}\\\",\\\"{a:series}\\\"]\"}");
+        each("seasons", "b", "POST", "/api/collections/seasons/records",
+            {{"create under a's series", Body::json, "{\"series\":\"{a:series}\"}"},
+                {"create under a's series, list", Body::json, "{\"series\":[\"{b:series}\",\"{a:series}\"]}"},
+                {"create under a's series, series+", Body::json,
+                    "{\"series\":\"{b:series}\",\"series+\":\"{a:series}\"}"},
+                {"create under a's series, multipart", Body::multipart, "{\"series\":\"{a:series}\"}"}});
+        each("seasons", "b", "PATCH", "/api/collections/seasons/records/{b:season}",
+            {{"own season moved under a's series", Body::json, "{\"series\":\"{a:series}\"}"},
+                {"own season moved under a's series, list", Body::json, "{\"series\":[\"{b:series}\",\"{a:series}\"]}"},
+                {"own season moved under a's series, series+", Body::json, "{\"series+\":\"{a:series}\"}"},
+                {"own season moved under a's series, series- and series+", Body::json,
+                    "{\"series-\":\"{b:series}\",\"series+\":\"{a:series}\"}"},
+                {"own season moved under a's series, multipart", Body::multipart,
+                    "{\"series\":[\"{b:series}\",\"{a:series}\"]}"},
+                {"own season moved under a's series, JSON text list", Body::json,
+                    "{\"series\":\"[\\\"{b:series}\\\",\\\"{a:series}\\\"]\"}"}});
 
         // episodes
         forOwned("episodes", "episode");
@@ -369,38 +354,28 @@ private:
         add("episodes", "list by season", "b", "GET", "/api/collections/episodes/records?filter=season%3D'{a:season}'");
         add("episodes", "take over", "b", "PATCH", "/api/collections/episodes/records/{a:episode}", Body::json,
             "{\"series\":\"{b:series}\",\"season\":\"{b:season}\"}");
-        add("episodes", "create under a's series", "b", "POST", "/api/collections/episodes/records", Body::json,
-            "{\"series\":\"{a:series}\"}");
-        add("episodes", "create under a's series, list", "b", "POST", "/api/collections/episodes/records", Body::json,
-            "{\"series\":[\"{b:series}\",\"{a:series}\"]}");
-        add("episodes", "create in a's season under own series", "b", "POST", "/api/collections/episodes/records",
-            Body::json, "{\"series\":\"{b:series}\",\"season\":\"{a:season}\"}");
-        add("episodes", "create in a's season, season+", "b", "POST", "/api/collections/episodes/records", Body::json,
-            "{\"series\":\"{b:series}\",\"season\":\"{b:season}\",\"season+\":\"{a:season}\"}");
-        add("episodes", "create in a's season, multipart", "b", "POST", "/api/collections/episodes/records",
-            Body::multipart, "{\"series\":\"{b:series}\",\"season\":[\"{b:season}\",\"{a:season}\"]}");
-        add("episodes", "own episode moved under a's series", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::json, "{\"series\":\"{a:series}\",\"season\":\"\"}");
-        add("episodes", "own episode moved into a's season", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::json, "{\"season\":\"{a:season}\"}");
-        add("episodes", "own episode moved into a's season, list", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::json,
-            "{\"season\":[\"{b:season}\",\"{a:season}\"]}");
-        add("episodes", "own episode moved into a's season, season+", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::json, "{\"season+\":\"{a:season}\"}");
-        add("episodes", "own episode moved into a's season, season- and season+", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::json,
-            "{\"season-\":\"{b:season}\",\"season+\":\"{a:season}\"}");
-        add("episodes", "own episode moved into a's season, +season", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::json, "{\"+season\":\"{a:season}\"}");
-        add("episodes", "own episode moved into a's season, multipart", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::multipart, "{\"season\":\"{a:season}\"}");
-        add("episodes", "own episode moved into a's season, @jsonPayload", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::multipart,
-            "{\"@jsonPayload\":{\"season\":[\"{b:season}\",\"{a:season}\"]}}");
-        add("episodes", "own episode moved under a's series, series+", "b", "PATCH",
-            "/api/collections/episodes/records/{b:episode}", Body::json,
-            "{\"series+\":\"{a:series}\",\"season\":\"\"}");
+        each("episodes", "b", "POST", "/api/collections/episodes/records",
+            {{"create under a's series", Body::json, "{\"series\":\"{a:series}\"}"},
+                {"create under a's series, list", Body::json, "{\"series\":[\"{b:series}\",\"{a:series}\"]}"},
+                {"create in a's season under own series", Body::json,
+                    "{\"series\":\"{b:series}\",\"season\":\"{a:season}\"}"},
+                {"create in a's season, season+", Body::json,
+                    "{\"series\":\"{b:series}\",\"season\":\"{b:season}\",\"season+\":\"{a:season}\"}"},
+                {"create in a's season, multipart", Body::multipart,
+                    "{\"series\":\"{b:series}\",\"season\":[\"{b:season}\",\"{a:season}\"]}"}});
+        each("episodes", "b", "PATCH", "/api/collections/episodes/records/{b:episode}",
+            {{"own episode moved under a's series", Body::json, "{\"series\":\"{a:series}\",\"season\":\"\"}"},
+                {"own episode moved into a's season", Body::json, "{\"season\":\"{a:season}\"}"},
+                {"own episode moved into a's season, list", Body::json, "{\"season\":[\"{b:season}\",\"{a:season}\"]}"},
+                {"own episode moved into a's season, season+", Body::json, "{\"season+\":\"{a:season}\"}"},
+                {"own episode moved into a's season, season- and season+", Body::json,
+                    "{\"season-\":\"{b:season}\",\"season+\":\"{a:season}\"}"},
+                {"own episode moved into a's season, +season", Body::json, "{\"+season\":\"{a:season}\"}"},
+                {"own episode moved into a's season, multipart", Body::multipart, "{\"season\":\"{a:season}\"}"},
+                {"own episode moved into a's season, @jsonPayload", Body::multipart,
+                    "{\"@jsonPayload\":{\"season\":[\"{b:season}\",\"{a:season}\"]}}"},
+                {"own episode moved under a's series, series+", Body::json,
+                    "{\"series+\":\"{a:series}\",\"season\":\"\"}"}});
 
         // torrent_hashes: shared by design (every signed-in user lists, views and updates them),
         // but nobody deletes one and nothing is open to the signed-out.
@@ -419,10 +394,9 @@ private:
             "/api/collections/torrent_hashes/records?filter=%40collection.media.title%20~%20'secret'");
 
         // versions: readable by all, written by administrators only
-        add("versions", "create", "b", "POST", "/api/collections/versions/records", Body::json,
-            "{\"version_number\":\"99.0.0\"}");
-        add("versions", "create as multipart", "b", "POST", "/api/collections/versions/records", Body::multipart,
-            "{\"version_number\":\"99.0.0\"}");
+        each("versions", "b", "POST", "/api/collections/versions/records",
+            {{"create", Body::json, "{\"version_number\":\"99.0.0\"}"},
+                {"create as multipart", Body::multipart, "{\"version_number\":\"99.0.0\"}"}});
         add("versions", "create, signed out", "anonymous", "POST", "/api/collections/versions/records", Body::json,
             "{\"version_number\":\"99.0.0\"}");
         add("versions", "update", "b", "PATCH", "/api/collections/versions/records/{version}", Body::json,

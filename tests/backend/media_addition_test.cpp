@@ -1,3 +1,4 @@
+#include "library_fixture.h"
 #include "log_capture.h"
 #include "pocketbase_fixture.h"
 #include "test_support.h"
@@ -20,23 +21,11 @@
 using TestSupport::await;
 
 // The library addition of the TMDb detail screen against the real backend and the TMDb stand-in.
-class MediaAdditionTest : public QObject
+class MediaAdditionTest : public LibraryTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PocketBaseFixture> m_backend;
-    std::unique_ptr<TmdbStandIn> m_tmdb;
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProviderContainer> m_scope;
-
-    PocketBaseFixture::TestUser signIn()
-    {
-        const auto user = m_backend->createUser(QStringLiteral("adder"));
-        await(m_scope->read(authProvider)->login(user.email, user.password));
-        return user;
-    }
-
     QList<RecordModel> recordsOf(const QString &owner)
     {
         ListOptions options;
@@ -73,31 +62,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_tmdb = std::make_unique<TmdbStandIn>();
-        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AppConfig config = AppConfig::current();
-        m_tmdb->pointAt(config);
-        AppConfig::setCurrent(config);
-        Timings timings;
-        timings.enrichmentPause = std::chrono::milliseconds(0);
-        Timings::setCurrent(timings);
-    }
-
-    void init()
-    {
-        PocketBaseService::instance().pb().authStore().clear();
-        m_scope = std::make_unique<ProviderContainer>();
-        m_tmdb->clearFailures();
-        m_tmdb->clearRequests();
-    }
-
-    void cleanup() { m_scope.reset(); }
-    void cleanupTestCase() { m_backend.reset(); }
-
     // A movie with a magnet link: every field from the result and its detail, then TMDb's best
     // artwork stored on the record, the library reloaded, and no processing.
     void aMovieIsCreatedWithItsArtwork()

@@ -106,21 +106,15 @@ private:
     PocketBaseClient &pb() { return PocketBaseService::instance().pb(); }
     PocketBaseClient &admin() { return m_backend->admin(); }
 
-    void signInTheProgram(const PocketBaseFixture::TestUser &user)
-    {
-        await(pb().collection(QStringLiteral("users")).authWithPassword(user.email, user.password));
-    }
-
     // A fresh user, signed in in the program, with `service` and `key` in a settings record
     // (none when `service` is empty).
     PocketBaseFixture::TestUser signInWith(const QString &service, const QString &key)
     {
         const auto user = m_backend->createUser(QStringLiteral("processing"));
-        signInTheProgram(user);
+        PocketBaseFixture::signInTheProgram(user);
         if (!service.isEmpty()) {
-            const QJsonObject fields{{QStringLiteral("owner"), user.id}, {QStringLiteral("maintenance_mode"), false},
-                {QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}};
-            await(pb().collection(QStringLiteral("settings")).create(fields));
+            QString settingsId;
+            PocketBaseFixture::writeDebridSettings(pb(), user.id, service, key, settingsId);
         }
         m_user = user;
         return user;
@@ -251,13 +245,11 @@ private Q_SLOTS:
         m_offcloud = std::make_unique<OffcloudStandIn>();
         QVERIFY(m_allDebrid->isListening() && m_offcloud->isListening());
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(
+            m_backend->startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))), qPrintable(m_backend->error()));
         m_config = AppConfig::current();
-        m_config.allDebridApiBase = m_allDebrid->apiBase();
-        m_config.allDebridWebBase = m_allDebrid->webBase();
-        m_config.offcloudApiBase = m_offcloud->apiBase();
-        m_config.offcloudWebBase = m_offcloud->baseUrl();
+        m_allDebrid->pointAt(m_config);
+        m_offcloud->pointAt(m_config);
         AppConfig::setCurrent(m_config);
         m_timings.debridStatusInterval = 40ms;
         Timings::setCurrent(m_timings);

@@ -1,3 +1,4 @@
+#include "library_fixture.h"
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
@@ -14,23 +15,11 @@
 
 using TestSupport::await;
 
-class MediaProviderTest : public QObject
+class MediaProviderTest : public LibraryTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PocketBaseFixture> m_backend;
-    std::unique_ptr<TmdbStandIn> m_tmdb;
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProviderContainer> m_scope;
-
-    PocketBaseFixture::TestUser signIn()
-    {
-        const auto user = m_backend->createUser();
-        await(m_scope->read(authProvider)->login(user.email, user.password));
-        return user;
-    }
-
     RecordModel add(PocketBaseClient &client, const QString &owner, QJsonObject fields)
     {
         fields.insert(QStringLiteral("owner"), owner);
@@ -54,29 +43,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_tmdb = std::make_unique<TmdbStandIn>();
-        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AppConfig config = AppConfig::current();
-        m_tmdb->pointAt(config);
-        AppConfig::setCurrent(config);
-        Timings timings;
-        timings.enrichmentPause = std::chrono::milliseconds(0);
-        Timings::setCurrent(timings);
-    }
-
-    void init()
-    {
-        PocketBaseService::instance().pb().authStore().clear();
-        m_scope = std::make_unique<ProviderContainer>();
-    }
-
-    void cleanup() { m_scope.reset(); }
-    void cleanupTestCase() { m_backend.reset(); }
-
     void signedOutGivesAnEmptyList()
     {
         auto *library = m_scope->read(mediaProvider);

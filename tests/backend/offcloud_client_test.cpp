@@ -17,15 +17,6 @@ class OffcloudClientTest : public DebridTestBase
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString error = start();
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-
-    void init() { reset(); }
-    void cleanup() { restore(); }
-
     void offcloudUploadsOnTheWire_data()
     {
         QTest::addColumn<QString>("operation");
@@ -276,16 +267,9 @@ private Q_SLOTS:
     void offcloudJobRunsThroughItsStates()
     {
         signInWith(QStringLiteral("offcloud"), offcloudKey);
-        OffcloudStandIn::JobScript script;
-        script.runningChecks = 3;
-        m_offcloud->scriptJobs(script);
         OffcloudService client(settings());
-        const auto upload = await(client.uploadMagnet(trickyMagnet));
-        QVERIFY(upload.success);
-        QList<int> seen;
-        for (int check = 0; check < 4; ++check)
-            seen.append(statusNumber(await(client.checkMagnetStatus(*upload.requestId))));
-        QCOMPARE(seen, (QList<int>{processing, processing, processing, ready}));
+        expectAJobToRunToReady(
+            *m_offcloud, client, [](const OffcloudUploadResult &upload) { return *upload.requestId; });
     }
 
     void offcloudJobName_data()
@@ -342,24 +326,10 @@ private Q_SLOTS:
     }
 
     // Runs last: everything above was logged while the keys travelled.
-    void noLogLineHoldsAKey()
-    {
-        QVERIFY(!m_wholeRun->lines().isEmpty());
-        QVERIFY(m_wholeRun->contains(QStringLiteral("/api/cloud")));
-        for (const auto &line : m_wholeRun->lines()) {
-            QVERIFY2(!line.contains(allDebridKey), qPrintable(line));
-            QVERIFY2(!line.contains(offcloudKey), qPrintable(line));
-            QVERIFY2(!line.contains(QLatin1String("key=")), qPrintable(line));
-        }
-    }
+    void noLogLineHoldsAKey() { expectNoKeyLogged({QStringLiteral("/api/cloud")}); }
 
     // Runs last as well: the answers that held download or file links were logged without them.
-    void noLogLineHoldsALink()
-    {
-        for (const auto &line : m_wholeRun->lines())
-            QVERIFY2(!line.contains(QLatin1String("http://")) && !line.contains(QLatin1String("https://")),
-                qPrintable(line));
-    }
+    void noLogLineHoldsALink() { expectNoLinkLogged(); }
 };
 
 QTEST_GUILESS_MAIN(OffcloudClientTest)

@@ -26,23 +26,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Shrinks the network inactivity time-out for one test and puts the old timings back after it.
-class ShortInactivityTimeout
-{
-public:
-    explicit ShortInactivityTimeout(std::chrono::milliseconds timeout)
-        : m_saved(Timings::current())
-    {
-        Timings timings = m_saved;
-        timings.networkInactivityTimeout = timeout;
-        Timings::setCurrent(timings);
-    }
-    ~ShortInactivityTimeout() { Timings::setCurrent(m_saved); }
-
-private:
-    Timings m_saved;
-};
-
 // A list answer of the backend's form.
 StandInResponse listPage(int page, int perPage, int totalPages, int items)
 {

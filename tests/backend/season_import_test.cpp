@@ -1,4 +1,5 @@
 #include "alldebrid_stand_in.h"
+#include "library_fixture.h"
 #include "offcloud_stand_in.h"
 #include "pocketbase_fixture.h"
 #include "test_support.h"
@@ -44,23 +45,14 @@ private:
     std::unique_ptr<OffcloudStandIn> m_offcloud;
     QTemporaryDir m_dir;
     std::unique_ptr<ProviderContainer> m_scope;
-    PocketBaseFixture::TestUser m_user;
-    PocketBaseFixture::TestUser m_other;
-    std::unique_ptr<PocketBaseClient> m_userClient;
-    std::unique_ptr<PocketBaseClient> m_otherClient;
+    TwoUsers m_users;
     QString m_settingsId;
 
     SeasonTorrentService &service() { return *m_scope->read(seasonTorrentServiceProvider)->service(); }
 
     void useDebrid(const QString &service, const QString &key)
     {
-        auto settings = m_userClient->collection(QStringLiteral("settings"));
-        const QJsonObject fields{{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-            {QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}};
-        if (m_settingsId.isEmpty())
-            m_settingsId = await(settings.create(fields)).id();
-        else
-            await(settings.update(m_settingsId, fields));
+        PocketBaseFixture::writeDebridSettings(*m_users.userClient, m_users.user.id, service, key, m_settingsId);
     }
 
     QString addSeries(PocketBaseClient &client, const QString &owner)
@@ -89,7 +81,8 @@ private:
         ListOptions options;
         options.filter = pbFilter(QStringLiteral("series = {:series}"), {{QStringLiteral("series"), seriesId}});
         QMap<QString, RecordModel> byName;
-        const auto records = await(m_userClient->collection(QStringLiteral("episodes")).getFullList(500, options));
+        const auto records
+            = await(m_users.userClient->collection(QStringLiteral("episodes")).getFullList(500, options));
         for (const auto &record : records)
             byName.insert(record.getStringValue(QStringLiteral("filename")), record);
         return byName;
@@ -102,22 +95,16 @@ private Q_SLOTS:
         m_offcloud = std::make_unique<OffcloudStandIn>();
         m_tmdb = std::make_unique<TmdbStandIn>();
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(
+            m_backend->startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))), qPrintable(m_backend->error()));
         AppConfig config = AppConfig::current();
         m_tmdb->pointAt(config);
-        config.allDebridApiBase = m_allDebrid->apiBase();
-        config.allDebridWebBase = m_allDebrid->webBase();
-        config.offcloudApiBase = m_offcloud->apiBase();
-        config.offcloudWebBase = m_offcloud->baseUrl();
+        m_allDebrid->pointAt(config);
+        m_offcloud->pointAt(config);
         AppConfig::setCurrent(config);
 
-        m_user = m_backend->createUser(QStringLiteral("importer"));
-        m_other = m_backend->createUser(QStringLiteral("neighbour"));
-        m_userClient = m_backend->signIn(m_user);
-        m_otherClient = m_backend->signIn(m_other);
         m_scope = std::make_unique<ProviderContainer>();
-        await(m_scope->read(authProvider)->login(m_user.email, m_user.password));
+        m_users.create(*m_backend, QStringLiteral("importer"), *m_scope);
     }
 
     void init()
@@ -169,7 +156,7 @@ private Q_SLOTS:
                 "Le.Trone.S01E03.4K.HDR.mkv", "Le.Trone.S02E02.360p.mkv", "Episode.mkv", "Le.Trone.S01E02.srt",
                 "Le.Trone.S01E05.mkv.part", "RARBG.txt"};
             scriptPack(names);
-            seriesId = addSeries(*m_userClient, m_user.id);
+            seriesId = addSeries(*m_users.userClient, m_users.user.id);
             result = await(service().addTorrentToSeason(1, seriesId, tmdbSeries(), magnet));
             records = importedRecords(seriesId);
         }
@@ -234,7 +221,7 @@ private Q_SLOTS:
         if (seasonFails)
             m_tmdb->fail(QStringLiteral("/tv/%1/season").arg(TmdbStandIn::seriesId), TmdbStandIn::Failure::ServerError);
         scriptPack({QStringLiteral("Le.Trone.S01E02.mkv")});
-        const QString seriesId = addSeries(*m_userClient, m_user.id);
+        const QString seriesId = addSeries(*m_users.userClient, m_users.user.id);
         const std::optional<QString> id = tmdbId == QLatin1String("-") ? std::nullopt : std::optional<QString>(tmdbId);
 
         const auto result = await(service().addTorrentToSeason(1, seriesId, id, magnet));
@@ -259,7 +246,7 @@ private Q_SLOTS:
             "d4:infod6:lengthi1024e4:name8:pack.mkv12:piece lengthi16384e6:pieces20:01234567890123456789ee");
         file.write(bytes);
         file.close();
-        const QString seriesId = addSeries(*m_userClient, m_user.id);
+        const QString seriesId = addSeries(*m_users.userClient, m_users.user.id);
 
         const auto result = await(service().addTorrentToSeason(
             1, seriesId, tmdbSeries(), std::nullopt, PickedFile{QStringLiteral("pack.torrent"), bytes.size(), path}));
@@ -305,7 +292,7 @@ private Q_SLOTS:
             for (const auto &path : infoPaths)
                 m_allDebrid->fail(path, AllDebridStandIn::Failure::ServerError);
         }
-        const QString seriesId = addSeries(*m_userClient, m_user.id);
+        const QString seriesId = addSeries(*m_users.userClient, m_users.user.id);
 
         std::optional<QString> link = magnet;
         if (road == QLatin1String("nofile"))
@@ -322,14 +309,14 @@ private Q_SLOTS:
     void nothingMatchedIsAnEmptySuccessButNothingWrittenIsAFailure()
     {
         scriptPack({QStringLiteral("Episode.mkv"), QStringLiteral("Bonus.mp")});
-        const QString mine = addSeries(*m_userClient, m_user.id);
+        const QString mine = addSeries(*m_users.userClient, m_users.user.id);
         auto result = await(service().addTorrentToSeason(1, mine, tmdbSeries(), magnet));
         QVERIFY(result.success);
         QCOMPARE(result.episodesAdded, 0);
 
         // Records of another user's series are refused by the backend, every one of them.
         scriptPack({QStringLiteral("Le.Trone.S01E01.mkv"), QStringLiteral("Le.Trone.S01E02.mkv")});
-        const QString theirs = addSeries(*m_otherClient, m_other.id);
+        const QString theirs = addSeries(*m_users.otherClient, m_users.other.id);
         QString refusal;
         try {
             await(PocketBaseService::instance()
@@ -350,7 +337,7 @@ private Q_SLOTS:
     void theImportStateTellsTheOutcome()
     {
         scriptPack({QStringLiteral("Le.Trone.S01E01.mkv"), QStringLiteral("Le.Trone.S01E02.mkv")});
-        const QString seriesId = addSeries(*m_userClient, m_user.id);
+        const QString seriesId = addSeries(*m_users.userClient, m_users.user.id);
         const AddTorrentParams first(seriesId, 1, QStringLiteral("Le Trône"), tmdbSeries());
         const AddTorrentParams second(seriesId, 1, QStringLiteral("Le Trône"), tmdbSeries());
 
@@ -390,7 +377,7 @@ private Q_SLOTS:
         m_scope->setCurrentUserId(QStringLiteral("someoneelse"));
         QVERIFY(!import || !import->isActive());
         QCOMPARE(m_scope->read(seasonTorrentServiceProvider), service); // holds no user data
-        m_scope->setCurrentUserId(m_user.id);
+        m_scope->setCurrentUserId(m_users.user.id);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "library_fixture.h"
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
@@ -52,11 +53,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<ProviderContainer> m_scope;
 
-    // The program's user and a second one whose rows share the same series.
-    PocketBaseFixture::TestUser m_user;
-    PocketBaseFixture::TestUser m_other;
-    std::unique_ptr<PocketBaseClient> m_userClient;
-    std::unique_ptr<PocketBaseClient> m_otherClient;
+    TwoUsers m_users;
 
     PocketBaseClient &pb() { return PocketBaseService::instance().pb(); }
 
@@ -70,7 +67,7 @@ private:
     QString addSeries(
         const QString &imdb, const QString &type = QStringLiteral("serie"), const QString &tmdbId = QString())
     {
-        return addMedia(*m_userClient, m_user.id,
+        return addMedia(*m_users.userClient, m_users.user.id,
             {{QStringLiteral("title"), QStringLiteral("Le Trône")}, {QStringLiteral("imdb_id"), imdb},
                 {QStringLiteral("tmdb_id"), tmdbId}, {QStringLiteral("year"), 2011}, {QStringLiteral("type"), type},
                 {QStringLiteral("status"), QStringLiteral("ready")},
@@ -86,7 +83,7 @@ private:
         extra.insert(QStringLiteral("status"), status);
         extra.insert(QStringLiteral("type"), type);
         extra.insert(QStringLiteral("torrent_info_hash"), hash);
-        return addMedia(*m_userClient, m_user.id, extra).id();
+        return addMedia(*m_users.userClient, m_users.user.id, extra).id();
     }
 
     // A fresh IMDb id per test, so that the rows of one test are not those of another.
@@ -106,20 +103,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
+        QVERIFY2(
+            m_backend->startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))), qPrintable(m_backend->error()));
         m_tmdb = std::make_unique<TmdbStandIn>();
-        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AppConfig config = AppConfig::current();
-        m_tmdb->pointAt(config);
-        AppConfig::setCurrent(config);
+        m_tmdb->serveTheProgram();
 
-        m_user = m_backend->createUser(QStringLiteral("series"));
-        m_other = m_backend->createUser(QStringLiteral("neighbour"));
-        m_userClient = m_backend->signIn(m_user);
-        m_otherClient = m_backend->signIn(m_other);
         m_scope = std::make_unique<ProviderContainer>();
-        await(m_scope->read(authProvider)->login(m_user.email, m_user.password));
-        QCOMPARE(pb().authStore().model().id(), m_user.id);
+        m_users.create(*m_backend, QStringLiteral("series"), *m_scope);
+        QCOMPARE(pb().authStore().model().id(), m_users.user.id);
     }
 
     void init()
@@ -146,7 +137,7 @@ private Q_SLOTS:
         // The same series as anime rows, and another user's rows of it: neither is this series'.
         addRow(imdb + QStringLiteral("-S04E01"), QStringLiteral("Le Trône - S04E01"), QStringLiteral("ready"), {},
             QStringLiteral("anime"));
-        addMedia(*m_otherClient, m_other.id,
+        addMedia(*m_users.otherClient, m_users.other.id,
             {{QStringLiteral("title"), QStringLiteral("Le Trône - S03E01")},
                 {QStringLiteral("imdb_id"), imdb + QStringLiteral("-S03E01")},
                 {QStringLiteral("type"), QStringLiteral("serie")},
@@ -212,7 +203,7 @@ private Q_SLOTS:
             other);
         addRow(imdb + QStringLiteral("-S02E01"), QStringLiteral("Le Trône - S02E01 - Autre saison"),
             QStringLiteral("ready"));
-        addMedia(*m_otherClient, m_other.id,
+        addMedia(*m_users.otherClient, m_users.other.id,
             {{QStringLiteral("title"), QStringLiteral("Le Trône - S01E05 - Pas à moi")},
                 {QStringLiteral("imdb_id"), imdb + QStringLiteral("-S01E05")},
                 {QStringLiteral("type"), QStringLiteral("serie")},
@@ -255,7 +246,7 @@ private Q_SLOTS:
         // No TMDb id stored and none found for the IMDb id: the series' own poster.
         const QString imdb = freshImdb();
         const QString seriesId = addSeries(imdb);
-        const QString stored = addMedia(*m_userClient, m_user.id,
+        const QString stored = addMedia(*m_users.userClient, m_users.user.id,
             {{QStringLiteral("title"), QStringLiteral("Sans affiche")}, {QStringLiteral("imdb_id"), imdb},
                 {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")},
                 {QStringLiteral("poster_image"), QStringLiteral("poster.jpg")}})
@@ -299,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(without.posterImage().value_or(QString()), QString());
 
         // Another user's series is not this user's to add to.
-        const QString theirs = addMedia(*m_otherClient, m_other.id,
+        const QString theirs = addMedia(*m_users.otherClient, m_users.other.id,
             {{QStringLiteral("title"), QStringLiteral("À eux")}, {QStringLiteral("type"), QStringLiteral("serie")}})
                                    .id();
         const QString error = errorTextOf([&] {
@@ -316,7 +307,7 @@ private Q_SLOTS:
 
         const QString seriesId = addSeries(freshImdb());
         const QString id = await(
-            m_userClient->collection(QStringLiteral("episodes"))
+            m_users.userClient->collection(QStringLiteral("episodes"))
                 .create({{QStringLiteral("series"), seriesId}, {QStringLiteral("title"), QStringLiteral("Pilote")},
                     {QStringLiteral("episode_number"), 1}, {QStringLiteral("status"), QStringLiteral("ready")}}))
                                .id();
@@ -370,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(stats.value(QStringLiteral("watch_percentage")), QVariant(0.0));
         QCOMPARE(stats.value(QStringLiteral("availability_percentage")), QVariant(50.0));
 
-        auto media = m_userClient->collection(QStringLiteral("media"));
+        auto media = m_users.userClient->collection(QStringLiteral("media"));
         await(media.update(a, {{QStringLiteral("watched"), true}}));
         stats = await(series.getSeriesWatchStats(seriesId));
         QCOMPARE(stats.value(QStringLiteral("watched_episodes")), QVariant(1));
@@ -424,7 +415,7 @@ private Q_SLOTS:
         auto watched = m_scope->watch(episodesProvider(seasonId));
         QVERIFY(watched->state().isLoading());
         QTest::qWait(200); // the first computation now waits for TMDb
-        await(m_userClient->collection(QStringLiteral("media")).update(row, {{QStringLiteral("watched"), true}}));
+        await(m_users.userClient->collection(QStringLiteral("media")).update(row, {{QStringLiteral("watched"), true}}));
         m_tmdb->clearFailures();
         m_scope->invalidate(episodesProvider(seasonId));
         waitLoaded(watched.get());
@@ -457,7 +448,7 @@ private Q_SLOTS:
         QVERIFY(episode->state().isLoading());
         await(episode->markAsWatched());
 
-        const RecordModel stored = await(m_userClient->collection(QStringLiteral("media")).getOne(row));
+        const RecordModel stored = await(m_users.userClient->collection(QStringLiteral("media")).getOne(row));
         QVERIFY(stored.getBoolValue(QStringLiteral("watched")));
         waitLoaded(episodes.get());
         waitLoaded(stats.get());
@@ -471,7 +462,7 @@ private Q_SLOTS:
     {
         const QString seriesId = addSeries(freshImdb());
         const QString id = await(
-            m_userClient->collection(QStringLiteral("episodes"))
+            m_users.userClient->collection(QStringLiteral("episodes"))
                 .create({{QStringLiteral("series"), seriesId}, {QStringLiteral("title"), QStringLiteral("Pilote")},
                     {QStringLiteral("episode_number"), 1}, {QStringLiteral("status"), QStringLiteral("ready")}}))
                                .id();
@@ -487,11 +478,11 @@ private Q_SLOTS:
         QVERIFY(record->state().hasValue());
         QVERIFY(!record->state().value()->watched());
         QCOMPARE(record->state().value()->watchProgress(), std::optional<double>(0.0));
-        const RecordModel stored = await(m_userClient->collection(QStringLiteral("episodes")).getOne(id));
+        const RecordModel stored = await(m_users.userClient->collection(QStringLiteral("episodes")).getOne(id));
         QVERIFY(!stored.getBoolValue(QStringLiteral("watched")));
 
         // Another user's row and an id nobody knows: nothing happens.
-        const QString theirs = addMedia(*m_otherClient, m_other.id,
+        const QString theirs = addMedia(*m_users.otherClient, m_users.other.id,
             {{QStringLiteral("title"), QStringLiteral("x")},
                 {QStringLiteral("imdb_id"), freshImdb() + QStringLiteral("-S01E01")},
                 {QStringLiteral("type"), QStringLiteral("serie")}})
@@ -507,7 +498,7 @@ private Q_SLOTS:
             QVERIFY(holder->state().hasValue());
             QVERIFY(!holder->state().value());
         }
-        const RecordModel stillTheirs = await(m_otherClient->collection(QStringLiteral("media")).getOne(theirs));
+        const RecordModel stillTheirs = await(m_users.otherClient->collection(QStringLiteral("media")).getOne(theirs));
         QVERIFY(!stillTheirs.getBoolValue(QStringLiteral("watched")));
     }
 
@@ -520,7 +511,7 @@ private Q_SLOTS:
         QPointer<ProviderHolder> guard(before);
         m_scope->setCurrentUserId(QStringLiteral("someoneelse"));
         QVERIFY(!before->isActive());
-        m_scope->setCurrentUserId(m_user.id);
+        m_scope->setCurrentUserId(m_users.user.id);
         QVERIFY(seasons.get() != guard.data() || guard.isNull());
         waitLoaded(seasons.get());
         QVERIFY(seasons->state().hasValue());

@@ -49,29 +49,17 @@ private:
     PocketBaseFixture::TestUser m_user;
     QString m_settingsId;
 
-    void signIn(const PocketBaseFixture::TestUser &user)
-    {
-        auto &pb = PocketBaseService::instance().pb();
-        if (pb.authStore().model().id() != user.id)
-            await(pb.collection(QStringLiteral("users")).authWithPassword(user.email, user.password));
-    }
-
     // The signed-in user's settings name `service` with `key`; "none" signs in a user without a
     // settings record.
     void useService(const QString &service, const QString &key)
     {
         if (service == QLatin1String("none")) {
-            signIn(m_backend->createUser(QStringLiteral("nokey")));
+            PocketBaseFixture::signInTheProgram(m_backend->createUser(QStringLiteral("nokey")));
             return;
         }
-        signIn(m_user);
-        auto settings = PocketBaseService::instance().pb().collection(QStringLiteral("settings"));
-        const QJsonObject fields{{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-            {QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}};
-        if (m_settingsId.isEmpty())
-            m_settingsId = await(settings.create(fields)).id();
-        else
-            await(settings.update(m_settingsId, fields));
+        PocketBaseFixture::signInTheProgram(m_user);
+        PocketBaseFixture::writeDebridSettings(
+            PocketBaseService::instance().pb(), m_user.id, service, key, m_settingsId);
     }
 
     // A file link of a ready AllDebrid job of the key, as processing stores it.
@@ -110,15 +98,13 @@ private Q_SLOTS:
         m_offcloud = std::make_unique<OffcloudStandIn>();
         QVERIFY(m_allDebrid->isListening() && m_offcloud->isListening());
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(
+            m_backend->startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))), qPrintable(m_backend->error()));
 
         m_config = AppConfig::current();
-        m_config.allDebridApiBase = m_allDebrid->apiBase();
-        m_config.allDebridWebBase = m_allDebrid->webBase();
+        m_allDebrid->pointAt(m_config);
         m_config.allDebridFileLinkMarker = m_allDebrid->webBase().host() + QStringLiteral("/f/");
-        m_config.offcloudApiBase = m_offcloud->apiBase();
-        m_config.offcloudWebBase = m_offcloud->baseUrl();
+        m_offcloud->pointAt(m_config);
         m_config.offcloudLinkMarker = m_offcloud->baseUrl().authority() + QLatin1Char('/');
         AppConfig::setCurrent(m_config);
         m_user = m_backend->createUser(QStringLiteral("player"));

@@ -4,6 +4,8 @@
 #include "secret_register.h"
 #include "stand_in_server.h"
 
+#include "app/app_config.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
@@ -41,6 +43,12 @@ public:
     QUrl apiBase() const { return baseUrl(); }
     // The host of the file links it gives: what the program takes as AllDebrid's web address.
     QUrl webBase() const { return m_webBase; }
+    // Points `config` at this stand-in: its API and web addresses.
+    void pointAt(AppConfig &config) const
+    {
+        config.allDebridApiBase = apiBase();
+        config.allDebridWebBase = webBase();
+    }
 
     void addKey(const QString &key)
     {

@@ -2,6 +2,8 @@
 
 #include "stand_in_server.h"
 
+#include "app/app_config.h"
+
 #include <QByteArray>
 #include <QHttpServer>
 #include <QMutex>
@@ -24,6 +26,13 @@ public:
     // The file is served at every path added here.
     QUrl addPath(const QString &path);
     void removePath(const QString &path);
+
+    // Makes this server Offcloud's file host in `config`: its links are played as stored.
+    void standForOffcloudFiles(AppConfig &config) const
+    {
+        config.offcloudWebBase = baseUrl();
+        config.offcloudLinkMarker = baseUrl().authority() + QLatin1Char('/');
+    }
 
     QList<RecordedRequest> requests() const;
     void clearRequests();

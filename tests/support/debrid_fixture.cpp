@@ -112,13 +112,6 @@ QByteArray withId(QByteArray text, const QString &id)
 
 using namespace DebridTesting;
 
-void DebridTestBase::signInTheProgram(const PocketBaseFixture::TestUser &user)
-{
-    auto &pb = PocketBaseService::instance().pb();
-    if (pb.authStore().model().id() != user.id)
-        await(pb.collection(QStringLiteral("users")).authWithPassword(user.email, user.password));
-}
-
 void DebridTestBase::signInWith(const QString &service, const QString &key, bool withRecord)
 {
     if (!withRecord) {
@@ -126,13 +119,7 @@ void DebridTestBase::signInWith(const QString &service, const QString &key, bool
         return;
     }
     signInTheProgram(m_user);
-    auto settings = PocketBaseService::instance().pb().collection(QStringLiteral("settings"));
-    const QJsonObject fields{{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-        {QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}};
-    if (m_settingsId.isEmpty())
-        m_settingsId = await(settings.create(fields)).id();
-    else
-        await(settings.update(m_settingsId, fields));
+    PocketBaseFixture::writeDebridSettings(PocketBaseService::instance().pb(), m_user.id, service, key, m_settingsId);
 }
 
 void DebridTestBase::dropConnections()
@@ -166,14 +153,11 @@ QString DebridTestBase::start()
         return QStringLiteral("a stand-in does not listen");
 
     m_backend = std::make_unique<PocketBaseFixture>();
-    if (!m_backend->start())
+    if (!m_backend->startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))))
         return m_backend->error();
-    m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
     m_config = AppConfig::current();
-    m_config.allDebridApiBase = m_allDebrid->apiBase();
-    m_config.allDebridWebBase = m_allDebrid->webBase();
-    m_config.offcloudApiBase = m_offcloud->apiBase();
-    m_config.offcloudWebBase = m_offcloud->baseUrl();
+    m_allDebrid->pointAt(m_config);
+    m_offcloud->pointAt(m_config);
     AppConfig::setCurrent(m_config);
 
     m_user = m_backend->createUser(QStringLiteral("debrid"));
@@ -196,4 +180,23 @@ void DebridTestBase::restore()
 {
     AppConfig::setCurrent(m_config);
     Timings::setCurrent(m_timings);
+}
+
+void DebridTestBase::expectNoKeyLogged(const QStringList &calls)
+{
+    QVERIFY(!m_wholeRun->lines().isEmpty());
+    for (const auto &call : calls)
+        QVERIFY(m_wholeRun->contains(call));
+    for (const auto &line : m_wholeRun->lines()) {
+        QVERIFY2(!line.contains(allDebridKey), qPrintable(line));
+        QVERIFY2(!line.contains(offcloudKey), qPrintable(line));
+        QVERIFY2(!line.contains(QLatin1String("key=")), qPrintable(line));
+    }
+}
+
+void DebridTestBase::expectNoLinkLogged()
+{
+    for (const auto &line : m_wholeRun->lines())
+        QVERIFY2(
+            !line.contains(QLatin1String("http://")) && !line.contains(QLatin1String("https://")), qPrintable(line));
 }

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest>
 
 #include <chrono>
 #include <memory>
@@ -83,10 +84,22 @@ QByteArray withId(QByteArray text, const QString &id);
 
 } // namespace DebridTesting
 
-// The base of the debrid test classes. Their initTestCase(), init() and cleanup() call start(),
-// reset() and restore().
+// The base of the debrid test classes: it starts the backend and the stand-ins before their tests,
+// resets the stand-ins before each test and restores the configuration after it.
 class DebridTestBase : public QObject
 {
+    Q_OBJECT
+
+protected Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void init() { reset(); }
+    void cleanup() { restore(); }
+
 protected:
     // The backend, the stand-ins and the signed-in user; the reason when something failed to start.
     QString start();
@@ -111,7 +124,7 @@ protected:
     PocketBaseFixture::TestUser m_user;
     QString m_settingsId;
 
-    void signInTheProgram(const PocketBaseFixture::TestUser &user);
+    static void signInTheProgram(const PocketBaseFixture::TestUser &user) { PocketBaseFixture::signInTheProgram(user); }
 
     // Signs the program in as a user whose settings record names `service` with `key` (a fresh
     // user without any record when `withRecord` is false).
@@ -121,6 +134,30 @@ protected:
     void dropConnections();
 
     QString pickedFile(const QString &name);
+
+    // A job the stand-in keeps running for three checks, uploaded through `client`: four checks see
+    // it processing three times, then ready. `idOf` gives the job of an upload's result.
+    template<typename StandIn, typename Client, typename IdOf>
+    void expectAJobToRunToReady(StandIn &standIn, Client &client, IdOf idOf)
+    {
+        typename StandIn::JobScript script;
+        script.runningChecks = 3;
+        standIn.scriptJobs(script);
+        const auto upload = TestSupport::await(client.uploadMagnet(DebridTesting::trickyMagnet));
+        QVERIFY(upload.success);
+        QList<int> seen;
+        for (int check = 0; check < 4; ++check)
+            seen.append(DebridTesting::statusNumber(TestSupport::await(client.checkMagnetStatus(idOf(upload)))));
+        QCOMPARE(seen,
+            (QList<int>{DebridTesting::processing, DebridTesting::processing, DebridTesting::processing,
+                DebridTesting::ready}));
+    }
+
+    // For the tests that run last, over everything logged while the keys travelled: the log holds
+    // each of `calls`, and no line holds a key.
+    void expectNoKeyLogged(const QStringList &calls);
+    // No line of the whole run holds a download or file link.
+    void expectNoLinkLogged();
 
     // Sets the scene one row of the upload tables names, for the stand-in at `path`.
     template<typename StandIn>

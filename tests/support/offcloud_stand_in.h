@@ -4,6 +4,8 @@
 #include "secret_register.h"
 #include "stand_in_server.h"
 
+#include "app/app_config.h"
+
 #include <QMap>
 #include <QSet>
 
@@ -32,6 +34,12 @@ public:
     explicit OffcloudStandIn(QObject *parent = nullptr);
 
     QUrl apiBase() const; // the service's address followed by "/api"
+    // Points `config` at this stand-in: its API address and its own as the web address.
+    void pointAt(AppConfig &config) const
+    {
+        config.offcloudApiBase = apiBase();
+        config.offcloudWebBase = baseUrl();
+    }
 
     void addKey(const QString &key)
     {

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include "app/app_config.h"
+#include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
 
 #include <QElapsedTimer>
@@ -194,4 +195,31 @@ void PocketBaseFixture::serveTheProgram(const QString &preferencesFile)
     config.credentialStoreService = TestSupport::uniqueName(QStringLiteral("Zerlith-test-"));
     AppConfig::setCurrent(config);
     UserPreferencesService::instance().initializeWithFile(preferencesFile);
+}
+
+bool PocketBaseFixture::startForTheProgram(const QString &preferencesFile)
+{
+    if (!start())
+        return false;
+    serveTheProgram(preferencesFile);
+    return true;
+}
+
+void PocketBaseFixture::signInTheProgram(const TestUser &user)
+{
+    auto &pb = PocketBaseService::instance().pb();
+    if (pb.authStore().model().id() != user.id)
+        TestSupport::await(pb.collection(QStringLiteral("users")).authWithPassword(user.email, user.password));
+}
+
+void PocketBaseFixture::writeDebridSettings(
+    PocketBaseClient &client, const QString &owner, const QString &service, const QString &key, QString &settingsId)
+{
+    auto settings = client.collection(QStringLiteral("settings"));
+    const QJsonObject fields{{QStringLiteral("owner"), owner}, {QStringLiteral("maintenance_mode"), false},
+        {QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}};
+    if (settingsId.isEmpty())
+        settingsId = TestSupport::await(settings.create(fields)).id();
+    else
+        TestSupport::await(settings.update(settingsId, fields));
 }

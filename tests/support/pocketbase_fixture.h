@@ -46,6 +46,15 @@ public:
     // Makes this server the program's backend (before its backend client is first used) and
     // gives the program preferences of its own in `preferencesFile`.
     void serveTheProgram(const QString &preferencesFile);
+    // start() and serveTheProgram() in one.
+    bool startForTheProgram(const QString &preferencesFile);
+
+    // Signs the program's backend client in as the user, unless it is signed in as them already.
+    static void signInTheProgram(const TestUser &user);
+    // Names `service` with `key` in the owner's settings record, written through `client`: made
+    // when `settingsId` is empty (which then holds its id), changed otherwise.
+    static void writeDebridSettings(PocketBaseClient &client, const QString &owner, const QString &service,
+        const QString &key, QString &settingsId);
 
 private:
     bool runTool(const QStringList &arguments);

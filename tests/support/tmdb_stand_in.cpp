@@ -309,3 +309,10 @@ void TmdbStandIn::pointAt(AppConfig &config) const
     config.tmdbApiKey = metadataKey;
     config.tmdbImageApiKey = artworkKey;
 }
+
+void TmdbStandIn::serveTheProgram() const
+{
+    AppConfig config = AppConfig::current();
+    pointAt(config);
+    AppConfig::setCurrent(config);
+}

@@ -27,6 +27,8 @@ public:
     QUrl apiBase() const; // what the program takes as its TMDb API base
     // Points `config` at this stand-in: its API and image bases and its two keys.
     void pointAt(AppConfig &config) const;
+    // Points the program's current configuration at this stand-in.
+    void serveTheProgram() const;
     QUrl imageBase() const; // what the program takes as its image host
 
     // Every request whose path begins with `pathPrefix` (below /3) fails that way from now on.

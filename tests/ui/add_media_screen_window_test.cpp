@@ -2,6 +2,7 @@
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
+#include "window_testing.h"
 
 #include "app/app_config.h"
 #include "app/timings.h"
@@ -63,25 +64,11 @@ class AddMediaScreenWindowTest : public QObject
     QQuickWindow *m_window = nullptr;
     PocketBaseFixture::TestUser m_user;
 
-    // Searches the visual tree too: the rows of views and repeaters have no object parent.
-    static QQuickItem *findItem(QQuickItem *root, const QString &name)
-    {
-        if (!root)
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        const auto children = root->childItems();
-        for (auto *child : children)
-            if (auto *found = findItem(child, name))
-                return found;
-        return nullptr;
-    }
-
     QQuickItem *item(const QString &name) const
     {
         if (auto *found = m_window->findChild<QQuickItem *>(name))
             return found;
-        return findItem(m_window->contentItem(), name);
+        return WindowTesting::findItem(m_window->contentItem(), name);
     }
 
     AddMediaScreenState *screen() const { return m_window->findChild<AddMediaScreenState *>(); }
@@ -140,19 +127,11 @@ class AddMediaScreenWindowTest : public QObject
     // A new start of the program, signed in through the login form, on the add-media screen.
     void openScreen(int width = 1280)
     {
-        m_engine.reset();
-        PocketBaseService::instance().pb().authStore().clear();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        QmlSetup::prepareEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        m_window->resize(width, 900);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY_WITH_TIMEOUT(item("signInButton") && item("signInButton")->isVisible(), 15000);
-        item("emailField")->setProperty("text", m_user.email);
-        item("passwordField")->setProperty("text", m_user.password);
-        QVERIFY(QMetaObject::invokeMethod(item("signInButton"), "clicked"));
+        m_window = WindowTesting::startMainWindow(m_engine, QSize(width, 900));
+        QVERIFY(m_window);
+        WindowTesting::signInThroughTheForm(m_window, m_user);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen") && item("homeScreen")->isVisible(), 15000);
         QVERIFY(QMetaObject::invokeMethod(m_window, "openAddMedia"));
         QTRY_VERIFY(screen());
@@ -181,12 +160,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
+        QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
+            qPrintable(m_backend->error()));
         m_tmdb = std::make_unique<SearchingTmdb>();
-        m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
-        AppConfig config = AppConfig::current();
-        m_tmdb->pointAt(config);
-        AppConfig::setCurrent(config);
+        m_tmdb->serveTheProgram();
         Timings timings;
         timings.introFade = 300ms;
         timings.introSoundStartLimit = 200ms;

@@ -1,6 +1,7 @@
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
+#include "window_testing.h"
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
@@ -30,18 +31,6 @@ Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 using namespace std::chrono_literals;
 using TestSupport::await;
 
-// Takes the links the program hands to the system, instead of a browser.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 // The library home in the real window, started as main starts the program and signed in through
 // the login form, against the real backend and a stand-in TMDb; screenshots land in test-output/.
 class HomeScreenWindowTest : public QObject
@@ -53,7 +42,7 @@ class HomeScreenWindowTest : public QObject
     QTemporaryDir m_preferences;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
-    LinkCatcher m_links;
+    UrlCatcher m_links; // instead of a browser
 
     // Items made by views (the page's rows) are not QObject children of the window: walk the
     // scene as well.
@@ -158,24 +147,16 @@ class HomeScreenWindowTest : public QObject
 
     void startProgram(QSize size)
     {
-        m_window = nullptr;
-        m_engine.reset();
-        PocketBaseService::instance().pb().authStore().clear();
-        UserPreferencesService::instance().close();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        QVERIFY(AppStartup::start(*m_engine));
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        m_window = nullptr; // the old window goes with its engine
+        m_window = WindowTesting::startAsMainDoes(m_engine, size);
         QVERIFY(m_window);
-        m_window->resize(size);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
 
     void signInThroughTheForm(const PocketBaseFixture::TestUser &user)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(item("signInButton") && item("signInButton")->isVisible(), 15000);
-        item("emailField")->setProperty("text", user.email);
-        item("passwordField")->setProperty("text", user.password);
-        click(item("signInButton"));
+        WindowTesting::signInThroughTheForm(m_window, user);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(home(), 15000);
     }
 

@@ -193,8 +193,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
+            qPrintable(m_backend->error()));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferences.path());
         m_tmdb = std::make_unique<TmdbStandIn>();
         m_allDebrid = std::make_unique<AllDebridStandIn>();
@@ -205,11 +205,8 @@ private Q_SLOTS:
 
         AppConfig config = AppConfig::current();
         m_tmdb->pointAt(config);
-        config.allDebridApiBase = m_allDebrid->apiBase();
-        config.allDebridWebBase = m_allDebrid->webBase();
-        // The clip server stands for Offcloud's file host: its links play as stored.
-        config.offcloudWebBase = m_clips->baseUrl();
-        config.offcloudLinkMarker = m_clips->baseUrl().authority() + QLatin1Char('/');
+        m_allDebrid->pointAt(config);
+        m_clips->standForOffcloudFiles(config);
         AppConfig::setCurrent(config);
 
         Timings timings;
@@ -230,11 +227,9 @@ private Q_SLOTS:
 
         m_user = m_backend->createUser(QStringLiteral("detail"));
         m_allDebrid->addKey(debridKey);
-        auto client = m_backend->signIn(m_user);
-        await(client->collection(QStringLiteral("settings"))
-                  .create({{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-                      {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                      {QStringLiteral("debrid_api_key"), debridKey}}));
+        QString settingsId;
+        PocketBaseFixture::writeDebridSettings(
+            *m_backend->signIn(m_user), m_user.id, QStringLiteral("alldebrid"), debridKey, settingsId);
         await(scope().read(authProvider)->login(m_user.email, m_user.password));
         QCOMPARE(scope().currentUserId(), m_user.id);
     }

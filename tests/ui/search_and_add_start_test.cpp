@@ -1,6 +1,7 @@
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
+#include "window_testing.h"
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
@@ -39,11 +40,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(m_backend.start(), qPrintable(m_backend.error()));
-        m_backend.serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AppConfig config = AppConfig::current();
-        m_tmdb.pointAt(config);
-        AppConfig::setCurrent(config);
+        QVERIFY2(
+            m_backend.startForTheProgram(m_dir.filePath(QStringLiteral("prefs.ini"))), qPrintable(m_backend.error()));
+        m_tmdb.serveTheProgram();
     }
 
     void searchAndRecentRowsLiveInTheProgramsScope()
@@ -61,12 +60,9 @@ private Q_SLOTS:
             {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")}}));
 
         QQmlApplicationEngine engine;
-        QmlSetup::prepareEngine(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        AppScope *scope = AppScope::of(engine.rootObjects().first());
+        ProviderContainer *scope = WindowTesting::loadTheProgram(engine);
         QVERIFY(scope);
-        ProviderContainer &container = scope->container();
+        ProviderContainer &container = *scope;
         await(container.read(authProvider)->login(user.email, user.password));
 
         auto recent = container.watch(recentSeriesEpisodesProvider);
@@ -95,10 +91,9 @@ private Q_SLOTS:
     {
         const auto user = m_backend.createUser(QStringLiteral("startadd"));
         QQmlApplicationEngine engine;
-        QmlSetup::prepareEngine(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        ProviderContainer &container = AppScope::of(engine.rootObjects().first())->container();
+        ProviderContainer *scope = WindowTesting::loadTheProgram(engine);
+        QVERIFY(scope);
+        ProviderContainer &container = *scope;
         await(container.read(authProvider)->login(user.email, user.password));
 
         auto library = container.watch(mediaProvider);

@@ -273,11 +273,8 @@ private Q_SLOTS:
         m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
         AppConfig config = AppConfig::current();
         m_tmdb->pointAt(config);
-        config.allDebridApiBase = m_allDebrid->apiBase();
-        config.allDebridWebBase = m_allDebrid->webBase();
-        // Links on the clip host are played as stored, as Offcloud's are.
-        config.offcloudWebBase = m_clips->baseUrl();
-        config.offcloudLinkMarker = m_clips->baseUrl().authority() + QLatin1Char('/');
+        m_allDebrid->pointAt(config);
+        m_clips->standForOffcloudFiles(config);
         AppConfig::setCurrent(config);
         Timings timings;
         timings.introFade = 200ms;
@@ -303,10 +300,8 @@ private Q_SLOTS:
         m_key = TestSupport::uniqueName(QStringLiteral("ad-key-"));
         m_allDebrid->reset();
         m_allDebrid->addKey(m_key);
-        await(m_client->collection(QStringLiteral("settings"))
-                  .create({{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-                      {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                      {QStringLiteral("debrid_api_key"), m_key}}));
+        QString settingsId;
+        PocketBaseFixture::writeDebridSettings(*m_client, m_user.id, QStringLiteral("alldebrid"), m_key, settingsId);
         m_rows.clear();
         m_seriesId = await(
             m_client->collection(QStringLiteral("media"))

@@ -2,6 +2,7 @@
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
+#include "window_testing.h"
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
@@ -38,18 +39,15 @@ private Q_SLOTS:
         backend.serveTheProgram(dir.filePath(QStringLiteral("prefs.ini")));
         AppConfig config = AppConfig::current();
         tmdb.pointAt(config);
-        config.allDebridApiBase = allDebrid.apiBase();
-        config.allDebridWebBase = allDebrid.webBase();
+        allDebrid.pointAt(config);
         AppConfig::setCurrent(config);
 
         const auto user = backend.createUser(QStringLiteral("start"));
         auto client = backend.signIn(user);
         const QString key = QStringLiteral("ad-key-start-5e6f");
         allDebrid.addKey(key);
-        await(client->collection(QStringLiteral("settings"))
-                  .create({{QStringLiteral("owner"), user.id}, {QStringLiteral("maintenance_mode"), false},
-                      {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                      {QStringLiteral("debrid_api_key"), key}}));
+        QString settingsId;
+        PocketBaseFixture::writeDebridSettings(*client, user.id, QStringLiteral("alldebrid"), key, settingsId);
         const QString imdb = TmdbStandIn::seriesImdbId;
         auto media = client->collection(QStringLiteral("media"));
         const QString seriesId = await(
@@ -65,12 +63,9 @@ private Q_SLOTS:
                                 .id();
 
         QQmlApplicationEngine engine;
-        QmlSetup::prepareEngine(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        AppScope *scope = AppScope::of(engine.rootObjects().first());
+        ProviderContainer *scope = WindowTesting::loadTheProgram(engine);
         QVERIFY(scope);
-        ProviderContainer &container = scope->container();
+        ProviderContainer &container = *scope;
         await(container.read(authProvider)->login(user.email, user.password));
         QCOMPARE(container.currentUserId(), user.id);
 

@@ -1,6 +1,7 @@
 #include "log_capture.h"
 #include "pocketbase_fixture.h"
 #include "test_support.h"
+#include "window_testing.h"
 
 #include "app/app_scope.h"
 #include "app/timings.h"
@@ -25,18 +26,6 @@ Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 using namespace std::chrono_literals;
 
-// Takes the links the program hands to the system, instead of a browser.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 // The settings screen in the real window, opened from the home screen after a sign-in through
 // the login form, against the real backend; screenshots land in test-output/.
 class SettingsScreenWindowTest : public QObject
@@ -47,7 +36,7 @@ class SettingsScreenWindowTest : public QObject
     QTemporaryDir m_preferences;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
-    LinkCatcher m_links;
+    UrlCatcher m_links; // instead of a browser
     const QStringList m_caughtSchemes{
         QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file"), QStringLiteral("zerlith-test")};
 
@@ -114,20 +103,13 @@ class SettingsScreenWindowTest : public QObject
     // A new start of the program, signed in through the login form, on the settings screen.
     void openSettingsAs(const PocketBaseFixture::TestUser &user, const QString &language = QStringLiteral("fr"))
     {
-        m_engine.reset();
-        PocketBaseService::instance().pb().authStore().clear();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        QmlSetup::prepareEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        m_window->resize(1100, 900);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window = WindowTesting::startMainWindow(m_engine, QSize(1100, 900));
+        QVERIFY(m_window);
         QTRY_VERIFY_WITH_TIMEOUT(item("signInButton") && item("signInButton")->isVisible(), 15000);
         setLanguage(language);
-        item("emailField")->setProperty("text", user.email);
-        item("passwordField")->setProperty("text", user.password);
-        click(item("signInButton"));
+        WindowTesting::signInThroughTheForm(m_window, user);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(item("settingsButton") && item("settingsButton")->isVisible(), 15000);
         click(item("settingsButton"));
         QTRY_VERIFY(screen());
@@ -160,8 +142,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
+            qPrintable(m_backend->error()));
         Timings timings;
         timings.introFade = 300ms;
         timings.introSoundStartLimit = 200ms;

@@ -1,5 +1,6 @@
 #include "pocketbase_fixture.h"
 #include "test_support.h"
+#include "window_testing.h"
 
 #include "log_capture.h"
 
@@ -44,14 +45,8 @@ private:
     // (the backend client's sign-in, the open preference store) goes.
     void startProgram()
     {
-        m_engine.reset();
-        PocketBaseService::instance().pb().authStore().clear();
-        UserPreferencesService::instance().close();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        QVERIFY(AppStartup::start(*m_engine));
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        m_window = WindowTesting::startAsMainDoes(m_engine);
         QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
@@ -107,8 +102,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
+            qPrintable(m_backend->error()));
         // The program opens its own store (organisation and application "Zerlith"), here kept in
         // this test's folder.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferences.path());

@@ -1,6 +1,7 @@
 #include "log_capture.h"
 #include "pocketbase_fixture.h"
 #include "test_support.h"
+#include "window_testing.h"
 
 #include "app/app_scope.h"
 #include "app/timings.h"
@@ -42,16 +43,8 @@ class SignupWindowTest : public QObject
 
     void startProgram(QSize size)
     {
-        m_engine.reset();
-        PocketBaseService::instance().pb().authStore().clear();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        QmlSetup::prepareEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        m_window = WindowTesting::startMainWindow(m_engine, size);
         QVERIFY(m_window);
-        m_window->resize(size);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY_WITH_TIMEOUT(item("createAccountLink") && item("createAccountLink")->isVisible(), 15000);
     }
 
@@ -168,8 +161,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
-        m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
+            qPrintable(m_backend->error()));
         Timings timings;
         timings.introFade = 300ms;
         timings.introSoundStartLimit = 200ms;

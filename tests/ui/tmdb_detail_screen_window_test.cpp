@@ -3,6 +3,7 @@
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
+#include "window_testing.h"
 
 #include "app/app_config.h"
 #include "app/timings.h"
@@ -25,18 +26,6 @@ Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 using namespace std::chrono_literals;
 
-// Takes what the program hands to the system for sharing.
-class ShareCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 // The TMDb detail screen in the real window, opened the way the home search and the suggestions
 // open it, against the real backend, the TMDb stand-in and a local clip; screenshots land in
 // test-output/.
@@ -51,39 +40,10 @@ class TmdbDetailScreenWindowTest : public QObject
     QTemporaryDir m_files;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
-    ShareCatcher m_shares;
+    UrlCatcher m_shares; // what the program hands to the system for sharing
     PocketBaseFixture::TestUser m_user;
 
-    // Searches the visual tree too: the rows of views and repeaters have no object parent.
-    static QQuickItem *findItem(QQuickItem *root, const QString &name)
-    {
-        if (!root)
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        const auto children = root->childItems();
-        for (auto *child : children)
-            if (auto *found = findItem(child, name))
-                return found;
-        return nullptr;
-    }
-
-    QQuickItem *item(const QString &name) const
-    {
-        // The pages below this one (the home screen) may hold items of the same name: the shown
-        // page is searched first.
-        if (auto *stack = m_window->findChild<QObject *>(QStringLiteral("navigation")))
-            if (auto *page = stack->property("currentItem").value<QQuickItem *>())
-                if (auto *found = page->findChild<QQuickItem *>(name))
-                    return found;
-        const auto all = m_window->findChildren<QQuickItem *>(name);
-        for (auto *candidate : all)
-            if (candidate->isVisible())
-                return candidate;
-        if (!all.isEmpty())
-            return all.first();
-        return findItem(m_window->contentItem(), name);
-    }
+    QQuickItem *item(const QString &name) const { return WindowTesting::shownItem(m_window, name); }
 
     TmdbMediaDetailScreenState *screen() const { return m_window->findChild<TmdbMediaDetailScreenState *>(); }
 
@@ -132,19 +92,11 @@ class TmdbDetailScreenWindowTest : public QObject
     // TMDb item as the home screen opens it.
     void openDetail(int tmdbId, const QString &type, const QVariantMap &tmdbItem)
     {
-        m_engine.reset();
-        PocketBaseService::instance().pb().authStore().clear();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        QmlSetup::prepareEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/qml/Main.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        m_window->resize(1200, 900);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY_WITH_TIMEOUT(item("signInButton") && item("signInButton")->isVisible(), 15000);
-        item("emailField")->setProperty("text", m_user.email);
-        item("passwordField")->setProperty("text", m_user.password);
-        QVERIFY(QMetaObject::invokeMethod(item("signInButton"), "clicked"));
+        m_window = WindowTesting::startMainWindow(m_engine, QSize(1200, 900));
+        QVERIFY(m_window);
+        WindowTesting::signInThroughTheForm(m_window, m_user);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen") && item("homeScreen")->isVisible(), 15000);
         QVERIFY(QMetaObject::invokeMethod(
             m_window, "openTmdbDetail", Q_ARG(QVariant, tmdbId), Q_ARG(QVariant, type), Q_ARG(QVariant, tmdbItem)));
@@ -187,12 +139,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_backend = std::make_unique<PocketBaseFixture>();
-        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
+        QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
+            qPrintable(m_backend->error()));
         m_tmdb = std::make_unique<TmdbStandIn>();
-        m_backend->serveTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini")));
-        AppConfig config = AppConfig::current();
-        m_tmdb->pointAt(config);
-        AppConfig::setCurrent(config);
+        m_tmdb->serveTheProgram();
         Timings timings;
         timings.introFade = 300ms;
         timings.introSoundStartLimit = 200ms;

@@ -165,8 +165,7 @@ private Q_SLOTS:
         // The clip server stands for Offcloud's file host: its links are played as stored, so no
         // debrid request is needed here (the preparation has its own test).
         m_config = AppConfig::current();
-        m_config.offcloudWebBase = m_clips->baseUrl();
-        m_config.offcloudLinkMarker = m_clips->baseUrl().authority() + QLatin1Char('/');
+        m_clips->standForOffcloudFiles(m_config);
         AppConfig::setCurrent(m_config);
         UserPreferencesService::instance().initializeWithFile(m_dir.filePath(QStringLiteral("prefs.ini")));
     }

@@ -183,19 +183,13 @@ private Q_SLOTS:
 
     void silentServerGivesNothing()
     {
-        const Timings saved = Timings::current();
-        Timings timings = saved;
-        timings.networkInactivityTimeout = 300ms;
-        Timings::setCurrent(timings);
+        const ShortInactivityTimeout shortTimeout(300ms);
         SilentServer silent;
-        QUrl base = silent.baseUrl();
-        base.setPath(QStringLiteral("/3"));
-        TMDbImageService service(base, TmdbStandIn::artworkKey);
+        TMDbImageService service(silent.urlOf(QStringLiteral("/3")), TmdbStandIn::artworkKey);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!await(service.getMovieImages(QString::number(TmdbStandIn::movieId))));
         QVERIFY(!await(service.getTVImages(TmdbStandIn::seriesImdbId))); // the find never answers
-        Timings::setCurrent(saved);
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(silent.connections(), 2);
     }

@@ -313,19 +313,13 @@ private Q_SLOTS:
 
     void silentServerGivesNothing()
     {
-        const Timings saved = Timings::current();
-        Timings timings = saved;
-        timings.networkInactivityTimeout = 300ms;
-        Timings::setCurrent(timings);
+        const ShortInactivityTimeout shortTimeout(300ms);
         SilentServer silent;
-        QUrl base = silent.baseUrl();
-        base.setPath(QStringLiteral("/3"));
-        TMDbService service(base, TmdbStandIn::metadataKey);
+        TMDbService service(silent.urlOf(QStringLiteral("/3")), TmdbStandIn::metadataKey);
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(await(service.getTvDetails(QString::number(TmdbStandIn::seriesId))), std::nullopt);
         QCOMPARE(await(service.searchMulti(QStringLiteral("x"))).size(), 0);
-        Timings::setCurrent(saved);
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(silent.connections(), 2);
     }

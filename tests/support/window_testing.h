@@ -1,0 +1,57 @@
+#pragma once
+
+#include "pocketbase_fixture.h"
+
+#include "state/provider_container.h"
+
+#include <QObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QUrl>
+
+#include <memory>
+
+// What the tests of the real window share: starting the main window, finding its items by
+// objectName, and the sign-in through the login form.
+namespace WindowTesting {
+
+// A new start of the main window, as main loads it, signed out, at `size` and shown: `engine` is
+// made anew. Null when it did not load or did not show.
+QQuickWindow *startMainWindow(std::unique_ptr<QQmlApplicationEngine> &engine, QSize size);
+
+// A new start of the program through the start-up path of main: what lived in the process (the
+// backend client's sign-in, the open preference store) goes, and `engine` is made anew. The
+// window takes `size` when one is given. Null when it did not start or did not show.
+QQuickWindow *startAsMainDoes(std::unique_ptr<QQmlApplicationEngine> &engine, QSize size = QSize());
+
+// Loads the main window into `engine` as main does and gives the program's scope; null when the
+// window did not load or has no scope.
+ProviderContainer *loadTheProgram(QQmlApplicationEngine &engine);
+
+// The first item named `name` below `root` in the visual tree, `root` included: the rows of views
+// and repeaters have no object parent.
+QQuickItem *findItem(QQuickItem *root, const QString &name);
+
+// The item named `name` as the window shows it: on the shown page first (the pages below it, such
+// as the home screen, may hold items of the same name), then the first visible one, then any.
+QQuickItem *shownItem(QQuickWindow *window, const QString &name);
+
+// Waits for the login form, fills it with the user's address and password and presses its button.
+void signInThroughTheForm(QQuickWindow *window, const PocketBaseFixture::TestUser &user);
+
+} // namespace WindowTesting
+
+// Takes the links the program hands to the system (QDesktopServices::setUrlHandler), instead of
+// a browser or a mail program.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
