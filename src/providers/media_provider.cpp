@@ -303,27 +303,25 @@ struct TitleEntry {
     qsizetype position;
 };
 
-QList<Media> sortedByTitle(Shown<Keyed<QStringView>> shown, bool descending)
+QList<Media> sortedByTitle(Shown<TitleEntry> shown, bool descending)
 {
-    auto &keyed = shown.entries;
-    if (keyed.empty())
+    auto &entries = shown.entries;
+    if (entries.empty())
         return std::move(shown.records);
-    qsizetype common = keyed.front().key.size();
-    for (const auto &entry : keyed) {
-        const QStringView first = keyed.front().key.first(common);
-        common = std::min(common, entry.key.size());
+    const QStringView first = entries.front().title;
+    qsizetype common = first.size();
+    for (const TitleEntry &entry : entries) {
+        common = std::min(common, entry.title.size());
         qsizetype same = 0;
-        while (same < common && entry.key[same] == first[same])
+        while (same < common && entry.title[same] == first[same])
             ++same;
         common = same;
     }
-    std::vector<TitleEntry> entries;
-    entries.reserve(keyed.size());
-    for (const auto &entry : keyed) {
+    for (TitleEntry &entry : entries) {
         quint64 units = 0;
         for (qsizetype i = common; i < common + 4; ++i)
-            units = (units << 16) | (i < entry.key.size() ? entry.key[i].unicode() : 0u);
-        entries.push_back(TitleEntry{units, entry.key, entry.position});
+            units = (units << 16) | (i < entry.title.size() ? entry.title[i].unicode() : 0u);
+        entry.units = units;
     }
     const auto ascending = [](const TitleEntry &a, const TitleEntry &b) {
         if (a.units != b.units)
@@ -358,8 +356,8 @@ QList<Media> MediaNotifier::applyFiltersAndSort(const QList<Media> &all, const M
     const bool descending = key.startsWith(QLatin1Char('-'));
     if (key == QLatin1String("title") || key == QLatin1String("-title")) {
         // QString's operator< order: UTF-16 code units.
-        auto shown = shownRecords<Keyed<QStringView>>(all, filters, [](const Media &m, qsizetype position) {
-            return Keyed<QStringView>{QStringView(m.title()), position};
+        auto shown = shownRecords<TitleEntry>(all, filters, [](const Media &m, qsizetype position) {
+            return TitleEntry{0, QStringView(m.title()), position};
         });
         return sortedByTitle(std::move(shown), descending);
     }
