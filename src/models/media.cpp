@@ -79,8 +79,17 @@ std::shared_ptr<const Media::Data> Media::share(Fields fields)
 {
     auto data = std::make_shared<Data>();
     data->fields = std::move(fields);
-    if (data->fields.imdbId)
-        data->episodeCode = EpisodeCode::find(*data->fields.imdbId);
+    const Fields &f = data->fields;
+    if (f.imdbId)
+        data->episodeCode = EpisodeCode::find(*f.imdbId);
+    ListKeys &keys = data->keys;
+    keys.createdValid = f.created.isValid();
+    keys.createdMs = keys.createdValid ? f.created.toMSecsSinceEpoch() : 0;
+    keys.year = f.year.value_or(0);
+    keys.episodeRow = data->episodeCode.has_value();
+    keys.watched = f.watched;
+    keys.favorite = f.favorite;
+    keys.watchlist = f.watchlist;
     return data;
 }
 

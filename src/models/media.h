@@ -60,6 +60,8 @@ public:
     // Copied, never moved from: a record stays readable after std::move.
     Media(const Media &) = default;
     Media &operator=(const Media &) = default;
+    // Exchanges the records the two hold, without touching either record.
+    void swap(Media &other) noexcept { d.swap(other.d); }
 
     // Reads the field map of a backend record. Never fails: what cannot be read takes its default.
     static Media fromJson(const QJsonObject &json);
@@ -115,14 +117,28 @@ public:
     // The TMDb backdrop, else the fanart background (even an empty one), else the poster image.
     std::optional<QString> bestBackgroundUrl() const;
 
+    // What the library list filters and sorts by, read when the record is made. It sits at the
+    // front of the shared data, so a pass over a long list reads one cache line a record.
+    struct ListKeys {
+        qint64 createdMs = 0; // created.toMSecsSinceEpoch(), when createdValid
+        int year = 0; // year.value_or(0)
+        bool createdValid = false;
+        bool episodeRow = false;
+        bool watched = false;
+        bool favorite = false;
+        bool watchlist = false;
+    };
+    const ListKeys &listKeys() const { return d->keys; }
+
     // An episode row carries the series' IMDb id followed by "-S<season>E<episode>", both numbers
     // on at least two digits.
-    bool isEpisodeRow() const { return d->episodeCode.has_value(); }
+    bool isEpisodeRow() const { return d->keys.episodeRow; }
     // The season and episode of an episode row, read from its IMDb id.
     std::optional<EpisodeCode> episodeCode() const { return d->episodeCode; }
 
 private:
     struct Data {
+        ListKeys keys;
         Fields fields;
         std::optional<EpisodeCode> episodeCode; // read once, when the record is made
     };

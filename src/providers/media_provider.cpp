@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 #include <vector>
 
 ZERLITH_LOGGER(lcLibrary, "library")
@@ -151,34 +153,187 @@ QCoro::Task<void> MediaNotifier::updateMediaStatus(
 
 namespace {
 
-// Puts the shown records of `all` (at `shown`) in the order of their keys, equal keys in their
-// order in `all`: the sort a stable sort by the key gives, on a table of keys.
-template<typename Key, typename KeyOf, typename Compare>
-QList<Media> sortedBy(
-    const QList<Media> &all, const std::vector<qsizetype> &shown, KeyOf keyOf, Compare compare, bool descending)
-{
-    // A full list holds at most 100,000 records, so an int index will do (and keeps entries small).
-    struct Entry {
-        Key key;
-        int index;
-    };
+// The records that pass the filters, without episode rows, in their order in the full list, each
+// with its entry in a sort table.
+template<typename Entry>
+struct Shown {
+    QList<Media> records;
     std::vector<Entry> entries;
-    entries.reserve(shown.size());
-    for (const qsizetype index : shown)
-        entries.push_back(Entry{keyOf(all.at(index)), int(index)});
-    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        const int order = descending ? compare(b.key, a.key) : compare(a.key, b.key);
-        return order < 0 || (order == 0 && a.index < b.index);
-    });
-    QList<Media> sorted;
-    sorted.reserve(qsizetype(entries.size()));
-    for (const Entry &entry : entries)
-        sorted.append(all.at(entry.index));
-    return sorted;
+};
+
+// Filters `all` in one pass, the only pass that reads the records themselves: `entryOf(record,
+// position)` makes a shown record's table entry, `position` being its place in `records`.
+template<typename Entry, typename EntryOf>
+Shown<Entry> shownRecords(const QList<Media> &all, const MediaFilters &filters, EntryOf entryOf)
+{
+    Shown<Entry> shown;
+    shown.records.reserve(all.size());
+    shown.entries.reserve(size_t(all.size()));
+    const bool anyType = filters.type.isEmpty();
+    for (const Media &media : all) {
+        const Media::ListKeys &keys = media.listKeys();
+        if (keys.episodeRow || (filters.favoritesOnly && !keys.favorite) || (filters.watchlistOnly && !keys.watchlist)
+            || (filters.watchedOnly && !keys.watched))
+            continue;
+        if (!anyType && media.type() != filters.type)
+            continue;
+        shown.entries.push_back(entryOf(media, shown.records.size()));
+        shown.records.append(media);
+    }
+    return shown;
 }
 
-template<typename T>
-int threeWay(const T &a, const T &b)
+// Puts `records` in the order of the sorted table (the record at the position `positionOf` gives
+// for table[k] goes to k) in place, by swaps, so that the records themselves are not read again.
+// The positions in `table` are used up.
+template<typename Table, typename PositionOf>
+void permute(QList<Media> &records, Table &table, PositionOf positionOf)
+{
+    const auto n = qsizetype(table.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        qsizetype k = i;
+        while (qsizetype(positionOf(table[k])) != k) {
+            const auto next = qsizetype(positionOf(table[k]));
+            positionOf(table[k]) = k;
+            if (next == i)
+                break;
+            records[k].swap(records[next]);
+            k = next;
+        }
+    }
+}
+
+// An integer key in an unsigned form of the same order (signed keys flipped at the sign bit),
+// turned around for descending order.
+quint64 orderedKey(qint64 key, bool descending)
+{
+    const quint64 ordered = quint64(key) ^ (quint64(1) << 63);
+    return descending ? ~ordered : ordered;
+}
+
+// Sorts plain words, each a key above its record's position, so equal keys keep their order.
+template<typename Word>
+void sortPacked(Shown<quint64> &shown, quint64 low, int positionBits)
+{
+    std::vector<Word> words;
+    words.reserve(shown.entries.size());
+    for (size_t k = 0; k < shown.entries.size(); ++k)
+        words.push_back(Word(((shown.entries[k] - low) << positionBits) | quint64(k)));
+    std::sort(words.begin(), words.end());
+    const Word positionMask = Word((quint64(1) << positionBits) - 1);
+    permute(shown.records, words, [positionMask](Word &word) -> Word & { return word &= positionMask; });
+}
+
+// Sorts the shown records by their integer keys (orderedKey), equal keys in their order in the
+// list: the order a stable sort by the key gives. Keys of a small range are counted; otherwise,
+// when they span a small enough range, key and position go in one 32- or 64-bit word, so the sort
+// is one of plain integers.
+QList<Media> sortedByNumber(Shown<quint64> shown)
+{
+    std::vector<quint64> &keys = shown.entries;
+    if (keys.empty())
+        return std::move(shown.records);
+    const auto [lowest, highest] = std::minmax_element(keys.begin(), keys.end());
+    const quint64 low = *lowest;
+    const quint64 range = *highest - low;
+    const int positionBits = std::bit_width(quint64(keys.size()));
+    if (range < keys.size()) {
+        // Fewer possible keys than records (years, say): a counting sort, stable as it places.
+        std::vector<qsizetype> next(size_t(range) + 1, 0);
+        for (const quint64 key : keys)
+            ++next[size_t(key - low)];
+        qsizetype start = 0;
+        for (qsizetype &slot : next)
+            start += std::exchange(slot, start);
+        std::vector<qsizetype> order(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k)
+            order[size_t(next[size_t(keys[k] - low)]++)] = qsizetype(k);
+        permute(shown.records, order, [](qsizetype &position) -> qsizetype & { return position; });
+    } else if (std::bit_width(range) + positionBits <= 32) {
+        sortPacked<quint32>(shown, low, positionBits);
+    } else if (std::bit_width(range) + positionBits <= 64) {
+        sortPacked<quint64>(shown, low, positionBits);
+    } else {
+        std::vector<std::pair<quint64, qsizetype>> table;
+        table.reserve(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k)
+            table.emplace_back(keys[k], qsizetype(k));
+        std::sort(table.begin(), table.end());
+        permute(shown.records, table, [](auto &entry) -> qsizetype & { return entry.second; });
+    }
+    return std::move(shown.records);
+}
+
+// A sort table entry for keys that are not integers.
+template<typename Key>
+struct Keyed {
+    Key key;
+    qsizetype position;
+};
+
+// Sorts the shown records by `compare` on their keys (negative, zero or positive, as
+// QStringView::compare), equal keys in their order in the list.
+template<typename Key, typename Compare>
+QList<Media> sortedBy(Shown<Keyed<Key>> shown, Compare compare)
+{
+    std::sort(shown.entries.begin(), shown.entries.end(), [&](const Keyed<Key> &a, const Keyed<Key> &b) {
+        const int order = compare(a.key, b.key);
+        return order < 0 || (order == 0 && a.position < b.position);
+    });
+    permute(shown.records, shown.entries, [](Keyed<Key> &entry) -> qsizetype & { return entry.position; });
+    return std::move(shown.records);
+}
+
+// A title's sort entry: the title, and four of its UTF-16 code units packed in order (the first in
+// the high bits, zeros past the end), starting after the prefix that every shown title shares.
+// Titles whose packed units differ compare as those do; only ties compare the titles.
+struct TitleEntry {
+    quint64 units;
+    QStringView title;
+    qsizetype position;
+};
+
+QList<Media> sortedByTitle(Shown<TitleEntry> shown, bool descending)
+{
+    auto &entries = shown.entries;
+    if (entries.empty())
+        return std::move(shown.records);
+    const QStringView first = entries.front().title;
+    qsizetype common = first.size();
+    for (const TitleEntry &entry : entries) {
+        common = std::min(common, entry.title.size());
+        qsizetype same = 0;
+        while (same < common && entry.title[same] == first[same])
+            ++same;
+        common = same;
+    }
+    for (TitleEntry &entry : entries) {
+        quint64 units = 0;
+        for (qsizetype i = common; i < common + 4; ++i)
+            units = (units << 16) | (i < entry.title.size() ? entry.title[i].unicode() : 0u);
+        entry.units = units;
+    }
+    const auto ascending = [](const TitleEntry &a, const TitleEntry &b) {
+        if (a.units != b.units)
+            return a.units < b.units;
+        const int order = a.title.compare(b.title);
+        return order < 0 || (order == 0 && a.position < b.position);
+    };
+    const auto descendingOrder = [](const TitleEntry &a, const TitleEntry &b) {
+        if (a.units != b.units)
+            return b.units < a.units;
+        const int order = b.title.compare(a.title);
+        return order < 0 || (order == 0 && a.position < b.position);
+    };
+    if (descending)
+        std::sort(entries.begin(), entries.end(), descendingOrder);
+    else
+        std::sort(entries.begin(), entries.end(), ascending);
+    permute(shown.records, entries, [](TitleEntry &entry) -> qsizetype & { return entry.position; });
+    return std::move(shown.records);
+}
+
+int compareTimes(const QDateTime &a, const QDateTime &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -187,42 +342,36 @@ int threeWay(const T &a, const T &b)
 
 QList<Media> MediaNotifier::applyFiltersAndSort(const QList<Media> &all, const MediaFilters &filters)
 {
-    std::vector<qsizetype> shown;
-    shown.reserve(all.size());
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const Media &media = all.at(i);
-        if (media.isEpisodeRow())
-            continue;
-        if (!filters.type.isEmpty() && media.type() != filters.type)
-            continue;
-        if ((filters.favoritesOnly && !media.favorite()) || (filters.watchlistOnly && !media.watchlist())
-            || (filters.watchedOnly && !media.watched()))
-            continue;
-        shown.push_back(i);
-    }
-
     const QString &key = filters.sortBy;
+    const bool descending = key.startsWith(QLatin1Char('-'));
     if (key == QLatin1String("title") || key == QLatin1String("-title")) {
         // QString's operator< order: UTF-16 code units.
-        return sortedBy<QStringView>(
-            all, shown, [](const Media &m) { return QStringView(m.title()); },
-            [](QStringView a, QStringView b) { return a.compare(b); }, key.startsWith(QLatin1Char('-')));
+        auto shown = shownRecords<TitleEntry>(all, filters, [](const Media &m, qsizetype position) {
+            return TitleEntry{0, QStringView(m.title()), position};
+        });
+        return sortedByTitle(std::move(shown), descending);
     }
     if (key == QLatin1String("year") || key == QLatin1String("-year")) {
-        return sortedBy<int>(
-            all, shown, [](const Media &m) { return m.year().value_or(0); }, threeWay<int>,
-            key == QLatin1String("-year"));
+        return sortedByNumber(shownRecords<quint64>(all, filters,
+            [descending](const Media &m, qsizetype) { return orderedKey(m.listKeys().year, descending); }));
     }
-    const bool descending = key != QLatin1String("created");
-    // Valid times compare as their instants; should any be invalid, compare the times themselves.
-    const bool allValid
-        = std::all_of(shown.begin(), shown.end(), [&](qsizetype i) { return all.at(i).created().isValid(); });
-    if (allValid) {
-        return sortedBy<qint64>(
-            all, shown, [](const Media &m) { return m.created().toMSecsSinceEpoch(); }, threeWay<qint64>, descending);
-    }
-    return sortedBy<QDateTime>(
-        all, shown, [](const Media &m) { return m.created(); }, threeWay<QDateTime>, descending);
+    // Any other key sorts newest first. Valid times compare as their instants; should any be
+    // invalid, compare the times themselves.
+    const bool newestFirst = key != QLatin1String("created");
+    bool allValid = true;
+    auto shown = shownRecords<quint64>(all, filters, [&](const Media &m, qsizetype) {
+        allValid = allValid && m.listKeys().createdValid;
+        return orderedKey(m.listKeys().createdMs, newestFirst);
+    });
+    if (allValid)
+        return sortedByNumber(std::move(shown));
+    Shown<Keyed<QDateTime>> times{std::move(shown.records), {}};
+    times.entries.reserve(size_t(times.records.size()));
+    for (qsizetype k = 0; k < times.records.size(); ++k)
+        times.entries.push_back(Keyed<QDateTime>{times.records.at(k).created(), k});
+    if (newestFirst)
+        return sortedBy(std::move(times), [](const QDateTime &a, const QDateTime &b) { return compareTimes(b, a); });
+    return sortedBy(std::move(times), compareTimes);
 }
 
 void MediaNotifier::publish()

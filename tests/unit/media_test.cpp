@@ -398,16 +398,22 @@ private Q_SLOTS:
     }
 
     // The published order is a stable sort by the key (equal keys keep the library's order),
-    // without episode rows.
+    // without episode rows. The libraries reach each way the list sorts: keys of a small range,
+    // times from far apart (up to the ends of what a time can hold), a time that is not valid,
+    // titles that share a long beginning or are the beginning of another.
     void sortsAsAStableSortByTheKey_data()
     {
+        QTest::addColumn<QString>("library");
         QTest::addColumn<QString>("sortBy");
-        for (const char *key : {"-created", "created", "title", "-title", "year", "-year", "rating"})
-            QTest::newRow(key) << QString::fromLatin1(key);
+        for (const char *library : {"shared keys", "far apart", "invalid time"}) {
+            for (const char *key : {"-created", "created", "title", "-title", "year", "-year", "rating"})
+                QTest::addRow("%s, %s", library, key) << QString::fromLatin1(library) << QString::fromLatin1(key);
+        }
     }
 
     void sortsAsAStableSortByTheKey()
     {
+        QFETCH(QString, library);
         QFETCH(QString, sortBy);
         using Before = std::function<bool(const Media &, const Media &)>;
         const auto year = [](const Media &m) { return m.year().value_or(0); };
@@ -420,22 +426,38 @@ private Q_SLOTS:
         };
         const Before newestFirst = [](const Media &a, const Media &b) { return b.created() < a.created(); };
 
-        // Few distinct titles, years and times, so that most keys are shared; some times are the
-        // same instant written in other zones; a few records are episode rows.
+        // "shared keys": few distinct titles, years and times, so that most keys are shared; some
+        // times are the same instant written in other zones; a few records are episode rows.
         const QDateTime base = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        const QDateTime farTimes[] = {QDateTime(QDate(-200000000, 1, 1), QTime(0, 0), Qt::UTC),
+            QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), base, QDateTime(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC),
+            QDateTime(QDate(200000000, 1, 1), QTime(0, 0), Qt::UTC)};
+        const QString sharedTitles[] = {QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("Älpha"),
+            QStringLiteral("alpha"), QStringLiteral("")};
+        const QString prefixTitles[] = {QStringLiteral("The Long Way"), QStringLiteral("The Long"),
+            QStringLiteral("The Long Way Home"), QStringLiteral("The Long") + QChar(0), QStringLiteral("The Long Wax"),
+            QStringLiteral("The Long Way Hom"), QStringLiteral("The Long Ways"), QStringLiteral("The Long \u00ff")};
+        const int farYears[] = {-5000, 0, 1999, 1 << 30, -(1 << 30), 7};
         QList<Media> all;
         for (int i = 0; i < 60; ++i) {
             QDateTime created = base.addSecs((i * 7) % 5 * 3600);
-            if (i % 4 == 1)
+            QString title = sharedTitles[(i * 3) % 5];
+            std::optional<int> recordYear = i % 3 == 0 ? std::nullopt : std::optional<int>(1990 + i % 4);
+            if (library == QLatin1String("far apart")) {
+                created = farTimes[(i * 3) % 5];
+                title = prefixTitles[(i * 5) % 8];
+                recordYear = farYears[i % 6];
+            } else if (library == QLatin1String("invalid time") && i % 7 == 3) {
+                created = QDateTime();
+            }
+            if (i % 4 == 1 && created.isValid())
                 created = created.toOffsetFromUtc(3600 * (i % 3));
-            const QString titles[] = {QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("Älpha"),
-                QStringLiteral("alpha"), QStringLiteral("")};
             all.append(Media(Media::Fields{
                 .id = QString::number(i),
-                .title = titles[(i * 3) % 5],
+                .title = title,
                 .imdbId = i % 9 == 4 ? QStringLiteral("tt1-S01E%1").arg(i, 2, 10, QLatin1Char('0'))
                                      : QStringLiteral("tt%1").arg(i),
-                .year = i % 3 == 0 ? std::nullopt : std::optional<int>(1990 + i % 4),
+                .year = recordYear,
                 .created = created,
             }));
         }
