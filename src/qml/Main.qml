@@ -38,11 +38,11 @@ ApplicationWindow {
     // The page of one library record (a `Media`); a series or anime record hands itself over to
     // the series screen.
     function openMediaDetail(media) {
-        return navigation.push(mediaDetailPage, { media: media })
+        return navigation.push(page("mediaDetail"), { media: media })
     }
     // The page of one episode row (a `Media`).
     function openEpisodeDetail(media) {
-        return navigation.push(episodeDetailPage, { media: media })
+        return navigation.push(page("episodeDetail"), { media: media })
     }
     // Puts the series screen in the place of `page` (the detail page of a series record), once
     // that page is on top; the pages below it stay.
@@ -60,21 +60,21 @@ ApplicationWindow {
     }
     // The page of a series or anime header record (a `Media` value).
     function openSeriesDetail(media) {
-        return navigation.push(seriesDetailPage, { media: media })
+        return navigation.push(page("seriesDetail"), { media: media })
     }
     // The episodes of one season of that series header record.
     function openSeasonDetail(series, seasonNumber) {
-        return navigation.push(seasonDetailPage, { series: series, seasonNumber: seasonNumber })
+        return navigation.push(page("seasonDetail"), { series: series, seasonNumber: seasonNumber })
     }
     // The add-media wizard.
     function openAddMedia() {
-        return navigation.push(addMediaPage)
+        return navigation.push(page("addMedia"))
     }
     // A TMDb title outside the library, by its TMDb id and type ("movie" or "tv"). `item`, the
     // TMDb item the caller shows (a search result or a suggestion), is optional: with it the page
     // opens with the item's own texts, without it with those of the loaded details.
     function openTmdbDetail(tmdbId, mediaType, item) {
-        return navigation.push(tmdbDetailPage, { tmdbId: String(tmdbId), mediaType: mediaType, tmdbItem: item || ({}) })
+        return navigation.push(page("tmdbDetail"), { tmdbId: String(tmdbId), mediaType: mediaType, tmdbItem: item || ({}) })
     }
     // A message above every page, which stays when the page that showed it closes.
     function showSnackBar(message, colour, durationMs) {
@@ -86,7 +86,13 @@ ApplicationWindow {
     readonly property var pageFiles: ({
         signup: Qt.resolvedUrl("../screens/signup/ResponsiveSignupScreen.qml"),
         settings: Qt.resolvedUrl("../screens/SettingsScreen.qml"),
-        videoPlayer: Qt.resolvedUrl("../screens/video_player/VideoPlayerScreen.qml")
+        videoPlayer: Qt.resolvedUrl("../screens/video_player/VideoPlayerScreen.qml"),
+        mediaDetail: Qt.resolvedUrl("../screens/MediaDetailScreen.qml"),
+        episodeDetail: Qt.resolvedUrl("../screens/EpisodeDetailScreen.qml"),
+        seriesDetail: Qt.resolvedUrl("../screens/SeriesDetailScreen.qml"),
+        seasonDetail: Qt.resolvedUrl("../screens/SeasonDetailScreen.qml"),
+        addMedia: Qt.resolvedUrl("../screens/add_media/AddMediaScreen.qml"),
+        tmdbDetail: Qt.resolvedUrl("../screens/TmdbMediaDetailScreen.qml")
     })
     // What the root view shows after the intro (AppWrapper), compiled in the background as well.
     readonly property var rootViewFiles: [
@@ -110,31 +116,6 @@ ApplicationWindow {
                 preparedPages[name] = Qt.createComponent(file, Component.Asynchronous, window)
         })
     }
-    Component {
-        id: mediaDetailPage
-        MediaDetailScreen {}
-    }
-    Component {
-        id: episodeDetailPage
-        EpisodeDetailScreen {}
-    }
-    Component {
-        id: seriesDetailPage
-        SeriesDetailScreen {}
-    }
-    Component {
-        id: seasonDetailPage
-        SeasonDetailScreen {}
-    }
-    Component {
-        id: addMediaPage
-        AddMediaScreen {}
-    }
-    Component {
-        id: tmdbDetailPage
-        TmdbMediaDetailScreen {}
-    }
-
     StackView {
         id: navigation
         objectName: "navigation"
