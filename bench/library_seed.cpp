@@ -2,13 +2,39 @@
 
 #include "bench_common.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonObject>
+#include <QPainter>
 
 #include <vector>
 
 namespace {
 
-QJsonObject record(const QString &owner, int i)
+// A picture with some detail (a gradient and bands), so that it compresses as artwork does.
+QByteArray picture(int width, int height, const char *format, bool transparent)
+{
+    QImage image(width, height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(30, 60, 120));
+    gradient.setColorAt(1, QColor(200, 120, 40));
+    if (transparent)
+        painter.fillRect(QRect(0, height / 4, width, height / 2), gradient);
+    else
+        painter.fillRect(image.rect(), gradient);
+    for (int y = 0; y < height; y += 24)
+        painter.fillRect(QRect(0, y, width, 6), QColor(255, 255, 255, 40));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QJsonObject record(const QString &owner, int i, const QString &artwork)
 {
     const QString n = QString::number(i);
     const bool series = i % 4 == 3;
@@ -21,8 +47,7 @@ QJsonObject record(const QString &owner, int i)
         {QStringLiteral("director"), QStringLiteral("Some Director")},
         {QStringLiteral("actors"), QStringLiteral("Actor One, Actor Two, Actor Three")},
         {QStringLiteral("poster_path"), QStringLiteral("/poster") + n + QStringLiteral(".jpg")},
-        {QStringLiteral("poster_image"),
-            QStringLiteral("https://image.example/t/p/w500/poster") + n + QStringLiteral(".jpg")},
+        {QStringLiteral("poster_image"), artwork + QStringLiteral("/t/p/w500/poster") + n + QStringLiteral(".jpg")},
         {QStringLiteral("overview"),
             QStringLiteral("An overview of a few sentences that tells what the title is about. ").repeated(3)},
         {QStringLiteral("imdb_rating"), (i % 100) / 10.0},
@@ -36,19 +61,18 @@ QJsonObject record(const QString &owner, int i)
         {QStringLiteral("magnet_link"), QStringLiteral("magnet:?xt=urn:btih:%1").arg(i, 40, 16, QLatin1Char('0'))},
         {QStringLiteral("debrid_service_id"), QStringLiteral("https://files.example/dl/") + n},
         {QStringLiteral("fanart_background_url"),
-            QStringLiteral("https://image.example/t/p/original/back") + n + QStringLiteral(".jpg")},
-        {QStringLiteral("fanart_logo_url"),
-            QStringLiteral("https://image.example/t/p/w500/logo") + n + QStringLiteral(".png")},
+            artwork + QStringLiteral("/t/p/original/back") + n + QStringLiteral(".jpg")},
+        {QStringLiteral("fanart_logo_url"), artwork + QStringLiteral("/t/p/w500/logo") + n + QStringLiteral(".png")},
         {QStringLiteral("tmdb_backdrop_url"), QStringLiteral("/back") + n + QStringLiteral(".jpg")},
     };
 }
 
 QCoro::Task<void> createSome(
-    PocketBaseClient *admin, QString owner, int from, int to, int step, int *done, bool *failed)
+    PocketBaseClient *admin, QString owner, QString artwork, int from, int to, int step, int *done, bool *failed)
 {
     for (int i = from; i < to; i += step) {
         try {
-            const QJsonObject fields = record(owner, i);
+            const QJsonObject fields = record(owner, i, artwork);
             co_await admin->collection(QStringLiteral("media")).create(fields);
         } catch (const std::exception &error) {
             std::fprintf(stderr, "seeding failed: %s\n", error.what());
@@ -63,14 +87,36 @@ QCoro::Task<void> createSome(
 
 namespace LibrarySeed {
 
-bool seed(PocketBaseFixture &backend, const QString &owner, int count)
+ArtworkServer::ArtworkServer()
+    : m_poster(picture(500, 750, "JPG", false))
+    , m_background(picture(1920, 1080, "JPG", false))
+    , m_logo(picture(500, 200, "PNG", true))
 {
+}
+
+StandInResponse ArtworkServer::handle(const RecordedRequest &request)
+{
+    if (request.method != "GET")
+        return StandInResponse::bytes({}, "text/plain", 405);
+    if (request.path.startsWith(QLatin1String("/t/p/w500/poster")))
+        return StandInResponse::bytes(m_poster, "image/jpeg");
+    if (request.path.startsWith(QLatin1String("/t/p/original/back"))
+        || request.path.startsWith(QLatin1String("/t/p/w1280/back")))
+        return StandInResponse::bytes(m_background, "image/jpeg");
+    if (request.path.startsWith(QLatin1String("/t/p/w500/logo")))
+        return StandInResponse::bytes(m_logo, "image/png");
+    return StandInResponse::notFound();
+}
+
+bool seed(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &artworkBase)
+{
+    const QString artwork = artworkBase.toString(QUrl::StripTrailingSlash);
     constexpr int lanes = 6;
     int done = 0;
     bool failed = false;
     std::vector<QCoro::Task<void>> tasks;
     for (int lane = 0; lane < lanes; ++lane)
-        tasks.push_back(createSome(&backend.admin(), owner, lane, count, lanes, &done, &failed));
+        tasks.push_back(createSome(&backend.admin(), owner, artwork, lane, count, lanes, &done, &failed));
     Bench::waitFor([&] { return failed || done == count; }, 600000);
     Bench::waitFor([&] { return std::all_of(tasks.begin(), tasks.end(), [](auto &t) { return t.isReady(); }); }, 60000);
     return !failed && done == count;

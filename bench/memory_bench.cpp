@@ -1,4 +1,5 @@
-// Resident memory at the home screen with a library of 2,000 titles that carry their artwork,
+// Resident memory at the home screen with a library of 2,000 titles that carry their artwork
+// (served from this process, so that the shown posters, backgrounds and logos are decoded),
 // started as main starts the program, against the bare Qt Quick window (bare_window), each in a
 // process of its own, taken turn about. Run under an X display, for example:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/memory_bench [runs]
@@ -23,6 +24,8 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 namespace {
@@ -32,6 +35,24 @@ constexpr int librarySize = 2000;
 const char *const backendVariable = "ZERLITH_BENCH_BACKEND";
 const char *const emailVariable = "ZERLITH_BENCH_EMAIL";
 const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
+const char *const artworkVariable = "ZERLITH_BENCH_ARTWORK";
+
+// Every item named `name` below `root` in the visual tree (the grid's rows have no object parent).
+void collectItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
+{
+    if (root->objectName() == name)
+        found.append(root);
+    const auto children = root->childItems();
+    for (auto *child : children)
+        collectItems(child, name, found);
+}
+
+QList<QQuickItem *> itemsNamed(QQuickWindow *window, const QString &name)
+{
+    QList<QQuickItem *> found;
+    collectItems(window->contentItem(), name, found);
+    return found;
+}
 
 QCoro::Task<void> signIn(PocketBaseClient *client, QString email, QString password, bool *done)
 {
@@ -43,8 +64,8 @@ QCoro::Task<void> signIn(PocketBaseClient *client, QString email, QString passwo
     *done = true;
 }
 
-// The program, signed in, at its home screen with the whole library read: prints its resident
-// memory (MB) a second after the library was published.
+// The program, signed in, at its home screen with the whole library read and the shown cards'
+// artwork decoded: prints its resident memory (MB) a second after that.
 int runProgram(int argc, char *argv[])
 {
     AppStartup::prepareProcess();
@@ -54,7 +75,7 @@ int runProgram(int argc, char *argv[])
     AppConfig config = AppConfig::defaults();
     config.backendUrl = QUrl(qEnvironmentVariable(backendVariable));
     config.tmdbApiBase = QUrl(QStringLiteral("http://127.0.0.1:9/3"));
-    config.tmdbImageBase = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    config.tmdbImageBase = QUrl(qEnvironmentVariable(artworkVariable));
     AppConfig::setCurrent(config);
 
     auto &pb = PocketBaseService::instance().pb();
@@ -80,6 +101,20 @@ int runProgram(int argc, char *argv[])
         std::fprintf(stderr, "the library did not load\n");
         return 1;
     }
+    // The shown cards' artwork decoded (the grid makes its rows just after the list is published).
+    const auto artworkShown = [window] {
+        const auto images = itemsNamed(window, QStringLiteral("mediaCardImage"));
+        return !images.isEmpty() && std::all_of(images.begin(), images.end(), [](QQuickItem *image) {
+            return image->property("status").toInt() == 1; // Image.Ready
+        });
+    };
+    if (!Bench::waitFor(artworkShown, 60000)) {
+        for (auto *image : itemsNamed(window, QStringLiteral("mediaCardImage")))
+            std::fprintf(stderr, "card artwork %s: status %d\n", qPrintable(image->property("source").toString()),
+                image->property("status").toInt());
+        std::fprintf(stderr, "the cards' artwork did not load\n");
+        return 1;
+    }
     QTimer::singleShot(1000, &app, [] {
         std::printf("%.1f\n", Bench::residentMb());
         std::fflush(stdout);
@@ -95,7 +130,9 @@ std::optional<double> measure(
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
-    if (!process.waitForFinished(180000) || process.exitCode() != 0) {
+    // The artwork server answers from this process's event loop while the program runs.
+    const bool finished = Bench::waitFor([&] { return process.state() == QProcess::NotRunning; }, 180000);
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished();
         return std::nullopt;
@@ -126,7 +163,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const auto user = backend.createUser(QStringLiteral("bench"));
-    if (!LibrarySeed::seed(backend, user.id, librarySize))
+    LibrarySeed::ArtworkServer artwork;
+    if (!artwork.isListening() || !LibrarySeed::seed(backend, user.id, librarySize, artwork.baseUrl()))
         return 1;
 
     QTemporaryDir home;
@@ -138,6 +176,7 @@ int main(int argc, char *argv[])
     programEnvironment.insert(QString::fromLatin1(backendVariable), backend.baseUrl().toString());
     programEnvironment.insert(QString::fromLatin1(emailVariable), user.email);
     programEnvironment.insert(QString::fromLatin1(passwordVariable), user.password);
+    programEnvironment.insert(QString::fromLatin1(artworkVariable), artwork.baseUrl().toString());
 
     Bench::Samples ours;
     Bench::Samples baseline;
