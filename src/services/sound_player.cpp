@@ -5,10 +5,12 @@
 #include "utils/logging.h"
 #include "utils/media_kit_utils.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
+#include <QDir>
 #include <QFile>
-
-#include <mpv/client.h>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <utility>
 
@@ -32,39 +34,28 @@ SoundPlayer::SoundPlayer(QObject *parent)
 
 SoundPlayer::~SoundPlayer()
 {
-    if (!m_player)
-        return;
-    // Once this returns, mpv no longer calls wakeUp(); events it already queued for this object
-    // are dropped with it.
-    mpv_set_wakeup_callback(m_player->handle(), nullptr, nullptr);
     settleStart(false);
-}
-
-bool SoundPlayer::ensurePlayer()
-{
-    if (m_player || m_playerFailed)
-        return bool(m_player);
-    try {
-        m_player = MediaKitUtils::createPlayer(MpvPlayer::Output::Headless);
-    } catch (const MpvError &error) {
-        qCWarning(lcSound) << "no sound player:" << error.what();
-        m_playerFailed = true;
-        return false;
+    m_process = nullptr;
+    // The current sound's process and any ended one not yet gone: each is killed and reaped here,
+    // which takes a moment once it is killed.
+    const auto processes = findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
+    for (QProcess *process : processes) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
     }
-    m_player->setProperty(QStringLiteral("vid"), QStringLiteral("no"));
-    m_player->setProperty(QStringLiteral("audio-display"), QStringLiteral("no"));
-    // Without an audio device mpv would give up on the file; this way it plays to no output.
-    m_player->setProperty(QStringLiteral("audio-fallback-to-null"), QStringLiteral("yes"));
-    m_player->setProperty(QStringLiteral("audio-client-name"), QStringLiteral("Zerlith"));
-
-    const int installed = AssetStream::install(m_player->handle());
-    if (installed < 0)
-        qCWarning(lcSound) << "cannot read bundled sounds:" << mpv_error_string(installed);
-    mpv_set_wakeup_callback(m_player->handle(), &SoundPlayer::wakeUp, this);
-    return true;
 }
 
-QCoro::Task<bool> SoundPlayer::play(const QString &assetName)
+QString SoundPlayer::helperProgram()
+{
+    const QString name = QStringLiteral("zerlith-sound") + QStringLiteral(ZERLITH_EXECUTABLE_SUFFIX);
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStringLiteral(ZERLITH_SOUND_BUILD_PATH);
+}
+
+QCoro::Task<bool> SoundPlayer::play(QString assetName)
 {
     settleStart(false);
     const quint64 request = ++m_requests;
@@ -75,25 +66,16 @@ QCoro::Task<bool> SoundPlayer::play(const QString &assetName)
         if (!guard || request != m_requests)
             co_return false;
     }
-    if (!ensurePlayer())
-        co_return false;
     if (!QFile::exists(AssetStream::resourcePath(assetName))) {
         qCDebug(lcSound) << "no bundled sound" << assetName;
         co_return false;
     }
 
-    const int64_t entry = m_player->loadFile(AssetStream::url(assetName));
-    if (entry < 0) {
-        qCDebug(lcSound) << "cannot load sound" << assetName << mpv_error_string(int(entry));
-        co_return false;
-    }
-    m_loadedEntry = entry;
-    m_pendingEntry = entry;
-
     PendingStart start;
     m_pendingStart = &start;
+    startProcess(assetName);
     const auto limit = Timings::current().introSoundStartLimit;
-    const auto started = co_await qCoro(&start, &PendingStart::settled, limit);
+    const auto started = m_pendingStart ? co_await qCoro(&start, &PendingStart::settled, limit) : std::optional(false);
     if (!guard)
         co_return false;
     if (!started) {
@@ -103,63 +85,64 @@ QCoro::Task<bool> SoundPlayer::play(const QString &assetName)
     co_return *started;
 }
 
+void SoundPlayer::startProcess(const QString &assetName)
+{
+    endProcess();
+    setPlaying(false);
+    auto *process = new QProcess(this);
+    m_process = process;
+    process->setProgram(helperProgram());
+    process->setArguments({assetName});
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
+        while (process->canReadLine()) {
+            if (process->readLine().trimmed() == "started" && process == m_process) {
+                setPlaying(true);
+                settleStart(true);
+            }
+        }
+    });
+    connect(process, &QProcess::finished, this, [this, process, assetName](int code, QProcess::ExitStatus status) {
+        if (code != 0 || status != QProcess::NormalExit)
+            qCDebug(lcSound) << "sound" << assetName << "did not play:" << process->readAllStandardError().trimmed();
+        if (process == m_process) {
+            m_process = nullptr;
+            setPlaying(false);
+            settleStart(false);
+        }
+        process->deleteLater();
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        qCWarning(lcSound) << "no sound player:" << process->program() << process->errorString();
+        if (process == m_process) {
+            m_process = nullptr;
+            settleStart(false);
+        }
+        process->deleteLater();
+    });
+    process->start(QIODevice::ReadOnly);
+}
+
+void SoundPlayer::endProcess()
+{
+    QProcess *process = std::exchange(m_process, nullptr);
+    if (!process)
+        return;
+    // It goes once it has ended; until then its signals no longer reach this object's state.
+    process->kill();
+}
+
 void SoundPlayer::stop()
 {
     ++m_requests;
     settleStart(false);
     setPlaying(false);
-    if (m_player)
-        m_player->command({QStringLiteral("stop")});
-}
-
-void SoundPlayer::wakeUp(void *context)
-{
-    // Called on one of mpv's threads.
-    QMetaObject::invokeMethod(static_cast<SoundPlayer *>(context), &SoundPlayer::drainEvents, Qt::QueuedConnection);
-}
-
-void SoundPlayer::drainEvents()
-{
-    while (m_player) {
-        const mpv_event *event = mpv_wait_event(m_player->handle(), 0);
-        if (event->event_id == MPV_EVENT_NONE)
-            break;
-        handleEvent(*event);
-    }
-}
-
-void SoundPlayer::handleEvent(const mpv_event &event)
-{
-    switch (event.event_id) {
-    case MPV_EVENT_START_FILE:
-        m_currentEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
-        break;
-    case MPV_EVENT_PLAYBACK_RESTART:
-        if (m_currentEntry != m_loadedEntry)
-            break;
-        setPlaying(true);
-        if (m_currentEntry == m_pendingEntry)
-            settleStart(true);
-        break;
-    case MPV_EVENT_END_FILE: {
-        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        if (end->playlist_entry_id == m_currentEntry)
-            setPlaying(false);
-        if (end->playlist_entry_id != m_pendingEntry)
-            break;
-        if (end->reason == MPV_END_FILE_REASON_ERROR)
-            qCDebug(lcSound) << "sound did not start:" << mpv_error_string(end->error);
-        settleStart(false);
-        break;
-    }
-    default:
-        break;
-    }
+    endProcess();
 }
 
 void SoundPlayer::settleStart(bool started)
 {
-    m_pendingEntry = 0;
     if (const QPointer<PendingStart> start = std::exchange(m_pendingStart, nullptr))
         Q_EMIT start->settled(started);
 }

@@ -5,15 +5,13 @@
 #include <QPointer>
 #include <QString>
 
-#include <cstdint>
-#include <memory>
-
-class MpvPlayer;
 class PendingStart;
-struct mpv_event;
+class QProcess;
 
-// Plays the program's short sounds (the bundled assets) on a headless mpv player. A machine
-// without a usable audio device plays them silently rather than failing.
+// Plays the program's short sounds (the bundled assets). Each sound plays in a short process of
+// its own (zerlith-sound, beside the program), so that the player library is loaded only there
+// for as long as the sound lasts. A machine without a usable audio device plays them silently
+// rather than failing.
 class SoundPlayer : public QObject
 {
     Q_OBJECT
@@ -27,31 +25,28 @@ public:
     // has started, false when it cannot start (unknown asset, load error, stop() or a newer play()
     // first). It never waits longer than Timings::introSoundStartLimit: then it gives false and
     // the sound may still start later.
-    QCoro::Task<bool> play(const QString &assetName);
+    QCoro::Task<bool> play(QString assetName);
 
     // Stops at once; a pending play() gives false.
     void stop();
 
     bool isPlaying() const { return m_playing; }
 
+    // The program that plays one sound: zerlith-sound beside this program, else the build tree's.
+    static QString helperProgram();
+
 Q_SIGNALS:
     void playingChanged();
 
 private:
-    // Makes the mpv player on first use; false when there is none.
-    bool ensurePlayer();
-    static void wakeUp(void *context);
-    void drainEvents();
-    void handleEvent(const mpv_event &event);
+    void startProcess(const QString &assetName);
+    // Ends the current sound's process, if any, without waiting for it.
+    void endProcess();
     void settleStart(bool started);
     void setPlaying(bool playing);
 
-    std::unique_ptr<MpvPlayer> m_player;
-    bool m_playerFailed = false;
+    QProcess *m_process = nullptr; // the current sound's, a child of this object
     quint64 m_requests = 0; // play() and stop() calls so far
     QPointer<PendingStart> m_pendingStart;
-    int64_t m_pendingEntry = 0; // playlist entry whose start m_pendingStart waits for
-    int64_t m_loadedEntry = 0; // the last entry play() loaded
-    int64_t m_currentEntry = 0; // the entry mpv is on
     bool m_playing = false;
 };

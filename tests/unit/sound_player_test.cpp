@@ -6,13 +6,14 @@
 #include "utils/media_kit_utils.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
-// Plays the bundled sounds through a real headless libmpv player (to no output when the machine
-// has no audio device).
+// Plays the bundled sounds through the real sound process and its headless libmpv player (to no
+// output when the machine has no audio device).
 class SoundPlayerTest : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 10000);
         QVERIFY2(sinceStart.elapsed() > 1500, qPrintable(QString::number(sinceStart.elapsed())));
         QCOMPARE(playing.size(), 2);
+#ifdef Q_OS_LINUX
+        // It played in a process of its own: the player library was never loaded into this one.
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("libmpv"));
+#endif
     }
 
     void cannotStart_data()
