@@ -83,16 +83,14 @@ Item {
             }
         }
 
-        Image {
+        Artwork {
             id: poster
             objectName: "loginPoster"
             anchors.fill: parent
-            // Decoded at about the size shown (in steps, so that resizing the window does not
-            // fetch the poster again at every step); only the poster on show is held.
-            sourceSize: Qt.size(Math.ceil(width / 256) * 256, Math.ceil(height / 256) * 256)
+            // Large steps, so that resizing the window seldom fetches the poster again; only the
+            // poster on show is held.
+            decodeStep: 256
             source: root.movie && width > 0 && height > 0 ? root.movie.posterUrl : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
             cache: false
             visible: status === Image.Ready
             onStatusChanged: {

@@ -29,16 +29,15 @@ Item {
         color: Qt.rgba(0, 0, 0, 0.5)
     }
 
+    // The card's face, each part with the card's rounded corners.
     Item {
         id: body
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle { width: body.width; height: body.height; radius: 12 }
-        }
+        readonly property real radius: 12
 
         Rectangle {
             anchors.fill: parent
+            radius: body.radius
             color: "#2A2A2A"
             visible: backdrop.status !== Image.Ready
             Icon {
@@ -49,19 +48,18 @@ Item {
                 color: "#757575"
             }
         }
-        Image {
+        RoundedArtwork {
             id: backdrop
             objectName: "episodeCardImage"
             anchors.fill: parent
+            radius: body.radius
             source: card.episode.image || ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            sourceSize.width: 600
             Component.onCompleted: console.debug("episode card artwork:", card.episode.id, source)
             onStatusChanged: if (status === Image.Error) console.error("episode backdrop not loaded:", card.episode.id)
         }
         Rectangle {
             anchors.fill: parent
+            radius: body.radius
             gradient: Gradient {
                 GradientStop { position: 0.0; color: "transparent" }
                 GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, 0.7) }

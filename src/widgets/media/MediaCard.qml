@@ -43,17 +43,16 @@ Item {
         Behavior on color { ColorAnimation { duration: 250 } }
     }
 
+    // The card's face, each part with the card's rounded corners.
     Item {
         id: body
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle { width: body.width; height: body.height; radius: 16 }
-        }
+        readonly property real radius: 16
 
         Rectangle {
             id: placeholder
             anchors.fill: parent
+            radius: body.radius
             visible: artwork.status !== Image.Ready
             gradient: Gradient {
                 orientation: Gradient.Vertical
@@ -69,31 +68,39 @@ Item {
             }
         }
 
-        Image {
+        RoundedArtwork {
             id: artwork
             objectName: "mediaCardImage"
             anchors.fill: parent
+            radius: body.radius
             source: card.card.image || ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            cache: true
-            sourceSize.width: 400
         }
 
         Rectangle {
             anchors.fill: parent
+            radius: body.radius
             gradient: Gradient {
                 GradientStop { position: 0.5; color: "transparent" }
                 GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
             }
         }
 
-        Rectangle {
+        // The title band: square at its top, rounded at the card's bottom corners.
+        Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: info.implicitHeight + 20
-            color: Qt.rgba(0, 0, 0, 0.45)
+            clip: true
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: parent.height + body.radius
+                radius: body.radius
+                color: Qt.rgba(0, 0, 0, 0.45)
+            }
 
             Column {
                 id: info

@@ -38,16 +38,15 @@ Item {
         Behavior on glowRadius { NumberAnimation { duration: 250 } }
     }
 
+    // The card's face, each part with the card's rounded corners.
     Item {
         id: body
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle { width: body.width; height: body.height; radius: 16 }
-        }
+        readonly property real radius: 16
 
         Rectangle {
             anchors.fill: parent
+            radius: body.radius
             visible: poster.status !== Image.Ready
             gradient: Gradient {
                 orientation: Gradient.Vertical
@@ -62,28 +61,36 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.2)
             }
         }
-        Image {
+        RoundedArtwork {
             id: poster
             objectName: "searchResultImage"
             anchors.fill: parent
+            radius: body.radius
             source: card.result.poster || ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            sourceSize.width: 400
         }
         Rectangle {
             anchors.fill: parent
+            radius: body.radius
             gradient: Gradient {
                 GradientStop { position: 0.5; color: "transparent" }
                 GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
             }
         }
-        Rectangle {
+        // The title band: square at its top, rounded at the card's bottom corners.
+        Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: info.implicitHeight + 20
-            color: Qt.rgba(0, 0, 0, 0.45)
+            clip: true
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: parent.height + body.radius
+                radius: body.radius
+                color: Qt.rgba(0, 0, 0, 0.45)
+            }
             Column {
                 id: info
                 anchors.left: parent.left

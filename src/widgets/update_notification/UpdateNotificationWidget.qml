@@ -166,13 +166,16 @@ Item {
         }
     }
 
-    DropShadow {
-        anchors.fill: card
-        source: card
+    // The card's shadow.
+    RectangularGlow {
+        x: card.x
+        y: card.y + 4
+        width: card.width
+        height: card.height
         visible: card.visible
-        radius: 12
-        samples: 25
-        verticalOffset: 4
+        glowRadius: 10
+        spread: 0.1
+        cornerRadius: card.radius + glowRadius
         color: Qt.rgba(0, 0, 0, 0.5)
         z: -1
     }

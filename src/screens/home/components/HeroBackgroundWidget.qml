@@ -20,14 +20,11 @@ Item {
         visible: root.hero.hasMedia === true && image.status === Image.Ready
         opacity: root.fade
 
-        Image {
+        Artwork {
             id: image
             objectName: "heroBackgroundImage"
             anchors.fill: parent
             source: root.hero.hasMedia === true ? (root.hero.background || "") : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            sourceSize.width: 1920
         }
         Rectangle {
             anchors.fill: parent

@@ -47,13 +47,8 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            layer.enabled: true
-            layer.effect: DropShadow {
-                radius: 12
-                samples: 25
-                verticalOffset: 2
-                color: Qt.rgba(0, 0, 0, 0.7)
-            }
+            style: Text.Raised
+            styleColor: Qt.rgba(0, 0, 0, 0.7)
         }
         Item {
             width: 1
@@ -82,15 +77,21 @@ Item {
             height: 48
             implicitWidth: playRow.implicitWidth + 48
             onClicked: root.playRequested()
-            background: Rectangle {
-                radius: 10
-                color: play.hovered ? "#E8E8E8" : "white"
-                layer.enabled: true
-                layer.effect: DropShadow {
-                    radius: 10
-                    samples: 21
-                    verticalOffset: 3
+            background: Item {
+                RectangularGlow {
+                    x: 0
+                    y: 3
+                    width: parent.width
+                    height: parent.height
+                    glowRadius: 8
+                    spread: 0.1
+                    cornerRadius: 10 + glowRadius
                     color: Qt.rgba(0, 0, 0, 0.5)
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 10
+                    color: play.hovered ? "#E8E8E8" : "white"
                 }
             }
             contentItem: Item {

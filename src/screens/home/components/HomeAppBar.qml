@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Zerlith
 
 // The fixed bar over the top of the home page: the name, and the update badge, add, settings
@@ -38,13 +37,8 @@ Item {
             font.pixelSize: 30
             font.weight: Font.Black
             font.letterSpacing: 6
-            layer.enabled: true
-            layer.effect: DropShadow {
-                radius: 10
-                samples: 21
-                color: Qt.rgba(0, 0, 0, 0.6)
-                verticalOffset: 2
-            }
+            style: Text.Raised
+            styleColor: Qt.rgba(0, 0, 0, 0.6)
         }
         Label {
             text: "Your Personal Cinema"

@@ -1,0 +1,115 @@
+#include "tmdb_stand_in.h"
+
+#include "qml_setup.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
+
+// Artwork and RoundedArtwork as the cards use them, with pictures from the TMDb stand-in, drawn in
+// a real window.
+class ArtworkTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TmdbStandIn> m_tmdb;
+    QQmlEngine m_engine;
+
+    // A window of `size` on black holding `qml` (an item named "artwork") at its top left.
+    std::unique_ptr<QQuickWindow> show(const QByteArray &qml, QSize size)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(
+            "import QtQuick\nimport Zerlith\nWindow { color: \"black\"; width: " + QByteArray::number(size.width())
+                + "; height: " + QByteArray::number(size.height()) + "; visible: true\n" + qml + "\n}",
+            QUrl());
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        if (!window)
+            qWarning() << component.errorString();
+        return window;
+    }
+
+    QString picture(const QString &file) const
+    {
+        return m_tmdb->imageBase().toString() + QStringLiteral("/t/p/w500/") + file;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QmlSetup::prepareEngine(m_engine);
+        m_tmdb = std::make_unique<TmdbStandIn>();
+        QVERIFY(m_tmdb->isListening());
+    }
+
+    // Decoded at the box's size rounded up to the step, never at the picture's own size.
+    void decodesAtTheShownSize_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QSize>("decoded");
+
+        QTest::newRow("card") << QByteArray("Artwork") << QSize(192, 295) << 64 << QSize(192, 320);
+        QTest::newRow("backdrop") << QByteArray("Artwork") << QSize(1280, 800) << 256 << QSize(1280, 1024);
+        QTest::newRow("rounded") << QByteArray("RoundedArtwork") << QSize(150, 230) << 64 << QSize(192, 256);
+    }
+
+    void decodesAtTheShownSize()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QSize, box);
+        QFETCH(int, step);
+        QFETCH(QSize, decoded);
+
+        const QByteArray rounded
+            = type == "RoundedArtwork" ? "; radius: 12" : "; decodeStep: " + QByteArray::number(step);
+        auto window = show(type + " { objectName: \"artwork\"; width: " + QByteArray::number(box.width())
+                + "; height: " + QByteArray::number(box.height()) + rounded + "; source: \""
+                + picture(QStringLiteral("shown.jpg")).toUtf8() + "\" }",
+            QSize(1300, 1000));
+        QVERIFY(window);
+        auto *artwork = window->findChild<QQuickItem *>(QStringLiteral("artwork"));
+        QVERIFY(artwork);
+        QTRY_COMPARE(artwork->property("status").toInt(), 1); // Image.Ready
+        QQuickItem *image = type == "RoundedArtwork" ? artwork->childItems().first() : artwork;
+        QCOMPARE(image->property("sourceSize").toSize(), decoded);
+    }
+
+    // The picture fills the box with its corners cut round: the corners show what is behind, the
+    // middle and the edges' middles show the picture.
+    void roundedArtworkCutsItsCorners()
+    {
+        auto window = show("RoundedArtwork { objectName: \"artwork\"; x: 10; y: 10; width: 120; height: 120; "
+                           "radius: 24; source: \""
+                + picture(QStringLiteral("corners.jpg")).toUtf8() + "\" }",
+            QSize(140, 140));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *artwork = window->findChild<QQuickItem *>(QStringLiteral("artwork"));
+        QTRY_COMPARE(artwork->property("status").toInt(), 1);
+        QTest::qWait(100); // the frame with the picture
+
+        const QImage shot = window->grabWindow();
+        const auto lightness = [&](int x, int y) { return shot.pixelColor(x, y).lightness(); };
+        // The picture is one light colour (the stand-in's); black is the window's.
+        QVERIFY2(lightness(70, 70) > 60, qPrintable(shot.pixelColor(70, 70).name()));
+        for (const QPoint edge : {QPoint(70, 12), QPoint(12, 70), QPoint(127, 70), QPoint(70, 127)})
+            QVERIFY2(
+                lightness(edge.x(), edge.y()) > 60, qPrintable(QStringLiteral("%1,%2").arg(edge.x()).arg(edge.y())));
+        for (const QPoint corner : {QPoint(12, 12), QPoint(127, 12), QPoint(12, 127), QPoint(127, 127)})
+            QVERIFY2(lightness(corner.x(), corner.y()) < 10,
+                qPrintable(
+                    QStringLiteral("%1,%2: %3").arg(corner.x()).arg(corner.y()).arg(shot.pixelColor(corner).name())));
+        // Outside the box nothing is drawn.
+        QVERIFY(lightness(5, 70) < 10);
+    }
+};
+
+QTEST_MAIN(ArtworkTest)
+#include "artwork_test.moc"
