@@ -12,10 +12,21 @@
 
 #include <clocale>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace AppStartup {
 
 void prepareProcess()
 {
+#if defined(__GLIBC__)
+    // Decoded pictures, their scaled copies and texture uploads are large and short-lived. With
+    // glibc's moving threshold, once one such block is freed the next ones come from the threads'
+    // heaps, where they stay resident as free space after they go; a fixed threshold gives every
+    // block this large its own mapping, returned when it is freed.
+    mallopt(M_MMAP_THRESHOLD, mmapThreshold);
+#endif
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }
 

@@ -6,7 +6,11 @@ class QQmlApplicationEngine;
 // start the program exactly as `main` does.
 namespace AppStartup {
 
-// Before the application object exists: libmpv draws through OpenGL.
+// Blocks from this size up get a memory mapping of their own (with glibc).
+inline constexpr int mmapThreshold = 256 * 1024;
+
+// Before the application object exists: libmpv draws through OpenGL; large blocks of memory are
+// mapped on their own, so that they go back to the system when freed.
 void prepareProcess();
 
 // Once the application object exists: the program's names and log format, the numeric locale
