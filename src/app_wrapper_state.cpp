@@ -17,12 +17,14 @@ void AppWrapperState::onIntroComplete()
     if (!m_introShown)
         return;
     m_introShown = false;
+    // The view is decided before the intro is said to be gone, so that the root shows the right
+    // page at once and never makes the login page for a session that is already signed in.
+    if (container()) {
+        m_auth = container()->watch(authProvider);
+        connect(m_auth.watch(), &ProviderWatch::changed, this, &AppWrapperState::followSignIn);
+        followSignIn();
+    }
     Q_EMIT introShownChanged();
-    if (!container())
-        return;
-    m_auth = container()->watch(authProvider);
-    connect(m_auth.watch(), &ProviderWatch::changed, this, &AppWrapperState::followSignIn);
-    followSignIn();
 }
 
 void AppWrapperState::followSignIn()

@@ -92,10 +92,26 @@ private:
         return label && label->isVisible() ? label->property("text").toString() : QString();
     }
 
+    QStringList m_rootPages; // what the root showed, in order, while noteRootPage() is connected
+
     void waitForLogin()
     {
         QTRY_VERIFY_WITH_TIMEOUT(
             item("loginScreen") && item("signInButton") && item("signInButton")->isEnabled(), 10000);
+    }
+
+public Q_SLOTS:
+    void noteRootPage()
+    {
+        auto *page = sender()->property("item").value<QQuickItem *>();
+        const auto named = [page](const char *name) {
+            return page && page->findChild<QQuickItem *>(QString::fromLatin1(name)) != nullptr;
+        };
+        m_rootPages.append(!page       ? QStringLiteral("none")
+                : named("loginScreen") ? QStringLiteral("login")
+                : named("loadingPage") ? QStringLiteral("loading")
+                : named("homeScreen")  ? QStringLiteral("home")
+                                       : QStringLiteral("other"));
     }
 
 private Q_SLOTS:
@@ -256,6 +272,34 @@ private Q_SLOTS:
             = TestSupport::await(m_backend->admin().collection(QStringLiteral("settings")).getFullList(10, options));
         QCOMPARE(settings.size(), 1);
         QCOMPARE(settings.first().getStringValue(QStringLiteral("debrid_service")), QStringLiteral("offcloud"));
+    }
+
+    // A session already signed in when the intro ends goes straight to the home page: the login
+    // page is not made in between.
+    void aSessionSignedInWhenTheIntroEndsGoesStraightHome()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("already"));
+        const Timings before = Timings::current();
+        Timings longIntro = before;
+        longIntro.introFade = std::chrono::milliseconds(20000);
+        Timings::setCurrent(longIntro);
+        startProgram();
+        Timings::setCurrent(before);
+        auto *content = item("rootContent");
+        QVERIFY(content);
+        m_rootPages.clear();
+        QVERIFY(connect(content, SIGNAL(itemChanged()), this, SLOT(noteRootPage())));
+
+        TestSupport::await(PocketBaseService::instance()
+                               .pb()
+                               .collection(QStringLiteral("users"))
+                               .authWithPassword(user.email, user.password));
+        QVERIFY(item("introScreen"));
+        click(item("introScreen"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen"), 10000);
+        QCOMPARE(m_rootPages.first(), QStringLiteral("home"));
+        QVERIFY2(!m_rootPages.contains(QStringLiteral("login")), qPrintable(m_rootPages.join(u',')));
+        disconnect(content, SIGNAL(itemChanged()), this, SLOT(noteRootPage()));
     }
 
     void narrowWindowShowsTheMobileLayout()
