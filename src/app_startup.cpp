@@ -18,15 +18,24 @@
 
 namespace AppStartup {
 
-void prepareProcess()
+namespace {
+
+// Decoded pictures, their scaled copies and texture uploads are large and short-lived. With
+// glibc's moving threshold, once one such block is freed the next ones come from the threads'
+// heaps, where they stay resident as free space after they go; a fixed threshold gives every block
+// this large its own mapping, returned when it is freed. Set after the first frame: before it, the
+// many large blocks of loading the window are quicker served from the heap.
+void mapLargeBlocksApart()
 {
 #if defined(__GLIBC__)
-    // Decoded pictures, their scaled copies and texture uploads are large and short-lived. With
-    // glibc's moving threshold, once one such block is freed the next ones come from the threads'
-    // heaps, where they stay resident as free space after they go; a fixed threshold gives every
-    // block this large its own mapping, returned when it is freed.
     mallopt(M_MMAP_THRESHOLD, mmapThreshold);
 #endif
+}
+
+} // namespace
+
+void prepareProcess()
+{
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }
 
@@ -53,13 +62,15 @@ bool start(QQmlApplicationEngine &engine)
         MediaKitUtils::releasePlayers();
         return false;
     }
-    // Once the first frame is shown: the players, and the pages the shell opens later.
+    // Once the first frame is shown: the players, the pages the shell opens later, and large blocks
+    // in mappings of their own.
     // frameSwapped comes from the render thread; this runs on this one.
     auto *firstFrame = new QObject(window);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, firstFrame,
         [firstFrame, window] {
             MediaKitUtils::releasePlayers();
+            mapLargeBlocksApart();
             QMetaObject::invokeMethod(window, "preparePages");
             firstFrame->deleteLater();
         },

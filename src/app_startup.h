@@ -6,11 +6,11 @@ class QQmlApplicationEngine;
 // start the program exactly as `main` does.
 namespace AppStartup {
 
-// Blocks from this size up get a memory mapping of their own (with glibc).
+// Once the first frame is shown, blocks from this size up get a memory mapping of their own (with
+// glibc), so that they go back to the system when freed.
 inline constexpr int mmapThreshold = 256 * 1024;
 
-// Before the application object exists: libmpv draws through OpenGL; large blocks of memory are
-// mapped on their own, so that they go back to the system when freed.
+// Before the application object exists: libmpv draws through OpenGL.
 void prepareProcess();
 
 // Once the application object exists: the program's names and log format, the numeric locale
