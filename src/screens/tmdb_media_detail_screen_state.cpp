@@ -23,11 +23,6 @@ const QColor infoColour(QStringLiteral("#2196F3"));
 const QColor warningColour(QStringLiteral("#FF9800"));
 constexpr int snackDuration = 4000;
 
-QString imageUrl(const QString &size, const QString &path)
-{
-    return path.isEmpty() ? QString() : TMDBUtils::imageUrl(size, path);
-}
-
 QString oneDecimal(double value)
 {
     return QString::number(value, 'f', 1);
@@ -55,7 +50,8 @@ QVariantList relatedRows(const QJsonObject &details, const QString &key)
         const double vote = item.value(QStringLiteral("vote_average")).toDouble();
         rows.append(QVariantMap{{QStringLiteral("title"), title},
             {QStringLiteral("posterUrl"),
-                imageUrl(QStringLiteral("w342"), item.value(QStringLiteral("poster_path")).toString())},
+                TMDBUtils::imageUrlOrEmpty(
+                    QStringLiteral("w342"), item.value(QStringLiteral("poster_path")).toString())},
             {QStringLiteral("ratingText"), vote > 0 ? oneDecimal(vote) : QString()}});
     }
     return rows;
@@ -221,7 +217,7 @@ QString TmdbMediaDetailScreenState::heroImageUrl() const
     QString path = m_result.backdropPath().value_or(QString());
     if (path.isEmpty())
         path = m_result.posterPath().value_or(QString());
-    return imageUrl(QStringLiteral("w1280"), path);
+    return TMDBUtils::imageUrlOrEmpty(QStringLiteral("w1280"), path);
 }
 
 QString TmdbMediaDetailScreenState::heroYear() const
@@ -276,7 +272,8 @@ QVariantList TmdbMediaDetailScreenState::cast() const
         rows.append(QVariantMap{{QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Inconnu") : name},
             {QStringLiteral("character"), person.value(QStringLiteral("character")).toString()},
             {QStringLiteral("photoUrl"),
-                imageUrl(QStringLiteral("w185"), person.value(QStringLiteral("profile_path")).toString())}});
+                TMDBUtils::imageUrlOrEmpty(
+                    QStringLiteral("w185"), person.value(QStringLiteral("profile_path")).toString())}});
     }
     return rows;
 }

@@ -12,6 +12,11 @@ std::optional<QString> TMDBUtils::buildBackdropUrl(const std::optional<QString> 
     return imageUrl(QStringLiteral("w1280"), *path);
 }
 
+QString TMDBUtils::imageUrlOrEmpty(const QString &size, const QString &path)
+{
+    return path.isEmpty() ? QString() : imageUrl(size, path);
+}
+
 QString TMDBUtils::imageUrl(const QString &size, const QString &path)
 {
     QString base = AppConfig::current().tmdbImageBase.toString();

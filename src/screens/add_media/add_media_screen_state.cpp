@@ -5,6 +5,7 @@
 #include "services/tmdb_service.h"
 #include "utils/logging.h"
 #include "utils/path_text.h"
+#include "utils/tmdb_utils.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -70,7 +71,8 @@ QVariantList AddMediaScreenState::results() const
         rows.append(QVariantMap{
             {QStringLiteral("title"), MediaItemUtils::title(item)},
             {QStringLiteral("posterUrl"),
-                MediaItemUtils::imageUrl(QStringLiteral("w200"), item.value(QStringLiteral("poster_path")).toString())},
+                TMDBUtils::imageUrlOrEmpty(
+                    QStringLiteral("w200"), item.value(QStringLiteral("poster_path")).toString())},
             {QStringLiteral("typeLabel"),
                 movie       ? QStringLiteral("Film")
                     : anime ? QStringLiteral("Animé")

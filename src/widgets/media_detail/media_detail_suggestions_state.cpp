@@ -282,9 +282,8 @@ SuggestionListModel::Card MediaDetailSuggestionsState::externalCard(const QJsonO
     const QJsonValue title = item.value(QStringLiteral("title"));
     const QJsonValue name = item.value(QStringLiteral("name"));
     card.title = title.isString() ? title.toString() : name.isString() ? name.toString() : QStringLiteral("Unknown");
-    const QString poster = item.value(QStringLiteral("poster_path")).toString();
-    if (!poster.isEmpty())
-        card.posterUrl = TMDBUtils::imageUrl(QStringLiteral("w342"), poster);
+    card.posterUrl
+        = TMDBUtils::imageUrlOrEmpty(QStringLiteral("w342"), item.value(QStringLiteral("poster_path")).toString());
     card.year = yearText(item);
     const double rating = item.value(QStringLiteral("vote_average")).toDouble(0);
     card.ratingText = ratingText(rating);

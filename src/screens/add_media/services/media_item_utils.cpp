@@ -1,7 +1,5 @@
 #include "media_item_utils.h"
 
-#include "utils/tmdb_utils.h"
-
 #include <QDate>
 #include <QJsonArray>
 
@@ -40,9 +38,4 @@ QString MediaItemUtils::idText(const QJsonObject &item)
     if (id.isString())
         return id.toString();
     return {};
-}
-
-QString MediaItemUtils::imageUrl(const QString &size, const QString &path)
-{
-    return path.isEmpty() ? QString() : TMDBUtils::imageUrl(size, path);
 }

@@ -17,6 +17,4 @@ public:
     static bool isAnime(const QJsonObject &item);
     // The item's "id" as decimal text; the empty text without one.
     static QString idText(const QJsonObject &item);
-    // The TMDb image at `size` ("w200") of a path TMDb gave; the empty text for an empty path.
-    static QString imageUrl(const QString &size, const QString &path);
 };

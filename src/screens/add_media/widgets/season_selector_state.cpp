@@ -3,6 +3,7 @@
 #include "screens/add_media/services/media_item_utils.h"
 #include "services/tmdb_service.h"
 #include "utils/logging.h"
+#include "utils/tmdb_utils.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -64,7 +65,7 @@ QCoro::Task<void> SeasonSelectorState::load()
             {QStringLiteral("episodeCountText"),
                 episodeCountText(season.value(QStringLiteral("episode_count")).toInt())},
             {QStringLiteral("posterUrl"),
-                MediaItemUtils::imageUrl(
+                TMDBUtils::imageUrlOrEmpty(
                     QStringLiteral("w500"), season.value(QStringLiteral("poster_path")).toString())},
             {QStringLiteral("fallbackText"), QStringLiteral("S%1").arg(number)},
             {QStringLiteral("item"), season.toVariantMap()},
