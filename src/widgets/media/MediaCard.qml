@@ -85,22 +85,12 @@ Item {
             }
         }
 
-        // The title band: square at its top, rounded at the card's bottom corners.
-        Item {
+        CardTitleBand {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: info.implicitHeight + 20
-            clip: true
-
-            Rectangle {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                height: parent.height + body.radius
-                radius: body.radius
-                color: Qt.rgba(0, 0, 0, 0.45)
-            }
+            radius: body.radius
 
             Column {
                 id: info
