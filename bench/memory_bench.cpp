@@ -7,6 +7,7 @@
 
 #include "bench_common.h"
 #include "library_seed.h"
+#include "window_testing.h"
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
@@ -36,23 +37,6 @@ const char *const backendVariable = "ZERLITH_BENCH_BACKEND";
 const char *const emailVariable = "ZERLITH_BENCH_EMAIL";
 const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
 const char *const artworkVariable = "ZERLITH_BENCH_ARTWORK";
-
-// Every item named `name` below `root` in the visual tree (the grid's rows have no object parent).
-void collectItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
-{
-    if (root->objectName() == name)
-        found.append(root);
-    const auto children = root->childItems();
-    for (auto *child : children)
-        collectItems(child, name, found);
-}
-
-QList<QQuickItem *> itemsNamed(QQuickWindow *window, const QString &name)
-{
-    QList<QQuickItem *> found;
-    collectItems(window->contentItem(), name, found);
-    return found;
-}
 
 QCoro::Task<void> signIn(PocketBaseClient *client, QString email, QString password, bool *done)
 {
@@ -103,13 +87,13 @@ int runProgram(int argc, char *argv[])
     }
     // The shown cards' artwork decoded (the grid makes its rows just after the list is published).
     const auto artworkShown = [window] {
-        const auto images = itemsNamed(window, QStringLiteral("mediaCardImage"));
+        const auto images = WindowTesting::findItems(window->contentItem(), QStringLiteral("mediaCardImage"));
         return !images.isEmpty() && std::all_of(images.begin(), images.end(), [](QQuickItem *image) {
             return image->property("status").toInt() == 1; // Image.Ready
         });
     };
     if (!Bench::waitFor(artworkShown, 60000)) {
-        for (auto *image : itemsNamed(window, QStringLiteral("mediaCardImage")))
+        for (auto *image : WindowTesting::findItems(window->contentItem(), QStringLiteral("mediaCardImage")))
             std::fprintf(stderr, "card artwork %s: status %d\n", qPrintable(image->property("source").toString()),
                 image->property("status").toInt());
         std::fprintf(stderr, "the cards' artwork did not load\n");

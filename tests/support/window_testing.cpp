@@ -65,6 +65,19 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+QList<QQuickItem *> findItems(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!root)
+        return found;
+    if (root->objectName() == name)
+        found.append(root);
+    const auto children = root->childItems();
+    for (auto *child : children)
+        found.append(findItems(child, name));
+    return found;
+}
+
 QQuickItem *shownItem(QQuickWindow *window, const QString &name)
 {
     if (auto *stack = window->findChild<QObject *>(QStringLiteral("navigation")))

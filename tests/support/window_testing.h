@@ -33,6 +33,8 @@ ProviderContainer *loadTheProgram(QQmlApplicationEngine &engine);
 // The first item named `name` below `root` in the visual tree, `root` included: the rows of views
 // and repeaters have no object parent.
 QQuickItem *findItem(QQuickItem *root, const QString &name);
+// Every item named `name` below `root` in the visual tree, `root` included.
+QList<QQuickItem *> findItems(QQuickItem *root, const QString &name);
 
 // The item named `name` as the window shows it: on the shown page first (the pages below it, such
 // as the home screen, may hold items of the same name), then the first visible one, then any.
