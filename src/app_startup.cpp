@@ -20,6 +20,9 @@ namespace AppStartup {
 
 namespace {
 
+// Blocks from this size up get a mapping of their own once the first frame is shown.
+constexpr int mmapThreshold = 256 * 1024;
+
 // Decoded pictures, their scaled copies and texture uploads are large and short-lived. With
 // glibc's moving threshold, once one such block is freed the next ones come from the threads'
 // heaps, where they stay resident as free space after they go; a fixed threshold gives every block

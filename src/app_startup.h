@@ -6,10 +6,6 @@ class QQmlApplicationEngine;
 // start the program exactly as `main` does.
 namespace AppStartup {
 
-// Once the first frame is shown, blocks from this size up get a memory mapping of their own (with
-// glibc), so that they go back to the system when freed.
-inline constexpr int mmapThreshold = 256 * 1024;
-
 // Before the application object exists: libmpv draws through OpenGL.
 void prepareProcess();
 
