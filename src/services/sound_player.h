@@ -32,13 +32,12 @@ public:
 
     bool isPlaying() const { return m_playing; }
 
-    // The program that plays one sound: zerlith-sound beside this program, else the build tree's.
-    static QString helperProgram();
-
 Q_SIGNALS:
     void playingChanged();
 
 private:
+    // The program that plays one sound: zerlith-sound beside this program, else the build tree's.
+    static QString helperProgram();
     void startProcess(const QString &assetName);
     // Ends the current sound's process, if any, without waiting for it.
     void endProcess();
