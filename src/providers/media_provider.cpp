@@ -313,22 +313,15 @@ QList<Media> sortedByTitle(Shown<TitleEntry> shown, bool descending)
             units = (units << 16) | (i < entry.title.size() ? entry.title[i].unicode() : 0u);
         entry.units = units;
     }
-    const auto ascending = [](const TitleEntry &a, const TitleEntry &b) {
-        if (a.units != b.units)
-            return a.units < b.units;
-        const int order = a.title.compare(b.title);
+    // Titles in the chosen direction; equal titles always in their order in the list.
+    std::sort(entries.begin(), entries.end(), [descending](const TitleEntry &a, const TitleEntry &b) {
+        const TitleEntry &first = descending ? b : a;
+        const TitleEntry &second = descending ? a : b;
+        if (first.units != second.units)
+            return first.units < second.units;
+        const int order = first.title.compare(second.title);
         return order < 0 || (order == 0 && a.position < b.position);
-    };
-    const auto descendingOrder = [](const TitleEntry &a, const TitleEntry &b) {
-        if (a.units != b.units)
-            return b.units < a.units;
-        const int order = b.title.compare(a.title);
-        return order < 0 || (order == 0 && a.position < b.position);
-    };
-    if (descending)
-        std::sort(entries.begin(), entries.end(), descendingOrder);
-    else
-        std::sort(entries.begin(), entries.end(), ascending);
+    });
     permute(shown.records, entries, [](TitleEntry &entry) -> qsizetype & { return entry.position; });
     return std::move(shown.records);
 }
