@@ -106,8 +106,10 @@ private Q_SLOTS:
             QVERIFY2(lightness(corner.x(), corner.y()) < 10,
                 qPrintable(
                     QStringLiteral("%1,%2: %3").arg(corner.x()).arg(corner.y()).arg(shot.pixelColor(corner).name())));
-        // Outside the box nothing is drawn.
-        QVERIFY(lightness(5, 70) < 10);
+        // Outside the box nothing is drawn, also where the picture, cropped to fill it, overflows.
+        for (const QPoint outside : {QPoint(5, 70), QPoint(70, 5), QPoint(70, 135)})
+            QVERIFY2(lightness(outside.x(), outside.y()) < 10,
+                qPrintable(QStringLiteral("%1,%2").arg(outside.x()).arg(outside.y())));
     }
 };
 
