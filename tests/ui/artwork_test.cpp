@@ -1,5 +1,6 @@
 #include "tmdb_stand_in.h"
 
+#include "app_startup.h"
 #include "qml_setup.h"
 
 #include <QQmlComponent>
@@ -111,7 +112,61 @@ private Q_SLOTS:
             QVERIFY2(lightness(outside.x(), outside.y()) < 10,
                 qPrintable(QStringLiteral("%1,%2").arg(outside.x()).arg(outside.y())));
     }
+
+    // A picture keeps no decoded copy once it is drawn, yet it still shows after the window has
+    // been hidden and shown again, and where a second card shows the same picture later (the
+    // decoded picture is shared, so only its texture is left to draw from).
+    void aDrawnPictureShowsAgainWithoutItsDecodedCopy()
+    {
+        const QByteArray address = picture(QStringLiteral("again.jpg")).toUtf8();
+        auto window = show("RoundedArtwork { objectName: \"first\"; x: 10; y: 10; width: 60; height: 90; radius: 8; "
+                           "source: \""
+                + address + "\" }",
+            QSize(160, 110));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *first = window->findChild<QQuickItem *>(QStringLiteral("first"));
+        QTRY_COMPARE(first->property("status").toInt(), 1);
+        QTest::qWait(100);
+        const QColor shown = window->grabWindow().pixelColor(40, 55);
+        QVERIFY2(shown.lightness() > 60, qPrintable(shown.name()));
+
+        window->hide();
+        QTest::qWait(50);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        QQmlComponent component(&m_engine);
+        component.setData(
+            "import QtQuick\nimport Zerlith\nRoundedArtwork { x: 90; y: 10; width: 60; height: 90; radius: 8; "
+            "source: \""
+                + address + "\" }",
+            QUrl());
+        std::unique_ptr<QQuickItem> second(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(second, qPrintable(component.errorString()));
+        second->setParentItem(window->contentItem());
+        QTRY_COMPARE(second->property("status").toInt(), 1);
+        QTest::qWait(100);
+
+        const QImage shot = window->grabWindow();
+        for (const QPoint middle : {QPoint(40, 55), QPoint(120, 55)}) {
+            const QColor colour = shot.pixelColor(middle);
+            QVERIFY2(qAbs(colour.red() - shown.red()) < 12 && qAbs(colour.green() - shown.green()) < 12
+                    && qAbs(colour.blue() - shown.blue()) < 12,
+                qPrintable(QStringLiteral("%1,%2: %3, first drawn %4")
+                               .arg(middle.x())
+                               .arg(middle.y())
+                               .arg(colour.name(), shown.name())));
+        }
+    }
 };
 
-QTEST_MAIN(ArtworkTest)
+// Started as main starts the program, so that pictures keep no decoded copy once drawn.
+int main(int argc, char *argv[])
+{
+    AppStartup::prepareProcess();
+    QGuiApplication app(argc, argv);
+    ArtworkTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "artwork_test.moc"
