@@ -3,6 +3,7 @@
 #include "qml_setup.h"
 #include "services/user_preferences_service.h"
 #include "utils/app_logger.h"
+#include "utils/idle_heap_release.h"
 #include "utils/logging.h"
 #include "utils/media_kit_utils.h"
 
@@ -11,6 +12,7 @@
 #include <QQuickWindow>
 
 #include <clocale>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -73,15 +75,19 @@ bool start(QQmlApplicationEngine &engine)
         MediaKitUtils::releasePlayers();
         return false;
     }
-    // Once the first frame is shown: the players, the pages the shell opens later, and large blocks
-    // in mappings of their own.
+    // Once the first frame is shown: the players, the pages the shell opens later, large blocks in
+    // mappings of their own, and freed memory handed back whenever the window goes idle.
     // frameSwapped comes from the render thread; this runs on this one.
+    // Frames swapped before this has run each queue a call; only the first does the work.
     auto *firstFrame = new QObject(window);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, firstFrame,
-        [firstFrame, window] {
+        [firstFrame, window, done = false]() mutable {
+            if (std::exchange(done, true))
+                return;
             MediaKitUtils::releasePlayers();
             mapLargeBlocksApart();
+            new IdleHeapRelease(window);
             QMetaObject::invokeMethod(window, "preparePages");
             firstFrame->deleteLater();
         },

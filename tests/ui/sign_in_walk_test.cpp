@@ -15,6 +15,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
+#include "utils/idle_heap_release.h"
 #include "utils/media_kit_utils.h"
 
 #include <QGuiApplication>
@@ -300,6 +301,33 @@ private Q_SLOTS:
         QCOMPARE(m_rootPages.first(), QStringLiteral("home"));
         QVERIFY2(!m_rootPages.contains(QStringLiteral("login")), qPrintable(m_rootPages.join(u',')));
         disconnect(content, SIGNAL(itemChanged()), this, SLOT(noteRootPage()));
+    }
+
+    // Once the window has drawn nothing for a while the program hands freed memory back, once for
+    // each such spell: again only after it has drawn again.
+    void anIdleWindowHandsFreedMemoryBackOncePerSpell()
+    {
+#if !defined(__GLIBC__)
+        QSKIP("only glibc's heaps are trimmed");
+#endif
+        const auto user = m_backend->createUser(QStringLiteral("idler"));
+        LogCapture log;
+        startProgram();
+        TestSupport::await(PocketBaseService::instance()
+                               .pb()
+                               .collection(QStringLiteral("users"))
+                               .authWithPassword(user.email, user.password));
+        QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen"), 15000);
+        const QString released = QStringLiteral("freed heap pages handed back");
+        QTRY_VERIFY_WITH_TIMEOUT(!log.linesContaining(released).isEmpty(), 15000);
+
+        const int once = log.linesContaining(released).size();
+        QTest::qWait(int(IdleHeapRelease::idleDelay.count()) * 2);
+        QCOMPARE(log.linesContaining(released).size(), once);
+
+        m_window->contentItem()->setOpacity(0.99);
+        QTRY_COMPARE_WITH_TIMEOUT(log.linesContaining(released).size(), once + 1, 5000);
+        m_window->contentItem()->setOpacity(1);
     }
 
     void narrowWindowShowsTheMobileLayout()

@@ -1,0 +1,33 @@
+#include "idle_heap_release.h"
+
+#include "utils/logging.h"
+
+#include <QElapsedTimer>
+#include <QQuickWindow>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+ZERLITH_LOGGER(lcMemory, "memory")
+
+IdleHeapRelease::IdleHeapRelease(QQuickWindow *window)
+    : QObject(window)
+{
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(idleDelay);
+    connect(&m_idle, &QTimer::timeout, this, &IdleHeapRelease::release);
+    // frameSwapped comes from the render thread; each frame starts the wait again, on this one.
+    connect(
+        window, &QQuickWindow::frameSwapped, this, [this] { m_idle.start(); }, Qt::QueuedConnection);
+}
+
+void IdleHeapRelease::release()
+{
+#if defined(__GLIBC__)
+    QElapsedTimer took;
+    took.start();
+    malloc_trim(0);
+    qCDebug(lcMemory).noquote() << "🧹 freed heap pages handed back, idle, in" << took.elapsed() << "ms";
+#endif
+}
