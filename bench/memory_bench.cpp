@@ -1,7 +1,8 @@
 // Resident memory at the home screen with a library of 2,000 titles that carry their artwork
-// (served from this process, so that the shown posters, backgrounds and logos are decoded),
-// started as main starts the program, against the bare Qt Quick window (bare_window), each in a
-// process of its own, taken turn about. Run under an X display, for example:
+// (served from this process, so that the shown posters, backgrounds and logos are decoded), once
+// the page has settled, started as main starts the program, against the bare Qt Quick window
+// (bare_window), each in a process of its own, taken turn about. Run under an X display, for
+// example:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/memory_bench [runs]
 // The goal: at most 80 MB more than the bare window.
 
@@ -14,6 +15,7 @@
 #include "app_startup.h"
 #include "providers/media_provider.h"
 #include "services/pocketbase/pocketbase_service.h"
+#include "utils/idle_heap_release.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -22,10 +24,11 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
@@ -49,7 +52,7 @@ QCoro::Task<void> signIn(PocketBaseClient *client, QString email, QString passwo
 }
 
 // The program, signed in, at its home screen with the whole library read and the shown cards'
-// artwork decoded: prints its resident memory (MB) a second after that.
+// artwork decoded: prints its resident memory (MB) once the window has stopped drawing.
 int runProgram(int argc, char *argv[])
 {
     AppStartup::prepareProcess();
@@ -99,12 +102,23 @@ int runProgram(int argc, char *argv[])
         std::fprintf(stderr, "the cards' artwork did not load\n");
         return 1;
     }
-    QTimer::singleShot(1000, &app, [] {
-        std::printf("%.1f\n", Bench::residentMb());
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
-    return QGuiApplication::exec();
+    // Then the page settled: nothing drawn for a second longer than the program waits before it
+    // hands freed memory back. Frames are swapped on the render thread.
+    using Clock = std::chrono::steady_clock;
+    const auto settled = std::chrono::milliseconds(IdleHeapRelease::idleDelay) + std::chrono::seconds(1);
+    std::atomic<Clock::rep> lastFrame = Clock::now().time_since_epoch().count();
+    const auto frames = QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [&lastFrame] { lastFrame = Clock::now().time_since_epoch().count(); }, Qt::DirectConnection);
+    const auto quiet = [&] { return Clock::now() - Clock::time_point(Clock::duration(lastFrame.load())) >= settled; };
+    const bool settledDown = Bench::waitFor(quiet, 60000);
+    QObject::disconnect(frames);
+    if (!settledDown) {
+        std::fprintf(stderr, "the home screen kept drawing\n");
+        return 1;
+    }
+    std::printf("%.1f\n", Bench::residentMb());
+    return 0;
 }
 
 std::optional<double> measure(
