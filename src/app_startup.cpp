@@ -75,8 +75,8 @@ bool start(QQmlApplicationEngine &engine)
         MediaKitUtils::releasePlayers();
         return false;
     }
-    // Once the first frame is shown: the players, the pages the shell opens later, large blocks in
-    // mappings of their own, and freed memory handed back whenever the window goes idle.
+    // Once the first frame is shown: the players, the views the intro hands over to, large blocks
+    // in mappings of their own, and freed memory handed back whenever the window goes idle.
     // frameSwapped comes from the render thread; this runs on this one.
     // Frames swapped before this has run each queue a call; only the first does the work.
     auto *firstFrame = new QObject(window);
@@ -88,7 +88,7 @@ bool start(QQmlApplicationEngine &engine)
             MediaKitUtils::releasePlayers();
             mapLargeBlocksApart();
             new IdleHeapRelease(window);
-            QMetaObject::invokeMethod(window, "preparePages");
+            QMetaObject::invokeMethod(window, "prepareRootViews");
             firstFrame->deleteLater();
         },
         Qt::QueuedConnection);

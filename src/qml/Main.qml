@@ -81,8 +81,9 @@ ApplicationWindow {
         windowSnackBar.show(message, colour, durationMs)
     }
 
-    // The pages' files. They are compiled in the background once the first frame is shown
-    // (preparePages), not before it; a page opened earlier is made from its file.
+    // The pages' files. Each is compiled when it is first opened, which takes a few milliseconds
+    // once the home screen's types are loaded; compiled ahead, they would all be held in memory
+    // for the whole session.
     readonly property var pageFiles: ({
         signup: Qt.resolvedUrl("../screens/signup/ResponsiveSignupScreen.qml"),
         settings: Qt.resolvedUrl("../screens/SettingsScreen.qml"),
@@ -94,27 +95,21 @@ ApplicationWindow {
         addMedia: Qt.resolvedUrl("../screens/add_media/AddMediaScreen.qml"),
         tmdbDetail: Qt.resolvedUrl("../screens/TmdbMediaDetailScreen.qml")
     })
-    // What the root view shows after the intro (AppWrapper), compiled in the background as well.
+    // What the root view shows after the intro (AppWrapper): compiled in the background once the
+    // first frame is shown (prepareRootViews), so that the intro hands over without a pause for
+    // the home screen's types, which are most of what the program's pages use.
     readonly property var rootViewFiles: [
         Qt.resolvedUrl("../screens/login/ResponsiveLoginScreen.qml"),
         Qt.resolvedUrl("../screens/home/HomeScreen.qml")
     ]
-    property var preparedPages: ({})
+    property var preparedRootViews: []
 
     function page(name) {
-        const prepared = preparedPages[name]
-        return prepared && prepared.status === Component.Ready ? prepared : pageFiles[name]
+        return pageFiles[name]
     }
-    function preparePages() {
-        for (const name in pageFiles) {
-            if (!preparedPages[name])
-                preparedPages[name] = Qt.createComponent(pageFiles[name], Component.Asynchronous, window)
-        }
-        rootViewFiles.forEach((file, i) => {
-            const name = "rootView" + i
-            if (!preparedPages[name])
-                preparedPages[name] = Qt.createComponent(file, Component.Asynchronous, window)
-        })
+    function prepareRootViews() {
+        if (preparedRootViews.length === 0)
+            preparedRootViews = rootViewFiles.map(file => Qt.createComponent(file, Component.Asynchronous, window))
     }
     StackView {
         id: navigation
