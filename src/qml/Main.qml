@@ -26,23 +26,23 @@ ApplicationWindow {
 
     // Full-screen pages pushed above the root; each closes itself with a pop.
     function openSignup() {
-        navigation.push(page("signup"))
+        navigation.push(pageFiles.signup)
     }
     function openSettings() {
-        navigation.push(page("settings"))
+        navigation.push(pageFiles.settings)
     }
     // Plays a media record (a `Media` value) full screen; the player pops itself when closed.
     function openVideoPlayer(media) {
-        return navigation.push(page("videoPlayer"), { media: media })
+        return navigation.push(pageFiles.videoPlayer, { media: media })
     }
     // The page of one library record (a `Media`); a series or anime record hands itself over to
     // the series screen.
     function openMediaDetail(media) {
-        return navigation.push(page("mediaDetail"), { media: media })
+        return navigation.push(pageFiles.mediaDetail, { media: media })
     }
     // The page of one episode row (a `Media`).
     function openEpisodeDetail(media) {
-        return navigation.push(page("episodeDetail"), { media: media })
+        return navigation.push(pageFiles.episodeDetail, { media: media })
     }
     // Puts the series screen in the place of `page` (the detail page of a series record), once
     // that page is on top; the pages below it stay.
@@ -60,21 +60,21 @@ ApplicationWindow {
     }
     // The page of a series or anime header record (a `Media` value).
     function openSeriesDetail(media) {
-        return navigation.push(page("seriesDetail"), { media: media })
+        return navigation.push(pageFiles.seriesDetail, { media: media })
     }
     // The episodes of one season of that series header record.
     function openSeasonDetail(series, seasonNumber) {
-        return navigation.push(page("seasonDetail"), { series: series, seasonNumber: seasonNumber })
+        return navigation.push(pageFiles.seasonDetail, { series: series, seasonNumber: seasonNumber })
     }
     // The add-media wizard.
     function openAddMedia() {
-        return navigation.push(page("addMedia"))
+        return navigation.push(pageFiles.addMedia)
     }
     // A TMDb title outside the library, by its TMDb id and type ("movie" or "tv"). `item`, the
     // TMDb item the caller shows (a search result or a suggestion), is optional: with it the page
     // opens with the item's own texts, without it with those of the loaded details.
     function openTmdbDetail(tmdbId, mediaType, item) {
-        return navigation.push(page("tmdbDetail"), { tmdbId: String(tmdbId), mediaType: mediaType, tmdbItem: item || ({}) })
+        return navigation.push(pageFiles.tmdbDetail, { tmdbId: String(tmdbId), mediaType: mediaType, tmdbItem: item || ({}) })
     }
     // A message above every page, which stays when the page that showed it closes.
     function showSnackBar(message, colour, durationMs) {
@@ -104,9 +104,6 @@ ApplicationWindow {
     ]
     property var preparedRootViews: []
 
-    function page(name) {
-        return pageFiles[name]
-    }
     function prepareRootViews() {
         if (preparedRootViews.length === 0)
             preparedRootViews = rootViewFiles.map(file => Qt.createComponent(file, Component.Asynchronous, window))
