@@ -52,19 +52,6 @@ ProviderContainer *loadTheProgram(QQmlApplicationEngine &engine)
     return scope ? &scope->container() : nullptr;
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (auto *child : children)
-        if (auto *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 QList<QQuickItem *> findItems(QQuickItem *root, const QString &name)
 {
     QList<QQuickItem *> found;
@@ -76,6 +63,11 @@ QList<QQuickItem *> findItems(QQuickItem *root, const QString &name)
     for (auto *child : children)
         found.append(findItems(child, name));
     return found;
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    return findItems(root, name).value(0);
 }
 
 QQuickItem *shownItem(QQuickWindow *window, const QString &name)
