@@ -13,8 +13,9 @@ namespace LibrarySeed {
 
 // The seeded artwork, served over HTTP on 127.0.0.1 as an image host would: a poster (500 by
 // 750 JPEG) under /t/p/w500/poster<n>.jpg, a background (1920 by 1080 JPEG) under
-// /t/p/original/back<n>.jpg and /t/p/w1280/back<n>.jpg, and a logo (500 by 200 PNG) under /t/p/w500/logo<n>.png, the
-// same picture for every n (each address is its own image to the program).
+// /t/p/original/back<n>.jpg and /t/p/w1280/back<n>.jpg, and a logo (500 by 200 PNG) under
+// /t/p/w500/logo<n>.png, the same picture for every n (each address is its own image to the
+// program).
 class ArtworkServer : public StandInServer
 {
 public:
