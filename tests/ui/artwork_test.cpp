@@ -12,8 +12,8 @@
 
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
-// Artwork and RoundedArtwork as the cards use them, with pictures from the TMDb stand-in, drawn in
-// a real window.
+// Artwork, RoundedArtwork and RoundedGlow as the cards use them, with pictures from the TMDb
+// stand-in, drawn in a real window.
 class ArtworkTest : public QObject
 {
     Q_OBJECT
@@ -111,6 +111,39 @@ private Q_SLOTS:
         for (const QPoint outside : {QPoint(5, 70), QPoint(70, 5), QPoint(70, 135)})
             QVERIFY2(lightness(outside.x(), outside.y()) < 10,
                 qPrintable(QStringLiteral("%1,%2").arg(outside.x()).arg(outside.y())));
+    }
+
+    // The glow is the colour at full strength over the box (white at half strength on black: grey,
+    // so the colour reaches the shader premultiplied), fades outside it and is gone past its
+    // reach; the box's corners are rounded (cornerRadius less glowRadius: 16).
+    void roundedGlowFadesFromItsBox_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+
+        QTest::newRow("over the box") << QPoint(90, 90) << 120 << 136;
+        QTest::newRow("half its reach past an edge") << QPoint(90, 30) << 15 << 60;
+        QTest::newRow("half its reach past the other edge") << QPoint(150, 90) << 15 << 60;
+        QTest::newRow("inside the square, outside the rounded corner") << QPoint(41, 41) << 40 << 110;
+        QTest::newRow("past its reach") << QPoint(90, 15) << 0 << 2;
+        QTest::newRow("past its reach off the corner") << QPoint(22, 22) << 0 << 2;
+    }
+
+    void roundedGlowFadesFromItsBox()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(int, least);
+        QFETCH(int, most);
+
+        auto window = show("RoundedGlow { x: 40; y: 40; width: 100; height: 100; glowRadius: 20; "
+                           "cornerRadius: 36; color: Qt.rgba(1, 1, 1, 0.5) }",
+            QSize(180, 180));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(50);
+        const int grey = window->grabWindow().pixelColor(point).red();
+        QVERIFY2(grey >= least && grey <= most, qPrintable(QString::number(grey)));
     }
 
     // A picture keeps no decoded copy once it is drawn, yet it still shows after the window has

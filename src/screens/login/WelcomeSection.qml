@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Zerlith
 
 // The welcome panel of the wide login layout: the logo, the greeting, what the program offers
@@ -33,34 +32,18 @@ Item {
             Layout.preferredHeight: 80
             Layout.bottomMargin: 32
 
-            Rectangle {
-                id: logoShape
+            RoundedGlow {
+                anchors.fill: parent
+                anchors.topMargin: 6
+                anchors.bottomMargin: -6
+                glowRadius: 18
+                cornerRadius: 18 + glowRadius
+                color: Qt.rgba(0, 0, 0, 0.45)
+            }
+            RoundedArtwork {
                 anchors.fill: parent
                 radius: 18
-                color: "black"
-                visible: false
-            }
-            DropShadow {
-                anchors.fill: parent
-                source: logoShape
-                transparentBorder: true
-                radius: 20
-                samples: 41
-                verticalOffset: 6
-                color: Qt.rgba(0, 0, 0, 0.6)
-            }
-            Image {
-                id: logo
-                anchors.fill: parent
                 source: "qrc:/zerlith/assets/icon.png"
-                sourceSize: Qt.size(160, 160)
-                fillMode: Image.PreserveAspectCrop
-                visible: false
-            }
-            OpacityMask {
-                anchors.fill: parent
-                source: logo
-                maskSource: logoShape
             }
         }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Zerlith
 
 // One episode row of the home screen's recent rows: backdrop, series title, episode code and a
@@ -21,7 +20,7 @@ Item {
             window.openEpisodeDetail(card.episode.media)
     }
 
-    RectangularGlow {
+    RoundedGlow {
         anchors.fill: body
         glowRadius: 8
         spread: 0.1

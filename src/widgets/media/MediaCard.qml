@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Zerlith
 
 // One library title in the grid: artwork, type and status, title and year, and the favourite and
@@ -33,7 +32,7 @@ Item {
             window.openMediaDetail(cardState.media)
     }
 
-    RectangularGlow {
+    RoundedGlow {
         anchors.fill: body
         glowRadius: card.hovered ? 14 : 8
         spread: 0.1

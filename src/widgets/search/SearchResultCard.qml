@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Zerlith
 
 // One row of the combined search: poster, type and source, title, year and genres. A library
@@ -29,7 +28,7 @@ Item {
         }
     }
 
-    RectangularGlow {
+    RoundedGlow {
         anchors.fill: body
         glowRadius: card.hovered ? 14 : 8
         spread: 0.1

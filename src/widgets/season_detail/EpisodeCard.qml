@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Zerlith
 
 // One episode of the season screen: its still with the number and status, its texts and a menu.
@@ -27,7 +26,7 @@ Item {
 
     implicitHeight: Math.max(90, texts.implicitHeight) + 24
 
-    RectangularGlow {
+    RoundedGlow {
         anchors.fill: surface
         anchors.topMargin: card.playable ? 4 : 2
         glowRadius: card.playable ? 8 : 4

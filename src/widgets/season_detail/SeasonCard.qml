@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Zerlith
 
 // A season's poster card: the poster (or a drawn cell with the title), a darkening gradient and
@@ -11,7 +10,7 @@ Item {
     property string posterUrl
     signal tapped()
 
-    RectangularGlow {
+    RoundedGlow {
         anchors.fill: parent
         anchors.topMargin: 3
         glowRadius: 6

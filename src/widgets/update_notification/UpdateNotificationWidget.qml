@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Zerlith
 
 // The banner that offers a newer version. It slides in from above each time it becomes
@@ -167,7 +166,7 @@ Item {
     }
 
     // The card's shadow.
-    RectangularGlow {
+    RoundedGlow {
         x: card.x
         y: card.y + 4
         width: card.width

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Zerlith
 
 // The first section in browse mode: the shown title's logo (or title), its overview and "Play".
@@ -78,7 +77,7 @@ Item {
             implicitWidth: playRow.implicitWidth + 48
             onClicked: root.playRequested()
             background: Item {
-                RectangularGlow {
+                RoundedGlow {
                     x: 0
                     y: 3
                     width: parent.width
