@@ -22,10 +22,6 @@ namespace AppStartup {
 
 namespace {
 
-// Qt Quick's own setting (read once, when the first picture's texture is made): a picture's
-// decoded pixels go once its texture is made.
-constexpr const char *transientImagesVariable = "QSG_TRANSIENT_IMAGES";
-
 // Blocks from this size up get a mapping of their own once the first frame is shown.
 constexpr int mmapThreshold = 256 * 1024;
 
@@ -46,10 +42,6 @@ void mapLargeBlocksApart()
 void prepareProcess()
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    // Qt Quick keeps every picture it has decoded beside the texture made from it, so that it
-    // could make the texture again; with one window whose scene graph stays, it never has to. So
-    // the decoded copy goes once the texture is made.
-    qputenv(transientImagesVariable, "1");
 }
 
 bool start(QQmlApplicationEngine &engine)

@@ -1,5 +1,7 @@
 #include "qml_setup.h"
 
+#include "widgets/common/artwork_image_provider.h"
+
 #include <QQmlEngine>
 #include <QQuickStyle>
 
@@ -14,6 +16,7 @@ void prepareEngine(QQmlEngine &engine)
     }();
     Q_UNUSED(styled);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QLatin1String(ArtworkImageProvider::providerId), new ArtworkImageProvider);
 }
 
 } // namespace QmlSetup

@@ -2,6 +2,7 @@
 
 #include "app_startup.h"
 #include "qml_setup.h"
+#include "widgets/common/artwork_image_provider.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -68,18 +69,102 @@ private Q_SLOTS:
         QFETCH(int, step);
         QFETCH(QSize, decoded);
 
-        const QByteArray rounded
-            = type == "RoundedArtwork" ? "; radius: 12" : "; decodeStep: " + QByteArray::number(step);
+        const bool roundedType = type == "RoundedArtwork";
+        const QByteArray rounded = roundedType ? "; radius: 12; source: \"" : "; decodeStep: " + QByteArray::number(step) + "; address: \"";
         auto window = show(type + " { objectName: \"artwork\"; width: " + QByteArray::number(box.width())
-                + "; height: " + QByteArray::number(box.height()) + rounded + "; source: \""
+                + "; height: " + QByteArray::number(box.height()) + rounded
                 + picture(QStringLiteral("shown.jpg")).toUtf8() + "\" }",
             QSize(1300, 1000));
         QVERIFY(window);
         auto *artwork = window->findChild<QQuickItem *>(QStringLiteral("artwork"));
         QVERIFY(artwork);
         QTRY_COMPARE(artwork->property("status").toInt(), 1); // Image.Ready
-        QQuickItem *image = type == "RoundedArtwork" ? artwork->childItems().first() : artwork;
+        QQuickItem *image = roundedType ? artwork->childItems().first() : artwork;
         QCOMPARE(image->property("sourceSize").toSize(), decoded);
+    }
+
+    // A picture is decoded at the least size that covers the box with its proportions kept, never
+    // larger than the picture.
+    void decodesCoveringTheBox_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("decoded");
+
+        QTest::newRow("poster in a card") << QSize(500, 750) << QSize(192, 320) << QSize(213, 320);
+        QTest::newRow("background behind the page") << QSize(1920, 1080) << QSize(1280, 832) << QSize(1479, 832);
+        QTest::newRow("smaller than the box") << QSize(40, 60) << QSize(192, 320) << QSize(40, 60);
+        QTest::newRow("no size asked") << QSize(500, 750) << QSize(0, 0) << QSize(500, 750);
+        QTest::newRow("unknown picture size") << QSize() << QSize(192, 320) << QSize();
+    }
+
+    void decodesCoveringTheBox()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, box);
+        QFETCH(QSize, decoded);
+        QCOMPARE(ArtworkImageProvider::coveringSize(picture, box), decoded);
+    }
+
+    // A web picture drawn once keeps only its compressed bytes, and shows again wherever a texture
+    // has to be made anew: after the window's scene graph was torn down and rebuilt (as when the
+    // graphics device is lost), and in a second window. The address holds characters that must
+    // survive the provider's address.
+    void aPictureShowsAgainAfterTheSceneGraphIsRebuilt()
+    {
+        const QByteArray address = picture(QStringLiteral("re%20built.jpg")).toUtf8();
+        const QByteArray qml = "Item { RoundedArtwork { objectName: \"rounded\"; x: 10; y: 10; width: 60; height: 90; "
+                               "radius: 8; source: \""
+            + address + "\" }\nArtwork { objectName: \"plain\"; x: 90; y: 10; width: 60; height: 90; address: \""
+            + address + "\" } }";
+        const auto middles = {QPoint(40, 55), QPoint(120, 55)};
+        QColor shown;
+        for (int round = 0; round < 2; ++round) {
+            auto window = show(qml, QSize(160, 110));
+            QVERIFY(window);
+            window->setPersistentSceneGraph(false);
+            window->setPersistentGraphics(false);
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            for (const char *name : {"rounded", "plain"})
+                QTRY_COMPARE(window->findChild<QQuickItem *>(QLatin1String(name))->property("status").toInt(), 1);
+            QTest::qWait(100);
+            if (round == 0) {
+                shown = window->grabWindow().pixelColor(40, 55);
+                QVERIFY2(shown.lightness() > 60, qPrintable(shown.name()));
+            }
+            const auto sameAsShown = [&](const QImage &shot, const char *when) {
+                for (const QPoint middle : middles) {
+                    const QColor colour = shot.pixelColor(middle);
+                    QVERIFY2(qAbs(colour.red() - shown.red()) < 12 && qAbs(colour.green() - shown.green()) < 12
+                            && qAbs(colour.blue() - shown.blue()) < 12,
+                        qPrintable(QStringLiteral("window %1, %2, %3,%4: %5, first drawn %6")
+                                       .arg(round + 1)
+                                       .arg(QLatin1String(when))
+                                       .arg(middle.x())
+                                       .arg(middle.y())
+                                       .arg(colour.name(), shown.name())));
+                }
+            };
+            sameAsShown(window->grabWindow(), "first drawn");
+
+            window->hide();
+            window->releaseResources();
+            QTest::qWait(50);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QTest::qWait(100);
+            sameAsShown(window->grabWindow(), "after the rebuild");
+        }
+    }
+
+    // A web picture that cannot be had ends in Image.Error, as a plain Image does.
+    void aMissingPictureEndsInAnError()
+    {
+        auto window = show("Artwork { objectName: \"artwork\"; width: 60; height: 90; address: \""
+                + (m_tmdb->imageBase().toString() + QStringLiteral("/nowhere/missing.jpg")).toUtf8() + "\" }",
+            QSize(80, 100));
+        QVERIFY(window);
+        QTRY_COMPARE(window->findChild<QQuickItem *>(QStringLiteral("artwork"))->property("status").toInt(), 3);
     }
 
     // The picture fills the box with its corners cut round: the corners show what is behind, the
@@ -194,7 +279,7 @@ private Q_SLOTS:
     }
 };
 
-// Started as main starts the program, so that pictures keep no decoded copy once drawn.
+// Started as main starts the program.
 int main(int argc, char *argv[])
 {
     AppStartup::prepareProcess();

@@ -3,8 +3,14 @@ import QtQuick
 // A picture filling its box, cropped to keep its proportions, and decoded at the size it is shown
 // rather than at its own: the box in device pixels, rounded up to `decodeStep`, so that resizing
 // the window reloads it only now and then.
+//
+// Give the picture as `address`: a web picture is then fetched by the program's artwork provider,
+// which lets go of the decoded pixels once they are drawn and keeps only the compressed bytes to
+// draw them again. Setting `source` instead reads the picture as a plain Image does, with the
+// share of it received so far in `progress`.
 Image {
     property int decodeStep: 64
+    property url address
 
     function decodedLength(length) {
         return Math.max(1, Math.ceil(length * Screen.devicePixelRatio / decodeStep)) * decodeStep
@@ -13,4 +19,8 @@ Image {
     fillMode: Image.PreserveAspectCrop
     asynchronous: true
     sourceSize: Qt.size(decodedLength(width), decodedLength(height))
+    source: {
+        const text = address.toString()
+        return /^https?:/i.test(text) ? "image://artwork/" + encodeURIComponent(text) : address
+    }
 }

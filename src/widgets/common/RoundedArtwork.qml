@@ -8,7 +8,7 @@ import QtQuick
 Item {
     id: root
 
-    property alias source: picture.source
+    property alias source: picture.address
     readonly property alias status: picture.status
     property real radius: 0
 

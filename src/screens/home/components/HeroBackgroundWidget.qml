@@ -24,7 +24,7 @@ Item {
             id: image
             objectName: "heroBackgroundImage"
             anchors.fill: parent
-            source: root.hero.hasMedia === true ? (root.hero.background || "") : ""
+            address: root.hero.hasMedia === true ? (root.hero.background || "") : ""
         }
         Rectangle {
             anchors.fill: parent

@@ -23,17 +23,19 @@ Item {
         anchors.bottomMargin: 40
         spacing: 0
 
-        Image {
+        Artwork {
             id: logo
             objectName: "heroLogo"
             readonly property bool usable: source.toString().length > 0 && status !== Image.Error
             visible: usable
             width: Math.min(parent.width, 480)
             height: usable ? 120 : 0
-            source: root.hero.logo || ""
+            // Decoded for the full height also while it is folded away, so that an error does
+            // not ask for it again.
+            sourceSize: Qt.size(decodedLength(width), decodedLength(120))
+            address: root.hero.logo || ""
             fillMode: Image.PreserveAspectFit
             horizontalAlignment: Image.AlignLeft
-            asynchronous: true
         }
         Label {
             objectName: "heroTitle"
