@@ -1,6 +1,7 @@
 #include "qml_setup.h"
 
 #include "widgets/common/artwork_image_provider.h"
+#include "widgets/common/icon_image_provider.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -17,6 +18,7 @@ void prepareEngine(QQmlEngine &engine)
     Q_UNUSED(styled);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QLatin1String(ArtworkImageProvider::providerId), new ArtworkImageProvider);
+    engine.addImageProvider(QLatin1String(IconImageProvider::providerId), new IconImageProvider);
 }
 
 } // namespace QmlSetup

@@ -4,8 +4,8 @@ class QQmlEngine;
 
 namespace QmlSetup {
 
-// Makes the program's QML module and its artwork provider reachable from an engine (the program's
-// own or a test's).
+// Makes the program's QML module and its picture providers (artwork, icons) reachable from an engine
+// (the program's own or a test's).
 void prepareEngine(QQmlEngine &engine);
 
 } // namespace QmlSetup

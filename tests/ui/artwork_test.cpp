@@ -3,6 +3,7 @@
 #include "app_startup.h"
 #include "qml_setup.h"
 #include "widgets/common/artwork_image_provider.h"
+#include "widgets/common/icon_image_provider.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,8 +14,8 @@
 
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
-// Artwork, RoundedArtwork and RoundedGlow as the cards use them, with pictures from the TMDb
-// stand-in, drawn in a real window.
+// Artwork, RoundedArtwork, RoundedGlow and Icon as the cards use them, with pictures from the
+// TMDb stand-in, drawn in a real window.
 class ArtworkTest : public QObject
 {
     Q_OBJECT
@@ -165,6 +166,52 @@ private Q_SLOTS:
             QSize(80, 100));
         QVERIFY(window);
         QTRY_COMPARE(window->findChild<QQuickItem *>(QStringLiteral("artwork"))->property("status").toInt(), 3);
+    }
+
+    // Icons are painted in their colour where their shape lies, and nothing elsewhere; an unknown
+    // name paints nothing. Points are shares of the icon's side.
+    void iconsArePaintedInTheirColour_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<int>("alpha");
+
+        QTest::newRow("filled heart, inside") << QStringLiteral("heart/ff0000") << QPointF(0.5, 0.5) << 255;
+        QTest::newRow("heart outline, inside") << QStringLiteral("heartOutline/ff0000") << QPointF(0.5, 0.5) << 0;
+        QTest::newRow("filled heart, outside") << QStringLiteral("heart/ff0000") << QPointF(0.05, 0.95) << 0;
+        QTest::newRow("half-strength colour") << QStringLiteral("heart/80ff0000") << QPointF(0.5, 0.5) << 128;
+        QTest::newRow("circle of the search glass") << QStringLiteral("search/ff0000") << QPointF(0.42, 0.18) << 255;
+        QTest::newRow("unknown name") << QStringLiteral("nothing/ff0000") << QPointF(0.5, 0.5) << 0;
+    }
+
+    void iconsArePaintedInTheirColour()
+    {
+        QFETCH(QString, id);
+        QFETCH(QPointF, point);
+        QFETCH(int, alpha);
+
+        IconImageProvider provider;
+        QSize size;
+        const QImage icon = provider.requestImage(id, &size, QSize(48, 48));
+        QCOMPARE(size, QSize(48, 48));
+        QCOMPARE(icon.size(), QSize(48, 48));
+        const QColor colour = icon.pixelColor(int(point.x() * 48), int(point.y() * 48));
+        QVERIFY2(qAbs(colour.alpha() - alpha) <= 8, qPrintable(QString::number(colour.alpha())));
+        if (alpha > 0)
+            QVERIFY2(colour.red() > 240 && colour.green() < 16, qPrintable(colour.name()));
+    }
+
+    // The Icon item shows its name in its colour at its size.
+    void anIconShowsInAWindow()
+    {
+        auto window = show("Icon { x: 10; y: 10; width: 40; height: 40; name: \"play\"; color: \"#00ff00\" }",
+            QSize(60, 60));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(50);
+        const QImage shot = window->grabWindow();
+        QCOMPARE(shot.pixelColor(26, 30), QColor(0, 255, 0));
+        QCOMPARE(shot.pixelColor(12, 12), QColor(0, 0, 0));
     }
 
     // The picture fills the box with its corners cut round: the corners show what is behind, the
