@@ -66,7 +66,8 @@ Rectangle {
         anchors.fill: parent
         model: home.page
         boundsBehavior: Flickable.DragOverBounds
-        cacheBuffer: 600
+        // About one row of cards made ahead beyond the window, pictures and all.
+        cacheBuffer: 320
         reuseItems: false
         ScrollBar.vertical: ScrollBar {}
 
