@@ -483,7 +483,10 @@ private Q_SLOTS:
         QCOMPARE(home()->libraryState(), HomeScreenState::LoadState::Loading);
         QTRY_VERIFY(item("filterMovies"));
         click(item("filterMovies"));
-        QVERIFY(item("gridLoading"));
+        // The list can be published by now (the artwork pass goes on after it); while it is not,
+        // the page shows its loading row.
+        if (home()->libraryState() == HomeScreenState::LoadState::Loading)
+            QTRY_VERIFY(item("gridLoading") && item("gridLoading")->isVisible());
         shoot(QStringLiteral("loading"));
         click(item("logoutButton"));
         QTRY_VERIFY(item("loginScreen"));
