@@ -50,7 +50,7 @@ public:
 
     QSGTexture *createTexture(QQuickWindow *window) const override
     {
-        QImage picture = takeDecoded();
+        const QImage picture = decoded(Hold::LetGo);
         if (picture.isNull())
             return nullptr;
         return window->createTextureFromImage(picture, QQuickWindow::TextureCanUseAtlas);
@@ -59,18 +59,20 @@ public:
     QSize textureSize() const override { return m_size; }
     int textureByteCount() const override { return m_byteCount; }
 
-    QImage image() const override
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_image.isNull() ? decode(m_bytes, m_requested).image : m_image;
-    }
+    QImage image() const override { return decoded(Hold::Keep); }
 
 private:
-    QImage takeDecoded() const
+    enum class Hold { Keep, LetGo };
+
+    // The decoded picture while it is held (let go of with LetGo), else decoded again from the
+    // compressed bytes, outside the lock.
+    QImage decoded(Hold hold) const
     {
-        QMutexLocker lock(&m_mutex);
-        if (!m_image.isNull())
-            return std::exchange(m_image, QImage());
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_image.isNull())
+                return hold == Hold::LetGo ? std::exchange(m_image, QImage()) : m_image;
+        }
         return decode(m_bytes, m_requested).image;
     }
 
