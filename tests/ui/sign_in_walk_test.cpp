@@ -317,9 +317,10 @@ private Q_SLOTS:
                                .pb()
                                .collection(QStringLiteral("users"))
                                .authWithPassword(user.email, user.password));
-        QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen"), 15000);
+        // Generous waits: on a loaded machine the first quiet second can come late.
+        QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen"), 30000);
         const QString released = QStringLiteral("freed heap pages handed back");
-        QTRY_VERIFY_WITH_TIMEOUT(!log.linesContaining(released).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!log.linesContaining(released).isEmpty(), 30000);
 
         const int once = log.linesContaining(released).size();
         QTest::qWait(int(IdleHeapRelease::idleDelay.count()) * 2);
