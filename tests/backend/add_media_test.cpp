@@ -572,5 +572,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AddMediaTest)
+ZERLITH_TEST_GUILESS_MAIN(AddMediaTest)
 #include "add_media_test.moc"

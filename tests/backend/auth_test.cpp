@@ -237,5 +237,5 @@ private Q_SLOTS:
     void cleanupTestCase() { m_backend.reset(); }
 };
 
-QTEST_GUILESS_MAIN(AuthTest)
+ZERLITH_TEST_GUILESS_MAIN(AuthTest)
 #include "auth_test.moc"

@@ -441,5 +441,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(BackendRulesTest)
+ZERLITH_TEST_GUILESS_MAIN(BackendRulesTest)
 #include "backend_rules_test.moc"

@@ -1,5 +1,6 @@
 #include "debrid_fixture.h"
 #include "form_data.h"
+#include "test_support.h"
 
 #include "services/pocketbase/pocketbase_service.h"
 
@@ -384,5 +385,5 @@ private Q_SLOTS:
     void noLogLineHoldsALink() { expectNoLinkLogged(); }
 };
 
-QTEST_GUILESS_MAIN(DebridFacadeTest)
+ZERLITH_TEST_GUILESS_MAIN(DebridFacadeTest)
 #include "debrid_facade_test.moc"

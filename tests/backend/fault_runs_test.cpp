@@ -455,5 +455,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FaultRunsTest)
+ZERLITH_TEST_MAIN(FaultRunsTest)
 #include "fault_runs_test.moc"

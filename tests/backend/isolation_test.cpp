@@ -592,5 +592,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(IsolationTest)
+ZERLITH_TEST_GUILESS_MAIN(IsolationTest)
 #include "isolation_test.moc"

@@ -269,5 +269,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MediaAdditionTest)
+ZERLITH_TEST_GUILESS_MAIN(MediaAdditionTest)
 #include "media_addition_test.moc"

@@ -797,7 +797,7 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "--first-user") == 0)
         return runFirstUser(argc, argv);
     QCoreApplication app(argc, argv);
-    MediaProcessingTest test;
+    TestSupport::Guarded<MediaProcessingTest> test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

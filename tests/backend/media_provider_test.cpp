@@ -401,5 +401,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MediaProviderTest)
+ZERLITH_TEST_GUILESS_MAIN(MediaProviderTest)
 #include "media_provider_test.moc"

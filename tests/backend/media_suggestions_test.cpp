@@ -232,7 +232,7 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    MediaSuggestionsTest test;
+    TestSupport::Guarded<MediaSuggestionsTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -1,5 +1,6 @@
 #include "debrid_fixture.h"
 #include "form_data.h"
+#include "test_support.h"
 
 #include "services/pocketbase/pocketbase_service.h"
 
@@ -332,5 +333,5 @@ private Q_SLOTS:
     void noLogLineHoldsALink() { expectNoLinkLogged(); }
 };
 
-QTEST_GUILESS_MAIN(OffcloudClientTest)
+ZERLITH_TEST_GUILESS_MAIN(OffcloudClientTest)
 #include "offcloud_client_test.moc"

@@ -625,5 +625,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(PocketBaseClientTest)
+ZERLITH_TEST_GUILESS_MAIN(PocketBaseClientTest)
 #include "pocketbase_client_test.moc"

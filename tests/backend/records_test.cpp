@@ -328,5 +328,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(RecordsTest)
+ZERLITH_TEST_GUILESS_MAIN(RecordsTest)
 #include "records_test.moc"

@@ -326,5 +326,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SearchStateTest)
+ZERLITH_TEST_GUILESS_MAIN(SearchStateTest)
 #include "search_state_test.moc"

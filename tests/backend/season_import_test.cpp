@@ -381,5 +381,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SeasonImportTest)
+ZERLITH_TEST_GUILESS_MAIN(SeasonImportTest)
 #include "season_import_test.moc"

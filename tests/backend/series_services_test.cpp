@@ -518,5 +518,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SeriesServicesTest)
+ZERLITH_TEST_GUILESS_MAIN(SeriesServicesTest)
 #include "series_services_test.moc"

@@ -347,5 +347,5 @@ private Q_SLOTS:
     void cleanupTestCase() { m_backend.reset(); }
 };
 
-QTEST_GUILESS_MAIN(SettingsTest)
+ZERLITH_TEST_GUILESS_MAIN(SettingsTest)
 #include "settings_test.moc"

@@ -251,7 +251,7 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    StreamingServiceTest test;
+    TestSupport::Guarded<StreamingServiceTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

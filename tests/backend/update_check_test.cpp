@@ -264,5 +264,5 @@ private Q_SLOTS:
     void cleanupTestCase() { m_backend.reset(); }
 };
 
-QTEST_GUILESS_MAIN(UpdateCheckTest)
+ZERLITH_TEST_GUILESS_MAIN(UpdateCheckTest)
 #include "update_check_test.moc"

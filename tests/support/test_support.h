@@ -2,10 +2,12 @@
 
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QString>
 
 #include <exception>
 #include <optional>
+#include <source_location>
 
 namespace TestSupport {
 
@@ -38,12 +40,25 @@ inline QCoro::Task<void> runToEnd(QCoro::Task<void> task, QEventLoop &loop, std:
     loop.quit();
 }
 
+// Notes which await let `error` out, so that a test function it escapes from can say where.
+[[noreturn]] void rethrowFrom(std::exception_ptr error, const std::source_location &where);
+
+using StaticMetacall = void (*)(QObject *, QMetaObject::Call, int, void **);
+void callGuarded(StaticMetacall call, QObject *object, QMetaObject::Call kind, int index, void **arguments);
+
+template<typename T>
+void guardedMetacall(QObject *object, QMetaObject::Call kind, int index, void **arguments)
+{
+    callGuarded(T::staticMetaObject.d.static_metacall, object, kind, index, arguments);
+}
+
 } // namespace detail
 
 // Runs a task to its end in a local event loop and gives its result; what the task throws is
-// thrown here.
+// thrown here (a test that expects it catches it; one that does not fails with its text when
+// it runs as a Guarded test object).
 template<typename T>
-T await(QCoro::Task<T> &&task)
+T await(QCoro::Task<T> &&task, std::source_location where = std::source_location::current())
 {
     QEventLoop loop;
     std::optional<T> result;
@@ -53,11 +68,11 @@ T await(QCoro::Task<T> &&task)
     if (!done)
         loop.exec();
     if (error)
-        std::rethrow_exception(error);
+        detail::rethrowFrom(error, where);
     return std::move(*result);
 }
 
-inline void await(QCoro::Task<void> &&task)
+inline void await(QCoro::Task<void> &&task, std::source_location where = std::source_location::current())
 {
     QEventLoop loop;
     std::exception_ptr error;
@@ -66,10 +81,36 @@ inline void await(QCoro::Task<void> &&task)
     if (!done)
         loop.exec();
     if (error)
-        std::rethrow_exception(error);
+        detail::rethrowFrom(error, where);
 }
 
 // A name that no other test or run uses.
 QString uniqueName(const QString &prefix);
 
+// The test object T as QTest runs it: an exception that escapes one of its slots (a test
+// function, its data function, init, cleanup) becomes that function's failure, saying what was
+// thrown and by which await, and the run goes on with the next function. QTest itself would
+// end the whole process. QTest reaches the slots through metaObject(): this one is T's, with
+// the call into the slots wrapped.
+template<typename T>
+class Guarded : public T
+{
+public:
+    using T::T;
+
+    const QMetaObject *metaObject() const override
+    {
+        static const QMetaObject guarded = [] {
+            QMetaObject copy = T::staticMetaObject;
+            copy.d.static_metacall = &detail::guardedMetacall<T>;
+            return copy;
+        }();
+        return &guarded;
+    }
+};
+
 } // namespace TestSupport
+
+// QTEST_MAIN and QTEST_GUILESS_MAIN for a Guarded test object.
+#define ZERLITH_TEST_MAIN(TestObject) QTEST_MAIN(TestSupport::Guarded<TestObject>)
+#define ZERLITH_TEST_GUILESS_MAIN(TestObject) QTEST_GUILESS_MAIN(TestSupport::Guarded<TestObject>)

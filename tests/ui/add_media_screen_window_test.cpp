@@ -519,5 +519,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AddMediaScreenWindowTest)
+ZERLITH_TEST_MAIN(AddMediaScreenWindowTest)
 #include "add_media_screen_window_test.moc"

@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "tmdb_stand_in.h"
 
 #include "app_startup.h"
@@ -331,7 +332,7 @@ int main(int argc, char *argv[])
 {
     AppStartup::prepareProcess();
     QGuiApplication app(argc, argv);
-    ArtworkTest test;
+    TestSupport::Guarded<ArtworkTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 #include "artwork_test.moc"

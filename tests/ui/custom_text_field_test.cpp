@@ -1,4 +1,5 @@
 #include "qml_setup.h"
+#include "test_support.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -114,5 +115,5 @@ private:
     QQuickItem *m_input = nullptr;
 };
 
-QTEST_MAIN(CustomTextFieldTest)
+ZERLITH_TEST_MAIN(CustomTextFieldTest)
 #include "custom_text_field_test.moc"

@@ -716,7 +716,7 @@ int main(int argc, char *argv[])
 {
     AppStartup::prepareProcess();
     QGuiApplication app(argc, argv);
-    HomeScreenWindowTest test;
+    TestSupport::Guarded<HomeScreenWindowTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

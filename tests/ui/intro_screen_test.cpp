@@ -4,6 +4,7 @@
 #include "qml_setup.h"
 #include "screens/intro_screen_state.h"
 #include "services/sound_player.h"
+#include "test_support.h"
 #include "utils/logging.h"
 
 #include <QElapsedTimer>
@@ -201,5 +202,5 @@ private:
     std::unique_ptr<QSignalSpy> m_completed;
 };
 
-QTEST_MAIN(IntroScreenTest)
+ZERLITH_TEST_MAIN(IntroScreenTest)
 #include "intro_screen_test.moc"

@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    IntroScreenWindowTest test;
+    TestSupport::Guarded<IntroScreenWindowTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

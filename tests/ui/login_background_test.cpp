@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "tmdb_stand_in.h"
 
 #include "l10n/texts.h"
@@ -145,6 +146,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LoginBackgroundTest)
+ZERLITH_TEST_MAIN(LoginBackgroundTest)
 
 #include "login_background_test.moc"

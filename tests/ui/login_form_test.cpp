@@ -146,5 +146,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LoginFormTest)
+ZERLITH_TEST_MAIN(LoginFormTest)
 #include "login_form_test.moc"

@@ -247,7 +247,7 @@ int main(int argc, char *argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    LoginScreenWindowTest test;
+    TestSupport::Guarded<LoginScreenWindowTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

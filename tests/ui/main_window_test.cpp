@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    MainWindowTest test;
+    TestSupport::Guarded<MainWindowTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

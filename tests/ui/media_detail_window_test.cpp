@@ -609,7 +609,7 @@ int main(int argc, char *argv[])
 {
     AppStartup::prepareProcess();
     QGuiApplication app(argc, argv);
-    MediaDetailWindowTest test;
+    TestSupport::Guarded<MediaDetailWindowTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -1,4 +1,5 @@
 #include "qml_setup.h"
+#include "test_support.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -107,5 +108,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ResponsiveLayoutTest)
+ZERLITH_TEST_MAIN(ResponsiveLayoutTest)
 #include "responsive_layout_test.moc"

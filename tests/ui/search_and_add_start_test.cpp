@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    SearchAndAddStartTest test;
+    TestSupport::Guarded<SearchAndAddStartTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

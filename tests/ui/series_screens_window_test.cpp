@@ -622,7 +622,7 @@ int main(int argc, char *argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    SeriesScreensWindowTest test;
+    TestSupport::Guarded<SeriesScreensWindowTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    SeriesStartTest test;
+    TestSupport::Guarded<SeriesStartTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

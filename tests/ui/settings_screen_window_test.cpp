@@ -354,7 +354,7 @@ int main(int argc, char *argv[])
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    SettingsScreenWindowTest test;
+    TestSupport::Guarded<SettingsScreenWindowTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

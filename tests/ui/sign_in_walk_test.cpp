@@ -346,7 +346,7 @@ int main(int argc, char *argv[])
 {
     AppStartup::prepareProcess();
     QGuiApplication app(argc, argv);
-    SignInWalkTest test;
+    TestSupport::Guarded<SignInWalkTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

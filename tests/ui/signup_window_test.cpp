@@ -479,7 +479,7 @@ int main(int argc, char *argv[])
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    SignupWindowTest test;
+    TestSupport::Guarded<SignupWindowTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -424,5 +424,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TmdbDetailScreenWindowTest)
+ZERLITH_TEST_MAIN(TmdbDetailScreenWindowTest)
 #include "tmdb_detail_screen_window_test.moc"

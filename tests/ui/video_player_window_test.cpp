@@ -409,7 +409,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     Logging::install();
-    VideoPlayerWindowTest test;
+    TestSupport::Guarded<VideoPlayerWindowTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

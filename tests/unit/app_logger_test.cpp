@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "test_support.h"
 #include "utils/app_logger.h"
 #include "utils/logging.h"
 
@@ -123,5 +124,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AppLoggerTest)
+ZERLITH_TEST_GUILESS_MAIN(AppLoggerTest)
 #include "app_logger_test.moc"

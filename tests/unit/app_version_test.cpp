@@ -2,6 +2,7 @@
 #include "models/record_model.h"
 #include "providers/update_check_provider.h"
 #include "services/version_service.h"
+#include "test_support.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -194,5 +195,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AppVersionTest)
+ZERLITH_TEST_GUILESS_MAIN(AppVersionTest)
 #include "app_version_test.moc"

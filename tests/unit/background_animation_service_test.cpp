@@ -238,6 +238,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(BackgroundAnimationServiceTest)
+ZERLITH_TEST_MAIN(BackgroundAnimationServiceTest)
 
 #include "background_animation_service_test.moc"

@@ -70,5 +70,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CredentialStoreTest)
+ZERLITH_TEST_GUILESS_MAIN(CredentialStoreTest)
 #include "credential_store_test.moc"

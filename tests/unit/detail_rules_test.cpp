@@ -5,6 +5,7 @@
 #include "screens/video_player/video_player_screen_state.h"
 #include "services/media_processing_service_helper.h"
 #include "services/media_suggestions_service.h"
+#include "test_support.h"
 #include "widgets/media_detail/media_detail_suggestions_state.h"
 
 #include <QJsonDocument>
@@ -577,6 +578,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DetailRulesTest)
+ZERLITH_TEST_GUILESS_MAIN(DetailRulesTest)
 
 #include "detail_rules_test.moc"

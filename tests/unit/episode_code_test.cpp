@@ -1,4 +1,5 @@
 #include "services/season_torrent_service.h"
+#include "test_support.h"
 #include "utils/episode_code.h"
 
 #include <QtTest>
@@ -156,5 +157,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(EpisodeCodeTest)
+ZERLITH_TEST_GUILESS_MAIN(EpisodeCodeTest)
 #include "episode_code_test.moc"

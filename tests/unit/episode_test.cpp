@@ -1,5 +1,6 @@
 #include "models/episode.h"
 #include "models/record_format_error.h"
+#include "test_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -290,5 +291,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(EpisodeTest)
+ZERLITH_TEST_GUILESS_MAIN(EpisodeTest)
 #include "episode_test.moc"

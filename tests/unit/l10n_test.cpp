@@ -1,6 +1,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
 #include "qml_setup.h"
+#include "test_support.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -223,5 +224,5 @@ private:
     }
 };
 
-QTEST_MAIN(L10nTest)
+ZERLITH_TEST_MAIN(L10nTest)
 #include "l10n_test.moc"

@@ -75,5 +75,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(LocaleProviderTest)
+ZERLITH_TEST_GUILESS_MAIN(LocaleProviderTest)
 #include "locale_provider_test.moc"

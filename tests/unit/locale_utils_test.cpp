@@ -1,4 +1,5 @@
 #include "l10n/locale_utils.h"
+#include "test_support.h"
 
 #include <QTest>
 
@@ -67,5 +68,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(LocaleUtilsTest)
+ZERLITH_TEST_GUILESS_MAIN(LocaleUtilsTest)
 #include "locale_utils_test.moc"

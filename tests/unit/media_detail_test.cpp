@@ -1,4 +1,5 @@
 #include "models/tmdb/media_detail.h"
+#include "test_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,5 +93,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MediaDetailTest)
+ZERLITH_TEST_GUILESS_MAIN(MediaDetailTest)
 #include "media_detail_test.moc"

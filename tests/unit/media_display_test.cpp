@@ -1,5 +1,6 @@
 #include "screens/home/home_page_model.h"
 #include "screens/home/home_screen_state.h"
+#include "test_support.h"
 #include "widgets/media/media_display.h"
 #include "widgets/media/media_list_model.h"
 #include "widgets/search/search_display.h"
@@ -284,6 +285,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MediaDisplayTest)
+ZERLITH_TEST_GUILESS_MAIN(MediaDisplayTest)
 
 #include "media_display_test.moc"

@@ -200,5 +200,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MediaEnrichmentTest)
+ZERLITH_TEST_GUILESS_MAIN(MediaEnrichmentTest)
 #include "media_enrichment_test.moc"

@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "test_support.h"
 #include "utils/logging.h"
 #include "utils/media_kit_utils.h"
 
@@ -113,5 +114,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MediaKitUtilsTest)
+ZERLITH_TEST_GUILESS_MAIN(MediaKitUtilsTest)
 #include "media_kit_utils_test.moc"

@@ -1,6 +1,7 @@
 #include "app/app_config.h"
 #include "models/media.h"
 #include "providers/media_provider.h"
+#include "test_support.h"
 #include "utils/tmdb_utils.h"
 
 #include <QJsonDocument>
@@ -479,5 +480,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MediaTest)
+ZERLITH_TEST_GUILESS_MAIN(MediaTest)
 #include "media_test.moc"

@@ -1,4 +1,5 @@
 #include "state/provider_container.h"
+#include "test_support.h"
 
 #include <QCoroTimer>
 #include <QtTest>
@@ -155,5 +156,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ProviderContainerTest)
+ZERLITH_TEST_GUILESS_MAIN(ProviderContainerTest)
 #include "provider_container_test.moc"

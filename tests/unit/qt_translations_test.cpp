@@ -1,5 +1,6 @@
 #include "l10n/qt_translations.h"
 #include "log_capture.h"
+#include "test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,5 +96,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(QtTranslationsTest)
+ZERLITH_TEST_GUILESS_MAIN(QtTranslationsTest)
 #include "qt_translations_test.moc"

@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "widgets/responsive/responsive_helper.h"
 
 #include <QTest>
@@ -32,5 +33,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ResponsiveHelperTest)
+ZERLITH_TEST_GUILESS_MAIN(ResponsiveHelperTest)
 #include "responsive_helper_test.moc"

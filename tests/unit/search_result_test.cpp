@@ -2,6 +2,7 @@
 #include "models/record_format_error.h"
 #include "models/search_result.h"
 #include "providers/search_provider.h"
+#include "test_support.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -211,5 +212,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SearchResultTest)
+ZERLITH_TEST_GUILESS_MAIN(SearchResultTest)
 #include "search_result_test.moc"

@@ -447,7 +447,7 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    SeasonDetailTest test;
+    TestSupport::Guarded<SeasonDetailTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -1,6 +1,7 @@
 #include "models/episode.h"
 #include "models/record_format_error.h"
 #include "models/season.h"
+#include "test_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -144,5 +145,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SeasonTest)
+ZERLITH_TEST_GUILESS_MAIN(SeasonTest)
 #include "season_test.moc"

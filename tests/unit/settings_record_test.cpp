@@ -1,4 +1,5 @@
 #include "models/settings.h"
+#include "test_support.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -196,5 +197,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SettingsRecordTest)
+ZERLITH_TEST_GUILESS_MAIN(SettingsRecordTest)
 #include "settings_record_test.moc"

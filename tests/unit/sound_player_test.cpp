@@ -152,5 +152,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SoundPlayerTest)
+ZERLITH_TEST_GUILESS_MAIN(SoundPlayerTest)
 #include "sound_player_test.moc"

@@ -79,5 +79,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TmdbDetailTest)
+ZERLITH_TEST_GUILESS_MAIN(TmdbDetailTest)
 #include "tmdb_detail_test.moc"

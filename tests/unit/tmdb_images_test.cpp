@@ -195,5 +195,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TmdbImagesTest)
+ZERLITH_TEST_GUILESS_MAIN(TmdbImagesTest)
 #include "tmdb_images_test.moc"

@@ -333,5 +333,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TmdbServiceTest)
+ZERLITH_TEST_GUILESS_MAIN(TmdbServiceTest)
 #include "tmdb_service_test.moc"

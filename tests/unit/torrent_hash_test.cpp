@@ -2,6 +2,7 @@
 #include "models/torrent_hash.h"
 #include "services/media_processing_service.h"
 #include "services/torrent_hash_service.h"
+#include "test_support.h"
 #include "utils/bencode.h"
 
 #include <QFile>
@@ -331,5 +332,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TorrentHashTest)
+ZERLITH_TEST_GUILESS_MAIN(TorrentHashTest)
 #include "torrent_hash_test.moc"

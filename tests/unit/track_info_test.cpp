@@ -1,5 +1,6 @@
 #include "screens/video_player/models/track_info.h"
 #include "screens/video_player/services/track_manager.h"
+#include "test_support.h"
 
 #include <QtTest>
 
@@ -216,5 +217,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TrackInfoTest)
+ZERLITH_TEST_GUILESS_MAIN(TrackInfoTest)
 #include "track_info_test.moc"

@@ -180,5 +180,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-QTEST_GUILESS_MAIN(UserPreferencesServiceTest)
+ZERLITH_TEST_GUILESS_MAIN(UserPreferencesServiceTest)
 #include "user_preferences_service_test.moc"

@@ -1,0 +1,61 @@
+#include "test_support.h"
+
+#include <QProcess>
+#include <QtTest>
+
+// A test function that lets an exception out fails with the exception's type, text and the
+// await that threw it, and the run goes on (QTest alone ends the whole process).
+class EscapingExceptionTest : public QObject
+{
+    Q_OBJECT
+
+    QString m_output;
+    int m_exitCode = -1;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(QStringLiteral(ZERLITH_ESCAPING_EXCEPTION_PROBE), {});
+        QVERIFY2(probe.waitForFinished(120000), "the probe did not end");
+        m_output = QString::fromUtf8(probe.readAll());
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        m_exitCode = probe.exitCode();
+    }
+
+    void theRunEndsWithTheFailuresCounted() { QVERIFY2(m_exitCode == 3, qPrintable(m_output)); }
+
+    void eachFailureSaysWhatWasThrown_data()
+    {
+        QTest::addColumn<QString>("line");
+        const QString prefix = QStringLiteral("FAIL!  : EscapingExceptionProbe::");
+        const QString escaped = QStringLiteral(" an exception escaped the test function: ");
+        QTest::newRow("await") << prefix + QStringLiteral("awaitThrows()") + escaped
+                + QStringLiteral("ClientException: ");
+        QTest::newRow("plain") << prefix + QStringLiteral("plainThrow()") + escaped
+                + QStringLiteral("std::logic_error: thrown outside any await");
+        QTest::newRow("row") << prefix + QStringLiteral("rowsGoOn(throws)") + escaped
+                + QStringLiteral("ClientException: ");
+        QTest::newRow("next row") << QStringLiteral("PASS   : EscapingExceptionProbe::rowsGoOn(passes)");
+        QTest::newRow("next function") << QStringLiteral("PASS   : EscapingExceptionProbe::runsAfterwards()");
+        QTest::newRow("totals") << QStringLiteral("Totals: 4 passed, 3 failed");
+    }
+
+    void eachFailureSaysWhatWasThrown()
+    {
+        QFETCH(QString, line);
+        QVERIFY2(m_output.contains(line), qPrintable(m_output));
+    }
+
+    // The location is the await's, in the probe's source.
+    void anAwaitNamesItsPlace()
+    {
+        QVERIFY2(m_output.contains(QStringLiteral("connection timed out), status 0 (thrown by the await at line ")),
+            qPrintable(m_output));
+        QVERIFY2(m_output.contains(QStringLiteral("escaping_exception_probe.cpp(")), qPrintable(m_output));
+    }
+};
+
+ZERLITH_TEST_GUILESS_MAIN(EscapingExceptionTest)
+#include "escaping_exception_test.moc"
