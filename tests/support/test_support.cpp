@@ -58,6 +58,11 @@ QString uniqueName(const QString &prefix)
     return prefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
+bool keyringSessionExpected()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true") || !qEnvironmentVariableIsEmpty("ZERLITH_TEST_SESSION");
+}
+
 namespace detail {
 
 void rethrowFrom(std::exception_ptr error, const std::source_location &where)

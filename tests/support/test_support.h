@@ -109,8 +109,24 @@ public:
     }
 };
 
+// Whether the credential-store tests can reach the D-Bus session with the unlocked keyring
+// that scripts/test starts. Without it they are skipped when run by hand, and fail in CI and
+// under scripts/test, where a missing keyring means a broken set-up.
+bool keyringSessionExpected();
+
 } // namespace TestSupport
 
 // QTEST_MAIN and QTEST_GUILESS_MAIN for a Guarded test object.
 #define ZERLITH_TEST_MAIN(TestObject) QTEST_MAIN(TestSupport::Guarded<TestObject>)
 #define ZERLITH_TEST_GUILESS_MAIN(TestObject) QTEST_GUILESS_MAIN(TestSupport::Guarded<TestObject>)
+
+// Skips (by hand) or fails (CI, scripts/test) the calling test function when the keyring
+// session is missing.
+#define REQUIRE_KEYRING_SESSION()                                                                                      \
+    do {                                                                                                               \
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {                                                 \
+            if (TestSupport::keyringSessionExpected())                                                                 \
+                QFAIL("the D-Bus session with the test keyring is missing (scripts/test starts it)");                  \
+            QSKIP("the credential store needs the D-Bus session and keyring of scripts/test");                         \
+        }                                                                                                              \
+    } while (false)

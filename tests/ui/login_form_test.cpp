@@ -64,8 +64,7 @@ class LoginFormTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            QSKIP("the remembered password needs the D-Bus session and keyring of scripts/test");
+        REQUIRE_KEYRING_SESSION();
         AppConfig config = AppConfig::defaults();
         config.tmdbImageBase = QUrl(QStringLiteral("http://127.0.0.1:9")); // nothing leaves the machine
         config.credentialStoreService = TestSupport::uniqueName(QStringLiteral("Zerlith-login-form-test-"));

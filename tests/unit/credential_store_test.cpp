@@ -42,8 +42,7 @@ class CredentialStoreTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            QSKIP("the credential store needs the D-Bus session and keyring of scripts/test");
+        REQUIRE_KEYRING_SESSION();
         m_store = std::make_unique<CredentialStore>(TestSupport::uniqueName(QStringLiteral("Zerlith-store-test-")));
     }
 

@@ -5,7 +5,8 @@
 #include <QCoroTimer>
 #include <QtTest>
 
-// Run by escaping_exception_test: test functions that let an exception out, and one after them.
+// Run by escaping_exception_test: test functions that let an exception out, one after them, and
+// one that needs the keyring session.
 class EscapingExceptionProbe : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,12 @@ private Q_SLOTS:
     }
 
     void runsAfterwards() { QVERIFY(true); }
+
+    void needsTheKeyring()
+    {
+        REQUIRE_KEYRING_SESSION();
+        QVERIFY(true);
+    }
 };
 
 ZERLITH_TEST_GUILESS_MAIN(EscapingExceptionProbe)

@@ -4,7 +4,8 @@
 #include <QtTest>
 
 // A test function that lets an exception out fails with the exception's type, text and the
-// await that threw it, and the run goes on (QTest alone ends the whole process).
+// await that threw it, and the run goes on (QTest alone ends the whole process). A test that
+// needs the keyring session is skipped without it, but fails in CI and under scripts/test.
 class EscapingExceptionTest : public QObject
 {
     Q_OBJECT
@@ -17,7 +18,9 @@ private Q_SLOTS:
     {
         QProcess probe;
         probe.setProcessChannelMode(QProcess::MergedChannels);
-        probe.start(QStringLiteral(ZERLITH_ESCAPING_EXCEPTION_PROBE), {});
+        probe.start(QStringLiteral(ZERLITH_ESCAPING_EXCEPTION_PROBE),
+            {QStringLiteral("awaitThrows"), QStringLiteral("plainThrow"), QStringLiteral("rowsGoOn"),
+                QStringLiteral("runsAfterwards")});
         QVERIFY2(probe.waitForFinished(120000), "the probe did not end");
         m_output = QString::fromUtf8(probe.readAll());
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
@@ -46,6 +49,37 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QVERIFY2(m_output.contains(line), qPrintable(m_output));
+    }
+
+    void theKeyringSessionIsRequiredWhereItMustBe_data()
+    {
+        QTest::addColumn<QString>("ci");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("by hand") << QString() << QString() << QStringLiteral("SKIP   : ");
+        QTest::newRow("ci") << QStringLiteral("true") << QString() << QStringLiteral("FAIL!  : ");
+        QTest::newRow("scripts/test") << QString() << QStringLiteral("1") << QStringLiteral("FAIL!  : ");
+    }
+
+    void theKeyringSessionIsRequiredWhereItMustBe()
+    {
+        QFETCH(QString, ci);
+        QFETCH(QString, session);
+        QFETCH(QString, outcome);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "CI", "ZERLITH_TEST_SESSION"})
+            environment.remove(QString::fromLatin1(name));
+        if (!ci.isEmpty())
+            environment.insert(QStringLiteral("CI"), ci);
+        if (!session.isEmpty())
+            environment.insert(QStringLiteral("ZERLITH_TEST_SESSION"), session);
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(QStringLiteral(ZERLITH_ESCAPING_EXCEPTION_PROBE), {QStringLiteral("needsTheKeyring")});
+        QVERIFY2(probe.waitForFinished(120000), "the probe did not end");
+        const QString output = QString::fromUtf8(probe.readAll());
+        QVERIFY2(output.contains(outcome + QStringLiteral("EscapingExceptionProbe::needsTheKeyring()")), qPrintable(output));
     }
 
     // The location is the await's, in the probe's source.
