@@ -71,7 +71,7 @@ bool PocketBaseFixture::runTool(const QStringList &arguments)
     return true;
 }
 
-bool PocketBaseFixture::start()
+bool PocketBaseFixture::start(quint16 firstPort)
 {
     if (!m_dataDir.isValid()) {
         m_error = QStringLiteral("no temporary data folder");
@@ -87,7 +87,22 @@ bool PocketBaseFixture::start()
             QStringLiteral("--dir"), dir}))
         return false;
 
-    m_port = freePort();
+    // The port is free when freePort() lets it go, but another process can take it before the
+    // server binds it: the server then ends during start-up, or another test's server answers
+    // in its place (and refuses this administrator). Either way it starts again on another port.
+    for (int attempt = 1;; ++attempt) {
+        const Start outcome = serve(dir, adminPassword, attempt == 1 ? firstPort : 0);
+        if (outcome == Start::served)
+            return true;
+        stop();
+        if (outcome == Start::failed || attempt == 5)
+            return false;
+    }
+}
+
+PocketBaseFixture::Start PocketBaseFixture::serve(const QString &dir, const QString &adminPassword, quint16 port)
+{
+    m_port = port != 0 ? port : freePort();
     dieWithParent(m_server);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setStandardOutputFile(QProcess::nullDevice());
@@ -95,10 +110,17 @@ bool PocketBaseFixture::start()
         {QStringLiteral("serve"), QStringLiteral("--http"), QStringLiteral("127.0.0.1:%1").arg(m_port),
             QStringLiteral("--dir"), dir, QStringLiteral("--migrationsDir"), migrationsDir(),
             QStringLiteral("--automigrate=false")});
-    if (!m_server.waitForStarted(10000) || !waitUntilHealthy()) {
-        m_error = QStringLiteral("the server did not come up");
-        stop();
-        return false;
+    if (!m_server.waitForStarted(30000)) {
+        m_error = QStringLiteral("the server did not start: ") + m_server.errorString();
+        return Start::failed;
+    }
+    if (!waitUntilHealthy()) {
+        if (m_server.state() != QProcess::Running) {
+            m_error = QStringLiteral("the server ended during start-up (exit code %1)").arg(m_server.exitCode());
+            return Start::portTaken;
+        }
+        m_error = QStringLiteral("the server did not answer within a minute");
+        return Start::failed;
     }
 
     m_admin = std::make_unique<PocketBaseClient>(baseUrl());
@@ -108,10 +130,11 @@ bool PocketBaseFixture::start()
         SecretRegister::note(answer.value(QStringLiteral("token")).toString());
         m_admin->authStore().save(answer.value(QStringLiteral("token")).toString(), RecordModel());
     } catch (const ClientException &e) {
-        m_error = e.toString();
-        return false;
+        m_error = QStringLiteral("the administrator could not sign in: ") + e.toString();
+        m_server.waitForFinished(1000);
+        return m_server.state() == QProcess::Running ? Start::failed : Start::portTaken;
     }
-    return true;
+    return Start::served;
 }
 
 bool PocketBaseFixture::waitUntilHealthy()
@@ -119,7 +142,7 @@ bool PocketBaseFixture::waitUntilHealthy()
     PocketBaseClient probe(baseUrl());
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000) {
+    while (timer.elapsed() < 60000) {
         if (m_server.state() != QProcess::Running)
             return false;
         try {

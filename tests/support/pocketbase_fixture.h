@@ -26,7 +26,8 @@ public:
     PocketBaseFixture &operator=(const PocketBaseFixture &) = delete;
 
     // Starts the server and waits until it answers; false (with the reason in error()) otherwise.
-    bool start();
+    // A free port is chosen, unless `firstPort` is given for the first try.
+    bool start(quint16 firstPort = 0);
     void stop();
     bool isRunning() const;
     QString error() const { return m_error; }
@@ -57,7 +58,10 @@ public:
         const QString &key, QString &settingsId);
 
 private:
+    enum class Start { served, portTaken, failed };
+
     bool runTool(const QStringList &arguments);
+    Start serve(const QString &dir, const QString &adminPassword, quint16 port);
     bool waitUntilHealthy();
 
     QTemporaryDir m_dataDir;
