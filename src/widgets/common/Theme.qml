@@ -8,16 +8,37 @@ QtObject {
     readonly property color backgroundLight: "#1A1A1A"
     readonly property color surface: "#121212"
     readonly property color card: "#2C2C2C"
+    readonly property color cardHovered: "#333333"
+    readonly property color menu: "#1E1E1E"
+    readonly property color menuBorder: Qt.rgba(1, 1, 1, 0.15)
     readonly property color divider: "#666666"
+    // Faint light fills on the dark pages: chips, round buttons, a disabled action's box
+    readonly property color chip: Qt.rgba(1, 1, 1, 0.12)
+    readonly property color chipPressed: Qt.rgba(1, 1, 1, 0.25)
+    readonly property color disabledBox: Qt.rgba(1, 1, 1, 0.1)
+    readonly property color faintPanel: Qt.rgba(1, 1, 1, 0.05)
+    readonly property color faintBorder: Qt.rgba(1, 1, 1, 0.08)
 
     // Accents
     readonly property color accent: "#667EEA"
     readonly property color accentDeep: "#764BA2"
+    readonly property color accentPressed: "#5566CC"
 
     // Text
     readonly property color textPrimary: "white"
+    readonly property color textBright: Qt.rgba(1, 1, 1, 0.9)
     readonly property color textSecondary: Qt.rgba(1, 1, 1, 0.7)
+    readonly property color textFaint: Qt.rgba(1, 1, 1, 0.6)
     readonly property color textMuted: Qt.rgba(1, 1, 1, 0.5)
+    readonly property color textGrey: "#9E9E9E"
+    readonly property color rating: "#FFC107"
+    readonly property color progressTrack: "#E0E0E0"
+
+    // Drawn stand-ins for missing posters: light on the headers, dark on the season cards
+    readonly property color posterFallback: "#E0E0E0"
+    readonly property color posterFallbackDark: "#424242"
+    readonly property color posterFallbackDarkIcon: "#BDBDBD"
+    readonly property color cardFootShade: Qt.rgba(0, 0, 0, 0.85)
 
     // Feedback: snack bars and status marks
     readonly property color success: "#4CAF50"
@@ -26,8 +47,34 @@ QtObject {
     readonly property color warning: "#FF9800"
     readonly property color info: "#2196F3"
     readonly property color audioLanguage: "#9C27B0"
+    readonly property color purple: "#9C27B0"
     readonly property color copiedLink: "#333333"
     readonly property color openFailed: "#663333"
+
+    // Shades laid over pictures: the home bar's gradient, and the shadow of titles on artwork
+    readonly property color barShadeTop: Qt.rgba(0, 0, 0, 0.8)
+    readonly property color barShadeUpper: Qt.rgba(0, 0, 0, 0.6)
+    readonly property color barShadeLower: Qt.rgba(0, 0, 0, 0.3)
+    readonly property color titleShadow: Qt.rgba(0, 0, 0, 0.6)
+    readonly property color cardShadow: Qt.rgba(0, 0, 0, 0.5)
+    readonly property color heroTitleShadow: Qt.rgba(0, 0, 0, 0.7)
+    // The darkening under a bar laid over a backdrop, and behind a modal sheet
+    readonly property color barDim: Qt.rgba(0, 0, 0, 0.55)
+    readonly property color modalDim: Qt.rgba(0, 0, 0, 0.6)
+    readonly property color badgeDim: Qt.rgba(0, 0, 0, 0.7)
+    readonly property color playOverlay: Qt.rgba(0, 0, 0, 0.4)
+    readonly property color shadow: "black"
+
+    // The white "Play" buttons over artwork
+    readonly property color lightButton: "white"
+    readonly property color lightButtonHovered: "#E8E8E8"
+    readonly property color lightButtonPressed: "#DDDDDD"
+    readonly property color textOnLight: "black"
+
+    // `colour` at the opacity `alpha` (0 to 1), for tints and translucent borders of a colour.
+    function tinted(colour, alpha) {
+        return Qt.rgba(colour.r, colour.g, colour.b, alpha)
+    }
 
     // Sizes
     readonly property int radiusSmall: 8
