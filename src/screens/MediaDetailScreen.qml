@@ -14,7 +14,7 @@ Page {
     required property var media
 
     Material.theme: Material.Dark
-    background: Rectangle { color: "#0A0A0A" }
+    background: Rectangle { color: Theme.background }
 
     MediaDetailScreenState {
         id: detailState
@@ -65,13 +65,13 @@ Page {
         BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
             running: parent.visible
-            Material.accent: "white"
+            Material.accent: Theme.textPrimary
         }
         Label {
             objectName: "mediaDetailHandOverText"
             Layout.alignment: Qt.AlignHCenter
             text: detailState.loadingText
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 16
         }
     }
@@ -95,49 +95,46 @@ Page {
                 objectName: "mediaDetailContent"
                 anchors.fill: parent
                 contentWidth: width
-                contentHeight: column.implicitHeight
+                contentHeight: column.height
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
-                ColumnLayout {
+                Column {
                     id: column
                     width: content.width
-                    spacing: 0
+                    // The blocks' width: the page less its margins, at most 900.
+                    readonly property real blockWidth: Math.max(0, Math.min(width - 64, 900))
 
-                    Item { Layout.preferredHeight: 80 + 24 }
+                    Item { width: 1; height: 80 + 24 }
 
                     MediaDetailHeroSection {
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 32
-                        Layout.rightMargin: 32
-                        Layout.maximumWidth: 900
+                        x: 32
+                        width: column.blockWidth
                         screenState: detailState
                         onPlayRequested: ApplicationWindow.window.openVideoPlayer(detailState.shownMedia)
                         onProcessRequested: detailState.processTorrent()
                         onDetailsRequested: technicalSheet.open()
                     }
 
-                    Item { Layout.preferredHeight: 24 }
+                    Item { width: 1; height: 24 }
 
                     MediaDetailMetadataSection {
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 32
-                        Layout.rightMargin: 32
-                        Layout.maximumWidth: 900
+                        x: 32
+                        width: column.blockWidth
+                        height: implicitHeight
                         rows: detailState.details
                     }
 
-                    Item { Layout.preferredHeight: 40 }
+                    Item { width: 1; height: 40 }
 
                     MediaDetailSuggestionsSection {
                         objectName: "mediaDetailSuggestionsSection"
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 32
-                        Layout.rightMargin: 32
+                        x: 32
+                        width: column.width - 64
                         media: detailState.shownMedia
                     }
 
-                    Item { Layout.preferredHeight: 80 }
+                    Item { width: 1; height: 80 }
                 }
             }
         }
@@ -170,7 +167,7 @@ Page {
             }
             Rectangle {
                 anchors.fill: parent
-                color: Qt.rgba(0, 0, 0, 0.55)
+                color: Theme.barDim
             }
             RowLayout {
                 anchors.fill: parent
@@ -184,11 +181,11 @@ Page {
                     }
                     onClicked: screen.StackView.view ? screen.StackView.view.pop() : undefined
                 }
-                Label {
+                ElidedLabel {
                     objectName: "mediaDetailBarTitle"
                     Layout.fillWidth: true
                     text: detailState.title
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 20
                     font.weight: Font.Bold
                     elide: Text.ElideRight
@@ -206,9 +203,9 @@ Page {
         width: screen.width
         height: sheetColumn.implicitHeight + 48
         modal: true
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+        Overlay.modal: Rectangle { color: Theme.modalDim }
         background: Rectangle {
-            color: "#1A1A1A"
+            color: Theme.backgroundLight
             radius: 16
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: parent.color }
         }
@@ -219,7 +216,7 @@ Page {
             spacing: 12
             Label {
                 text: "Technical Details"
-                color: "white"
+                color: Theme.textPrimary
                 font.pixelSize: 20
                 font.weight: Font.Bold
             }

@@ -71,7 +71,7 @@ Page {
                 contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
                 onClicked: if (screen.StackView.view) screen.StackView.view.pop()
             }
-            Label {
+            ElidedLabel {
                 objectName: "seasonBarTitle"
                 Layout.fillWidth: true
                 text: season.barTitle
@@ -93,13 +93,17 @@ Page {
         }
     }
 
-    ColumnLayout {
+    // With episodes, the header scrolls with them; otherwise it stands over the state's view.
+    Item {
+        id: body
         anchors.fill: parent
         anchors.margins: Theme.spacing
-        spacing: Theme.spacingLarge
+        readonly property bool listed: season.episodesStatus === SeasonDetailScreenState.Data
 
         SeasonHeader {
-            Layout.fillWidth: true
+            id: fixedHeader
+            visible: !body.listed
+            width: parent.width
             title: season.seasonTitle
             year: season.seasonYear
             overview: season.seasonOverview
@@ -107,8 +111,11 @@ Page {
         }
 
         Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            anchors.top: body.listed ? parent.top : fixedHeader.bottom
+            anchors.topMargin: body.listed ? 0 : Theme.spacingLarge
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
 
             BusyIndicator {
                 objectName: "episodesLoading"
@@ -147,11 +154,11 @@ Page {
                 anchors.centerIn: parent
                 visible: season.episodesStatus === SeasonDetailScreenState.Empty
                 spacing: 12
-                SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; name: "tvOff"; color: "#9E9E9E" }
+                SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; name: "tvOff"; color: Theme.textGrey }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Aucun épisode trouvé"
-                    color: "#9E9E9E"
+                    color: Theme.textGrey
                     font.pixelSize: Theme.fontBody
                 }
             }
@@ -169,6 +176,18 @@ Page {
                 rightMargin: 4
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
+                header: Item {
+                    width: episodeList.width - episodeList.leftMargin - episodeList.rightMargin
+                    height: listHeader.height + Theme.spacingLarge
+                    SeasonHeader {
+                        id: listHeader
+                        width: parent.width
+                        title: season.seasonTitle
+                        year: season.seasonYear
+                        overview: season.seasonOverview
+                        posterUrl: season.seasonPosterUrl
+                    }
+                }
                 model: season.episodes
                 delegate: EpisodeCard {
                     required property int index
@@ -203,7 +222,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(460, screen.width - 48)
         modal: true
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+        Overlay.modal: Rectangle { color: Theme.modalDim }
         title: Texts.episodeNotAvailable
         Label {
             objectName: "episodeNotAvailableText"
@@ -231,7 +250,17 @@ Page {
         anchors.centerIn: parent
         width: Math.min(520, screen.width - 48)
         modal: true
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+        Overlay.modal: Rectangle { color: Theme.modalDim }
+        // The episode's title in full, over as many lines as it takes.
+        header: Label {
+            objectName: "downloadInfoTitle"
+            text: downloadInfoDialog.title
+            wrapMode: Text.WordWrap
+            padding: 24
+            bottomPadding: 0
+            font.pixelSize: Theme.fontTitle
+            font.weight: Font.DemiBold
+        }
         ColumnLayout {
             width: parent.width
             spacing: 8

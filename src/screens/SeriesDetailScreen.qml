@@ -29,7 +29,7 @@ Page {
                 contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
                 onClicked: if (screen.StackView.view) screen.StackView.view.pop()
             }
-            Label {
+            ElidedLabel {
                 objectName: "seriesBarTitle"
                 Layout.fillWidth: true
                 text: series.title
@@ -44,172 +44,183 @@ Page {
         }
     }
 
-    ColumnLayout {
+    // One scrolling page: the header, then the seasons.
+    Flickable {
+        id: pageView
+        objectName: "seriesPage"
         anchors.fill: parent
-        anchors.margins: Theme.spacing
-        spacing: Theme.spacingLarge
+        clip: true
+        contentWidth: width
+        contentHeight: pageColumn.height + 2 * Theme.spacing
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
 
-        // The header: poster, facts, statistics and overview.
-        RowLayout {
-            objectName: "seriesHeader"
-            Layout.fillWidth: true
-            spacing: Theme.spacing
+        Column {
+            id: pageColumn
+            x: Theme.spacing
+            y: Theme.spacing
+            width: pageView.width - 2 * Theme.spacing
+            spacing: Theme.spacingLarge
 
-            PosterImage {
-                objectName: "seriesPoster"
-                Layout.preferredWidth: 120
-                Layout.preferredHeight: 180
-                Layout.alignment: Qt.AlignTop
-                source: series.posterUrl
-                fallbackIcon: "film"
-            }
+            // The header: poster, facts, statistics and overview.
+            RowLayout {
+                id: seriesHeader
+                objectName: "seriesHeader"
+                width: parent.width
+                spacing: Theme.spacing
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
-                spacing: 6
-
-                Text {
-                    objectName: "seriesTitle"
-                    Layout.fillWidth: true
-                    text: series.title
-                    color: Theme.textPrimary
-                    font.pixelSize: 26
-                    font.bold: true
-                    elide: Text.ElideRight
+                PosterImage {
+                    objectName: "seriesPoster"
+                    Layout.preferredWidth: 120
+                    Layout.preferredHeight: 180
+                    Layout.alignment: Qt.AlignTop
+                    source: series.posterUrl
+                    fallbackIcon: "film"
                 }
-                Text {
-                    objectName: "seriesYear"
-                    visible: series.yearText.length > 0
-                    text: series.yearText
-                    color: "#9E9E9E"
-                    font.pixelSize: Theme.fontBody
-                }
-                RowLayout {
-                    visible: series.ratingText.length > 0
-                    spacing: 4
-                    SeasonIcon { width: 18; height: 18; name: "star"; color: "#FFC107" }
-                    Text {
-                        objectName: "seriesRating"
-                        text: series.ratingText
-                        color: Theme.textPrimary
-                        font.pixelSize: Theme.fontSmall
-                    }
-                }
+
                 ColumnLayout {
-                    objectName: "watchStats"
-                    visible: series.hasStats
                     Layout.fillWidth: true
-                    Layout.maximumWidth: 420
-                    Layout.topMargin: 4
+                    Layout.alignment: Qt.AlignTop
                     spacing: 6
-                    Text {
-                        objectName: "watchedText"
-                        text: series.watchedText
-                        color: Theme.textPrimary
-                        font.pixelSize: Theme.fontSmall
-                    }
-                    Rectangle {
-                        objectName: "watchTrack"
+
+                    ElidedLabel {
+                        objectName: "seriesTitle"
                         Layout.fillWidth: true
-                        implicitHeight: 6
-                        radius: 3
-                        color: "#E0E0E0"
-                        Rectangle {
-                            objectName: "watchBar"
-                            width: parent.width * Math.max(0, Math.min(1, series.watchFraction))
-                            height: parent.height
-                            radius: 3
-                            color: series.watchBarGreen ? Theme.success : Theme.info
+                        text: series.title
+                        color: Theme.textPrimary
+                        font.pixelSize: 26
+                        font.bold: true
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        objectName: "seriesYear"
+                        visible: series.yearText.length > 0
+                        text: series.yearText
+                        color: Theme.textGrey
+                        font.pixelSize: Theme.fontBody
+                    }
+                    RowLayout {
+                        visible: series.ratingText.length > 0
+                        spacing: 4
+                        SeasonIcon { width: 18; height: 18; name: "star"; color: Theme.rating }
+                        Text {
+                            objectName: "seriesRating"
+                            text: series.ratingText
+                            color: Theme.textPrimary
+                            font.pixelSize: Theme.fontSmall
                         }
                     }
-                    Text {
-                        objectName: "availableText"
-                        text: series.availableText
-                        color: "#9E9E9E"
-                        font.pixelSize: 12
+                    ColumnLayout {
+                        objectName: "watchStats"
+                        visible: series.hasStats
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: 420
+                        Layout.topMargin: 4
+                        spacing: 6
+                        Text {
+                            objectName: "watchedText"
+                            text: series.watchedText
+                            color: Theme.textPrimary
+                            font.pixelSize: Theme.fontSmall
+                        }
+                        Rectangle {
+                            objectName: "watchTrack"
+                            Layout.fillWidth: true
+                            implicitHeight: 6
+                            radius: 3
+                            color: Theme.progressTrack
+                            Rectangle {
+                                objectName: "watchBar"
+                                width: parent.width * Math.max(0, Math.min(1, series.watchFraction))
+                                height: parent.height
+                                radius: 3
+                                color: series.watchBarGreen ? Theme.success : Theme.info
+                            }
+                        }
+                        Text {
+                            objectName: "availableText"
+                            text: series.availableText
+                            color: Theme.textGrey
+                            font.pixelSize: 12
+                        }
+                    }
+                    ElidedLabel {
+                        objectName: "seriesOverview"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        visible: text.length > 0
+                        text: series.overview
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.fontSmall
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 4
+                        elide: Text.ElideRight
                     }
                 }
-                Text {
-                    objectName: "seriesOverview"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 4
-                    visible: text.length > 0
-                    text: series.overview
-                    color: Theme.textSecondary
-                    font.pixelSize: Theme.fontSmall
-                    wrapMode: Text.WordWrap
-                    maximumLineCount: 4
-                    elide: Text.ElideRight
-                }
-            }
-        }
-
-        // The seasons, by the state of their holder.
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            BusyIndicator {
-                objectName: "seasonsLoading"
-                anchors.centerIn: parent
-                running: visible
-                visible: series.seasonsStatus === SeriesDetailScreenState.Loading
             }
 
-            ColumnLayout {
-                objectName: "seasonsError"
-                anchors.centerIn: parent
-                width: Math.min(parent.width, 560)
-                visible: series.seasonsStatus === SeriesDetailScreenState.Error
-                spacing: 12
-                SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 48; height: 48; name: "error"; color: Theme.error }
-                Text {
-                    objectName: "seasonsErrorText"
-                    Layout.fillWidth: true
-                    text: series.errorText
-                    color: Theme.textPrimary
-                    font.pixelSize: Theme.fontSmall
-                    wrapMode: Text.WordWrap
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Button {
-                    objectName: "seasonsRetryButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Réessayer"
-                    font.capitalization: Font.MixedCase
-                    onClicked: series.retry()
-                }
-            }
+            // The seasons, by the state of their holder.
+            Item {
+                id: seasonsArea
+                width: parent.width
+                // The loading, error and empty views take the rest of the window.
+                height: series.seasonsStatus === SeriesDetailScreenState.Data
+                        ? seasonsColumn.height
+                        : Math.max(160, pageView.height - 2 * Theme.spacing - seriesHeader.height - Theme.spacingLarge)
 
-            ColumnLayout {
-                objectName: "seasonsEmpty"
-                anchors.centerIn: parent
-                visible: series.seasonsStatus === SeriesDetailScreenState.Empty
-                spacing: 12
-                SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; name: "tvOff"; color: "#9E9E9E" }
-                Text {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Aucune saison trouvée"
-                    color: "#9E9E9E"
-                    font.pixelSize: Theme.fontBody
+                BusyIndicator {
+                    objectName: "seasonsLoading"
+                    anchors.centerIn: parent
+                    running: visible
+                    visible: series.seasonsStatus === SeriesDetailScreenState.Loading
                 }
-            }
 
-            Flickable {
-                id: seasonsView
-                objectName: "seasonsList"
-                anchors.fill: parent
-                visible: series.seasonsStatus === SeriesDetailScreenState.Data
-                clip: true
-                contentWidth: width
-                contentHeight: seasonsColumn.implicitHeight
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ColumnLayout {
+                    objectName: "seasonsError"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, 560)
+                    visible: series.seasonsStatus === SeriesDetailScreenState.Error
+                    spacing: 12
+                    SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 48; height: 48; name: "error"; color: Theme.error }
+                    Text {
+                        objectName: "seasonsErrorText"
+                        Layout.fillWidth: true
+                        text: series.errorText
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontSmall
+                        wrapMode: Text.WordWrap
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    Button {
+                        objectName: "seasonsRetryButton"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Réessayer"
+                        font.capitalization: Font.MixedCase
+                        onClicked: series.retry()
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "seasonsEmpty"
+                    anchors.centerIn: parent
+                    visible: series.seasonsStatus === SeriesDetailScreenState.Empty
+                    spacing: 12
+                    SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; name: "tvOff"; color: Theme.textGrey }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Aucune saison trouvée"
+                        color: Theme.textGrey
+                        font.pixelSize: Theme.fontBody
+                    }
+                }
 
                 Column {
                     id: seasonsColumn
-                    width: seasonsView.width
+                    objectName: "seasonsList"
+                    width: parent.width
+                    visible: series.seasonsStatus === SeriesDetailScreenState.Data
 
                     Text {
                         objectName: "regularHeading"
@@ -222,7 +233,7 @@ Page {
                     }
                     SeasonGrid {
                         objectName: "regularGrid"
-                        width: seasonsView.width + 8
+                        width: seasonsColumn.width + 8
                         visible: series.regularSeasons.count > 0
                         model: series.regularSeasons
                         onSeasonTapped: (number) => screen.openSeason(number)
@@ -244,7 +255,7 @@ Page {
                     }
                     SeasonGrid {
                         objectName: "specialsGrid"
-                        width: seasonsView.width + 8
+                        width: seasonsColumn.width + 8
                         visible: series.specialSeasons.count > 0
                         model: series.specialSeasons
                         onSeasonTapped: (number) => screen.openSeason(number)
@@ -258,15 +269,17 @@ Page {
         ApplicationWindow.window.openSeasonDetail(series.media, number)
     }
 
-    // Five columns, 8 pixels apart, cards of width / height 0.67.
+    // Five columns, 8 pixels apart, cards of width / height 0.67; fewer columns where five cards
+    // would be too small for their titles (at least two).
     component SeasonGrid: GridView {
         id: grid
         signal seasonTapped(int number)
-        // The grid reaches 8 pixels past the view, so that five cells of card and gap fit.
-        readonly property real cardWidth: width / 5 - 8
-        height: Math.ceil(count / 5) * cellHeight
+        readonly property int columns: Math.max(2, Math.min(5, Math.floor(width / 128)))
+        // The grid reaches 8 pixels past the view, so that the cells of card and gap fit.
+        readonly property real cardWidth: width / columns - 8
+        height: Math.ceil(count / columns) * cellHeight
         interactive: false
-        cellWidth: width / 5 - 0.01
+        cellWidth: width / columns - 0.01
         cellHeight: cardWidth / 0.67 + 8
         delegate: Component {
             Item {

@@ -355,6 +355,7 @@ Rectangle {
 
     HomeAppBar {
         width: parent.width
+        scrolled: page.contentY - page.originY > 1
         onAddRequested: {
             const window = ApplicationWindow.window
             if (window && typeof window.openAddMedia === "function")

@@ -88,12 +88,13 @@ Flickable {
                     id: sortMenu
                     objectName: "sortMenu"
                     y: sortButton.height + 4
+                    margins: 8
                     background: Rectangle {
                         implicitWidth: 200
-                        color: "#1E1E1E"
+                        color: Theme.menu
                         radius: 12
                         border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.15)
+                        border.color: Theme.menuBorder
                     }
                     Instantiator {
                         model: filters.sortOptions
@@ -102,9 +103,9 @@ Flickable {
                             objectName: "sort-" + modelData.value
                             text: modelData.text
                             height: 48
-                            contentItem: Label {
+                            contentItem: ElidedLabel {
                                 text: modelData.text
-                                color: "white"
+                                color: Theme.textPrimary
                                 font.pixelSize: 14
                                 verticalAlignment: Text.AlignVCenter
                                 leftPadding: 8

@@ -24,7 +24,7 @@ RowLayout {
     Label {
         Layout.fillWidth: true
         text: detailRow.value
-        color: "white"
+        color: Theme.textPrimary
         font.pixelSize: 14
         wrapMode: Text.WrapAnywhere
     }

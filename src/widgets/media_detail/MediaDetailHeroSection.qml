@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Zerlith
 
 // The upper block of the movie page: title or logo, short facts, the overview, the primary
-// action and the technical details.
-ColumnLayout {
+// action and the technical details. The parts take the block's width; the texts wrap in it.
+Column {
     id: root
     objectName: "mediaDetailHero"
     required property MediaDetailScreenState screenState
@@ -20,20 +20,20 @@ ColumnLayout {
     Image {
         id: logo
         objectName: "mediaDetailLogo"
-        Layout.preferredWidth: Math.min(root.width, 400)
-        Layout.preferredHeight: 100
+        width: Math.min(root.width, 400)
+        height: 100
         source: root.screenState.logoUrl
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignLeft
         visible: root.screenState.logoUrl.length > 0 && status !== Image.Error
     }
-    Label {
+    ElidedLabel {
         objectName: "mediaDetailTitle"
-        Layout.fillWidth: true
+        width: root.width
         visible: !logo.visible
         text: root.screenState.title
-        color: "white"
-        font.pixelSize: 38
+        color: Theme.textPrimary
+        font.pixelSize: root.width < 500 ? 30 : 38
         font.weight: Font.Black
         wrapMode: Text.WordWrap
         maximumLineCount: 2
@@ -42,21 +42,22 @@ ColumnLayout {
 
     Flow {
         objectName: "mediaDetailChips"
-        Layout.fillWidth: true
+        width: root.width
         spacing: 8
         Repeater {
             model: root.screenState.chips
             Rectangle {
                 required property string modelData
-                width: chipText.implicitWidth + 24
+                width: Math.min(chipText.implicitWidth + 24, root.width)
                 height: 30
                 radius: 15
-                color: Qt.rgba(1, 1, 1, 0.12)
-                Label {
+                color: Theme.chip
+                ElidedLabel {
                     id: chipText
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 24)
                     text: parent.modelData
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 14
                 }
             }
@@ -66,7 +67,7 @@ ColumnLayout {
             width: statusText.implicitWidth + 24
             height: 30
             radius: 15
-            color: Qt.rgba(root.screenState.statusColor.r, root.screenState.statusColor.g, root.screenState.statusColor.b, 0.2)
+            color: Theme.tinted(root.screenState.statusColor, 0.2)
             border.color: root.screenState.statusColor
             Label {
                 id: statusText
@@ -82,17 +83,17 @@ ColumnLayout {
 
     Label {
         objectName: "mediaDetailOverview"
-        Layout.fillWidth: true
+        width: root.width
         visible: text.length > 0
         text: root.screenState.overview
-        color: "white"
+        color: Theme.textPrimary
         font.pixelSize: 16
         lineHeight: 1.5
         wrapMode: Text.WordWrap
     }
 
     RowLayout {
-        Layout.fillWidth: true
+        width: root.width
         spacing: 12
 
         // The primary control: a button, or a disabled box saying why there is none.
@@ -114,12 +115,13 @@ ColumnLayout {
                         Layout.preferredWidth: 22
                         Layout.preferredHeight: 22
                         name: primary.plays ? "play" : "download"
-                        color: primary.plays ? "black" : "white"
+                        color: primary.plays ? Theme.textOnLight : Theme.textPrimary
                     }
-                    Label {
+                    ElidedLabel {
                         objectName: "mediaDetailPrimaryText"
+                        Layout.maximumWidth: primary.width - 22 - 10 - 24
                         text: root.screenState.actionText
-                        color: primary.plays ? "black" : "white"
+                        color: primary.plays ? Theme.textOnLight : Theme.textPrimary
                         font.pixelSize: 16
                         font.weight: Font.Bold
                     }
@@ -127,7 +129,8 @@ ColumnLayout {
                 }
                 background: Rectangle {
                     radius: 10
-                    color: primary.plays ? (primary.down ? "#DDDDDD" : "white") : (primary.down ? "#5566CC" : Theme.accent)
+                    color: primary.plays ? (primary.down ? Theme.lightButtonPressed : Theme.lightButton)
+                                         : (primary.down ? Theme.accentPressed : Theme.accent)
                 }
                 onClicked: plays ? root.playRequested() : root.processRequested()
             }
@@ -137,12 +140,13 @@ ColumnLayout {
                 anchors.fill: parent
                 visible: !primary.visible
                 radius: 10
-                color: Qt.rgba(1, 1, 1, 0.1)
-                Label {
+                color: Theme.disabledBox
+                ElidedLabel {
                     objectName: "mediaDetailUnavailableText"
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 24)
                     text: root.screenState.actionText
-                    color: Qt.rgba(1, 1, 1, 0.5)
+                    color: Theme.textMuted
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
                 }
@@ -158,7 +162,7 @@ ColumnLayout {
             }
             background: Rectangle {
                 radius: width / 2
-                color: parent.down ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(1, 1, 1, 0.12)
+                color: parent.down ? Theme.chipPressed : Theme.chip
             }
             onClicked: root.detailsRequested()
         }

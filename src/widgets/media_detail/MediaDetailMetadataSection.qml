@@ -11,8 +11,8 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 40
     radius: Theme.radius
-    color: Qt.rgba(1, 1, 1, 0.05)
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    color: Theme.faintPanel
+    border.color: Theme.faintBorder
 
     ColumnLayout {
         id: column
@@ -22,7 +22,7 @@ Rectangle {
 
         Label {
             text: "Details"
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 20
             font.weight: Font.Bold
         }

@@ -19,33 +19,39 @@ ColumnLayout {
         media: root.media
     }
 
-    RowLayout {
+    // The headings, and the library toggle beside them, or under them in a narrow window.
+    GridLayout {
         Layout.fillWidth: true
+        columns: root.width < 520 ? 1 : 2
+        columnSpacing: 12
+        rowSpacing: 12
         ColumnLayout {
+            Layout.fillWidth: true
             spacing: 4
-            Label {
+            ElidedLabel {
+                Layout.fillWidth: true
                 text: "You might also like"
-                color: "white"
+                color: Theme.textPrimary
                 font.pixelSize: 22
                 font.weight: Font.Bold
             }
-            Label {
+            ElidedLabel {
+                Layout.fillWidth: true
                 text: "Scroll horizontally to see more →"
-                color: Qt.rgba(1, 1, 1, 0.5)
+                color: Theme.textMuted
                 font.pixelSize: 13
             }
         }
-        Item { Layout.fillWidth: true }
         AbstractButton {
             id: toggle
             objectName: "suggestionsLibraryToggle"
-            readonly property color tint: suggestions.libraryMode ? Theme.success : Qt.rgba(1, 1, 1, 0.7)
+            readonly property color tint: suggestions.libraryMode ? Theme.success : Theme.textSecondary
             implicitWidth: toggleRow.implicitWidth + 24
             implicitHeight: 36
             onClicked: suggestions.toggleLibraryMode()
             background: Rectangle {
                 radius: 8
-                color: suggestions.libraryMode ? Qt.rgba(0.3, 0.69, 0.31, 0.15) : "transparent"
+                color: suggestions.libraryMode ? Theme.tinted(Theme.success, 0.15) : "transparent"
                 border.color: toggle.tint
             }
             contentItem: Item {
@@ -80,7 +86,7 @@ ColumnLayout {
             anchors.centerIn: parent
             running: suggestions.loading
             visible: running
-            Material.accent: "white"
+            Material.accent: Theme.textPrimary
         }
 
         Rectangle {
@@ -88,12 +94,15 @@ ColumnLayout {
             anchors.fill: parent
             visible: !suggestions.loading && strip.count === 0
             radius: Theme.radius
-            color: Qt.rgba(1, 1, 1, 0.05)
+            color: Theme.faintPanel
             Label {
                 objectName: "suggestionsEmptyText"
                 anchors.centerIn: parent
+                width: parent.width - 32
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
                 text: suggestions.emptyText
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.textFaint
                 font.pixelSize: 15
             }
         }

@@ -27,8 +27,8 @@ PosterImage {
         start: Qt.point(0, 0)
         end: Qt.point(width, height)
         gradient: Gradient {
-            GradientStop { position: 0; color: "#2196F3" }
-            GradientStop { position: 1; color: "#9C27B0" }
+            GradientStop { position: 0; color: Theme.info }
+            GradientStop { position: 1; color: Theme.purple }
         }
     }
 }

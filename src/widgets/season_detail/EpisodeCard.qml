@@ -24,14 +24,16 @@ Item {
     signal tapped()
     signal menuChosen(string value)
 
-    implicitHeight: Math.max(90, texts.implicitHeight) + 24
+    // Narrow, the texts go under the still and the menu.
+    readonly property bool stacked: width < 480
+    implicitHeight: grid.implicitHeight + 24
 
     RoundedGlow {
         anchors.fill: surface
         anchors.topMargin: card.playable ? 4 : 2
         glowRadius: card.playable ? 8 : 4
         spread: 0.1
-        color: Qt.rgba(0, 0, 0, card.playable ? 0.55 : 0.35)
+        color: Theme.tinted(Theme.shadow, card.playable ? 0.55 : 0.35)
         cornerRadius: surface.radius + glowRadius
     }
 
@@ -40,7 +42,7 @@ Item {
         objectName: "episodeCardSurface"
         anchors.fill: parent
         radius: Theme.radius
-        color: tapArea.containsMouse && card.playable ? "#333333" : Theme.card
+        color: tapArea.containsMouse && card.playable ? Theme.cardHovered : Theme.card
 
         MouseArea {
             id: tapArea
@@ -52,12 +54,17 @@ Item {
             onClicked: card.tapped()
         }
 
-        RowLayout {
+        GridLayout {
+            id: grid
             anchors.fill: parent
             anchors.margins: 12
-            spacing: 14
+            columns: card.stacked ? 2 : 3
+            columnSpacing: 14
+            rowSpacing: 10
 
             Item {
+                Layout.row: 0
+                Layout.column: 0
                 Layout.preferredWidth: 160
                 Layout.preferredHeight: 90
                 Layout.alignment: Qt.AlignTop
@@ -71,7 +78,7 @@ Item {
                     anchors.fill: parent
                     radius: Theme.radiusSmall
                     visible: card.playable
-                    color: Qt.rgba(0, 0, 0, 0.4)
+                    color: Theme.playOverlay
                     SeasonIcon {
                         anchors.centerIn: parent
                         width: 40
@@ -86,12 +93,12 @@ Item {
                     width: Math.max(24, badgeText.implicitWidth + 10)
                     height: 24
                     radius: 6
-                    color: Qt.rgba(0, 0, 0, 0.7)
+                    color: Theme.badgeDim
                     Text {
                         id: badgeText
                         anchors.centerIn: parent
                         text: card.episodeNumber
-                        color: "white"
+                        color: Theme.textPrimary
                         font.pixelSize: 12
                         font.bold: true
                     }
@@ -107,6 +114,9 @@ Item {
 
             ColumnLayout {
                 id: texts
+                Layout.row: card.stacked ? 1 : 0
+                Layout.column: card.stacked ? 0 : 1
+                Layout.columnSpan: card.stacked ? 2 : 1
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 4
@@ -129,7 +139,7 @@ Item {
                         color: Theme.success
                     }
                 }
-                Text {
+                ElidedLabel {
                     objectName: "episodeTitle"
                     Layout.fillWidth: true
                     text: card.title
@@ -149,20 +159,20 @@ Item {
                         width: 14
                         height: 14
                         name: "clock"
-                        color: "#9E9E9E"
+                        color: Theme.textGrey
                     }
                     Text {
                         objectName: "episodeRuntime"
                         visible: card.runtimeText.length > 0
                         text: card.runtimeText
-                        color: "#9E9E9E"
+                        color: Theme.textGrey
                         font.pixelSize: 12
                     }
                     Text {
                         objectName: "episodeSeparator"
                         visible: card.showsSeparator
                         text: "•"
-                        color: "#9E9E9E"
+                        color: Theme.textGrey
                         font.pixelSize: 12
                     }
                     SeasonIcon {
@@ -170,17 +180,17 @@ Item {
                         width: 14
                         height: 14
                         name: "star"
-                        color: "#FFC107"
+                        color: Theme.rating
                     }
                     Text {
                         objectName: "episodeRating"
                         visible: card.ratingText.length > 0
                         text: card.ratingText
-                        color: "#9E9E9E"
+                        color: Theme.textGrey
                         font.pixelSize: 12
                     }
                 }
-                Text {
+                ElidedLabel {
                     objectName: "episodeOverview"
                     Layout.fillWidth: true
                     visible: card.overview.length > 0
@@ -212,7 +222,9 @@ Item {
             ToolButton {
                 id: menuButton
                 objectName: "episodeMenuButton"
-                Layout.alignment: Qt.AlignTop
+                Layout.row: 0
+                Layout.column: card.stacked ? 1 : 2
+                Layout.alignment: Qt.AlignTop | Qt.AlignRight
                 contentItem: Item {
                     SeasonIcon { anchors.centerIn: parent; width: 20; height: 20; name: "more" }
                 }
@@ -222,6 +234,17 @@ Item {
                     id: menu
                     objectName: "episodeMenu"
                     y: menuButton.height
+                    // Right-aligned under the button, as wide as its longest entry, and kept
+                    // inside the window.
+                    x: menuButton.width - width
+                    margins: 8
+                    width: Math.max(200, entryMetrics.width + 48)
+                    TextMetrics {
+                        id: entryMetrics
+                        font: menuButton.font
+                        text: card.markWatchedLabel.length > "Infos de téléchargement".length
+                              ? card.markWatchedLabel : "Infos de téléchargement"
+                    }
                     MenuItem {
                         objectName: "markWatchedEntry"
                         height: 48

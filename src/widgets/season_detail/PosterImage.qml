@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import Zerlith
 
@@ -8,9 +9,9 @@ Item {
     id: root
     property string source
     property real radius: Theme.radiusSmall
-    property color fallbackColor: "#E0E0E0"
+    property color fallbackColor: Theme.posterFallback
     property string fallbackIcon: "film"
-    property color fallbackIconColor: "#9E9E9E"
+    property color fallbackIconColor: Theme.textGrey
     property real fallbackIconSize: Math.min(width, height) * 0.3
     property string fallbackText
     readonly property bool showsPicture: source.length > 0 && picture.status !== Image.Error
@@ -55,11 +56,11 @@ Item {
                 name: root.fallbackIcon
                 color: root.fallbackIconColor
             }
-            Text {
+            ElidedLabel {
                 width: parent.width
                 visible: root.fallbackText.length > 0
                 text: root.fallbackText
-                color: "white"
+                color: Theme.textPrimary
                 font.pixelSize: 14
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Zerlith
 
 // A season's poster card: the poster (or a drawn cell with the title), a darkening gradient and
@@ -15,7 +16,7 @@ Item {
         anchors.topMargin: 3
         glowRadius: 6
         spread: 0.1
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: Theme.cardShadow
         cornerRadius: Theme.radius + glowRadius
     }
 
@@ -24,9 +25,9 @@ Item {
         anchors.fill: parent
         radius: Theme.radius
         source: card.posterUrl
-        fallbackColor: "#424242"
+        fallbackColor: Theme.posterFallbackDark
         fallbackIcon: "tv"
-        fallbackIconColor: "#BDBDBD"
+        fallbackIconColor: Theme.posterFallbackDarkIcon
         fallbackText: card.title
     }
 
@@ -38,7 +39,7 @@ Item {
         radius: Theme.radius
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.85) }
+            GradientStop { position: 1; color: Theme.cardFootShade }
         }
     }
 
@@ -48,10 +49,10 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: 10
         spacing: 2
-        Text {
+        ElidedLabel {
             width: parent.width
             text: card.title
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 15
             font.bold: true
             elide: Text.ElideRight
@@ -60,7 +61,7 @@ Item {
         Text {
             visible: card.year.length > 0
             text: card.year
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 12
         }
     }

@@ -26,7 +26,7 @@ RowLayout {
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignTop
         spacing: 6
-        Text {
+        ElidedLabel {
             objectName: "seasonHeaderTitle"
             Layout.fillWidth: true
             text: header.title
@@ -39,10 +39,10 @@ RowLayout {
             objectName: "seasonHeaderYear"
             visible: header.year.length > 0
             text: header.year
-            color: "#9E9E9E"
+            color: Theme.textGrey
             font.pixelSize: Theme.fontBody
         }
-        Text {
+        ElidedLabel {
             objectName: "seasonHeaderOverview"
             Layout.fillWidth: true
             visible: header.overview.length > 0

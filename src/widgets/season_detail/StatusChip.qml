@@ -15,7 +15,7 @@ Rectangle {
     color: status === "ready" ? Theme.success
          : status === "processing" ? Theme.warning
          : status === "error" ? Theme.error
-         : "#9E9E9E"
+         : Theme.textGrey
 
     Text {
         id: label

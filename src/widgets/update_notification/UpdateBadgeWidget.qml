@@ -3,15 +3,22 @@ import QtQuick.Controls
 import Zerlith
 
 // The app bar's mark of a newer version: "Nouveau", or a pulsing red "Critique". A tap shows
-// the banner again. Takes no space while there is nothing to offer.
+// the banner again. Takes no space while there is nothing to offer. Compact, it shows the icon
+// alone and its word in a tooltip.
 AbstractButton {
     id: badge
     objectName: "updateBadge"
 
+    property bool compact: false
+
     visible: state.shown
     focusPolicy: Qt.NoFocus
+    hoverEnabled: true
     height: 30
-    implicitWidth: visible ? chipRow.implicitWidth + 20 : 0
+    implicitWidth: visible ? (compact ? height : chipRow.implicitWidth + 20) : 0
+    ToolTip.text: state.label
+    ToolTip.visible: compact && hovered
+    ToolTip.delay: 500
     onClicked: state.tap()
 
     UpdateBadgeWidgetState {
@@ -41,9 +48,9 @@ AbstractButton {
         Rectangle {
             anchors.fill: parent
             radius: height / 2
-            color: "#1A1A1A"
+            color: Theme.backgroundLight
             border.width: 1
-            border.color: Qt.rgba(state.accent.r, state.accent.g, state.accent.b, 0.3)
+            border.color: Theme.tinted(state.accent, 0.3)
         }
     }
 
@@ -61,6 +68,7 @@ AbstractButton {
             }
             Label {
                 objectName: "updateBadgeLabel"
+                visible: !badge.compact
                 anchors.verticalCenter: parent.verticalCenter
                 text: state.label
                 color: state.accent

@@ -56,110 +56,117 @@ Item {
     Rectangle {
         id: card
         objectName: "updateBannerCard"
+        // Too narrow for the texts and the buttons side by side: the download button goes under
+        // the texts.
+        readonly property bool stacked: width < 560
         visible: state.shown
         x: 16
         y: 4 + banner.offset
         width: banner.width - 32
-        height: 68
+        height: stacked ? 16 + Math.max(36, texts.height) + 12 + download.height + 16 : 68
         radius: 12
-        color: state.critical ? "#2C2C2C" : "#1A1A1A"
+        color: state.critical ? Theme.card : Theme.backgroundLight
         border.width: 1
-        border.color: Qt.rgba(state.accent.r, state.accent.g, state.accent.b, 0.3)
+        border.color: Theme.tinted(state.accent, 0.3)
 
-        Row {
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: 16
-            spacing: 16
-
-            Rectangle {
-                width: 36
-                height: 36
-                radius: 8
-                color: Qt.rgba(state.accent.r, state.accent.g, state.accent.b, 0.15)
-                Icon {
-                    anchors.centerIn: parent
-                    width: 22
-                    height: 22
-                    name: state.critical ? "warning" : "update"
-                    color: state.accent
-                }
+        Rectangle {
+            id: mark
+            x: 16
+            y: card.stacked ? 16 : (card.height - height) / 2
+            width: 36
+            height: 36
+            radius: 8
+            color: Theme.tinted(state.accent, 0.15)
+            Icon {
+                anchors.centerIn: parent
+                width: 22
+                height: 22
+                name: state.critical ? "warning" : "update"
+                color: state.accent
             }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
-                Label {
-                    objectName: "updateBannerTitle"
-                    text: state.title
-                    color: "white"
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                }
-                Label {
-                    objectName: "updateBannerVersion"
-                    text: state.versionText
-                    color: Qt.rgba(1, 1, 1, 0.6)
-                    font.pixelSize: 13
-                }
+        }
+        Column {
+            id: texts
+            anchors.left: mark.right
+            anchors.leftMargin: 16
+            anchors.right: card.stacked ? (closeButton.visible ? closeButton.left : parent.right) : download.left
+            anchors.rightMargin: card.stacked && !closeButton.visible ? 16 : 12
+            y: card.stacked ? 16 + Math.max(0, (36 - height) / 2) : (card.height - height) / 2
+            spacing: 2
+            ElidedLabel {
+                objectName: "updateBannerTitle"
+                width: parent.width
+                text: state.title
+                color: Theme.textPrimary
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            ElidedLabel {
+                objectName: "updateBannerVersion"
+                width: parent.width
+                text: state.versionText
+                color: Theme.textFaint
+                font.pixelSize: 13
             }
         }
 
-        Row {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.rightMargin: 16
-            spacing: 8
-
-            AbstractButton {
-                id: download
-                objectName: "updateDownloadButton"
-                focusPolicy: Qt.NoFocus
-                height: 36
-                implicitWidth: downloadRow.implicitWidth + 24
-                onClicked: state.download()
-                background: Rectangle {
-                    radius: 8
-                    color: Qt.rgba(state.accent.r, state.accent.g, state.accent.b, download.hovered ? 0.3 : 0.2)
-                    border.width: 1
-                    border.color: state.accent
-                }
-                contentItem: Item {
-                    Row {
-                        id: downloadRow
-                        anchors.centerIn: parent
-                        spacing: 6
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 16
-                            height: 16
-                            name: "download"
-                            color: state.accent
-                        }
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "Télécharger"
-                            color: state.accent
-                            font.pixelSize: 13
-                            font.weight: Font.DemiBold
-                        }
+        AbstractButton {
+            id: download
+            objectName: "updateDownloadButton"
+            focusPolicy: Qt.NoFocus
+            anchors.left: card.stacked ? mark.left : undefined
+            anchors.right: card.stacked || !closeButton.visible ? parent.right : closeButton.left
+            anchors.rightMargin: card.stacked || !closeButton.visible ? 16 : 8
+            y: card.stacked ? card.height - 16 - height : (card.height - height) / 2
+            height: 36
+            implicitWidth: downloadRow.implicitWidth + 24
+            onClicked: state.download()
+            background: Rectangle {
+                radius: 8
+                color: Theme.tinted(state.accent, download.hovered ? 0.3 : 0.2)
+                border.width: 1
+                border.color: state.accent
+            }
+            contentItem: Item {
+                Row {
+                    id: downloadRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 16
+                        height: 16
+                        name: "download"
+                        color: state.accent
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Télécharger"
+                        color: state.accent
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
                     }
                 }
             }
-            AbstractButton {
-                objectName: "updateCloseButton"
-                visible: !state.critical
-                focusPolicy: Qt.NoFocus
-                width: 36
-                height: 36
-                onClicked: slideOut.restart()
-                contentItem: Item {
-                    Icon {
-                        anchors.centerIn: parent
-                        width: 18
-                        height: 18
-                        name: "close"
-                        color: Qt.rgba(1, 1, 1, 0.5)
-                    }
+        }
+        AbstractButton {
+            id: closeButton
+            objectName: "updateCloseButton"
+            visible: !state.critical
+            focusPolicy: Qt.NoFocus
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            y: card.stacked ? 16 : (card.height - height) / 2
+            width: 36
+            height: 36
+            onClicked: slideOut.restart()
+            contentItem: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    width: 18
+                    height: 18
+                    name: "close"
+                    color: Theme.textMuted
                 }
             }
         }
@@ -175,7 +182,7 @@ Item {
         glowRadius: 10
         spread: 0.1
         cornerRadius: card.radius + glowRadius
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: Theme.cardShadow
         z: -1
     }
 }

@@ -37,31 +37,31 @@ Item {
             fillMode: Image.PreserveAspectFit
             horizontalAlignment: Image.AlignLeft
         }
-        Label {
+        ElidedLabel {
             objectName: "heroTitle"
             visible: !logo.usable
             width: parent.width
             text: root.hero.title || ""
-            color: "white"
-            font.pixelSize: 42
+            color: Theme.textPrimary
+            font.pixelSize: width < 500 ? 32 : 42
             font.weight: Font.Black
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
             style: Text.Raised
-            styleColor: Qt.rgba(0, 0, 0, 0.7)
+            styleColor: Theme.heroTitleShadow
         }
         Item {
             width: 1
             height: overview.visible ? 12 : 0
         }
-        Label {
+        ElidedLabel {
             id: overview
             objectName: "heroOverview"
             visible: text.length > 0
             width: Math.min(parent.width, 720)
             text: root.hero.overview || ""
-            color: Qt.rgba(1, 1, 1, 0.9)
+            color: Theme.textBright
             font.pixelSize: 16
             wrapMode: Text.Wrap
             maximumLineCount: 3
@@ -87,12 +87,12 @@ Item {
                     glowRadius: 8
                     spread: 0.1
                     cornerRadius: 10 + glowRadius
-                    color: Qt.rgba(0, 0, 0, 0.5)
+                    color: Theme.cardShadow
                 }
                 Rectangle {
                     anchors.fill: parent
                     radius: 10
-                    color: play.hovered ? "#E8E8E8" : "white"
+                    color: play.hovered ? Theme.lightButtonHovered : Theme.lightButton
                 }
             }
             contentItem: Item {
@@ -105,12 +105,12 @@ Item {
                         width: 22
                         height: 22
                         name: "play"
-                        color: "black"
+                        color: Theme.textOnLight
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Play"
-                        color: "black"
+                        color: Theme.textOnLight
                         font.pixelSize: 16
                         font.weight: Font.Bold
                     }
