@@ -6,6 +6,11 @@
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
 
+#include "test_support.h"
+
+#include <QColor>
+
+#include <functional>
 #include <QtTest>
 
 namespace WindowTesting {
@@ -96,6 +101,305 @@ void signInThroughTheForm(QQuickWindow *window, const PocketBaseFixture::TestUse
     QVERIFY(button->inherits("QQuickAbstractButton"));
     QVERIFY(button->isEnabled());
     QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+}
+
+namespace {
+
+bool isText(const QQuickItem *item)
+{
+    return item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+
+bool isPopupItem(const QQuickItem *item) { return item->inherits("QQuickPopupItem"); }
+
+bool isToolTipItem(const QQuickItem *item) { return item->parent() && item->parent()->inherits("QQuickToolTip"); }
+
+qreal shownOpacity(const QQuickItem *item)
+{
+    qreal opacity = 1;
+    for (const QQuickItem *at = item; at; at = at->parentItem())
+        opacity *= at->opacity();
+    return opacity;
+}
+
+QRectF sceneRect(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// Where the item's drawing reaches: the laid-out text of a text (wider than the item when it runs
+// over), the item itself for an input field, which scrolls its text inside.
+QRectF drawnRect(const QQuickItem *item)
+{
+    if (item->inherits("QQuickTextInput"))
+        return sceneRect(item);
+    return item->mapRectToScene(item->boundingRect());
+}
+
+// Whether the view moves its content along `orientation`, so that content cut at its edges (or at
+// the window's) is scrolled away rather than lost.
+bool scrollsAlong(const QQuickItem *item, Qt::Orientation orientation)
+{
+    if (!item->inherits("QQuickFlickable"))
+        return false;
+    const int direction = item->property("flickableDirection").toInt(); // auto, horizontal, vertical, both
+    if (orientation == Qt::Horizontal)
+        return direction != 2 && item->property("contentWidth").toReal() > item->width() + 0.5;
+    return direction != 1 && item->property("contentHeight").toReal() > item->height() + 0.5;
+}
+
+// Whether a view between `item` (excluded) and `until` (included; null: the root) scrolls along
+// `orientation`.
+bool scrolledBetween(const QQuickItem *item, const QQuickItem *until, Qt::Orientation orientation)
+{
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (scrollsAlong(at, orientation))
+            return true;
+        if (at == until)
+            break;
+    }
+    return false;
+}
+
+bool isAncestor(const QQuickItem *ancestor, const QQuickItem *item)
+{
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem())
+        if (at == ancestor)
+            return true;
+    return false;
+}
+
+// Whether `a` is drawn after (over) `b`.
+bool drawnOver(const QQuickItem *a, const QQuickItem *b)
+{
+    QList<const QQuickItem *> chainA;
+    QList<const QQuickItem *> chainB;
+    for (const QQuickItem *at = a; at; at = at->parentItem())
+        chainA.prepend(at);
+    for (const QQuickItem *at = b; at; at = at->parentItem())
+        chainB.prepend(at);
+    qsizetype common = 0;
+    while (common < chainA.size() && common < chainB.size() && chainA[common] == chainB[common])
+        ++common;
+    if (common == 0)
+        return false;
+    if (common == chainA.size())
+        return false; // a holds b
+    if (common == chainB.size())
+        return true; // b holds a
+    const QQuickItem *branchA = chainA[common];
+    const QQuickItem *branchB = chainB[common];
+    if (branchA->z() != branchB->z())
+        return branchA->z() > branchB->z();
+    const auto siblings = chainA[common - 1]->childItems();
+    return siblings.indexOf(const_cast<QQuickItem *>(branchA)) > siblings.indexOf(const_cast<QQuickItem *>(branchB));
+}
+
+bool paintsOpaque(const QQuickItem *item)
+{
+    if (!item->inherits("QQuickRectangle"))
+        return false;
+    if (!item->property("gradient").isNull() && item->property("gradient").value<QObject *>())
+        return false;
+    return item->property("color").value<QColor>().alpha() == 255 && shownOpacity(item) > 0.99;
+}
+
+bool paintsABox(const QQuickItem *item)
+{
+    if (!item->inherits("QQuickRectangle") || item->width() < 1 || item->height() < 1)
+        return false;
+    if (item->property("color").value<QColor>().alpha() > 0)
+        return true;
+    if (item->property("gradient").value<QObject *>())
+        return true;
+    QObject *border = item->property("border").value<QObject *>();
+    return border && border->property("width").toReal() > 0
+        && border->property("color").value<QColor>().alpha() > 0;
+}
+
+// What an opaque rectangle hides for sure: all of it but its rounded corners.
+QRectF coveredRect(const QQuickItem *cover)
+{
+    const qreal corner = qMin(cover->property("radius").toReal(), qMin(cover->width(), cover->height()) / 2) * 0.3;
+    return sceneRect(cover).adjusted(corner, corner, -corner, -corner);
+}
+
+// The part of `area` that is left when the band `cover` lies over it; `area` stays as it is
+// when the cover takes a piece that leaves no rectangle.
+QRectF uncovered(QRectF area, const QRectF &cover)
+{
+    if (!area.intersects(cover))
+        return area;
+    if (cover.contains(area))
+        return {};
+    if (cover.left() <= area.left() && cover.right() >= area.right()) {
+        if (cover.top() <= area.top())
+            area.setTop(cover.bottom());
+        else if (cover.bottom() >= area.bottom())
+            area.setBottom(cover.top());
+    } else if (cover.top() <= area.top() && cover.bottom() >= area.bottom()) {
+        if (cover.left() <= area.left())
+            area.setLeft(cover.right());
+        else if (cover.right() >= area.right())
+            area.setRight(cover.left());
+    }
+    return area;
+}
+
+QString describe(const QQuickItem *item)
+{
+    QString text = item->property("text").toString().simplified();
+    if (text.size() > 40)
+        text = text.left(39) + QChar(0x2026);
+    QString name = item->objectName();
+    for (const QQuickItem *at = item->parentItem(); name.isEmpty() && at; at = at->parentItem())
+        if (!at->objectName().isEmpty())
+            name = QStringLiteral("in ") + at->objectName();
+    return QStringLiteral("\"%1\" (%2)").arg(text, name.isEmpty() ? QStringLiteral("unnamed") : name);
+}
+
+QString describe(const QRectF &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(qRound(rect.x()))
+        .arg(qRound(rect.y()))
+        .arg(qRound(rect.width()))
+        .arg(qRound(rect.height()));
+}
+
+// The visible items below `item` (itself included) that are texts or opaque rectangles; popups
+// are left out unless `intoPopups`.
+void collectShown(QQuickItem *item, bool intoPopups, QList<QQuickItem *> &texts, QList<QQuickItem *> &covers)
+{
+    if (!item->isVisible() || item->opacity() < 0.02)
+        return;
+    if (!intoPopups && isPopupItem(item))
+        return;
+    if (isText(item)) {
+        if (!item->property("text").toString().trimmed().isEmpty() && item->width() > 0 && shownOpacity(item) > 0.05)
+            texts.append(item);
+    } else if (paintsOpaque(item) && item->width() > 0 && item->height() > 0) {
+        covers.append(item);
+    }
+    for (QQuickItem *child : item->childItems())
+        collectShown(child, intoPopups, texts, covers);
+}
+
+// The part of `area` that the boxes clipping `item` let through.
+QRectF clippedByAncestors(const QQuickItem *item, QRectF area)
+{
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem())
+        if (at->clip())
+            area &= sceneRect(at);
+    return area;
+}
+
+bool fullTextOffered(const QQuickItem *text)
+{
+    const QString full = text->property("text").toString().simplified();
+    for (const QQuickItem *at = text; at; at = at->parentItem())
+        for (const QObject *child : at->children())
+            if (child->inherits("QQuickToolTipAttached")
+                && child->property("text").toString().simplified().contains(full))
+                return true;
+    return false;
+}
+
+} // namespace
+
+QStringList textLayoutFaults(QQuickWindow *window)
+{
+    QStringList faults;
+    if (!window)
+        return {QStringLiteral("no window")};
+    const QRectF windowRect(0, 0, window->width(), window->height());
+
+    QList<QQuickItem *> popups;
+    const std::function<void(QQuickItem *)> findPopups = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        if (isPopupItem(item)) {
+            if (!isToolTipItem(item))
+                popups.append(item);
+            return;
+        }
+        for (QQuickItem *child : item->childItems())
+            findPopups(child);
+    };
+    findPopups(window->contentItem());
+
+    QList<QQuickItem *> texts;
+    QList<QQuickItem *> covers;
+    if (popups.isEmpty()) {
+        collectShown(window->contentItem(), false, texts, covers);
+    } else {
+        for (QQuickItem *popup : popups) {
+            const QRectF area = sceneRect(popup);
+            if (!windowRect.adjusted(-1, -1, 1, 1).contains(area))
+                faults.append(QStringLiteral("popup %1 at %2 leaves the window")
+                                  .arg(describe(popup), describe(area)));
+            collectShown(popup, true, texts, covers);
+        }
+    }
+
+    struct Shown {
+        QQuickItem *item;
+        QRectF area; // what is seen of it, in the window
+    };
+    QList<Shown> shown;
+    for (QQuickItem *text : texts) {
+        const QRectF drawn = drawnRect(text);
+        QRectF area = clippedByAncestors(text, text->clip() ? drawn & sceneRect(text) : drawn);
+        for (QQuickItem *cover : covers)
+            if (!area.isEmpty() && drawnOver(cover, text))
+                area = uncovered(area, clippedByAncestors(cover, coveredRect(cover)));
+        if (area.isEmpty() || !(area & windowRect).isValid() || (area & windowRect).isEmpty())
+            continue;
+
+        const auto leaves = [&](const QRectF &box, Qt::Orientation orientation) {
+            return orientation == Qt::Horizontal
+                ? drawn.left() < box.left() - 1 || drawn.right() > box.right() + 1
+                : drawn.top() < box.top() - 1 || drawn.bottom() > box.bottom() + 1;
+        };
+        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+            if (leaves(windowRect, orientation) && !scrolledBetween(text, nullptr, orientation))
+                faults.append(QStringLiteral("%1 at %2 leaves the window").arg(describe(text), describe(drawn)));
+            if (text->clip() && leaves(sceneRect(text), orientation))
+                faults.append(QStringLiteral("%1 is cut by its own bounds").arg(describe(text)));
+            for (const QQuickItem *at = text->parentItem(); at; at = at->parentItem())
+                if (at->clip() && leaves(sceneRect(at), orientation) && !scrollsAlong(at, orientation)
+                    && !scrolledBetween(text, at, orientation)) {
+                    faults.append(QStringLiteral("%1 at %2 is cut by %3 at %4")
+                                      .arg(describe(text), describe(drawn), describe(at), describe(sceneRect(at))));
+                    break;
+                }
+        }
+        for (const QQuickItem *at = text->parentItem(); at; at = at->parentItem()) {
+            if (isPopupItem(at) || at->inherits("QQuickFlickable"))
+                break;
+            if (paintsABox(at)) {
+                const QRectF box = sceneRect(at);
+                if (!box.adjusted(-1, -1, 1, 1).contains(drawn))
+                    faults.append(QStringLiteral("%1 at %2 runs out of its box %3 at %4")
+                                      .arg(describe(text), describe(drawn), describe(at), describe(box)));
+                break;
+            }
+        }
+        if (text->property("truncated").toBool() && !fullTextOffered(text))
+            faults.append(QStringLiteral("%1 is elided and its full text is nowhere to be had").arg(describe(text)));
+        shown.append({text, area & windowRect});
+    }
+
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            const Shown &a = shown[i];
+            const Shown &b = shown[j];
+            if (isAncestor(a.item, b.item) || isAncestor(b.item, a.item))
+                continue;
+            const QRectF both = a.area & b.area;
+            if (both.width() > 2 && both.height() > 2)
+                faults.append(QStringLiteral("%1 at %2 overlaps %3 at %4")
+                                  .arg(describe(a.item), describe(a.area), describe(b.item), describe(b.area)));
+        }
+    faults.removeDuplicates();
+    return faults;
 }
 
 } // namespace WindowTesting

@@ -57,3 +57,15 @@ public:
 public Q_SLOTS:
     void open(const QUrl &url) { opened.append(url); }
 };
+
+namespace WindowTesting {
+
+// What is wrong with the texts the window shows now, one line each, empty when nothing is: a
+// visible text that leaves the window (but where a view scrolls it there), that is cut by a box
+// that clips it, that runs out of the painted box around it, that overlaps another visible text,
+// or that is elided while neither it nor an item around it offers its full text in a tooltip.
+// Texts hidden under an opaque rectangle painted above them do not count. While a popup (a menu,
+// a dialog) is open, only the texts of the open popups are looked at.
+QStringList textLayoutFaults(QQuickWindow *window);
+
+} // namespace WindowTesting
