@@ -122,22 +122,25 @@ std::unique_ptr<MpvPlayer> MpvPlayer::create(Output output)
 
     setOption(handle, "config", "no");
     setOption(handle, "ytdl", "no");
+    // No scripts at all: none of the user's, and none of mpv's built-in ones (statistics page,
+    // console, automatic profiles), which would each run a Lua interpreter of their own.
     setOption(handle, "load-scripts", "no");
+    setOption(handle, "load-stats-overlay", "no");
+    setOption(handle, "load-osd-console", "no");
+    setOption(handle, "load-auto-profiles", "no");
+    // A player plays the one stream it is given: a playlist (or any file that points at others)
+    // is not followed to the addresses it lists, and fails as an unknown format.
+    setOption(handle, "access-references", "no");
     setOption(handle, "input-default-bindings", "no");
     setOption(handle, "osc", "no");
     setOption(handle, "terminal", "no");
     setOption(handle, "hwdec", "auto-safe");
     setOption(handle, "vo", output == Output::Render ? "libmpv" : "null");
-    if (output == Output::Headless) {
-        // A sound needs no statistics page, console or automatic profiles; and the audio outputs
-        // are tried from a short list rather than all of them.
-        setOption(handle, "load-stats-overlay", "no");
-        setOption(handle, "load-osd-console", "no");
-        setOption(handle, "load-auto-profiles", "no");
 #ifdef Q_OS_LINUX
+    // A sound tries its audio outputs from a short list rather than all of them.
+    if (output == Output::Headless)
         setOption(handle, "ao", "pipewire,pulse,alsa");
 #endif
-    }
 
     const int result = mpv_initialize(handle);
     if (result < 0)

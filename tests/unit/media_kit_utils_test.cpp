@@ -103,6 +103,11 @@ private Q_SLOTS:
         QCOMPARE(propertyOf(*player, QStringLiteral("hwdec")), QStringLiteral("auto-safe"));
         QCOMPARE(propertyOf(*player, QStringLiteral("ytdl")), QStringLiteral("no"));
         QCOMPARE(propertyOf(*player, QStringLiteral("input-default-bindings")), QStringLiteral("no"));
+        // No script runs in any player, mpv's built-in ones included, and no file that a stream
+        // points at is opened.
+        for (const char *name :
+            {"load-scripts", "load-stats-overlay", "load-osd-console", "load-auto-profiles", "access-references"})
+            QCOMPARE(propertyOf(*player, QString::fromLatin1(name)), QStringLiteral("no"));
     }
 
     void unknownPropertyIsAnError()
