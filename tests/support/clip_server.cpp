@@ -20,17 +20,46 @@ QUrl ClipServer::baseUrl() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
 }
 
-QUrl ClipServer::addPath(const QString &path)
+QUrl ClipServer::urlOf(const QString &path) const
 {
-    m_paths.insert(path);
     QUrl url = baseUrl();
     url.setPath(path);
     return url;
 }
 
+QUrl ClipServer::addPath(const QString &path)
+{
+    m_paths.insert(path);
+    return urlOf(path);
+}
+
 void ClipServer::removePath(const QString &path)
 {
     m_paths.remove(path);
+    m_playlists.remove(path);
+    m_stalled.remove(path);
+    m_dropping.remove(path);
+}
+
+QUrl ClipServer::addPlaylist(const QString &path, const QList<QUrl> &entries)
+{
+    QByteArray playlist = "#EXTM3U\n";
+    for (const QUrl &entry : entries)
+        playlist += "#EXTINF:10,Fixture Movie\n" + entry.toEncoded() + '\n';
+    m_playlists.insert(path, playlist);
+    return urlOf(path);
+}
+
+QUrl ClipServer::addStalledPath(const QString &path)
+{
+    m_stalled.insert(path);
+    return urlOf(path);
+}
+
+QUrl ClipServer::addDroppingPath(const QString &path, qint64 cutAt)
+{
+    m_dropping.insert(path, cutAt);
+    return urlOf(path);
 }
 
 QList<RecordedRequest> ClipServer::requests() const
@@ -65,7 +94,13 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
         responder.write(Status::MethodNotAllowed);
         return;
     }
-    if (!m_paths.contains(recorded.path)) {
+    if (const auto playlist = m_playlists.constFind(recorded.path); playlist != m_playlists.constEnd()) {
+        responder.write(*playlist, "audio/x-mpegurl");
+        return;
+    }
+    const bool stalled = m_stalled.contains(recorded.path);
+    const qint64 cutAt = m_dropping.value(recorded.path, -1);
+    if (!m_paths.contains(recorded.path) && !stalled && cutAt < 0) {
         responder.write(QByteArray("Not Found"), "text/plain", Status::NotFound);
         return;
     }
@@ -90,6 +125,10 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
             last = qMin(total - 1, match.captured(2).toLongLong());
         partial = true;
     }
+    if (cutAt >= 0 && first >= cutAt) {
+        responder.socket()->abort();
+        return;
+    }
 
     const QByteArray body = m_content.mid(first, last - first + 1);
     responder.writeStatusLine(partial ? Status::PartialContent : Status::Ok);
@@ -99,5 +138,14 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
     if (partial)
         responder.writeHeader("Content-Range",
             "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' + QByteArray::number(total));
-    responder.writeBody(recorded.method == "HEAD" ? QByteArray() : body);
+    if (recorded.method == "HEAD" || stalled) {
+        // A stalled answer ends its headers; the body it announced never comes, and the
+        // connection stays open.
+        responder.writeBody(QByteArray());
+    } else if (cutAt >= 0 && last >= cutAt) {
+        responder.writeBody(body.left(cutAt - first));
+        responder.socket()->disconnectFromHost();
+    } else {
+        responder.writeBody(body);
+    }
 }

@@ -5,6 +5,7 @@
 #include "app/app_config.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QHttpServer>
 #include <QMutex>
 #include <QObject>
@@ -13,7 +14,9 @@
 
 // Serves one media file over local HTTP the way a debrid file host does: GET and HEAD, byte
 // ranges ("Range: bytes=a-b", answered 206 with Content-Range), 404 for any other path or a path
-// made dead, 416 for a range past the end. Records every request with its headers.
+// made dead, 416 for a range past the end. Records every request with its headers. Some paths can
+// misbehave as real hosts do: a playlist instead of the file, a server that stops sending, a
+// connection that drops.
 class ClipServer : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,15 @@ public:
     // The file is served at every path added here.
     QUrl addPath(const QString &path);
     void removePath(const QString &path);
+
+    // Answers an M3U playlist that lists `entries`, as a host that serves a playlist file does.
+    QUrl addPlaylist(const QString &path, const QList<QUrl> &entries);
+    // Answers the status line and headers of the file, then sends nothing more and keeps the
+    // connection open: a server that stalls.
+    QUrl addStalledPath(const QString &path);
+    // Serves the file as a server that goes away after byte `cutAt` of it: every answer is cut
+    // there and its connection closed, and a request for a range from there on is closed unanswered.
+    QUrl addDroppingPath(const QString &path, qint64 cutAt);
 
     // Makes this server Offcloud's file host in `config`: its links are played as stored.
     void standForOffcloudFiles(AppConfig &config) const
@@ -42,11 +54,15 @@ public:
 
 private:
     void serve(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    QUrl urlOf(const QString &path) const;
 
     QByteArray m_content;
     QHttpServer m_server;
     quint16 m_port = 0;
     QSet<QString> m_paths;
+    QHash<QString, QByteArray> m_playlists;
+    QSet<QString> m_stalled;
+    QHash<QString, qint64> m_dropping;
     mutable QMutex m_mutex;
     QList<RecordedRequest> m_requests;
 };

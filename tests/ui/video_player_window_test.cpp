@@ -1,5 +1,6 @@
 #include "clip_server.h"
 #include "log_capture.h"
+#include "silent_server.h"
 #include "test_support.h"
 
 #include "app/app_config.h"
@@ -24,6 +25,8 @@
 #include <clocale>
 
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
+
+Q_DECLARE_METATYPE(std::chrono::milliseconds)
 
 using namespace std::chrono_literals;
 
@@ -86,6 +89,13 @@ public:
     }
 
     bool ready() const { return view.status() == QQuickView::Ready && view.rootObject(); }
+    // Keys reach a window only once it is the active one, which a display without a window
+    // manager does not make it by itself.
+    bool activate()
+    {
+        view.requestActivate();
+        return QTest::qWaitForWindowActive(&view, 10000);
+    }
     QString errors() const { return view.errors().value(0).toString(); }
 
     QQuickItem *item(const char *name) const
@@ -108,6 +118,13 @@ public:
     double overlayOpacity() const { return view.rootObject()->property("overlayOpacity").toDouble(); }
 
     void click(QQuickItem *target) { QTest::mouseClick(&view, Qt::LeftButton, {}, rectInWindow(target).center()); }
+    // A click at `fraction` of the item's width, on its middle line.
+    void clickAt(QQuickItem *target, double fraction)
+    {
+        const QRect area = rectInWindow(target);
+        QTest::mouseClick(
+            &view, Qt::LeftButton, {}, QPoint(area.left() + int(area.width() * fraction), area.center().y()));
+    }
 
     void shoot(const QString &name)
     {
@@ -141,6 +158,14 @@ private:
         timings.playerOverlayHide = overlayHide;
         timings.trackListenerDelay = trackDelay;
         Timings::setCurrent(timings);
+    }
+
+    // Waits until a second has gone by on the clock while the event loop runs.
+    static void waitASecond()
+    {
+        QElapsedTimer second;
+        second.start();
+        QTRY_VERIFY_WITH_TIMEOUT(second.hasExpired(1000), 10000);
     }
 
     // Waits for the playing state and the first track lists.
@@ -211,6 +236,7 @@ private Q_SLOTS:
         LogCapture log;
         PlayerWindow window(movie(m_clipLink));
         QVERIFY2(window.ready(), qPrintable(window.errors()));
+        QVERIFY(window.activate());
         QCOMPARE(window.item("playerTitle")->property("text").toString(), QStringLiteral("Fixture Movie (2010)"));
         waitUntilPlaying(window);
         auto *controller = window.controller();
@@ -343,6 +369,7 @@ private Q_SLOTS:
         useTimings(700ms);
         PlayerWindow window(movie(m_clipLink));
         QVERIFY2(window.ready(), qPrintable(window.errors()));
+        QVERIFY(window.activate());
         waitUntilPlaying(window);
         // Started at the opening: long gone by the time the video shows.
         QTRY_COMPARE(window.overlayOpacity(), 0.0);
@@ -367,6 +394,198 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(window.overlayOpacity(), 0.0, 3000);
         QTest::mouseMove(&window.view, rectInWindow(tapArea).center() + QPoint(30, 10));
         QTRY_COMPARE(window.overlayOpacity(), 1.0);
+    }
+
+    // What mpv would load on its own (scripts of any kind, the files a playlist points at) is
+    // off in the video player, as read back from it.
+    void builtInScriptsAndReferencesAreOff()
+    {
+        useTimings(60s);
+        PlayerWindow window(movie(m_clipLink));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        waitUntilPlaying(window);
+        const char *off[] = {"load-scripts", "load-stats-overlay", "load-osd-console", "load-auto-profiles", "ytdl",
+            "osc", "input-default-bindings", "access-references"};
+        for (const char *name : off)
+            QVERIFY2(window.mpvProperty(name) == QLatin1String("no"), name);
+    }
+
+    // A link that is not one playable stream ends on the error view, and nothing plays behind
+    // it; Retry plays the link once it answers.
+    void errorViewComesWithPlaybackStopped_data()
+    {
+        QTest::addColumn<QString>("fault");
+        // Short enough to wait for, long enough for an open on a busy machine.
+        QTest::addColumn<std::chrono::milliseconds>("inactivity");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("a playlist") << "playlist" << std::chrono::milliseconds(30s)
+                                    << "Failed to initialize player: cannot open the stream: unsupported stream "
+                                       "(unrecognized file format)";
+        QTest::newRow("a server that stalls") << "stall" << std::chrono::milliseconds(5s)
+                                              << "Failed to initialize player: cannot open the stream: no answer from "
+                                                 "the server, connection timed out";
+        // After the switch to the French track mpv stops reading without a word; without it,
+        // the file ends where the connection dropped.
+        QTest::newRow("a connection that drops mid-file") << "drop" << std::chrono::milliseconds(5s)
+                                                          << "Playback stopped: no answer from the server, "
+                                                             "connection timed out";
+        QTest::newRow("a connection that drops, no track switch")
+            << "drop en" << std::chrono::milliseconds(5s)
+            << "Playback stopped: the stream ended early, connection lost";
+    }
+
+    void errorViewComesWithPlaybackStopped()
+    {
+        QFETCH(QString, fault);
+        QFETCH(std::chrono::milliseconds, inactivity);
+        QFETCH(QString, message);
+        useTimings(60s, 200ms);
+        const ShortInactivityTimeout timeout(inactivity);
+        if (fault.endsWith(QLatin1String(" en")))
+            QVERIFY(
+                TestSupport::await(UserPreferencesService::instance().setPreferredAudioLanguage(QStringLiteral("en"))));
+        const QString path
+            = QStringLiteral("/cloud/download/5f03/Fixture.Movie.") + fault.section(QLatin1Char(' '), 0, 0);
+        const QString listed = QStringLiteral("/cloud/download/5f04/Other.Movie.mkv");
+        m_clips->addPath(listed);
+        QUrl link;
+        if (fault == QLatin1String("playlist"))
+            link = m_clips->addPlaylist(path, {m_clips->addPath(listed)});
+        else if (fault == QLatin1String("stall"))
+            link = m_clips->addStalledPath(path);
+        else
+            link = m_clips->addDroppingPath(path, m_clips->content().size() / 2);
+
+        PlayerWindow window(movie(link.toString()));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        auto *errorView = window.item("errorView");
+        QTRY_VERIFY_WITH_TIMEOUT(errorView->isVisible(), 40000);
+        QCOMPARE(window.item("errorMessage")->property("text").toString(), message);
+        window.shoot(QStringLiteral("player-error-%1.png").arg(fault));
+
+        // mpv has nothing loaded behind the error view, nothing moves, and nothing else was
+        // fetched.
+        QTRY_COMPARE(window.mpvProperty("idle-active"), QStringLiteral("yes"));
+        QTRY_COMPARE(window.mpvProperty("vo-configured"), QStringLiteral("no"));
+        auto *video = window.item("videoView");
+        const double position = window.player()->position();
+        const int frames = video->property("framesRendered").toInt();
+        waitASecond();
+        QCOMPARE(window.player()->position(), position);
+        QCOMPARE(video->property("framesRendered").toInt(), frames);
+        QVERIFY(!window.player()->isPlaying());
+        QCOMPARE(window.mpvProperty("idle-active"), QStringLiteral("yes"));
+        for (const auto &request : m_clips->requests())
+            QCOMPARE(request.path, path);
+
+        m_clips->removePath(path);
+        m_clips->addPath(path);
+        window.click(window.item("retryButton"));
+        waitUntilPlaying(window);
+        m_clips->removePath(path);
+        m_clips->removePath(listed);
+    }
+
+    // Space plays and pauses and Escape leaves full screen, also after a click on a control.
+    void keysAfterAControlClick()
+    {
+        useTimings(60s);
+        PlayerWindow window(movie(m_clipLink));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        QVERIFY(window.activate());
+        waitUntilPlaying(window);
+        Player *player = window.player();
+        QTRY_COMPARE(window.overlayOpacity(), 1.0);
+
+        window.click(window.item("fullScreenButton"));
+        QTRY_COMPARE(window.view.visibility(), QWindow::FullScreen);
+        QVERIFY(!player->isPaused());
+        QTest::keyClick(&window.view, Qt::Key_Space);
+        QTRY_VERIFY(player->isPaused());
+        QCOMPARE(window.view.visibility(), QWindow::FullScreen);
+        QTest::keyClick(&window.view, Qt::Key_Space);
+        QTRY_VERIFY(!player->isPaused());
+        QTest::keyClick(&window.view, Qt::Key_Escape);
+        QTRY_VERIFY(window.view.visibility() != QWindow::FullScreen);
+
+        window.click(window.item("playPauseButton"));
+        QTRY_VERIFY(player->isPaused());
+        QTest::keyClick(&window.view, Qt::Key_Space);
+        QTRY_VERIFY(!player->isPaused());
+
+        // After a dialog, the keys are the video's again.
+        window.click(window.item("audioTrackButton"));
+        auto *audioDialog = window.dialog("audioTrackSelector");
+        QTRY_VERIFY(audioDialog->property("opened").toBool());
+        QTest::keyClick(&window.view, Qt::Key_Escape);
+        QTRY_VERIFY(!audioDialog->property("visible").toBool());
+        QTest::keyClick(&window.view, Qt::Key_Space);
+        QTRY_VERIFY(player->isPaused());
+    }
+
+    // A click where the hidden control bar sits only shows it; once shown, the bar seeks.
+    void hiddenControlBarTakesNoClick()
+    {
+        useTimings(3000ms);
+        PlayerWindow window(movie(m_clipLink));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        waitUntilPlaying(window);
+        Player *player = window.player();
+        player->pause();
+        QTRY_VERIFY(player->isPaused());
+        QTRY_COMPARE_WITH_TIMEOUT(window.overlayOpacity(), 0.0, 10000);
+        const double position = player->position();
+        QVERIFY(position < 5);
+
+        auto *seekBar = window.item("seekBar");
+        window.clickAt(seekBar, 0.8);
+        QTRY_COMPARE(window.overlayOpacity(), 1.0);
+        waitASecond();
+        QCOMPARE(player->position(), position);
+
+        const QRect bar = rectInWindow(seekBar);
+        QTest::mouseMove(&window.view, QPoint(bar.left() + int(bar.width() * 0.8), bar.center().y() - 2));
+        QTRY_VERIFY(window.view.rootObject()->property("overlayFullyShown").toBool());
+        window.clickAt(seekBar, 0.8);
+        QTRY_VERIFY(player->position() > 6);
+    }
+
+    // The end of the file keeps its last frame, clock and tracks; play starts it again.
+    void playAfterTheEndStartsAgain()
+    {
+        useTimings(60s);
+        LogCapture log;
+        PlayerWindow window(movie(m_clipLink));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        waitUntilPlaying(window);
+        Player *player = window.player();
+        player->seek(9);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isEndReached(), 15000);
+        QTRY_VERIFY(!player->isPlaying());
+        QVERIFY(player->position() > 9);
+        QVERIFY(qAbs(player->duration() - 10) < 0.5);
+        const QString clock = window.item("positionLabel")->property("text").toString();
+        QVERIFY2(clock == QLatin1String("0:09") || clock == QLatin1String("0:10"), qPrintable(clock));
+        QCOMPARE(window.item("durationLabel")->property("text").toString(), QStringLiteral("0:10"));
+        QCOMPARE(window.controller()->audioTracks().size(), 4);
+        QVERIFY(window.controller()->isInitialized());
+        // The position is logged only while the file plays: from its start, and not at its end.
+        const QStringList lines = log.lines();
+        const auto playing = lines.indexOf(QRegularExpression(QStringLiteral(".*Playing: yes$")));
+        const auto zero = lines.indexOf(QRegularExpression(QStringLiteral(".*Video position: 0s$")));
+        QVERIFY(playing >= 0);
+        QVERIFY2(zero > playing, "the position was logged before playback");
+        QCOMPARE(log.linesContaining(QStringLiteral("Video position: 0s")).size(), 1);
+        window.shoot(QStringLiteral("player-end.png"));
+        QVERIFY2(colouredPixels(window.lastShot, rectInWindow(window.item("videoView")).adjusted(0, 80, 0, -120)) > 500,
+            "the last frame is gone");
+
+        QTRY_COMPARE(window.overlayOpacity(), 1.0);
+        window.click(window.item("playPauseButton"));
+        QTRY_VERIFY(player->isPlaying());
+        QTRY_VERIFY(!player->isEndReached());
+        QVERIFY2(player->position() < 5, qPrintable(QString::number(player->position())));
     }
 
     // Closing the screen at each point of the start: nothing of the start reaches it afterwards.

@@ -30,6 +30,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "playerBackButton"
+                focusPolicy: Qt.NoFocus
                 contentItem: Item { PlayerIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
                 onClicked: screen.close()
             }
@@ -92,11 +93,28 @@ Page {
     Component.onCompleted: {
         fadeTo(1)
         hideTimer.restart()
+        body.forceActiveFocus()
     }
 
     Item {
         id: body
+        objectName: "playerKeys"
         anchors.fill: parent
+        // The keys belong to the video: no control keeps the focus (they take none), and a
+        // closed dialog hands it back here.
+        focus: true
+        Keys.onPressed: function(event) {
+            if (event.key === Qt.Key_Space && videoLayer.visible) {
+                screen.controller.player.playOrPause()
+                event.accepted = true
+            } else if (event.key === Qt.Key_Escape) {
+                const window = screen.Window.window
+                if (window && window.visibility === Window.FullScreen) {
+                    window.visibility = Window.Windowed
+                    event.accepted = true
+                }
+            }
+        }
 
         // In the scene from the start, so that its render context exists before the stream is
         // opened; the loading and error views cover it until then.
@@ -147,6 +165,9 @@ Page {
                 anchors.bottom: parent.bottom
                 player: screen.controller ? screen.controller.player : null
                 opacity: screen.overlayOpacity
+                // Only fully shown controls take input: a click where they are hidden, or still
+                // fading, only brings them back.
+                enabled: screen.overlayFullyShown
                 onFullScreenRequested: {
                     const window = screen.Window.window
                     if (window)
@@ -220,6 +241,7 @@ Page {
                     objectName: "retryButton"
                     text: "Retry"
                     Layout.alignment: Qt.AlignHCenter
+                    focusPolicy: Qt.NoFocus
                     onClicked: screen.controller.retry()
                 }
             }
@@ -230,11 +252,13 @@ Page {
         id: audioDialog
         parent: Overlay.overlay
         controller: screen.controller
+        onClosed: body.forceActiveFocus()
     }
 
     SubtitleTrackSelector {
         id: subtitleDialog
         parent: Overlay.overlay
         controller: screen.controller
+        onClosed: body.forceActiveFocus()
     }
 }

@@ -23,6 +23,7 @@ QVariantList rowsForQml(const QList<TrackInfo> &rows)
 }
 
 const QString failurePrefix = QStringLiteral("Failed to initialize player: ");
+const QString stoppedPrefix = QStringLiteral("Playback stopped: ");
 
 } // namespace
 
@@ -38,6 +39,9 @@ VideoPlayerController::VideoPlayerController(Media media, QObject *parent)
         return;
     }
     AppLogger::videoDebug(QStringLiteral("Initializing VideoPlayerController for: ") + m_media.title());
+    m_stallTimer.setSingleShot(true);
+    connect(&m_stallTimer, &QTimer::timeout, this,
+        [this] { fail(stoppedPrefix + QStringLiteral("no answer from the server, connection timed out")); });
     m_trackManager = new TrackManager(m_player, this);
     setupPlayerListeners();
     initializeVideoController();
@@ -62,13 +66,57 @@ void VideoPlayerController::setupPlayerListeners()
     });
     connect(m_player, &Player::durationChanged, this,
         [](double seconds) { AppLogger::videoDebug(QStringLiteral("Duration: %1s").arg(qint64(seconds))); });
-    connect(m_player, &Player::positionChanged, this, [lastLogged = qint64(-1)](double seconds) mutable {
-        const auto whole = qint64(seconds);
-        if (whole % 10 != 0 || whole == lastLogged)
-            return;
-        lastLogged = whole;
-        AppLogger::videoDebug(QStringLiteral("Video position: %1s").arg(whole));
+    connect(m_player, &Player::positionChanged, this,
+        [player = m_player.data(), lastLogged = qint64(-1)](double seconds) mutable {
+            const auto whole = qint64(seconds);
+            if (!player->isPlaying() || whole % 10 != 0 || whole == lastLogged)
+                return;
+            lastLogged = whole;
+            AppLogger::videoDebug(QStringLiteral("Video position: %1s").arg(whole));
+        });
+
+    // mpv can stop reading a stream for good without a word (a connection dropped after a track
+    // change): a position that stands still while playing, not buffering, for as long as a
+    // request may stay silent, is a failure.
+    connect(m_player, &Player::positionChanged, this, [this] {
+        if (m_stallTimer.isActive())
+            m_stallTimer.start();
     });
+    connect(m_player, &Player::playingChanged, this, &VideoPlayerController::watchProgress);
+    connect(m_player, &Player::bufferingChanged, this, &VideoPlayerController::watchProgress);
+
+    // A connection that drops for good ends the file where it dropped: an end well before the
+    // duration is not the end of the film.
+    connect(m_player, &Player::endReachedChanged, this, [this](bool reached) {
+        const double duration = m_player->duration();
+        const double margin = 2 + duration / 100;
+        if (reached && m_isInitialized && !m_errorMessage && duration > 0 && m_player->position() < duration - margin)
+            fail(stoppedPrefix + QStringLiteral("the stream ended early, connection lost"));
+    });
+}
+
+void VideoPlayerController::watchProgress()
+{
+    const bool moving
+        = m_player && m_isInitialized && !m_errorMessage && m_player->isPlaying() && !m_player->isBuffering();
+    if (!moving) {
+        m_stallTimer.stop();
+    } else if (!m_stallTimer.isActive()) {
+        m_stallTimer.setInterval(Timings::current().networkInactivityTimeout);
+        m_stallTimer.start();
+    }
+}
+
+void VideoPlayerController::fail(const QString &message)
+{
+    m_errorMessage = message;
+    m_isInitialized = false;
+    m_stallTimer.stop();
+    // The error view never shows over a stream that goes on playing.
+    if (m_player)
+        m_player->stop();
+    AppLogger::e(QStringLiteral("❌ ") + message);
+    Q_EMIT changed();
 }
 
 void VideoPlayerController::initializeVideoController()
@@ -100,14 +148,13 @@ QCoro::Task<void> VideoPlayerController::initialize()
             Q_EMIT changed();
         });
         m_isInitialized = true;
+        watchProgress();
         Q_EMIT changed();
     } catch (const std::exception &error) {
         // A closed screen hears nothing more.
         if (!self || self->m_disposed)
             co_return;
-        m_errorMessage = failurePrefix + errorText(error);
-        AppLogger::e(QStringLiteral("❌ ") + *m_errorMessage);
-        Q_EMIT changed();
+        fail(failurePrefix + errorText(error));
     }
 }
 
@@ -166,6 +213,7 @@ void VideoPlayerController::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    m_stallTimer.stop();
     AppLogger::videoDebug(QStringLiteral("Disposing VideoPlayerController for: ") + m_media.title());
     if (m_player) {
         try {

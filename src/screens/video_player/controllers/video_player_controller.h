@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,7 +17,8 @@ class TrackManager;
 
 // The player of one player screen: prepares the record's stream, opens it and follows its
 // tracks. States: loading (no error, not initialised), playing (initialised), failed (an error;
-// retry() goes back to loading). Every change is announced by changed().
+// retry() goes back to loading). A stream that stops moving while it plays fails as well. Every
+// change is announced by changed().
 class VideoPlayerController : public QObject
 {
     Q_OBJECT
@@ -71,6 +73,8 @@ private:
     void initializeVideoController();
     QCoro::Task<void> initialize();
     void copyTracks();
+    void fail(const QString &message);
+    void watchProgress();
 
     QVariantList audioTrackRows() const;
     QVariantList subtitleTrackRows() const;
@@ -81,6 +85,8 @@ private:
     Media m_media;
     QPointer<Player> m_player;
     TrackManager *m_trackManager = nullptr;
+    // Runs while the stream plays and does not buffer; every position change restarts it.
+    QTimer m_stallTimer;
     bool m_disposed = false;
     bool m_isInitialized = false;
     std::optional<QString> m_errorMessage;

@@ -1,5 +1,6 @@
 #include "player.h"
 
+#include "app/timings.h"
 #include "utils/mpv_player.h"
 
 #include <QCoroSignal>
@@ -30,9 +31,11 @@ enum PropertyId : quint64 {
     VolumeId,
     SubTextId,
     TrackListId,
+    EofReachedId,
 };
 
 const QString disposedText = QStringLiteral("the player has been closed");
+const QString timedOutText = QStringLiteral("no answer from the server, connection timed out");
 
 std::optional<QString> optionalText(const QVariantMap &map, const QString &key)
 {
@@ -73,13 +76,26 @@ Player::Player(std::unique_ptr<MpvPlayer> mpv, QObject *parent)
     m_mpv->setProperty(QStringLiteral("audio-client-name"), QStringLiteral("Zerlith"));
     // A machine without an audio device still plays the picture.
     m_mpv->setProperty(QStringLiteral("audio-fallback-to-null"), QStringLiteral("yes"));
+    // The end of the file pauses on its last frame, with the file still loaded.
+    m_mpv->setProperty(QStringLiteral("keep-open"), QStringLiteral("yes"));
 
     const std::pair<PropertyId, const char *> observed[] = {{PauseId, "pause"}, {PausedForCacheId, "paused-for-cache"},
         {TimePosId, "time-pos"}, {DurationId, "duration"}, {WidthId, "dwidth"}, {HeightId, "dheight"},
-        {VolumeId, "volume"}, {SubTextId, "sub-text"}, {TrackListId, "track-list"}};
+        {VolumeId, "volume"}, {SubTextId, "sub-text"}, {TrackListId, "track-list"}, {EofReachedId, "eof-reached"}};
     for (const auto &[id, name] : observed)
         m_mpv->observeProperty(id, QString::fromLatin1(name));
     mpv_set_wakeup_callback(m_mpv->handle(), &Player::wakeUp, this);
+
+    // How far an open has got cannot be seen from here, and mpv asks a stalled server for the file
+    // again for each format it tries, waiting the whole time-out each time: the open as a whole
+    // gets that long.
+    m_loadDeadline.setSingleShot(true);
+    connect(&m_loadDeadline, &QTimer::timeout, this, [this] {
+        if (!m_loadWait)
+            return;
+        stop();
+        Q_EMIT std::exchange(m_loadWait, nullptr)->settled(QStringLiteral("cannot open the stream: ") + timedOutText);
+    });
 }
 
 Player::~Player()
@@ -107,8 +123,12 @@ QCoro::Task<void> Player::open(QString url, HttpHeaders headers)
             m_mpv->setProperty(QStringLiteral("user-agent"), value);
     }
     m_mpv->setNodeProperty(QStringLiteral("http-header-fields"), fields);
+    // A server that sends nothing for this long fails the read, as the program's requests do.
+    const auto timeout = Timings::current().networkInactivityTimeout;
+    m_mpv->setProperty(QStringLiteral("network-timeout"), QString::number(timeout.count() / 1000.0, 'f', 3));
     m_mpv->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
 
+    m_loadTime.start();
     const qint64 entry = m_mpv->loadFile(url);
     if (entry < 0)
         throw PlayerError(std::string("cannot open the stream: ") + mpv_error_string(int(entry)));
@@ -118,6 +138,7 @@ QCoro::Task<void> Player::open(QString url, HttpHeaders headers)
     PlayerWait load;
     m_loadWait = &load;
     m_loadEntry = entry;
+    m_loadDeadline.start(timeout);
     const QString error = co_await qCoro(&load, &PlayerWait::settled);
     if (!error.isEmpty())
         throw PlayerError(error.toStdString());
@@ -131,8 +152,11 @@ void Player::setHardwareDecoding(bool enabled)
 
 void Player::play()
 {
-    if (m_mpv)
-        m_mpv->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
+    if (!m_mpv)
+        return;
+    if (m_endReached)
+        seek(0);
+    m_mpv->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
 }
 
 void Player::pause()
@@ -153,6 +177,12 @@ void Player::seek(double seconds)
 {
     if (m_mpv)
         m_mpv->commandAsync(0, {QStringLiteral("seek"), QString::number(seconds, 'f', 3), QStringLiteral("absolute")});
+}
+
+void Player::stop()
+{
+    if (m_mpv)
+        m_mpv->command({QStringLiteral("stop")});
 }
 
 int Player::selectAudioTrack(const QString &id)
@@ -235,33 +265,55 @@ void Player::handleEvent(const mpv_event &event)
         m_fileLoaded = true;
         updatePlaying(wasPlaying);
         if (m_currentEntry == m_loadEntry) {
+            m_loadDeadline.stop();
             if (const QPointer<PlayerWait> load = std::exchange(m_loadWait, nullptr))
                 Q_EMIT load->settled(QString());
         }
         break;
     }
-    case MPV_EVENT_END_FILE: {
-        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        if (end->playlist_entry_id == m_currentEntry) {
-            const bool wasPlaying = isPlaying();
-            m_fileLoaded = false;
-            updatePlaying(wasPlaying);
-        }
-        QString error;
-        if (end->reason == MPV_END_FILE_REASON_ERROR) {
-            error = QString::fromUtf8(mpv_error_string(end->error));
-            Q_EMIT errorOccurred(error);
-        }
-        if (end->playlist_entry_id == m_loadEntry && m_loadWait) {
-            const QString reason = error.isEmpty() ? QStringLiteral("the stream ended before it loaded")
-                                                   : QStringLiteral("cannot open the stream: ") + error;
-            Q_EMIT std::exchange(m_loadWait, nullptr)->settled(reason);
-        }
+    case MPV_EVENT_END_FILE:
+        endFile(event);
         break;
-    }
     default:
         break;
     }
+}
+
+void Player::endFile(const mpv_event &event)
+{
+    const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+    if (end->playlist_entry_id == m_currentEntry) {
+        const bool wasPlaying = isPlaying();
+        m_fileLoaded = false;
+        updatePlaying(wasPlaying);
+    }
+    const bool failed = end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_REDIRECT;
+    const QString error = failed ? loadFailure(end->error, end->reason) : QString();
+    if (failed)
+        Q_EMIT errorOccurred(error);
+    if (end->playlist_entry_id == m_loadEntry && m_loadWait) {
+        const QString reason = error.isEmpty() ? QStringLiteral("the stream ended before it loaded")
+                                               : QStringLiteral("cannot open the stream: ") + error;
+        m_loadDeadline.stop();
+        Q_EMIT std::exchange(m_loadWait, nullptr)->settled(reason);
+    }
+}
+
+QString Player::loadFailure(int error, int reason) const
+{
+    // Only reached if mpv followed a playlist after all; what it would play next is not ours.
+    if (reason == MPV_END_FILE_REASON_REDIRECT)
+        return QStringLiteral("unsupported stream (a playlist)");
+    // mpv gives up on a read after the network time-out without saying so: the open then fails
+    // as if the file were unreadable. A failure that took that long was a server that stopped
+    // answering.
+    const auto timeout = Timings::current().networkInactivityTimeout;
+    const bool waited = m_loadTime.isValid() && m_loadTime.elapsed() >= timeout.count();
+    if (waited && (error == MPV_ERROR_UNKNOWN_FORMAT || error == MPV_ERROR_LOADING_FAILED))
+        return timedOutText;
+    if (error == MPV_ERROR_UNKNOWN_FORMAT)
+        return QStringLiteral("unsupported stream (unrecognized file format)");
+    return QString::fromUtf8(mpv_error_string(error));
 }
 
 void Player::handleProperty(quint64 id, const QVariant &value)
@@ -280,13 +332,24 @@ void Player::handleProperty(quint64 id, const QVariant &value)
             Q_EMIT bufferingChanged(m_buffering);
         }
         break;
+    // Both are unavailable before a file plays and after it is gone: they keep their last value.
     case TimePosId:
-        m_position = value.toDouble();
-        Q_EMIT positionChanged(m_position);
+        if (value.isValid()) {
+            m_position = value.toDouble();
+            Q_EMIT positionChanged(m_position);
+        }
         break;
     case DurationId:
-        m_duration = value.toDouble();
-        Q_EMIT durationChanged(m_duration);
+        if (value.isValid()) {
+            m_duration = value.toDouble();
+            Q_EMIT durationChanged(m_duration);
+        }
+        break;
+    case EofReachedId:
+        if (m_endReached != value.toBool()) {
+            m_endReached = value.toBool();
+            Q_EMIT endReachedChanged(m_endReached);
+        }
         break;
     case WidthId:
         m_width = value.toInt();

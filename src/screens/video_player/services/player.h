@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -61,6 +63,7 @@ class Player : public QObject
     Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
     Q_PROPERTY(bool videoOutputReady READ isVideoOutputReady NOTIFY videoOutputReadyChanged)
+    Q_PROPERTY(bool endReached READ isEndReached NOTIFY endReachedChanged)
 
 public:
     // Takes over a handle made by MediaKitUtils::createPlayer().
@@ -68,16 +71,20 @@ public:
     ~Player() override;
 
     // Opens `url` with these request headers and starts playback. Waits for the video output
-    // first (mpv drops the video track of a file loaded before it), then for the file to load.
-    // Throws PlayerError when the file cannot be loaded or the player goes first.
+    // first (mpv drops the video track of a file loaded before it), then for the file to load,
+    // for at most the network inactivity time-out. Throws PlayerError when the file cannot be
+    // loaded in that time or the player goes first.
     QCoro::Task<void> open(QString url, HttpHeaders headers);
 
     void setHardwareDecoding(bool enabled);
 
+    // At the end of the file, play starts again from the beginning.
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void playOrPause();
     Q_INVOKABLE void seek(double seconds);
+    // Ends what is playing; the picture, tracks and clock go with it.
+    void stop();
 
     // Select by id from the current lists; mpv's error code (< 0: refused at once).
     int selectAudioTrack(const QString &id);
@@ -96,6 +103,8 @@ public:
     bool isPlaying() const { return m_fileLoaded && !m_paused; }
     bool isBuffering() const { return m_buffering; }
     bool isPaused() const { return m_paused; }
+    // The end of the file keeps the last frame, the position and the duration.
+    bool isEndReached() const { return m_endReached; }
     double position() const { return m_position; }
     double duration() const { return m_duration; }
     int width() const { return m_width; }
@@ -115,6 +124,7 @@ Q_SIGNALS:
     void volumeChanged();
     void subtitleTextChanged();
     void videoOutputReadyChanged();
+    void endReachedChanged(bool reached);
     void tracksChanged();
     // A file that could not be played, or stopped on an error; mpv's description.
     void errorOccurred(const QString &error);
@@ -126,6 +136,8 @@ private:
     void handleEvent(const mpv_event &event);
     void handleProperty(quint64 id, const QVariant &value);
     void settleWaits(const QString &error, bool onlyOutputWaits);
+    void endFile(const mpv_event &event);
+    QString loadFailure(int error, int reason) const;
     void updatePlaying(bool wasPlaying);
 
     std::shared_ptr<MpvPlayer> m_mpv;
@@ -137,6 +149,9 @@ private:
     bool m_fileLoaded = false;
     bool m_paused = false;
     bool m_buffering = false;
+    bool m_endReached = false;
+    QElapsedTimer m_loadTime;
+    QTimer m_loadDeadline;
     double m_position = 0;
     double m_duration = 0;
     int m_width = 0;

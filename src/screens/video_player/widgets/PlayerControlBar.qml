@@ -33,6 +33,7 @@ Rectangle {
             objectName: "playPauseButton"
             contentItem: Item { PlayerIcon { anchors.centerIn: parent; width: 24; height: 24; name: bar.player && !bar.player.paused ? "pause" : "play" } }
             background: Item {}
+            focusPolicy: Qt.NoFocus
             onClicked: bar.player.playOrPause()
         }
         Label {
@@ -48,9 +49,11 @@ Rectangle {
             from: 0
             to: bar.player && bar.player.duration > 0 ? bar.player.duration : 1
             value: pressed ? value : (bar.player ? bar.player.position : 0)
+            focusPolicy: Qt.NoFocus
             onMoved: bar.player.seek(value)
         }
         Label {
+            objectName: "durationLabel"
             text: bar.clock(bar.player ? bar.player.duration : 0)
             color: "white"
             font.pixelSize: 13
@@ -62,12 +65,14 @@ Rectangle {
             from: 0
             to: 100
             value: bar.player ? bar.player.volume : 100
+            focusPolicy: Qt.NoFocus
             onMoved: bar.player.volume = value
         }
         ToolButton {
             objectName: "fullScreenButton"
             contentItem: Item { PlayerIcon { anchors.centerIn: parent; width: 22; height: 22; name: "fullscreen" } }
             background: Item {}
+            focusPolicy: Qt.NoFocus
             onClicked: bar.fullScreenRequested()
         }
     }

@@ -46,6 +46,7 @@ Row {
         ToolButton {
             anchors.fill: parent
             hoverEnabled: true
+            focusPolicy: Qt.NoFocus
             ToolTip.visible: hovered
             ToolTip.text: box.tooltip
             ToolTip.delay: 500
