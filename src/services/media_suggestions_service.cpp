@@ -158,9 +158,9 @@ QCoro::Task<QList<QJsonObject>> MediaSuggestionsService::getExternalSuggestions(
         }
         if (gathered.size() < targetSize && kind == QLatin1String("anime")) {
             for (int page = 1; page <= discoverPages; ++page) {
-                const auto found = co_await tmdb.getHighQualityMoviesByGenre(animationGenre, page);
-                gather(gathered, found, library, kind, notItself);
-                if (gathered.size() >= targetSize)
+                const auto found = co_await tmdb.getHighQualityMoviesPage(animationGenre, page);
+                gather(gathered, found.results, library, kind, notItself);
+                if (gathered.size() >= targetSize || page >= found.totalPages)
                     break;
             }
         } else if (gathered.size() < targetSize && isMovie) {
@@ -171,9 +171,9 @@ QCoro::Task<QList<QJsonObject>> MediaSuggestionsService::getExternalSuggestions(
                 if (gathered.size() >= targetSize)
                     break;
                 for (int page = 1; page <= discoverPages; ++page) {
-                    const auto found = co_await tmdb.getHighQualityMoviesByGenre(genres.at(g), page);
-                    gather(gathered, found, library, kind, notItselfNorAnimation);
-                    if (gathered.size() >= targetSize)
+                    const auto found = co_await tmdb.getHighQualityMoviesPage(genres.at(g), page);
+                    gather(gathered, found.results, library, kind, notItselfNorAnimation);
+                    if (gathered.size() >= targetSize || page >= found.totalPages)
                         break;
                 }
             }

@@ -51,6 +51,14 @@ QString TMDbService::segment(const QString &id)
 QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(
     QNetworkAccessManager *network, QUrl apiBase, QString apiKey, QString path, Query query)
 {
+    const JsonAnswer answer
+        = co_await getJsonAnswer(network, std::move(apiBase), std::move(apiKey), std::move(path), std::move(query));
+    co_return answer.object;
+}
+
+QCoro::Task<TMDbService::JsonAnswer> TMDbService::getJsonAnswer(
+    QNetworkAccessManager *network, QUrl apiBase, QString apiKey, QString path, Query query)
+{
     QString queryText = QStringLiteral("api_key=") + encoded(apiKey);
     for (const auto &[key, value] : query)
         queryText += QLatin1Char('&') + key + QLatin1Char('=') + value;
@@ -62,12 +70,12 @@ QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(
     const Http::Answer answer = co_await Http::send(network, request, "GET");
     if (answer.status != 200) {
         Http::logAnswer(lcTmdb(), path, answer, apiKey);
-        co_return std::nullopt;
+        co_return JsonAnswer{answer.status, std::nullopt};
     }
     auto object = decodeAnswer(answer.body, answer.contentType);
     if (!object)
         qCDebug(lcTmdb).noquote() << "❌ GET" << path << "gave a body that is not a JSON object";
-    co_return object;
+    co_return JsonAnswer{answer.status, std::move(object)};
 }
 
 std::optional<QJsonObject> TMDbService::decodeAnswer(const QByteArray &body, const QString &contentType)
@@ -195,9 +203,22 @@ QCoro::Task<QList<QJsonObject>> TMDbService::getRecommendations(QString tmdbId, 
 
 QCoro::Task<QList<QJsonObject>> TMDbService::getHighQualityMoviesByGenre(QString genreId, int page)
 {
+    const ResultsPage found = co_await getHighQualityMoviesPage(std::move(genreId), page);
+    co_return found.results;
+}
+
+QCoro::Task<TMDbService::ResultsPage> TMDbService::getHighQualityMoviesPage(QString genreId, int page)
+{
     const Query parameters{{QStringLiteral("sort_by"), QStringLiteral("vote_average.desc")},
         {QStringLiteral("vote_count.gte"), QStringLiteral("100")},
         {QStringLiteral("vote_average.gte"), QStringLiteral("8.0")}, {QStringLiteral("with_genres"), encoded(genreId)},
         {QStringLiteral("page"), QString::number(page)}};
-    return getResults(QStringLiteral("/discover/movie"), parameters, QStringLiteral("discover"));
+    const QString path = QStringLiteral("/discover/movie");
+    const auto answer = co_await get(path, parameters);
+    if (!answer)
+        co_return ResultsPage{};
+    const auto results = objectsOf(answer->value(QStringLiteral("results")));
+    qCDebug(lcTmdb).noquote() << "📥 discover" << path << "gave" << results.size() << "results";
+    const QJsonValue total = answer->value(QStringLiteral("total_pages"));
+    co_return ResultsPage{results, total.isDouble() ? total.toInt() : 0};
 }

@@ -32,12 +32,27 @@ public:
     QCoro::Task<QList<QJsonObject>> getSimilarMedia(QString tmdbId, bool isMovie);
     QCoro::Task<QList<QJsonObject>> getRecommendations(QString tmdbId, bool isMovie);
     QCoro::Task<QList<QJsonObject>> getHighQualityMoviesByGenre(QString genreId, int page);
+    // The same page with the answer's `total_pages` (0 when the answer has none or failed), so
+    // that a caller asks for no page past the last.
+    struct ResultsPage {
+        QList<QJsonObject> results;
+        int totalPages = 0;
+    };
+    QCoro::Task<ResultsPage> getHighQualityMoviesPage(QString genreId, int page);
 
     using Query = QList<QPair<QString, QString>>;
 
     // One GET of `path` (below the API base) with `apiKey` first in the query, then `query` in
     // order; the answer object on status 200, else nothing. Shared with the artwork client.
     static QCoro::Task<std::optional<QJsonObject>> getJson(
+        QNetworkAccessManager *network, QUrl apiBase, QString apiKey, QString path, Query query);
+    // The same, with the answer's status (0 when none came): whether nothing means "TMDb has no
+    // such title" or "TMDb could not be asked".
+    struct JsonAnswer {
+        int status = 0;
+        std::optional<QJsonObject> object; // on status 200 only
+    };
+    static QCoro::Task<JsonAnswer> getJsonAnswer(
         QNetworkAccessManager *network, QUrl apiBase, QString apiKey, QString path, Query query);
     // The answer body as a JSON object, read in the character set its content type names (UTF-8
     // unless named otherwise); none when it is not a JSON object.

@@ -24,13 +24,13 @@ QJsonObject item(int id, const QString &date, double vote = 8.5, QJsonArray genr
     return object;
 }
 
-QJsonObject page(const QList<QJsonObject> &items)
+QJsonObject page(const QList<QJsonObject> &items, int totalPages = 1)
 {
     QJsonArray results;
     for (const auto &i : items)
         results.append(i);
-    return {{QStringLiteral("page"), 1}, {QStringLiteral("results"), results}, {QStringLiteral("total_pages"), 1},
-        {QStringLiteral("total_results"), int(items.size())}};
+    return {{QStringLiteral("page"), 1}, {QStringLiteral("results"), results},
+        {QStringLiteral("total_pages"), totalPages}, {QStringLiteral("total_results"), int(items.size())}};
 }
 
 QList<QJsonObject> range(int from, int count, const QString &date = QStringLiteral("2000-01-01"))
@@ -139,8 +139,20 @@ private Q_SLOTS:
     // A movie falls back on recommendations, then on the best films of its first two genres;
     // duplicates go, animation and the movie itself never come, the newest come first and
     // undated ones last.
+    void aMovieGathersFromEverySource_data()
+    {
+        QTest::addColumn<int>("totalPages");
+        QTest::addColumn<QStringList>("discovered");
+        // Pages 1 to 3 of each of the first two genres while nothing reached 20, none past the last.
+        QTest::newRow("many pages") << 7 << QStringList{"28/1", "28/2", "28/3", "878/1", "878/2", "878/3"};
+        QTest::newRow("one page") << 1 << QStringList{"28/1", "878/1"};
+        QTest::newRow("two pages") << 2 << QStringList{"28/1", "28/2", "878/1", "878/2"};
+    }
+
     void aMovieGathersFromEverySource()
     {
+        QFETCH(int, totalPages);
+        QFETCH(QStringList, discovered);
         m_tmdb->setAnswer(QStringLiteral("/movie/27205/similar"),
             page({item(1, QStringLiteral("2001-05-01")), item(2, QString()),
                 item(3, QStringLiteral("2015"), 8.0, {16})}));
@@ -154,19 +166,19 @@ private Q_SLOTS:
                         QJsonObject{{QStringLiteral("id"), 12}}}}});
         m_tmdb->setAnswer(QStringLiteral("/discover/movie"),
             page({item(27205, QStringLiteral("2010-07-16")), item(6, QStringLiteral("2012-01-01")),
-                item(7, QStringLiteral("2012-03-01"), 9.0, {16, 28})}));
+                    item(7, QStringLiteral("2012-03-01"), 9.0, {16, 28})},
+                totalPages));
         const auto found = suggest(movie(QStringLiteral("27205")));
         QCOMPARE(ids(found), (QStringList{"6", "1", "2", "5"}));
 
-        // Pages 1 to 3 of each of the first two genres: nothing reached 20.
-        QStringList discovered;
+        QStringList asked;
         for (const auto &request : m_tmdb->requests()) {
             if (request.path.endsWith(QLatin1String("/discover/movie")))
-                discovered.append(request.query.queryItemValue(QStringLiteral("with_genres")) + QLatin1Char('/')
+                asked.append(request.query.queryItemValue(QStringLiteral("with_genres")) + QLatin1Char('/')
                     + request.query.queryItemValue(QStringLiteral("page")));
         }
-        QCOMPARE(discovered, (QStringList{"28/1", "28/2", "28/3", "878/1", "878/2", "878/3"}));
-        QCOMPARE(m_tmdb->requests().size(), 9);
+        QCOMPARE(asked, discovered);
+        QCOMPARE(m_tmdb->requests().size(), 3 + discovered.size());
     }
 
     void neverMoreThanTwenty()
@@ -196,7 +208,7 @@ private Q_SLOTS:
         m_tmdb->setAnswer(
             QStringLiteral("/tv/37854/recommendations"), page({item(21, QStringLiteral("2011"), 9.0, {16})}));
         m_tmdb->setAnswer(QStringLiteral("/discover/movie"),
-            page({item(37854, QStringLiteral("2012"), 9.0, {16}), item(22, QStringLiteral("2013"), 9.0, {16})}));
+            page({item(37854, QStringLiteral("2012"), 9.0, {16}), item(22, QStringLiteral("2013"), 9.0, {16})}, 3));
         const auto found = suggest(movie(QStringLiteral("37854"), QStringLiteral("Anime")));
         QCOMPARE(ids(found), (QStringList{"22", "21"}));
         for (const auto &request : m_tmdb->requests()) {
