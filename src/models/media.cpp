@@ -60,7 +60,8 @@ std::optional<QString> debridId(const QJsonObject &json)
 
 QDateTime time(const QJsonObject &json, const QString &key)
 {
-    return parseTime(textForm(json.value(key))).value_or(QDateTime::currentDateTime());
+    auto parsed = parseTime(textForm(json.value(key)));
+    return parsed ? *std::move(parsed) : QDateTime::currentDateTime();
 }
 
 } // namespace
@@ -79,6 +80,13 @@ std::shared_ptr<const Media::Data> Media::share(Fields fields)
 {
     auto data = std::make_shared<Data>();
     data->fields = std::move(fields);
+    if (!data->fields.created.isValid() || !data->fields.updated.isValid()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (!data->fields.created.isValid())
+            data->fields.created = now;
+        if (!data->fields.updated.isValid())
+            data->fields.updated = now;
+    }
     const Fields &f = data->fields;
     if (f.imdbId)
         data->episodeCode = EpisodeCode::find(*f.imdbId);

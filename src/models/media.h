@@ -48,8 +48,8 @@ public:
         std::optional<QString> magnetLink{};
         std::optional<int> seasonNumber{};
         std::optional<int> episodeNumber{};
-        QDateTime created = QDateTime::currentDateTime();
-        QDateTime updated = QDateTime::currentDateTime();
+        QDateTime created{}; // a Media made without it takes the time it is made
+        QDateTime updated{}; // the same
         std::optional<QString> fanartBackgroundUrl{};
         std::optional<QString> fanartLogoUrl{};
         std::optional<QString> tmdbBackdropUrl{}; // a TMDb backdrop path or a full URL
