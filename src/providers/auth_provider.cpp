@@ -41,9 +41,11 @@ void AuthNotifier::publish(AuthState state)
     QString userId;
     if (state.hasValue() && state.value())
         userId = state.value()->id;
-    setState(std::move(state));
+    // The user's holders are dropped before the new state is seen, so that the screen it brings
+    // makes them once, for the new user.
     if (auto *container = m_ref.container())
         container->setCurrentUserId(userId);
+    setState(std::move(state));
 }
 
 QString AuthNotifier::codeForError(const QString &errorText)

@@ -6,6 +6,8 @@
 #include "utils/logging.h"
 #include "utils/path_text.h"
 
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,6 +18,13 @@
 
 ZERLITH_LOGGER(lcLibrary, "library")
 
+namespace {
+
+// About half a frame of reading between two turns of the event loop.
+constexpr qint64 readingSliceMs = 8;
+
+} // namespace
+
 const Provider<MediaNotifier> mediaProvider(
     QStringLiteral("mediaProvider"), [](ProviderRef ref) { return new MediaNotifier(std::move(ref)); },
     ProviderOptions{false, true});
@@ -24,12 +33,15 @@ MediaNotifier::MediaNotifier(ProviderRef)
     : StateNotifier(MediaListState::loading())
     , m_pb(PocketBaseService::instance().pb())
 {
+    connect(&m_artwork, &ArtworkPass::arrived, this, &MediaNotifier::applyArtwork);
     loadMedia();
 }
 
 QCoro::Task<void> MediaNotifier::loadMedia()
 {
     QPointer<MediaNotifier> self(this);
+    m_artwork.stop();
+    const quint64 load = ++m_loads;
     auto &pb = m_pb;
     if (!pb.authStore().isValid() || pb.authStore().model().isEmpty()) {
         m_all.clear();
@@ -42,22 +54,45 @@ QCoro::Task<void> MediaNotifier::loadMedia()
         options.filter = pbFilter(QStringLiteral("owner = {:owner}"), {{QStringLiteral("owner"), owner}});
         options.sort = QStringLiteral("-created");
         const auto records = co_await pb.collection(QStringLiteral("media")).getFullList(500, options);
+        if (!stillActive(self) || self->m_loads != load)
+            co_return;
+        const auto &artwork = MediaEnrichmentService::instance();
         QList<Media> read;
         read.reserve(records.size());
-        for (const auto &record : records)
-            read.append(Media::fromJson(record.data()));
+        // A large library is read in slices, so that the window keeps drawing and answering.
+        QElapsedTimer slice;
+        slice.start();
+        for (const auto &record : records) {
+            read.append(artwork.withKnownArtwork(Media::fromJson(record.data())));
+            if (slice.elapsed() >= readingSliceMs && read.size() < records.size()) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                if (!stillActive(self) || self->m_loads != load)
+                    co_return;
+                slice.restart();
+            }
+        }
         qCDebug(lcLibrary).noquote() << "📚" << read.size() << "records read";
-        auto enriched = co_await MediaEnrichmentService::instance().enrichMediaListWithTMDbImages(read);
-        if (!stillActive(self))
-            co_return;
-        self->m_all = std::move(enriched);
+        self->m_all = std::move(read);
         self->publish();
+        self->m_artwork.start(self->m_all, self->state().value());
     } catch (...) {
         qCCritical(lcLibrary).noquote() << "❌ the library could not be loaded:"
                                         << MediaListState::textOf(std::current_exception());
-        if (stillActive(self))
+        if (stillActive(self) && self->m_loads == load)
             self->setState(MediaListState::error(std::current_exception()));
     }
+}
+
+void MediaNotifier::applyArtwork(const QList<qsizetype> &positions)
+{
+    if (!isActive())
+        return;
+    const auto &artwork = MediaEnrichmentService::instance();
+    for (const qsizetype position : positions) {
+        if (position < m_all.size())
+            m_all[position] = artwork.withKnownArtwork(m_all.at(position));
+    }
+    publish();
 }
 
 QCoro::Task<void> MediaNotifier::refreshMedia(QString id)
@@ -81,9 +116,8 @@ QCoro::Task<void> MediaNotifier::refreshMedia(QString id)
     }
 }
 
-QCoro::Task<QString> MediaNotifier::addMedia(Media media, std::optional<QString> torrentFile)
+QJsonObject MediaNotifier::recordFields(const Media &media)
 {
-    QPointer<MediaNotifier> self(this);
     QJsonObject fields = media.toJson();
     fields.remove(QStringLiteral("torrent_file"));
     // The backend assigns the id and the times; an absent field is left out rather than sent empty.
@@ -92,7 +126,13 @@ QCoro::Task<QString> MediaNotifier::addMedia(Media media, std::optional<QString>
         fields.remove(key);
     for (auto it = fields.begin(); it != fields.end();)
         it = it->isNull() ? fields.erase(it) : std::next(it);
+    return fields;
+}
 
+QCoro::Task<QString> MediaNotifier::addMedia(Media media, std::optional<QString> torrentFile)
+{
+    QPointer<MediaNotifier> self(this);
+    const QJsonObject fields = recordFields(media);
     try {
         QList<FilePart> files;
         if (torrentFile) {

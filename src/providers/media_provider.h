@@ -1,5 +1,6 @@
 #pragma once
 
+#include "artwork_pass.h"
 #include "models/media.h"
 #include "state/provider_container.h"
 #include "utils/media_filters.h"
@@ -14,7 +15,8 @@ using MediaListState = AsyncValue<QList<Media>>;
 
 // The signed-in user's library as the home screen shows it: read from the backend, given TMDb
 // artwork, without episode rows, filtered and sorted. Also the write path for new records and
-// for the favourite and watchlist flags.
+// for the favourite and watchlist flags. A load publishes the list as soon as it is read (with
+// the artwork already known this session), then again as the rest of the artwork arrives.
 class MediaNotifier : public StateNotifier<MediaListState>
 {
     Q_OBJECT
@@ -22,7 +24,8 @@ class MediaNotifier : public StateNotifier<MediaListState>
 public:
     explicit MediaNotifier(ProviderRef ref);
 
-    // Never raise; failures become the error state.
+    // Never raise; failures become the error state. A load completes once its list is published;
+    // its artwork pass goes on after it. A newer load supersedes an older one and its pass.
     QCoro::Task<void> loadMedia();
     QCoro::Task<void> refresh() { return loadMedia(); }
     QCoro::Task<void> refreshMedia(QString id);
@@ -31,6 +34,9 @@ public:
     // addMedia gives the id the backend assigned to the new record.
     QCoro::Task<QString> addMedia(Media media, std::optional<QString> torrentFile = std::nullopt);
     QCoro::Task<void> updateMediaStatus(QString id, std::optional<bool> favorite, std::optional<bool> watchlist);
+
+    // The fields addMedia sends for a record (without its file).
+    static QJsonObject recordFields(const Media &media);
 
     void setTypeFilter(const QString &type);
     void setSortBy(const QString &sortBy);
@@ -41,18 +47,23 @@ public:
     bool hasActiveFilters() const { return m_filters.hasActiveFilters(); }
 
     const MediaFilters &filters() const { return m_filters; }
-    // Every record after the artwork pass, episode rows included, in the backend's order.
+    // Every record with the artwork known so far, episode rows included, in the backend's order.
     const QList<Media> &unfilteredList() const { return m_all; }
+    // Whether artwork is still being looked up for the list.
+    bool artworkPending() const { return m_artwork.isRunning(); }
 
     // The published list for `all` under `filters`.
     static QList<Media> applyFiltersAndSort(const QList<Media> &all, const MediaFilters &filters);
 
 private:
     void publish();
+    void applyArtwork(const QList<qsizetype> &positions);
 
     PocketBaseClient &m_pb;
     MediaFilters m_filters;
     QList<Media> m_all;
+    ArtworkPass m_artwork;
+    quint64 m_loads = 0;
 };
 
 extern const Provider<MediaNotifier> mediaProvider;

@@ -23,14 +23,15 @@ QCoro::Task<QList<Media>> recentEpisodes(QString type)
                 {QStringLiteral("season"), QStringLiteral("S")}, {QStringLiteral("episode"), QStringLiteral("E")}});
         options.sort = QStringLiteral("-created");
         const auto records = co_await pb.collection(QStringLiteral("media")).getFullList(500, options);
+        const auto &artwork = MediaEnrichmentService::instance();
         QList<Media> newest;
         for (const auto &record : records) {
             if (newest.size() == RecentEpisodes::limit)
                 break;
-            newest.append(Media::fromJson(record.data()));
+            newest.append(artwork.withKnownArtwork(Media::fromJson(record.data())));
         }
         qCDebug(lcRecent).noquote() << "🎬" << newest.size() << "recent" << type << "episodes of" << records.size();
-        co_return co_await MediaEnrichmentService::instance().enrichMediaListWithTMDbImages(newest);
+        co_return newest;
     } catch (...) {
         qCCritical(lcRecent).noquote() << "❌ recent" << type << "episodes could not be read:"
                                        << AsyncValue<int>::textOf(std::current_exception());
@@ -38,24 +39,43 @@ QCoro::Task<QList<Media>> recentEpisodes(QString type)
     }
 }
 
-QCoro::Task<QList<Media>> recentSeries(ProviderRef)
-{
-    return recentEpisodes(QStringLiteral("serie"));
-}
-
-QCoro::Task<QList<Media>> recentAnime(ProviderRef)
-{
-    return recentEpisodes(QStringLiteral("anime"));
-}
-
 const ProviderOptions perUser{false, true};
 
 } // namespace
 
-const Provider<RecentEpisodesHolder> recentSeriesEpisodesProvider(
-    QStringLiteral("recentSeriesEpisodesProvider"),
-    [](ProviderRef ref) { return new RecentEpisodesHolder(std::move(ref), &recentSeries); }, perUser);
+RecentEpisodesHolder::RecentEpisodesHolder(ProviderRef, QString type)
+    : StateNotifier(AsyncValue<QList<Media>>::loading())
+    , m_type(std::move(type))
+{
+    connect(&m_artwork, &ArtworkPass::arrived, this, &RecentEpisodesHolder::applyArtwork);
+    load();
+}
 
-const Provider<RecentEpisodesHolder> recentAnimeEpisodesProvider(
-    QStringLiteral("recentAnimeEpisodesProvider"),
-    [](ProviderRef ref) { return new RecentEpisodesHolder(std::move(ref), &recentAnime); }, perUser);
+QCoro::Task<void> RecentEpisodesHolder::load()
+{
+    QPointer<RecentEpisodesHolder> self(this);
+    QList<Media> rows = co_await recentEpisodes(m_type);
+    if (!stillActive(self))
+        co_return;
+    self->m_rows = std::move(rows);
+    self->setState(AsyncValue<QList<Media>>::data(self->m_rows));
+    self->m_artwork.start(self->m_rows, self->m_rows);
+}
+
+void RecentEpisodesHolder::applyArtwork(const QList<qsizetype> &positions)
+{
+    if (!isActive())
+        return;
+    const auto &artwork = MediaEnrichmentService::instance();
+    for (const qsizetype position : positions) {
+        if (position < m_rows.size())
+            m_rows[position] = artwork.withKnownArtwork(m_rows.at(position));
+    }
+    setState(AsyncValue<QList<Media>>::data(m_rows));
+}
+
+const Provider<RecentEpisodesHolder> recentSeriesEpisodesProvider(QStringLiteral("recentSeriesEpisodesProvider"),
+    [](ProviderRef ref) { return new RecentEpisodesHolder(std::move(ref), QStringLiteral("serie")); }, perUser);
+
+const Provider<RecentEpisodesHolder> recentAnimeEpisodesProvider(QStringLiteral("recentAnimeEpisodesProvider"),
+    [](ProviderRef ref) { return new RecentEpisodesHolder(std::move(ref), QStringLiteral("anime")); }, perUser);

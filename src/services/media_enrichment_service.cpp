@@ -1,10 +1,14 @@
 #include "media_enrichment_service.h"
 
 #include "app/timings.h"
+#include "services/pocketbase/auth_store.h"
+#include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
 
-#include <QCoroTimer>
+#include <QCoroSignal>
 #include <QRegularExpression>
+
+#include <vector>
 
 ZERLITH_LOGGER(lcEnrichment, "enrichment")
 
@@ -25,10 +29,22 @@ Media withArtwork(const Media &media, const TMDbImages &images)
 
 } // namespace
 
+// The titles of one lookUpAll, taken in turn by its workers.
+struct MediaEnrichmentService::Queue {
+    QList<Lookup> lookups;
+    qsizetype next = 0;
+    bool stopped = false;
+    Answered answered;
+};
+
 MediaEnrichmentService &MediaEnrichmentService::instance()
 {
     // Lives as long as the process.
-    static auto *service = new MediaEnrichmentService(TMDbImageService::instance());
+    static auto *service = [] {
+        auto *made = new MediaEnrichmentService(TMDbImageService::instance());
+        made->followSession(PocketBaseService::instance().pb().authStore());
+        return made;
+    }();
     return *service;
 }
 
@@ -49,7 +65,14 @@ QString MediaEnrichmentService::lookupId(const Media &media)
 
 bool MediaEnrichmentService::needsArtwork(const Media &media)
 {
-    return media.isEpisodeRow() || media.fanartBackgroundUrl().value_or(QString()).isEmpty();
+    if (media.isEpisodeRow())
+        return true;
+    if (!media.fanartBackgroundUrl().value_or(QString()).isEmpty())
+        return false;
+    // A record that stores TMDb's chosen backdrop (the addition from a TMDb result stores what
+    // this enrichment gave it) carries its artwork already.
+    const QString backdrop = media.tmdbBackdropUrl().value_or(QString());
+    return !backdrop.startsWith(TMDbImageService::buildImageUrl(QStringLiteral("/")));
 }
 
 bool MediaEnrichmentService::asksTmdb(const Media &media)
@@ -57,40 +80,125 @@ bool MediaEnrichmentService::asksTmdb(const Media &media)
     return needsArtwork(media) && !media.imdbId().value_or(QString()).isEmpty();
 }
 
+std::optional<MediaEnrichmentService::Lookup> MediaEnrichmentService::lookupOf(const Media &media)
+{
+    if (!asksTmdb(media))
+        return std::nullopt;
+    const QString type = media.type().value_or(QString());
+    const bool tv = type == QLatin1String("anime") || type == QLatin1String("serie");
+    const QString id = lookupId(media);
+    return Lookup{(tv ? QStringLiteral("tv:") : QStringLiteral("movie:")) + id, id, tv};
+}
+
+Media MediaEnrichmentService::withKnownArtwork(const Media &media) const
+{
+    const auto lookup = lookupOf(media);
+    if (!lookup)
+        return media;
+    const auto known = m_known.constFind(lookup->key);
+    if (known == m_known.constEnd() || !known->has_value())
+        return media;
+    return withArtwork(media, **known);
+}
+
+bool MediaEnrichmentService::isKnown(const Media &media) const
+{
+    const auto lookup = lookupOf(media);
+    return !lookup || m_known.contains(lookup->key);
+}
+
+QCoro::Task<void> MediaEnrichmentService::lookUp(Lookup lookup)
+{
+    if (m_known.contains(lookup.key))
+        co_return;
+    if (const auto asked = m_pending.value(lookup.key)) {
+        // Asked already: share that answer. Each look-up says once that it ended, so the wait
+        // ends once.
+        co_await qCoro(asked.get(), &ArtworkLookupInFlight::ended);
+        co_return;
+    }
+    const quint64 session = m_session;
+    const auto asking = std::make_shared<ArtworkLookupInFlight>();
+    m_pending.insert(lookup.key, asking);
+    const TMDbImageService::Lookup found = co_await m_images.lookUpImages(lookup.id, lookup.tv);
+    if (m_pending.value(lookup.key) == asking)
+        m_pending.remove(lookup.key);
+    if (session == m_session && found.answered)
+        m_known.insert(lookup.key, found.images);
+    if (!found.images)
+        qCDebug(lcEnrichment).noquote() << "🎨 no artwork for" << lookup.id;
+    Q_EMIT asking->ended();
+}
+
+QCoro::Task<void> MediaEnrichmentService::work(std::shared_ptr<Queue> queue)
+{
+    while (!queue->stopped && queue->next < queue->lookups.size()) {
+        const Lookup lookup = queue->lookups.at(queue->next++);
+        co_await lookUp(lookup);
+        if (queue->answered && !queue->answered(lookup.key))
+            queue->stopped = true;
+    }
+}
+
+QCoro::Task<void> MediaEnrichmentService::lookUpAll(QList<Lookup> lookups, Answered answered)
+{
+    auto queue = std::make_shared<Queue>(Queue{std::move(lookups), 0, false, std::move(answered)});
+    const qsizetype workers
+        = std::min<qsizetype>(std::max(1, Timings::current().artworkLookupsAtOnce), queue->lookups.size());
+    std::vector<QCoro::Task<void>> running;
+    running.reserve(size_t(workers));
+    for (qsizetype i = 0; i < workers; ++i)
+        running.push_back(work(queue));
+    for (auto &worker : running)
+        co_await worker;
+}
+
 QCoro::Task<Media> MediaEnrichmentService::enrichMediaWithTMDbImages(Media media)
 {
-    if (!needsArtwork(media))
-        co_return media;
-    if (!asksTmdb(media)) {
-        qCDebug(lcEnrichment).noquote() << "🎨 no IMDb id for" << media.id();
-        co_return media;
-    }
-
-    const QString id = lookupId(media);
-    const QString type = media.type().value_or(QString());
-    const bool series = type == QLatin1String("anime") || type == QLatin1String("serie");
-    std::optional<TMDbImages> images;
-    if (series)
-        images = co_await m_images.getTVImages(id);
-    else
-        images = co_await m_images.getMovieImages(id);
-    if (!images) {
-        qCDebug(lcEnrichment).noquote() << "🎨 no artwork for" << id;
+    const auto lookup = lookupOf(media);
+    if (!lookup) {
+        if (needsArtwork(media))
+            qCDebug(lcEnrichment).noquote() << "🎨 no IMDb id for" << media.id();
         co_return media;
     }
-    co_return withArtwork(media, *images);
+    co_await lookUp(*lookup);
+    co_return withKnownArtwork(media);
 }
 
 QCoro::Task<QList<Media>> MediaEnrichmentService::enrichMediaListWithTMDbImages(QList<Media> list)
 {
+    QList<Lookup> lookups;
+    QSet<QString> seen;
+    for (const auto &media : list) {
+        const auto lookup = lookupOf(media);
+        if (lookup && !m_known.contains(lookup->key) && !seen.contains(lookup->key)) {
+            seen.insert(lookup->key);
+            lookups.append(*lookup);
+        }
+    }
+    if (!lookups.isEmpty())
+        co_await lookUpAll(std::move(lookups), {});
     QList<Media> enriched;
     enriched.reserve(list.size());
-    for (const auto &media : list) {
-        const bool asked = asksTmdb(media);
-        enriched.append(co_await enrichMediaWithTMDbImages(media));
-        // Spaces the requests sent to TMDb; a record that needed none goes on at once.
-        if (asked)
-            co_await QCoro::sleepFor(Timings::current().enrichmentPause);
-    }
+    for (const auto &media : list)
+        enriched.append(withKnownArtwork(media));
     co_return enriched;
+}
+
+void MediaEnrichmentService::forgetArtwork()
+{
+    ++m_session;
+    m_known.clear();
+    m_pending.clear();
+}
+
+void MediaEnrichmentService::followSession(AuthStore &store)
+{
+    connect(&store, &AuthStore::changed, this, [this, &store] {
+        const QString user = store.isValid() ? store.model().id() : QString();
+        if (user == m_sessionUser)
+            return;
+        m_sessionUser = user;
+        forgetArtwork();
+    });
 }

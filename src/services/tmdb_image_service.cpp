@@ -1,12 +1,16 @@
 #include "tmdb_image_service.h"
 
 #include "app/app_config.h"
+#include "app/timings.h"
 #include "services/tmdb_service.h"
 #include "utils/json_value.h"
 #include "utils/logging.h"
 #include "utils/tmdb_utils.h"
 
+#include <QCoroTimer>
 #include <QJsonArray>
+
+#include <algorithm>
 
 ZERLITH_LOGGER(lcTmdbImages, "tmdb_images")
 
@@ -31,56 +35,82 @@ QString TMDbImageService::buildImageUrl(const QString &filePath)
 
 QCoro::Task<std::optional<TMDbImages>> TMDbImageService::getMovieImages(QString id)
 {
-    return getImages(std::move(id), false);
+    const Lookup lookup = co_await lookUpImages(std::move(id), false);
+    co_return lookup.images;
 }
 
 QCoro::Task<std::optional<TMDbImages>> TMDbImageService::getTVImages(QString id)
 {
-    return getImages(std::move(id), true);
+    const Lookup lookup = co_await lookUpImages(std::move(id), true);
+    co_return lookup.images;
 }
 
-QCoro::Task<std::optional<TMDbImages>> TMDbImageService::getImages(QString id, bool tv)
+QCoro::Task<void> TMDbImageService::paced()
+{
+    // A sliding window: at most `perWindow` requests start within any `window`. A request that
+    // finds it full takes the first free start and waits for it, so waiting callers go in turn.
+    const auto &timings = Timings::current();
+    const qint64 window = timings.enrichmentPause.count();
+    const auto perWindow = qsizetype(timings.artworkRequestsPerPause);
+    if (window <= 0 || perWindow <= 0)
+        co_return;
+    if (!m_clock.isValid())
+        m_clock.start();
+    const qint64 now = m_clock.elapsed();
+    while (!m_starts.empty() && m_starts.front() <= now - window)
+        m_starts.pop_front();
+    qint64 start = now;
+    if (qsizetype(m_starts.size()) >= perWindow)
+        start = std::max(now, m_starts[m_starts.size() - size_t(perWindow)] + window);
+    m_starts.push_back(start);
+    if (start > now)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(start - now));
+}
+
+QCoro::Task<TMDbImageService::Lookup> TMDbImageService::lookUpImages(QString id, bool tv)
 {
     QString tmdbId = id;
     if (id.startsWith(QLatin1String("tt"))) {
-        const auto mapped = co_await getTmdbIdFromImdbId(id, tv);
-        if (!mapped) {
+        const Mapping mapped = co_await getTmdbIdFromImdbId(id, tv);
+        if (!mapped.tmdbId) {
             qCDebug(lcTmdbImages).noquote() << "🎨 no TMDb id for" << id;
-            co_return std::nullopt;
+            co_return Lookup{std::nullopt, mapped.answered};
         }
-        tmdbId = *mapped;
+        tmdbId = *mapped.tmdbId;
     }
     const QString path = (tv ? QStringLiteral("/tv/") : QStringLiteral("/movie/")) + TMDbService::segment(tmdbId)
         + QStringLiteral("/images");
-    const auto answer = co_await TMDbService::getJson(&m_network, m_apiBase, m_apiKey, path, {});
-    if (!answer)
-        co_return std::nullopt;
+    co_await paced();
+    const auto answer = co_await TMDbService::getJsonAnswer(&m_network, m_apiBase, m_apiKey, path, {});
+    if (!answer.object)
+        co_return Lookup{std::nullopt, answer.status == 404};
     try {
-        co_return TMDbImages::fromJson(*answer);
+        co_return Lookup{TMDbImages::fromJson(*answer.object), true};
     } catch (const TMDbImagesError &error) {
         qCDebug(lcTmdbImages).noquote() << "❌ images of" << tmdbId << "unreadable:" << error.what();
-        co_return std::nullopt;
+        co_return Lookup{std::nullopt, false};
     }
 }
 
-QCoro::Task<std::optional<QString>> TMDbImageService::getTmdbIdFromImdbId(QString imdbId, bool preferTv)
+QCoro::Task<TMDbImageService::Mapping> TMDbImageService::getTmdbIdFromImdbId(QString imdbId, bool preferTv)
 {
     const TMDbService::Query query{{QStringLiteral("external_source"), QStringLiteral("imdb_id")}};
     const QString path = QStringLiteral("/find/") + TMDbService::segment(imdbId);
-    const auto answer = co_await TMDbService::getJson(&m_network, m_apiBase, m_apiKey, path, query);
-    if (!answer)
-        co_return std::nullopt;
+    co_await paced();
+    const auto answer = co_await TMDbService::getJsonAnswer(&m_network, m_apiBase, m_apiKey, path, query);
+    if (!answer.object)
+        co_return Mapping{std::nullopt, answer.status == 404};
     const QString first = preferTv ? QStringLiteral("tv_results") : QStringLiteral("movie_results");
     const QString second = preferTv ? QStringLiteral("movie_results") : QStringLiteral("tv_results");
     const QString lists[] = {first, second};
     for (const auto &key : lists) {
-        const auto results = answer->value(key).toArray();
+        const auto results = answer.object->value(key).toArray();
         if (results.isEmpty())
             continue;
         const QJsonValue found = results.first().toObject().value(QStringLiteral("id"));
         if (!found.isDouble() && !found.isString())
-            co_return std::nullopt;
-        co_return JsonValue::text(found);
+            co_return Mapping{std::nullopt, false};
+        co_return Mapping{JsonValue::text(found), true};
     }
-    co_return std::nullopt;
+    co_return Mapping{std::nullopt, true};
 }

@@ -3,13 +3,17 @@
 #include "models/tmdb/tmdb_images.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QUrl>
 
+#include <deque>
 #include <optional>
 
 // The TMDb artwork client, with its own API key: a title's image lists, and IMDb ids mapped to
-// TMDb ids. It never raises; failures give nothing.
+// TMDb ids. It never raises; failures give nothing. Its requests are paced (see Timings): every
+// caller of the process shares one budget, so that many titles looked up at once stay well
+// inside the rate TMDb allows.
 class TMDbImageService
 {
 public:
@@ -21,15 +25,31 @@ public:
     QCoro::Task<std::optional<TMDbImages>> getMovieImages(QString id);
     QCoro::Task<std::optional<TMDbImages>> getTVImages(QString id);
 
+    // A look-up's outcome: the images, and whether TMDb answered it (a title TMDb does not know
+    // is an answer; an error, a refusal or no answer at all is not, and is worth asking again).
+    struct Lookup {
+        std::optional<TMDbImages> images;
+        bool answered = false;
+    };
+    QCoro::Task<Lookup> lookUpImages(QString id, bool tv);
+
     // The configured image base, "/t/p/original" and the path (which begins with "/", as TMDb
     // gives it).
     static QString buildImageUrl(const QString &filePath);
 
 private:
-    QCoro::Task<std::optional<TMDbImages>> getImages(QString id, bool tv);
-    QCoro::Task<std::optional<QString>> getTmdbIdFromImdbId(QString imdbId, bool preferTv);
+    struct Mapping {
+        std::optional<QString> tmdbId;
+        bool answered = false;
+    };
+    QCoro::Task<Mapping> getTmdbIdFromImdbId(QString imdbId, bool preferTv);
+    // Waits, when needed, until one more request may start.
+    QCoro::Task<void> paced();
 
     QUrl m_apiBase;
     QString m_apiKey;
     QNetworkAccessManager m_network;
+    QElapsedTimer m_clock;
+    // When the latest requests start (or started), in order, in ms of m_clock.
+    std::deque<qint64> m_starts;
 };

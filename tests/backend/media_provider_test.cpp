@@ -10,6 +10,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +43,87 @@ private:
         return library;
     }
 
+    // Loaded, and its artwork pass ended.
+    MediaNotifier *libraryWithArtwork()
+    {
+        auto *library = loadedLibrary();
+        if (!QTest::qWaitFor([&] { return !library->artworkPending(); }, 30000))
+            qWarning("the artwork pass did not end in time");
+        return library;
+    }
+
+    // A record as the add-media screen writes it: TMDb's data and its w500 poster, no artwork of
+    // TMDb's own (that is looked up at each sign-in).
+    Media programRecord(const QString &owner, const QString &title, const QString &imdbId, const QString &type,
+        int tmdbId)
+    {
+        Media::Fields f;
+        f.tmdbId = QString::number(tmdbId);
+        f.year = 2010;
+        f.genre = QStringLiteral("Action, Science-Fiction");
+        f.director = QString();
+        f.actors = QString();
+        f.imdbRating = 0.0;
+        f.runtime = QString();
+        f.status = type == QLatin1String("movie") ? QStringLiteral("processing") : QStringLiteral("ready");
+        f.owner = owner;
+        f.title = title;
+        if (!imdbId.isEmpty())
+            f.imdbId = imdbId;
+        f.posterImage = m_tmdb->imageBase().toString() + QStringLiteral("/t/p/w500/poster-%1.jpg").arg(tmdbId);
+        f.overview = QStringLiteral("Un résumé.");
+        f.type = type;
+        f.magnetLink = QStringLiteral("magnet:?xt=urn:btih:%1").arg(tmdbId, 40, 10, QLatin1Char('0'));
+        return Media(f);
+    }
+
+    RecordModel write(PocketBaseClient &client, const Media &media)
+    {
+        const auto record
+            = await(client.collection(QStringLiteral("media")).create(MediaNotifier::recordFields(media)));
+        QTest::qWait(3); // distinct creation times
+        return record;
+    }
+
+    // Inception, the series with three episode rows, and a film without an IMDb id, newest first
+    // as listed.
+    void writeLibrary(PocketBaseClient &client, const QString &owner)
+    {
+        write(client, programRecord(owner, QStringLiteral("Sans identifiant"), QString(), "movie", 11));
+        write(client, programRecord(owner, QStringLiteral("Game of Thrones"), TmdbStandIn::seriesImdbId, "serie",
+                          TmdbStandIn::seriesId));
+        for (int e = 1; e <= 3; ++e)
+            write(client, programRecord(owner, QStringLiteral("Game of Thrones - S01E0%1 - Épisode %1").arg(e),
+                              TmdbStandIn::seriesImdbId + QStringLiteral("-S01E0%1").arg(e), "serie",
+                              TmdbStandIn::seriesId));
+        write(client,
+            programRecord(owner, QStringLiteral("Inception"), TmdbStandIn::movieImdbId, "movie", TmdbStandIn::movieId));
+    }
+
+    static bool hasArtwork(const Media &media)
+    {
+        return media.tmdbBackdropUrl().value_or(QString()).endsWith(QStringLiteral("/bd-none.jpg"));
+    }
+
+    QStringList tmdbPaths() const
+    {
+        QStringList paths;
+        for (const auto &request : m_tmdb->requests())
+            paths.append(request.path);
+        paths.sort();
+        return paths;
+    }
+
+    static QStringList lookupsOfTheLibrary()
+    {
+        QStringList paths{QStringLiteral("/3/find/") + TmdbStandIn::movieImdbId,
+            QStringLiteral("/3/find/") + TmdbStandIn::seriesImdbId,
+            QStringLiteral("/3/movie/%1/images").arg(TmdbStandIn::movieId),
+            QStringLiteral("/3/tv/%1/images").arg(TmdbStandIn::seriesId)};
+        paths.sort();
+        return paths;
+    }
+
 private Q_SLOTS:
     void signedOutGivesAnEmptyList()
     {
@@ -72,13 +154,136 @@ private Q_SLOTS:
             {{QStringLiteral("title"), QStringLiteral("Newer")}, {QStringLiteral("type"), QStringLiteral("movie")},
                 {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
 
-        auto *library = loadedLibrary();
+        auto *library = libraryWithArtwork();
         QCOMPARE(
             shownTitles(), (QStringList{QStringLiteral("Newer"), QStringLiteral("Show"), QStringLiteral("Older")}));
         QCOMPARE(library->unfilteredList().size(), 4);
         // The artwork pass ran.
         QVERIFY(library->state().value().first().tmdbBackdropUrl().value_or(QString()).endsWith(
             QStringLiteral("/bd-none.jpg")));
+    }
+
+    // The list shows as soon as it is read, before TMDb is even asked; the artwork follows, one
+    // look-up per title, and stays for the session.
+    void theListComesFirstAndEachTitleIsLookedUpOnce()
+    {
+        const auto user = signIn();
+        auto client = m_backend->signIn(user);
+        writeLibrary(*client, user.id);
+
+        QList<QList<Media>> published;
+        QList<int> tmdbRequestsAtPublish;
+        auto *library = m_scope->read(mediaProvider);
+        connect(library, &ProviderHolder::changed, this, [&] {
+            if (library->state().hasValue()) {
+                published.append(library->state().value());
+                tmdbRequestsAtPublish.append(int(m_tmdb->requests().size()));
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!published.isEmpty(), 20000);
+        QCOMPARE(tmdbRequestsAtPublish.first(), 0);
+        QCOMPARE(published.first().size(), 3);
+        for (const Media &media : published.first())
+            QVERIFY2(!hasArtwork(media), qPrintable(media.title()));
+
+        library = libraryWithArtwork();
+        QVERIFY(published.size() >= 2);
+        const QList<Media> shown = library->state().value();
+        QCOMPARE(shown.size(), 3);
+        QVERIFY(hasArtwork(shown.at(0)));
+        QVERIFY(hasArtwork(shown.at(1)));
+        QVERIFY(!hasArtwork(shown.at(2)));
+        QCOMPARE(shown.at(0).posterImage(),
+            std::optional<QString>(m_tmdb->imageBase().toString() + QStringLiteral("/t/p/original/po-en.jpg")));
+        for (const Media &media : library->unfilteredList())
+            QVERIFY2(hasArtwork(media) == !media.imdbId().value_or(QString()).isEmpty(), qPrintable(media.title()));
+        // The series and its three episode rows shared one find and one images answer.
+        QCOMPARE(tmdbPaths(), lookupsOfTheLibrary());
+        // Nothing went back to the backend.
+        for (const auto &record : await(client->collection(QStringLiteral("media")).getFullList(500, {})))
+            QCOMPARE(record.getStringValue(QStringLiteral("tmdb_backdrop_url")), QString());
+
+        // A reload shows the artwork at once and asks TMDb nothing.
+        m_tmdb->clearRequests();
+        published.clear();
+        await(library->refresh());
+        QCOMPARE(published.size(), 1);
+        QVERIFY(hasArtwork(published.first().first()));
+        QVERIFY(!library->artworkPending());
+        // So does the library made again for another screen of the same session.
+        m_scope->invalidate(mediaProvider);
+        auto *again = libraryWithArtwork();
+        QVERIFY(again != library);
+        QVERIFY(hasArtwork(again->state().value().first()));
+        QCOMPARE(tmdbPaths(), QStringList());
+
+        // Signing out ends the session: the next sign-in asks again.
+        m_scope->read(authProvider)->logout();
+        await(m_scope->read(authProvider)->login(user.email, user.password));
+        libraryWithArtwork();
+        QCOMPARE(tmdbPaths(), lookupsOfTheLibrary());
+    }
+
+    // A reload while the artwork pass runs supersedes it: no list older than the reload is shown
+    // again, whatever TMDb answers after it.
+    void aReloadSupersedesTheRunningPass()
+    {
+        const auto user = signIn();
+        auto client = m_backend->signIn(user);
+        writeLibrary(*client, user.id);
+        m_tmdb->fail(QStringLiteral("/"), TmdbStandIn::Failure::Slow);
+        auto *library = loadedLibrary();
+        QVERIFY(library->artworkPending());
+
+        write(*client, programRecord(user.id, QStringLiteral("Interstellar"), QStringLiteral("tt0816692"), "movie",
+                           TmdbStandIn::secondMovieId));
+        QList<QList<Media>> published;
+        connect(library, &ProviderHolder::changed, this, [&] { published.append(library->state().value()); });
+        await(library->refresh());
+        QTRY_VERIFY_WITH_TIMEOUT(!library->artworkPending(), 30000);
+        QVERIFY(!published.isEmpty());
+        for (const QList<Media> &list : published) {
+            QCOMPARE(list.size(), 4);
+            QCOMPARE(list.first().title(), QStringLiteral("Interstellar"));
+        }
+        QVERIFY(hasArtwork(library->state().value().at(1)));
+        // The titles the first pass had asked for were not asked again.
+        QCOMPARE(m_tmdb->requestsTo(QStringLiteral("/3/find/") + TmdbStandIn::movieImdbId).size(), 1);
+        QCOMPARE(m_tmdb->requestsTo(QStringLiteral("/3/find/") + TmdbStandIn::seriesImdbId).size(), 1);
+    }
+
+    // A TMDb that takes the connection and does not answer holds nothing back: the list is shown,
+    // the other titles get their artwork, and the look-up gives up without touching the list.
+    void aTmdbThatNeverAnswersLeavesTheListShown()
+    {
+        // It answers later than the client waits for a byte: to the program it never answers.
+        const QString hanging = QStringLiteral("/3/find/") + TmdbStandIn::movieImdbId;
+        m_tmdb->fail(hanging.mid(2), TmdbStandIn::Failure::Slow);
+        const auto user = signIn();
+        auto client = m_backend->signIn(user);
+        writeLibrary(*client, user.id);
+        const Timings before = Timings::current();
+        Timings impatient = before;
+        impatient.networkInactivityTimeout = std::chrono::milliseconds(1000);
+        Timings::setCurrent(impatient);
+        const auto restore = qScopeGuard([&] { Timings::setCurrent(before); });
+        auto *library = loadedLibrary();
+        QVERIFY(library->state().hasValue());
+        QCOMPARE(library->state().value().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(hasArtwork(library->state().value().at(1)), 20000); // the series
+        QVERIFY(library->artworkPending());
+        QCOMPARE(m_tmdb->requestsTo(hanging).size(), 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!library->artworkPending(), 30000);
+        QVERIFY(library->state().hasValue());
+        QCOMPARE(library->state().value().first().title(), QStringLiteral("Inception"));
+        QVERIFY(!hasArtwork(library->state().value().first()));
+        QVERIFY(hasArtwork(library->state().value().at(1)));
+        // An unanswered title is asked again at the next load; an answered one is not.
+        m_tmdb->clearRequests();
+        await(library->refresh());
+        QTRY_VERIFY_WITH_TIMEOUT(m_tmdb->requestsTo(hanging).size() == 1, 20000);
+        QCOMPARE(m_tmdb->requestsTo(QStringLiteral("/3/find/") + TmdbStandIn::seriesImdbId).size(), 0);
     }
 
     void filtersAndSorts_data()
@@ -184,7 +389,7 @@ private Q_SLOTS:
             {{QStringLiteral("title"), QStringLiteral("Fav")}, {QStringLiteral("type"), QStringLiteral("movie")},
                 {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
                 {QStringLiteral("torrent_info_hash"), QStringLiteral("abc123")}});
-        auto *library = loadedLibrary();
+        auto *library = libraryWithArtwork();
         const QString backdrop = library->state().value().first().tmdbBackdropUrl().value_or(QString());
         QVERIFY(!backdrop.isEmpty());
 
@@ -254,7 +459,7 @@ private Q_SLOTS:
             {{QStringLiteral("title"), QStringLiteral("Film")}, {QStringLiteral("type"), QStringLiteral("movie")},
                 {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
                 {QStringLiteral("status"), QStringLiteral("processing")}});
-        auto *library = loadedLibrary();
+        auto *library = libraryWithArtwork();
         QVERIFY(library->state().value().first().tmdbBackdropUrl().has_value());
 
         // Its link became ready.

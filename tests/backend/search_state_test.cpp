@@ -299,9 +299,12 @@ private Q_SLOTS:
         for (int e = 21; e >= 2; --e)
             expected.append(QStringLiteral("GoT %1").arg(e));
         QCOMPARE(seriesTitles, expected);
-        // With the series' artwork from TMDb.
-        QVERIFY(series->state().value().first().tmdbBackdropUrl().value_or(QString()).endsWith(
-            QStringLiteral("/bd-none.jpg")));
+        // Then with the series' artwork from TMDb, one look-up for all its rows.
+        QTRY_VERIFY_WITH_TIMEOUT(series->state().value().last().tmdbBackdropUrl().value_or(QString()).endsWith(
+                                     QStringLiteral("/bd-none.jpg")),
+            20000);
+        QCOMPARE(series->state().value().size(), expected.size());
+        QCOMPARE(m_tmdb->requestsTo(QStringLiteral("/3/find/") + TmdbStandIn::seriesImdbId).size(), 1);
         QStringList animeTitles;
         for (const auto &media : anime->state().value())
             animeTitles.append(media.title());

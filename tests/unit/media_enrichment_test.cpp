@@ -6,6 +6,7 @@
 #include "services/media_enrichment_service.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QtTest>
 
 using TestSupport::await;
@@ -73,6 +74,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_enrichment->forgetArtwork();
         m_tmdb->clearRequests();
         m_tmdb->clearFailures();
     }
@@ -86,6 +88,15 @@ private Q_SLOTS:
         const QString series = QString::number(TmdbStandIn::seriesId);
         QTest::newRow("film with its own fanart stays, unasked")
             << record(TmdbStandIn::movieImdbId, "movie", "https://fanart.example/bg.jpg") << QStringList{} << false;
+        const Media stored = record(TmdbStandIn::movieImdbId, "movie").copyWith([this](Media::Fields &f) {
+            f.tmdbBackdropUrl = url(QStringLiteral("/bd-none.jpg"));
+        });
+        QTest::newRow("film that stores TMDb's backdrop stays, unasked") << stored << QStringList{} << false;
+        const Media path = record(TmdbStandIn::movieImdbId, "movie").copyWith([](Media::Fields &f) {
+            f.tmdbBackdropUrl = QStringLiteral("/bd-none.jpg");
+        });
+        QTest::newRow("film with a bare backdrop path")
+            << path << QStringList{"/3/find/" + TmdbStandIn::movieImdbId, "/3/movie/" + QString::number(TmdbStandIn::movieId) + "/images"} << true;
         QTest::newRow("film without fanart")
             << record(TmdbStandIn::movieImdbId, "movie")
             << QStringList{"/3/find/" + TmdbStandIn::movieImdbId, "/3/movie/" + movie + "/images"} << true;
@@ -154,49 +165,65 @@ private Q_SLOTS:
         QCOMPARE(await(m_enrichment->enrichMediaListWithTMDbImages({})).size(), 0);
     }
 
-    // The pause spaces TMDb requests: it follows each item that asked TMDb, and nothing else.
-    void pausesOnlyAfterARequest_data()
+    // A title is looked up once, whichever records and lists ask for it; a failed look-up is not
+    // kept, so it is asked again.
+    void eachTitleIsAskedOnce()
     {
-        QTest::addColumn<QList<Media>>("list");
-        QTest::addColumn<int>("pauses");
-        const Media unasked = record(TmdbStandIn::movieImdbId, "movie", "https://fanart.example/bg.jpg");
-        const Media noImdbId = record(QString(), "serie");
-        const Media asked = record(TmdbStandIn::movieImdbId, "movie");
-        const Media unknown = record("tt0000001", "movie");
-        QTest::newRow("empty list") << QList<Media>{} << 0;
-        QTest::newRow("nothing to ask") << QList<Media>{unasked, noImdbId, unasked} << 0;
-        QTest::newRow("one request among records that need none")
-            << QList<Media>{unasked, asked, noImdbId, unasked, unasked, unasked} << 1;
-        QTest::newRow("a request that finds nothing still counts") << QList<Media>{unknown, unasked} << 1;
-        QTest::newRow("every record asks") << QList<Media>{asked, unknown} << 2;
+        const QList<Media> list{record(TmdbStandIn::seriesImdbId + "-S01E01", "serie"),
+            record(TmdbStandIn::seriesImdbId, "serie"), record(TmdbStandIn::seriesImdbId + "-S02E03", "serie"),
+            record(TmdbStandIn::movieImdbId, "movie"), record(TmdbStandIn::movieImdbId, "movie")};
+        // Two lists at once (the library and a recent row) share the answers in flight.
+        auto first = m_enrichment->enrichMediaListWithTMDbImages(list);
+        auto second = m_enrichment->enrichMediaListWithTMDbImages(list.mid(0, 2));
+        const auto result = await(std::move(first));
+        const auto other = await(std::move(second));
+        for (const Media &media : result + other)
+            QCOMPARE(media.tmdbBackdropUrl(), std::optional<QString>(url(QStringLiteral("/bd-none.jpg"))));
+        QCOMPARE(m_tmdb->requests().size(), 4);
+        QCOMPARE(m_tmdb->requestsTo("/3/find/" + TmdbStandIn::seriesImdbId).size(), 1);
+        QCOMPARE(m_tmdb->requestsTo("/3/find/" + TmdbStandIn::movieImdbId).size(), 1);
+        await(m_enrichment->enrichMediaWithTMDbImages(list.first()));
+        QCOMPARE(m_tmdb->requests().size(), 4);
+
+        const QString series = QString::number(TmdbStandIn::seriesId);
+        m_enrichment->forgetArtwork();
+        m_tmdb->fail(QStringLiteral("/tv/") + series, TmdbStandIn::Failure::ServerError);
+        QCOMPARE(await(m_enrichment->enrichMediaWithTMDbImages(list.first())).tmdbBackdropUrl(), std::nullopt);
+        m_tmdb->clearFailures();
+        m_tmdb->clearRequests();
+        const Media later = await(m_enrichment->enrichMediaWithTMDbImages(list.first()));
+        QCOMPARE(later.tmdbBackdropUrl(), std::optional<QString>(url(QStringLiteral("/bd-none.jpg"))));
+        QCOMPARE(m_tmdb->requests().size(), 2);
     }
 
-    void pausesOnlyAfterARequest()
+    // The requests are paced to protect TMDb: no more than artworkRequestsPerPause start within
+    // one pause; those within that budget start at once.
+    void requestsStayWithinTheRate()
     {
-        QFETCH(QList<Media>, list);
-        QFETCH(int, pauses);
-        const std::chrono::milliseconds pause(400);
+        const std::chrono::milliseconds window(4000);
         Timings timings = Timings::current();
-        timings.enrichmentPause = pause;
+        timings.enrichmentPause = window;
+        timings.artworkRequestsPerPause = 3;
+        timings.artworkLookupsAtOnce = 4;
         Timings::setCurrent(timings);
-
+        const auto restore = qScopeGuard([] {
+            Timings fast = Timings::current();
+            fast.enrichmentPause = std::chrono::milliseconds(1);
+            Timings::setCurrent(fast);
+        });
+        // TMDb ids: one request each.
+        QList<Media> list;
+        for (const int id : {11, 12, 13, 14, 15})
+            list.append(record(QString::number(id), "movie"));
         QElapsedTimer clock;
         clock.start();
         auto task = m_enrichment->enrichMediaListWithTMDbImages(list);
-        // Without a request nothing waits: the list is there before the event loop runs again.
-        QCOMPARE(task.isReady(), pauses == 0);
-        const auto result = await(std::move(task));
-        const qint64 elapsed = clock.elapsed();
-        timings.enrichmentPause = std::chrono::milliseconds(1);
-        Timings::setCurrent(timings);
-
-        QCOMPARE(result.size(), list.size());
-        for (qsizetype i = 0; i < list.size(); ++i)
-            QCOMPARE(result[i].id(), list[i].id());
-        // A timer may fire a little early; the upper bound leaves a pause's worth for the requests.
-        QVERIFY2(elapsed >= pauses * pause.count() * 9 / 10, qPrintable(QString::number(elapsed)));
-        if (pauses > 0)
-            QVERIFY2(elapsed < (pauses + 1) * pause.count() + pause.count() / 2, qPrintable(QString::number(elapsed)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_tmdb->requests().size() >= 3, 20000);
+        QVERIFY2(clock.elapsed() < window.count(), qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(m_tmdb->requests().size() >= 4, 20000);
+        QVERIFY2(clock.elapsed() >= window.count() * 9 / 10, qPrintable(QString::number(clock.elapsed())));
+        await(std::move(task));
+        QCOMPARE(m_tmdb->requests().size(), 5);
     }
 };
 

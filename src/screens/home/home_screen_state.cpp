@@ -5,6 +5,7 @@
 #include "widgets/media/media_display.h"
 #include "widgets/search/search_display.h"
 
+#include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
@@ -148,6 +149,7 @@ void HomeScreenState::onLibraryChanged()
     const MediaListState &state = library->state();
     m_shown = state.hasValue() ? state.value() : QList<Media>();
     ++m_revision;
+    refreshRotation();
     if (state.hasValue() && !m_shown.isEmpty() && m_rotation.isEmpty() && !m_heroStartScheduled) {
         m_heroStartScheduled = true;
         const QList<Media> list = m_shown;
@@ -276,10 +278,27 @@ void HomeScreenState::startHeroCarousel(const QList<Media> &list)
         return;
     m_rotation = list;
     std::shuffle(m_rotation.begin(), m_rotation.end(), *QRandomGenerator::global());
+    refreshRotation();
     m_heroIndex = 0;
     m_rotationTimer.stop();
     m_rotationTimer.start(Timings::current().heroCarouselPeriod);
     Q_EMIT heroChanged();
+}
+
+void HomeScreenState::refreshRotation()
+{
+    // The rotation keeps its order; its titles take their newest reading (artwork that arrived).
+    if (m_rotation.isEmpty())
+        return;
+    QHash<QString, qsizetype> shownAt;
+    shownAt.reserve(m_shown.size());
+    for (qsizetype i = 0; i < m_shown.size(); ++i)
+        shownAt.insert(m_shown.at(i).id(), i);
+    for (Media &media : m_rotation) {
+        const auto at = shownAt.constFind(media.id());
+        if (at != shownAt.constEnd())
+            media = m_shown.at(*at);
+    }
 }
 
 void HomeScreenState::advanceHero()

@@ -137,6 +137,7 @@ private:
     void onLibraryChanged();
     void updateMode();
     void rebuildPage();
+    void refreshRotation();
     void startHeroCarousel(const QList<Media> &list);
     std::optional<Media> shownHero() const;
     void startUpdateCheck();
