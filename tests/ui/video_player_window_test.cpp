@@ -462,7 +462,7 @@ private Q_SLOTS:
         auto *errorView = window.item("errorView");
         QTRY_VERIFY_WITH_TIMEOUT(errorView->isVisible(), 40000);
         QCOMPARE(window.item("errorMessage")->property("text").toString(), message);
-        window.shoot(QStringLiteral("player-error-%1.png").arg(fault));
+        window.shoot(QStringLiteral("player-error-%1.png").arg(QString(fault).replace(QLatin1Char(' '), QLatin1Char('-'))));
 
         // mpv has nothing loaded behind the error view, nothing moves, and nothing else was
         // fetched.
