@@ -550,10 +550,10 @@ private Q_SLOTS:
         signIn();
         m_tmdb->fail(QStringLiteral("/tv/"), TmdbStandIn::Failure::Slow);
         auto adding = service().addSeries(1, QString(), QString(), freshMagnet(), 1, QString(), seriesItem());
-        QTest::qWait(200);
+        QTRY_VERIFY(m_tmdb->lateAnswersPending() > 0); // the add waits for TMDb
         m_scope->read(authProvider)->logout();
         await(std::move(adding));
-        QTest::qWait(300);
+        QVERIFY(m_tmdb->waitForLateAnswers());
         QCOMPARE(mediaOf(m_user.id).size(), 0);
         QCOMPARE(uploads(), 0);
     }
@@ -564,7 +564,7 @@ private Q_SLOTS:
         signIn();
         m_tmdb->fail(QStringLiteral("/movie/"), TmdbStandIn::Failure::Slow);
         auto adding = service().addMovie(freshMagnet(), movieItem());
-        QTest::qWait(100);
+        QTRY_VERIFY(m_tmdb->lateAnswersPending() > 0); // the add waits for TMDb
         m_scope.reset();
         await(std::move(adding));
         QCOMPARE(mediaOf(m_user.id).size(), 0);

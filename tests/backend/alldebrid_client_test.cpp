@@ -536,8 +536,9 @@ private Q_SLOTS:
         QCOMPARE(await(client.uploadMagnet(trickyMagnet)).error,
             std::optional<QString>(QStringLiteral("The server did not answer in time")));
 
-        QTest::qWait(800); // the late answer falls due
+        QVERIFY(m_allDebrid->waitForLateAnswers());
         m_allDebrid->clearFailures();
+        Timings::setCurrent(m_timings);
         QVERIFY(await(client.uploadMagnet(trickyMagnet)).success);
     }
 

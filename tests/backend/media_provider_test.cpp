@@ -443,7 +443,7 @@ private Q_SLOTS:
         auto *secondLibrary = loadedLibrary();
         QVERIFY(secondLibrary != firstLibrary.data());
         QCOMPARE(secondLibrary->state().value().size(), 0);
-        QTest::qWait(500);
+        QTest::qWait(400); // past the first load's artwork pause (300 ms), after which it would land
         QCOMPARE(m_scope->read(mediaProvider)->state().value().size(), 0);
         Q_UNUSED(second);
     }

@@ -191,7 +191,7 @@ private Q_SLOTS:
         await(search()->submitSearch(QStringLiteral("Inter")));
         QCOMPARE(shown(), QStringList{"tmdb:Interstellar"});
         QTRY_COMPARE(searchRequests(), 2);
-        QTest::qWait(1500);
+        QVERIFY(m_tmdb->waitForLateAnswers());
         QCOMPARE(shown(), QStringList{"tmdb:Interstellar"});
         QCOMPARE(search()->currentQuery(), QStringLiteral("Inter"));
     }
@@ -206,7 +206,8 @@ private Q_SLOTS:
         QCOMPARE(search()->submittedQuery(), QStringLiteral("slow"));
         search()->clearSearch();
         QCOMPARE(shown(), QStringList());
-        QTest::qWait(1000);
+        QTRY_COMPARE(searchRequests(), 1);
+        QVERIFY(m_tmdb->waitForLateAnswers());
         QCOMPARE(searchRequests(), 1);
         QCOMPARE(shown(), QStringList());
         QCOMPARE(search()->submittedQuery(), QString());
@@ -222,11 +223,10 @@ private Q_SLOTS:
         SearchDebounce debounce;
         connect(&debounce, &SearchDebounce::submitted, search(), &SearchNotifier::submit);
         connect(&debounce, &SearchDebounce::cleared, search(), &SearchNotifier::clearSearch);
-        const QString typed[] = {QStringLiteral("I"), QStringLiteral("In"), QStringLiteral("Int")};
-        for (const auto &text : typed) {
+        // Keystrokes within the pause: each one starts it again.
+        for (const auto &text : {QStringLiteral("I"), QStringLiteral("In"), QStringLiteral("Int")})
             debounce.textChanged(text);
-            QTest::qWait(40);
-        }
+        QVERIFY(debounce.isPending());
         QCOMPARE(searchRequests(), 0);
         QTRY_COMPARE(shown(), QStringList{"tmdb:Interstellar"});
         QCOMPARE(searchRequests(), 1);
@@ -236,7 +236,8 @@ private Q_SLOTS:
         debounce.textChanged(QStringLiteral("Inte"));
         debounce.textChanged(QStringLiteral(" "));
         QCOMPARE(search()->submittedQuery(), QString());
-        QTest::qWait(300);
+        QVERIFY(!debounce.isPending());
+        QTest::qWait(200); // past the pause (150 ms): a search it still ran would have gone out
         QCOMPARE(searchRequests(), 1);
         QCOMPARE(shown(), QStringList());
 
@@ -245,7 +246,7 @@ private Q_SLOTS:
         debounce.enterPressed(QStringLiteral("Int"));
         QVERIFY(!debounce.isPending());
         QTRY_COMPARE(searchRequests(), 2);
-        QTest::qWait(300);
+        QTest::qWait(200); // past the pause (150 ms): the replaced text is not searched as well
         QCOMPARE(searchRequests(), 2);
     }
 

@@ -414,7 +414,7 @@ private Q_SLOTS:
         m_tmdb->fail(QStringLiteral("/tv/"), TmdbStandIn::Failure::Slow);
         auto watched = m_scope->watch(episodesProvider(seasonId));
         QVERIFY(watched->state().isLoading());
-        QTest::qWait(200); // the first computation now waits for TMDb
+        QTRY_VERIFY(m_tmdb->lateAnswersPending() > 0); // the first computation now waits for TMDb
         await(m_users.userClient->collection(QStringLiteral("media")).update(row, {{QStringLiteral("watched"), true}}));
         m_tmdb->clearFailures();
         m_scope->invalidate(episodesProvider(seasonId));
@@ -423,7 +423,7 @@ private Q_SLOTS:
 
         int changes = 0;
         connect(watched.watch(), &ProviderWatch::changed, this, [&] { ++changes; });
-        QTest::qWait(2500); // the superseded computation ends in here
+        QVERIFY(m_tmdb->waitForLateAnswers()); // the superseded computation ends in here
         QCOMPARE(changes, 0);
         QVERIFY(watched->state().value().first().watched());
     }

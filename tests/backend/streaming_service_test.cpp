@@ -243,7 +243,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_allDebrid->requestsTo(QStringLiteral("/v4/link/unlock")).size(), 1);
         LogCapture log;
         controller.reset();
-        QTest::qWait(700);
+        QVERIFY(m_allDebrid->waitForLateAnswers());
         QVERIFY(log.linesContaining(QStringLiteral("Failed to initialize player")).isEmpty());
     }
 };

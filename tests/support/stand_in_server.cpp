@@ -1,9 +1,11 @@
 #include "stand_in_server.h"
 
+#include <QElapsedTimer>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QTest>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -103,6 +105,24 @@ void StandInServer::removeRoute(const QByteArray &method, const QString &path)
     m_routes.remove({method, path});
 }
 
+bool StandInServer::waitForLateAnswers(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // A client may follow a late answer with another request: on until a round brings none.
+    qsizetype seen = -1;
+    while (seen != requests().size()) {
+        seen = requests().size();
+        const int left = timeoutMs - int(clock.elapsed());
+        if (left <= 0 || !QTest::qWaitFor([this] { return m_lateAnswers == 0; }, left))
+            return false;
+        // The client reads on its network thread and hands the answer over to this one: a few
+        // turns of the event loop.
+        QTest::qWait(50);
+    }
+    return true;
+}
+
 QList<RecordedRequest> StandInServer::requests() const
 {
     QMutexLocker lock(&m_mutex);
@@ -161,8 +181,12 @@ void StandInServer::serve(const QHttpServerRequest &request, QHttpServerResponde
     // connection, and a late answer to it is dropped.
     QPointer<QTcpSocket> connection = responder.socket();
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-    QTimer::singleShot(response.delayMs, this, [held, send, connection] {
-        if (connection && connection->state() == QAbstractSocket::ConnectedState)
+    ++m_lateAnswers;
+    QTimer::singleShot(response.delayMs, this, [this, held, send, connection] {
+        if (connection && connection->state() == QAbstractSocket::ConnectedState) {
             send(*held);
+            connection->flush();
+        }
+        --m_lateAnswers;
     });
 }

@@ -57,6 +57,13 @@ public:
     void route(const QByteArray &method, const QString &path, Handler handler);
     void removeRoute(const QByteArray &method, const QString &path);
 
+    // Late answers (StandInResponse::delayMs) that are not yet due.
+    int lateAnswersPending() const { return m_lateAnswers; }
+    // Runs the event loop until every late answer is sent (or dropped, its client gone), the
+    // client has had a moment to take it in and asked nothing more: how a test shows that a late
+    // answer comes to nothing. False when that took longer than `timeoutMs`.
+    bool waitForLateAnswers(int timeoutMs = 30000);
+
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests();
@@ -71,6 +78,7 @@ private:
     QHttpServer m_server;
     quint16 m_port = 0;
     QMap<QPair<QByteArray, QString>, Handler> m_routes;
+    int m_lateAnswers = 0;
     mutable QMutex m_mutex;
     QList<RecordedRequest> m_requests;
 };

@@ -9,6 +9,7 @@
 #include "test_support.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <QtTest>
@@ -29,6 +30,23 @@ QQuickWindow *startMainWindow(std::unique_ptr<QQmlApplicationEngine> &engine, QS
         return nullptr;
     window->resize(size);
     return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+bool settle(QQuickWindow *window, int timeoutMs)
+{
+    // Frames are swapped on the render thread; the count is kept on this one.
+    int frames = 0;
+    QElapsedTimer sinceFrame;
+    QObject counter;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &counter,
+        [&] {
+            ++frames;
+            sinceFrame.restart();
+        },
+        Qt::QueuedConnection);
+    window->update();
+    return QTest::qWaitFor([&] { return frames > 0 && sinceFrame.elapsed() >= 120; }, timeoutMs);
 }
 
 QQuickWindow *startAsMainDoes(std::unique_ptr<QQmlApplicationEngine> &engine, QSize size)

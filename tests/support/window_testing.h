@@ -40,6 +40,11 @@ QList<QQuickItem *> findItems(QQuickItem *root, const QString &name);
 // as the home screen, may hold items of the same name), then the first visible one, then any.
 QQuickItem *shownItem(QQuickWindow *window, const QString &name);
 
+// Runs the event loop until the window has drawn what it shows now and its animations have
+// ended: a frame after this call, then none for a short while. Windows with an endless animation
+// give up after `timeoutMs`; false then.
+bool settle(QQuickWindow *window, int timeoutMs = 3000);
+
 // Waits for the login form, fills it with the user's address and password and presses its button.
 void signInThroughTheForm(QQuickWindow *window, const PocketBaseFixture::TestUser &user);
 

@@ -73,9 +73,16 @@ class AddMediaScreenWindowTest : public QObject
 
     AddMediaScreenState *screen() const { return m_window->findChild<AddMediaScreenState *>(); }
 
+    // The late answers come once the requests that get them have reached TMDb.
+    void letLateAnswersCome(const QString &path, int requests)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(m_tmdb->requestsTo(path).size(), requests, 10000);
+        QVERIFY(m_tmdb->waitForLateAnswers());
+    }
+
     void shoot(const QString &name)
     {
-        QTest::qWait(450);
+        WindowTesting::settle(m_window);
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/add-media-") + name + QStringLiteral(".png")));
@@ -367,7 +374,7 @@ private Q_SLOTS:
         QTRY_VERIFY(screen()->hasResults());
         QVERIFY(!screen()->isSearching());
         QCOMPARE(screen()->results().first().toMap().value("title").toString(), QStringLiteral("Game of Thrones"));
-        QTest::qWait(2000);
+        letLateAnswersCome(QStringLiteral("/3/search/multi"), 2);
         QCOMPARE(screen()->results().size(), 1);
         QCOMPARE(screen()->results().first().toMap().value("title").toString(), QStringLiteral("Game of Thrones"));
 
@@ -381,7 +388,7 @@ private Q_SLOTS:
         screen()->toggleSection(AddMediaScreenState::SeasonSection);
         screen()->selectSeason(2, {});
         QTRY_VERIFY(!episodes->property("loading").toBool());
-        QTest::qWait(2000);
+        letLateAnswersCome(QStringLiteral("/3/tv/1399/season/1"), 1);
         const QVariantList rows = episodes->property("episodes").toList();
         QCOMPARE(rows.size(), 3);
         const QVariantMap first = rows.first().toMap();
@@ -395,7 +402,7 @@ private Q_SLOTS:
         screen()->setSearchText(QStringLiteral("slow"));
         screen()->searchMedia();
         screen()->clearSearch();
-        QTest::qWait(1500);
+        letLateAnswersCome(QStringLiteral("/3/search/multi"), 3);
         QVERIFY(!screen()->hasResults());
         QVERIFY(!screen()->isSearching());
     }
@@ -489,7 +496,7 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(item("addMediaBackButton"), "clicked"));
         QTRY_VERIFY(!screen());
         QTRY_COMPARE_WITH_TIMEOUT(myRecords().size(), 1, 15000);
-        QTest::qWait(500);
+        QTest::qWait(300); // the add's answer comes back and would be told in here
         QCOMPARE(windowSnack(), QString());
         // The home screen was not popped.
         QVERIFY(item("homeScreen")->isVisible());

@@ -1,5 +1,6 @@
 #include "test_support.h"
 #include "tmdb_stand_in.h"
+#include "window_testing.h"
 
 #include "app_startup.h"
 #include "qml_setup.h"
@@ -129,7 +130,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
             for (const char *name : {"rounded", "plain"})
                 QTRY_COMPARE(window->findChild<QQuickItem *>(QLatin1String(name))->property("status").toInt(), 1);
-            QTest::qWait(100);
+            WindowTesting::settle(window.get());
             if (round == 0) {
                 shown = window->grabWindow().pixelColor(40, 55);
                 QVERIFY2(shown.lightness() > 60, qPrintable(shown.name()));
@@ -151,10 +152,10 @@ private Q_SLOTS:
 
             window->hide();
             window->releaseResources();
-            QTest::qWait(50);
+            QTRY_VERIFY(!window->isExposed());
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-            QTest::qWait(100);
+            WindowTesting::settle(window.get());
             sameAsShown(window->grabWindow(), "after the rebuild");
         }
     }
@@ -209,7 +210,7 @@ private Q_SLOTS:
             QSize(60, 60));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(50);
+        WindowTesting::settle(window.get());
         const QImage shot = window->grabWindow();
         QCOMPARE(shot.pixelColor(26, 30), QColor(0, 255, 0));
         QCOMPARE(shot.pixelColor(12, 12), QColor(0, 0, 0));
@@ -227,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *artwork = window->findChild<QQuickItem *>(QStringLiteral("artwork"));
         QTRY_COMPARE(artwork->property("status").toInt(), 1);
-        QTest::qWait(100); // the frame with the picture
+        WindowTesting::settle(window.get()); // the frame with the picture
 
         const QImage shot = window->grabWindow();
         const auto lightness = [&](int x, int y) { return shot.pixelColor(x, y).lightness(); };
@@ -274,7 +275,7 @@ private Q_SLOTS:
             QSize(180, 180));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(50);
+        WindowTesting::settle(window.get());
         const int grey = window->grabWindow().pixelColor(point).red();
         QVERIFY2(grey >= least && grey <= most, qPrintable(QString::number(grey)));
     }
@@ -293,12 +294,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *first = window->findChild<QQuickItem *>(QStringLiteral("first"));
         QTRY_COMPARE(first->property("status").toInt(), 1);
-        QTest::qWait(100);
+        WindowTesting::settle(window.get());
         const QColor shown = window->grabWindow().pixelColor(40, 55);
         QVERIFY2(shown.lightness() > 60, qPrintable(shown.name()));
 
         window->hide();
-        QTest::qWait(50);
+        QTRY_VERIFY(!window->isExposed());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
@@ -312,7 +313,7 @@ private Q_SLOTS:
         QVERIFY2(second, qPrintable(component.errorString()));
         second->setParentItem(window->contentItem());
         QTRY_COMPARE(second->property("status").toInt(), 1);
-        QTest::qWait(100);
+        WindowTesting::settle(window.get());
 
         const QImage shot = window->grabWindow();
         for (const QPoint middle : {QPoint(40, 55), QPoint(120, 55)}) {

@@ -105,7 +105,7 @@ class HomeScreenWindowTest : public QObject
 
     void shoot(const QString &name)
     {
-        QTest::qWait(300);
+        WindowTesting::settle(m_window);
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/home-") + name + QStringLiteral(".png")));
@@ -225,6 +225,8 @@ private Q_SLOTS:
         timings.heroCarouselPeriod = 1500ms;
         timings.heroCarouselFade = 200ms;
         timings.enrichmentPause = 0ms;
+        // Longer than a keystroke takes on a loaded machine: typing "dun" must not search "dun".
+        timings.searchDebounce = 1000ms;
         Timings::setCurrent(timings);
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_links, "open");
     }
@@ -446,7 +448,7 @@ private Q_SLOTS:
         const auto user = m_backend->createUser(QStringLiteral("current"));
         startAndSignIn(user);
         QTRY_COMPARE(scope().read(forceUpdateCheckProvider)->value(), 1);
-        QTest::qWait(500);
+        QTest::qWait(500); // the check's answer (nothing newer) comes in here; a badge would follow it
         QVERIFY(!item("updateBadge")->isVisible());
         QVERIFY(!item("updateBannerCard")->isVisible());
         click(item("logoutButton"));
@@ -501,7 +503,10 @@ private Q_SLOTS:
         QVERIFY(item("filterAll")->property("active").toBool());
         const MediaFilters filters = scope().read(mediaProvider)->filters();
         QVERIFY(!filters.hasActiveFilters());
-        QTest::qWait(3000); // the first user's load would have ended by now
+        // The first user's load, were it still going, ends quickly now that its pause is 0: a pause
+        // begun before (300 ms), then its last questions to TMDb.
+        QTest::qWait(400);
+        QVERIFY(m_tmdb->waitForLateAnswers());
         QCOMPARE(shownTitles(), QStringList{QStringLiteral("Mine")});
     }
     // Search mode follows a submitted search, whatever the filters; typing alone changes nothing,
@@ -579,12 +584,12 @@ private Q_SLOTS:
         // A text the program puts into the field is not searched; Enter searches it at once, and
         // the header shows it trimmed.
         field->setProperty("text", QStringLiteral("  dune  "));
-        QTest::qWait(500);
+        QTest::qWait(1100); // past the search pause (1 s)
         QCOMPARE(searches().size(), before + 2);
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE(searches().size(), before + 3);
         QTRY_COMPARE(home()->resultsCountLine(), QStringLiteral("3 résultats pour \"dune\""));
-        QTest::qWait(500);
+        QTest::qWait(1100); // past the search pause (1 s): Enter took the pending search's place
         QCOMPARE(searches().size(), before + 3);
 
         // The close button: the search ends and the filter mode comes back.
@@ -599,7 +604,7 @@ private Q_SLOTS:
         QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
         typeKeys(QStringLiteral("x"));
         click(item("searchCloseButton"));
-        QTest::qWait(600);
+        QTest::qWait(1100); // past the search pause (1 s)
         QCOMPARE(searches().size(), before + 3);
         QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
 

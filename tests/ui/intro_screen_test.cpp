@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(m_state->versionText(), QLatin1Char('v') + AppConfig::current().appVersion);
         QVERIFY(!m_state->soundPlayer()->isPlaying());
 
-        QTest::qWait(400);
+        QTest::qWait(400); // past another fade (300 ms): a second completion would come in here
         QCOMPARE(m_completed->size(), 1);
         QCOMPARE(failures(log), QStringList());
     }

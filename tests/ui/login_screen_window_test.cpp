@@ -1,5 +1,6 @@
 #include "test_support.h"
 #include "tmdb_stand_in.h"
+#include "window_testing.h"
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
@@ -57,7 +58,7 @@ class LoginScreenWindowTest : public QObject
 
     void shoot(const QString &name)
     {
-        QTest::qWait(150); // let the frame settle
+        WindowTesting::settle(m_window);
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QLatin1Char('/') + name));

@@ -3,6 +3,7 @@
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
+#include "window_testing.h"
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
@@ -115,7 +116,7 @@ class MediaDetailWindowTest : public QObject
 
     void shoot(const QString &name)
     {
-        QTest::qWait(250);
+        WindowTesting::settle(m_window);
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/detail-") + name + QStringLiteral(".png")));
@@ -300,7 +301,7 @@ private Q_SLOTS:
         QSignalSpy asked(state->context(), &ProcessingScreenContext::confirmationRequested);
         QTRY_VERIFY(state->autoProcessChecked());
         QTRY_COMPARE_WITH_TIMEOUT(text("mediaDetailUnavailableText", page), QStringLiteral("Processing..."), 10000);
-        QTest::qWait(500);
+        QTest::qWait(300); // an automatic start would ask or upload at once
         QCOMPARE(asked.size(), 0);
         QVERIFY(!state->autoProcessStarted());
         QCOMPARE(uploads(), 0);
@@ -317,7 +318,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
         press(item("processTorrentCancel"));
         QTRY_VERIFY(!dialog->property("visible").toBool());
-        QTest::qWait(300);
+        QTest::qWait(300); // a cancelled prompt that went on would upload or tell at once
         QCOMPARE(snacks.size(), 0);
         QCOMPARE(uploads(), 0);
         QCOMPARE(text("mediaDetailPrimaryText", page), QStringLiteral("Process Torrent"));
@@ -430,7 +431,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(suggestions->suggestions()->rowCount(), 1, 10000);
         QCOMPARE(suggestions->suggestions()->cards().first().title, QStringLiteral("Nouvelle"));
         // The slow answers of the first fetch come and go without a trace.
-        QTest::qWait(4000);
+        QVERIFY(m_tmdb->waitForLateAnswers());
         QCOMPARE(suggestions->suggestions()->cards().first().title, QStringLiteral("Nouvelle"));
         QCOMPARE(suggestions->suggestions()->rowCount(), 1);
 
@@ -454,7 +455,7 @@ private Q_SLOTS:
         QPointer<QQuickItem> guard(page);
         popTop();
         QTRY_VERIFY_WITH_TIMEOUT(!guard, 5000);
-        QTest::qWait(300);
+        QTest::qWait(300); // a prompt that went on with its page gone would upload at once
         QCOMPARE(uploads(), 0);
 
         // The processing, with a slow upload.
@@ -484,6 +485,7 @@ private Q_SLOTS:
 
         // A suggestions fetch.
         m_tmdb->fail(QStringLiteral("/movie/"), TmdbStandIn::Failure::Slow);
+        const qsizetype fetched = m_tmdb->requestsTo(QStringLiteral("/3/movie/27205/similar")).size();
         QJsonObject fields = movieFields(QStringLiteral("Closed While Fetching"), QStringLiteral("error"));
         fields.insert(QStringLiteral("tmdb_id"), QStringLiteral("27205"));
         page = open("openMediaDetail", addRecord(fields, false));
@@ -491,7 +493,9 @@ private Q_SLOTS:
         QTRY_VERIFY(page->findChild<MediaDetailSuggestionsState *>()->isLoading());
         popTop();
         QTRY_VERIFY(!guard);
-        QTest::qWait(2000);
+        // The fetch of the closed page runs to its end.
+        QTRY_VERIFY(m_tmdb->requestsTo(QStringLiteral("/3/movie/27205/similar")).size() > fetched);
+        QVERIFY(m_tmdb->waitForLateAnswers());
     }
 
     // A series record shows its loading view and is handed over once; the series screen takes
@@ -529,7 +533,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(root->property("seriesOpened").toInt(), 1, 10000);
         QTRY_VERIFY(!detail);
-        QTest::qWait(500);
+        QTest::qWait(300); // a second hand-over would follow the first at once
         QCOMPARE(root->property("seriesOpened").toInt(), 1);
         QCOMPARE(root->property("handedOver").value<Media>().id(), QStringLiteral("series01"));
         QCOMPARE(stack->property("depth").toInt(), 2);

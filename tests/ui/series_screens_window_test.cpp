@@ -3,6 +3,7 @@
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
+#include "window_testing.h"
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
@@ -116,7 +117,7 @@ private:
 
     void shoot(const QString &name)
     {
-        QTest::qWait(300); // the last frames of the animations
+        WindowTesting::settle(window());
         const QImage shot = window()->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QLatin1Char('/') + name));
@@ -197,7 +198,7 @@ private:
                 [&] { return (menuEntry = item(entry)) && shownOnScreen(menuEntry) && menuEntry->height() == 48; },
                 5000))
             return {};
-        QTest::qWait(250); // the menu's opening transition
+        WindowTesting::settle(window()); // the menu's opening transition
         const QString label = menuEntry->property("text").toString();
         click(menuEntry);
         return label;
@@ -605,7 +606,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!guard);
 
         QTRY_COMPARE_WITH_TIMEOUT(importedEpisodeRecords(), 2, 30000);
-        QTest::qWait(500);
+        QTest::qWait(300); // the import's answer comes back and would be told in here
         QVERIFY(!snackBar()->isVisible());
         QCOMPARE(reloads->keys, QStringList());
         m_allDebrid->clearFailures();

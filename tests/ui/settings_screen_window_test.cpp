@@ -75,7 +75,7 @@ class SettingsScreenWindowTest : public QObject
 
     void shoot(const QString &name)
     {
-        QTest::qWait(200);
+        WindowTesting::settle(m_window);
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/settings-") + name + QStringLiteral(".png")));
@@ -338,12 +338,11 @@ private Q_SLOTS:
 
         LogCapture log;
         click(item("downloadUpdate"));
-        QTest::qWait(100);
         if (opens) {
-            QCOMPARE(m_links.opened, QList<QUrl>{QUrl(link)});
+            QTRY_COMPARE(m_links.opened, QList<QUrl>{QUrl(link)});
         } else {
+            QTRY_COMPARE(log.linesContaining(QStringLiteral("refused to open")).size(), 1);
             QCOMPARE(m_links.opened, QList<QUrl>());
-            QCOMPARE(log.linesContaining(QStringLiteral("refused to open")).size(), 1);
             QVERIFY(!log.contains(link));
         }
     }

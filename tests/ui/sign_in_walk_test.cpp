@@ -65,9 +65,11 @@ private:
         return m_window->findChild<T *>(QString::fromLatin1(name));
     }
 
-    void shoot(const QString &name)
+    // `settle`: once the window is still; else at once (a screen that animates until it goes).
+    void shoot(const QString &name, bool settle = true)
     {
-        QTest::qWait(100); // let the frame settle
+        if (settle)
+            WindowTesting::settle(m_window);
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/walk-") + name + QStringLiteral(".png")));
@@ -151,8 +153,9 @@ private Q_SLOTS:
 
         // The intro first, whatever happened in an earlier run.
         QVERIFY(item("introScreen"));
-        QTest::qWait(350);
-        shoot(QStringLiteral("1-intro"));
+        // Its logo once shown (on a slow machine the intro can be over by then).
+        QTRY_VERIFY(!item("introScreen") || (item("introLogo") && item("introLogo")->property("status").toInt() == 1));
+        shoot(QStringLiteral("1-intro"), false);
         waitForLogin();
         QVERIFY(!item("introScreen"));
         QVERIFY(item("desktopLoginLayout"));
@@ -190,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(item("loginScreen"));
         QVERIFY(!item("loadingPage"));
         QVERIFY(!item("homeScreen"));
-        QTest::qWait(200);
+        QTest::qWait(200); // what the login screen would fill in from the credential store comes in here
         QCOMPARE(item("emailField")->property("text").toString(), QString());
         QCOMPARE(errorText(), QString());
         shoot(QStringLiteral("6-signed-out"));

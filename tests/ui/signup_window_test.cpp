@@ -65,7 +65,7 @@ class SignupWindowTest : public QObject
 
     void shoot(const QString &name)
     {
-        QTest::qWait(400); // the page move (300 ms) and a frame
+        WindowTesting::settle(m_window);
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/signup-") + name + QStringLiteral(".png")));
@@ -207,7 +207,7 @@ private Q_SLOTS:
         type("wizardNameField", QStringLiteral("   "));
         QVERIFY(!enabled("nameContinue"));
         pressEnterIn("wizardNameField");
-        QTest::qWait(350);
+        QTest::qWait(350); // a page move (300 ms) would have ended
         QCOMPARE(wizard()->currentPage(), int(SignupOnboardingState::Name));
         type("wizardNameField", QStringLiteral(" Ada "));
         QVERIFY(enabled("nameContinue"));
@@ -262,7 +262,7 @@ private Q_SLOTS:
         type("wizardKeyField", QStringLiteral("  "));
         pressEnterIn("wizardKeyField");
         wizard()->nextPage();
-        QTest::qWait(200);
+        QTest::qWait(200); // a check of the key would have begun
         QVERIFY(!wizard()->loading());
         QCOMPARE(wizard()->currentPage(), int(SignupOnboardingState::DebridConfig));
 

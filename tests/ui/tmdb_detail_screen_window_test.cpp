@@ -49,7 +49,7 @@ class TmdbDetailScreenWindowTest : public QObject
 
     void shoot(const QString &name)
     {
-        QTest::qWait(400);
+        WindowTesting::settle(m_window);
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/tmdb-detail-") + name + QStringLiteral(".png")));
@@ -70,7 +70,7 @@ class TmdbDetailScreenWindowTest : public QObject
     void scrollToEnd()
     {
         auto *content = item(QStringLiteral("tmdbDetailContent"));
-        QTest::qWait(100);
+        WindowTesting::settle(m_window); // laid out
         content->setProperty("contentY", qMax(0.0, content->property("contentHeight").toReal() - content->height()));
     }
 
@@ -347,9 +347,11 @@ private Q_SLOTS:
 
         // Season 1 answers late, season 2 at once: the late answer is dropped.
         m_tmdb->fail(QStringLiteral("/tv/1399/season/1"), TmdbStandIn::Failure::Slow);
+        const qsizetype asked = m_tmdb->requestsTo(QStringLiteral("/3/tv/1399/season/1")).size();
         screen()->chooseSeason(1);
         chooseSeason(2);
-        QTest::qWait(2000);
+        QTRY_VERIFY(m_tmdb->requestsTo(QStringLiteral("/3/tv/1399/season/1")).size() > asked);
+        QVERIFY(m_tmdb->waitForLateAnswers());
         QCOMPARE(screen()->mediaDetail()->selectedSeason(), 2);
         QCOMPARE(screen()->episodeOptions().size(), 3);
         QCOMPARE(

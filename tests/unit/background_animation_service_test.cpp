@@ -182,7 +182,7 @@ private Q_SLOTS:
         service.initialize();
         QCOMPARE(service.popularMovies().size(), count);
         QVERIFY(!service.carouselRunning());
-        QTest::qWait(int(4 * period.count()));
+        QTest::qWait(int(3 * period.count())); // a running carousel would have turned more than once
         QCOMPARE(changed.size(), 1);
         QCOMPARE(service.currentIndex(), 0);
         QCOMPARE(service.fadeAnimation(), 1.0);
@@ -195,7 +195,7 @@ private Q_SLOTS:
         service.initialize();
         QVERIFY(service.popularMovies().isEmpty());
         QVERIFY(!service.carouselRunning());
-        QTest::qWait(int(3 * period.count()));
+        QTest::qWait(int(3 * period.count())); // a running carousel would have turned more than once
         QCOMPARE(changed.size(), 0);
     }
 
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(!service.carouselRunning());
         const auto changes = changed.size();
         const auto fades = faded.size();
-        QTest::qWait(int(4 * period.count()));
+        QTest::qWait(int(3 * period.count())); // a running carousel would have turned and faded
         QCOMPARE(changed.size(), changes);
         QCOMPARE(faded.size(), fades);
         QCOMPARE(service.currentIndex(), 0);

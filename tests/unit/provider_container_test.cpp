@@ -144,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(library.get() != annHolder);
         QTRY_VERIFY(library->state().hasValue());
         QCOMPARE(library->state().value(), QStringLiteral("library of bob"));
-        QTest::qWait(80);
+        QTest::qWait(80); // ann's load (50 ms) would land in here
         QCOMPARE(library->state().value(), QStringLiteral("library of bob"));
         QVERIFY(annHolder.isNull());
 
@@ -152,7 +152,7 @@ private Q_SLOTS:
         container->invalidate(userLibraryProvider);
         QVERIFY(library->state().isLoading());
         container.reset();
-        QTest::qWait(80);
+        QTest::qWait(80); // bob's load (50 ms) ends in here, into nothing
     }
 };
 

@@ -29,6 +29,7 @@ struct Recorder {
     QList<PickedFile> files;
     bool raises = false;
     int waitMs = 0;
+    int ended = 0; // callbacks that ran to their end
 };
 
 QCoro::Task<void> recordMagnet(Recorder *recorder, QString link)
@@ -36,6 +37,7 @@ QCoro::Task<void> recordMagnet(Recorder *recorder, QString link)
     recorder->magnets.append(link);
     if (recorder->waitMs > 0)
         co_await QCoro::sleepFor(std::chrono::milliseconds(recorder->waitMs));
+    ++recorder->ended;
     if (recorder->raises)
         throw std::runtime_error("refusé");
 }
@@ -223,7 +225,7 @@ private Q_SLOTS:
         modal->submit();
         modal->dismiss();
         QVERIFY(!modal->isShown());
-        QTest::qWait(300);
+        QTRY_COMPARE(recorder.ended, 1);
         QCOMPARE(closed.count(), 0);
 
         // And when the dialog is gone altogether before the callback ends.
@@ -232,7 +234,7 @@ private Q_SLOTS:
         gone->setMagnetText(magnet);
         gone->submit();
         delete gone;
-        QTest::qWait(300);
+        QTRY_COMPARE(recorder.ended, 2);
         QCOMPARE(recorder.magnets.size(), 2);
         delete modal;
     }

@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(!TestSupport::await(std::move(start)));
         QVERIFY(!player.isPlaying());
 
-        QTest::qWait(300);
+        QTest::qWait(300); // a start still under way would have made it play by now
         QVERIFY(!player.isPlaying());
     }
 
@@ -91,7 +91,7 @@ private Q_SLOTS:
         player.stop();
         QVERIFY(!player.isPlaying());
 
-        QTest::qWait(300);
+        QTest::qWait(300); // a start still under way would have made it play by now
         QVERIFY(!player.isPlaying());
     }
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
         auto player = std::make_unique<SoundPlayer>();
         MediaKitUtils::holdPlayers();
         auto start = player->play(QStringLiteral("open.mp3"));
-        QTest::qWait(200);
+        QTest::qWait(200); // a start that did not wait for the players would have ended by now
         QVERIFY(!start.isReady());
         std::optional<QCoro::Task<bool>> newer;
         if (meanwhile == QLatin1String("stop"))
