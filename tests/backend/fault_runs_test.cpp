@@ -86,7 +86,18 @@ private:
     void clearFaults()
     {
         for (auto *proxy : {m_backendProxy.get(), m_tmdbProxy.get(), m_allDebridProxy.get(), m_offcloudProxy.get()})
-            proxy->setFault(Fault::none);
+            inject(proxy, Fault::none);
+    }
+
+    // A request that hears nothing fails after the inactivity time-out: a short one while a
+    // service is slow, so that the slow runs do not wait out the program's 30 s, and the
+    // program's own otherwise, so that real answers on a busy machine never run into it.
+    static void inject(FaultProxy *proxy, Fault fault)
+    {
+        proxy->setFault(fault);
+        Timings timings = Timings::current();
+        timings.networkInactivityTimeout = fault == Fault::slow ? 1000ms : Timings().networkInactivityTimeout;
+        Timings::setCurrent(timings);
     }
 
     // A fresh user, signed in in the program (through the proxy, while it passes everything), with
@@ -179,7 +190,6 @@ private Q_SLOTS:
         QCOMPARE(pb().baseUrl(), m_backendProxy->baseUrl());
 
         Timings timings;
-        timings.networkInactivityTimeout = 1500ms;
         timings.debridStatusInterval = 20ms;
         timings.enrichmentPause = 0ms;
         Timings::setCurrent(timings);
@@ -218,7 +228,7 @@ private Q_SLOTS:
     {
         QFETCH(Fault, fault);
         const auto user = m_backend->createUser(QStringLiteral("signin"));
-        m_backendProxy->setFault(fault);
+        inject(m_backendProxy.get(), fault);
         auto *auth = m_scope->read(authProvider);
         await(auth->login(user.email, user.password));
 
@@ -236,7 +246,7 @@ private Q_SLOTS:
         note(QStringLiteral("backend"), fault, QStringLiteral("sign-in"), message);
 
         // Once the backend answers again, the same sign-in works.
-        m_backendProxy->setFault(Fault::none);
+        inject(m_backendProxy.get(), Fault::none);
         await(auth->login(user.email, user.password));
         QCOMPARE(m_scope->currentUserId(), user.id);
     }
@@ -252,7 +262,7 @@ private Q_SLOTS:
         auto *library = loadedLibrary();
         QCOMPARE(library->unfilteredList().size(), 1);
 
-        m_backendProxy->setFault(fault);
+        inject(m_backendProxy.get(), fault);
         await(library->refresh());
         QVERIFY(library->state().hasError());
         QVERIFY(!library->state().isLoading());
@@ -273,7 +283,7 @@ private Q_SLOTS:
         auto *library = loadedLibrary();
         QCOMPARE(library->unfilteredList().size(), 0);
 
-        m_backendProxy->setFault(fault);
+        inject(m_backendProxy.get(), fault);
         Media::Fields fields;
         fields.title = QStringLiteral("Not added");
         fields.type = QStringLiteral("movie");
@@ -304,12 +314,12 @@ private Q_SLOTS:
             {{QStringLiteral("magnet_link"),
                 QStringLiteral("magnet:?xt=urn:btih:") + hashFor(QTest::currentDataTag() + user.id)}});
 
-        m_backendProxy->setFault(fault);
+        inject(m_backendProxy.get(), fault);
         MediaProcessingService service;
         const bool started = await(service.processMedia(media, [](const QString &) {}));
         QVERIFY(!started);
-        QTest::qWait(200); // a monitor that started anyway would have written by now
-        m_backendProxy->setFault(Fault::none);
+        QTest::qWait(100); // a monitor that started anyway would have asked AllDebrid by now
+        inject(m_backendProxy.get(), Fault::none);
         const QJsonObject after = stored(media.id());
         QCOMPARE(after.value(QStringLiteral("status")).toString(), QStringLiteral("processing"));
         QCOMPARE(after.value(QStringLiteral("debrid_service_id")).toString(), QString());
@@ -339,7 +349,7 @@ private Q_SLOTS:
                 QStringLiteral("magnet:?xt=urn:btih:") + hashFor(QTest::currentDataTag() + user.id)}});
         FaultProxy *proxy = service == QLatin1String("offcloud") ? m_offcloudProxy.get() : m_allDebridProxy.get();
 
-        proxy->setFault(fault);
+        inject(proxy, fault);
         MediaProcessingService processing;
         const bool started = await(processing.processMedia(media, [](const QString &) {}));
         QVERIFY(!started);
@@ -387,7 +397,7 @@ private Q_SLOTS:
         FaultProxy *proxy = failing == QLatin1String("backend") ? m_backendProxy.get()
             : offcloud                                          ? m_offcloudProxy.get()
                                                                 : m_allDebridProxy.get();
-        proxy->setFault(fault);
+        inject(proxy, fault);
         const int faultedBefore = proxy->faultedRequests();
         std::optional<StreamingMedia> prepared;
         QString error;
@@ -419,7 +429,7 @@ private Q_SLOTS:
         addFilm(user, QStringLiteral("Inception"),
             {{QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
                 {QStringLiteral("poster_image"), QStringLiteral("https://own.example/p.jpg")}});
-        m_tmdbProxy->setFault(fault);
+        inject(m_tmdbProxy.get(), fault);
         auto *library = loadedLibrary();
         QVERIFY(library->state().hasValue());
         QCOMPARE(library->state().value().size(), 1);
@@ -438,7 +448,7 @@ private Q_SLOTS:
     void detailWithTmdbFailing()
     {
         QFETCH(Fault, fault);
-        m_tmdbProxy->setFault(fault);
+        inject(m_tmdbProxy.get(), fault);
         MediaDetailService details;
         std::optional<MediaDetail> detail;
         bool refused = false;
