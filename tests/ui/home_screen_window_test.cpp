@@ -31,6 +31,16 @@ Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 using namespace std::chrono_literals;
 using TestSupport::await;
 
+namespace {
+
+QCoro::Task<void> noteEnd(QCoro::Task<void> task, std::shared_ptr<bool> ended)
+{
+    co_await std::move(task);
+    *ended = true;
+}
+
+} // namespace
+
 // The library home in the real window, started as main starts the program and signed in through
 // the login form, against the real backend and a stand-in TMDb; screenshots land in test-output/.
 class HomeScreenWindowTest : public QObject
@@ -460,9 +470,11 @@ private Q_SLOTS:
     void anUpdateCheckEndsWithItsScope()
     {
         auto container = std::make_unique<ProviderContainer>();
-        HomeUpdateCheck::start(container.get());
+        auto ended = std::make_shared<bool>(false);
+        auto check = noteEnd(HomeUpdateCheck::showWhenNewer(container.get()), ended);
+        QVERIFY(!*ended); // it waits for the backend's answer
         container.reset();
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(*ended, 10000);
     }
 
     // Sign-out while the library loads, then another user: only that user's titles, the filters
