@@ -1,4 +1,5 @@
 #include "form_data.h"
+#include "free_port.h"
 #include "log_capture.h"
 #include "pocketbase_fixture.h"
 #include "silent_server.h"
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpServer>
 #include <QtTest>
 
 #include <cmath>
@@ -248,11 +248,7 @@ private Q_SLOTS:
 
     void unreachableServerSaysConnection()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
-
+        const quint16 port = TestSupport::freeServerPort();
         PocketBaseClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
         try {
             await(client.collection(QStringLiteral("users"))

@@ -1,5 +1,6 @@
 #include "pocketbase_fixture.h"
 
+#include "free_port.h"
 #include "secret_register.h"
 
 #include "test_support.h"
@@ -10,7 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QNetworkReply>
-#include <QTcpServer>
 #include <QThread>
 
 #ifdef Q_OS_LINUX
@@ -30,13 +30,6 @@ QString binary()
 QString migrationsDir()
 {
     return QStringLiteral(ZERLITH_MIGRATIONS_DIR);
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 void dieWithParent(QProcess &process)
@@ -87,9 +80,9 @@ bool PocketBaseFixture::start(quint16 firstPort)
             QStringLiteral("--dir"), dir}))
         return false;
 
-    // The port is free when freePort() lets it go, but another process can take it before the
-    // server binds it: the server then ends during start-up, or another test's server answers
-    // in its place (and refuses this administrator). Either way it starts again on another port.
+    // The port is free when it is chosen, but another test's backend can take it before this
+    // server binds it: the server then ends during start-up, or the other server answers in its
+    // place (and refuses this administrator). Either way it starts again on another port.
     for (int attempt = 1;; ++attempt) {
         const Start outcome = serve(dir, adminPassword, attempt == 1 ? firstPort : 0);
         if (outcome == Start::served)
@@ -102,7 +95,7 @@ bool PocketBaseFixture::start(quint16 firstPort)
 
 PocketBaseFixture::Start PocketBaseFixture::serve(const QString &dir, const QString &adminPassword, quint16 port)
 {
-    m_port = port != 0 ? port : freePort();
+    m_port = port != 0 ? port : TestSupport::freeServerPort();
     dieWithParent(m_server);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setStandardOutputFile(QProcess::nullDevice());
