@@ -14,11 +14,14 @@ ApplicationWindow {
     minimumWidth: 360
     minimumHeight: 560
     visible: true
-    color: "#0A0A0A"
+    color: Theme.background
+
+    // Button texts show as written; the style would capitalise them.
+    font.capitalization: Font.MixedCase
 
     Material.theme: Material.Dark
-    Material.accent: "#667EEA"
-    Material.primary: "#667EEA"
+    Material.accent: Theme.accent
+    Material.primary: Theme.accent
 
     MainAppState {
         id: shell
@@ -119,5 +122,7 @@ ApplicationWindow {
         id: windowSnackBar
         objectName: "windowSnackBar"
         parent: Overlay.overlay
+        // A page lists the controls that its messages must leave free.
+        avoid: navigation.currentItem && navigation.currentItem.snackBarAvoid ? navigation.currentItem.snackBarAvoid : []
     }
 }

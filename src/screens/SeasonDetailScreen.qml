@@ -214,15 +214,12 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: notAvailableDialog
         objectName: "episodeNotAvailableDialog"
         property string episodeTitle
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(460, screen.width - 48)
-        modal: true
-        Overlay.modal: Rectangle { color: Theme.modalDim }
+        implicitWidth: 460
+        windowMargin: 24
         title: Texts.episodeNotAvailable
         Label {
             objectName: "episodeNotAvailableText"
@@ -240,17 +237,14 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: downloadInfoDialog
         objectName: "downloadInfoDialog"
         property string status
         property string debridId
         property string magnet
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(520, screen.width - 48)
-        modal: true
-        Overlay.modal: Rectangle { color: Theme.modalDim }
+        implicitWidth: 520
+        windowMargin: 24
         // The episode's title in full, over as many lines as it takes.
         header: Label {
             objectName: "downloadInfoTitle"

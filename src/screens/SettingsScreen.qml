@@ -9,7 +9,7 @@ import Zerlith
 Rectangle {
     id: root
     objectName: "settingsScreen"
-    color: "#0A0A0A"
+    color: Theme.background
 
     SettingsScreenState {
         id: settings
@@ -26,8 +26,8 @@ Rectangle {
         Layout.fillWidth: true
         implicitHeight: sectionColumn.implicitHeight + 40
         radius: 16
-        color: "#161622"
-        border.color: Qt.rgba(1, 1, 1, 0.06)
+        color: Theme.sectionCard
+        border.color: Theme.hairline
 
         ColumnLayout {
             id: sectionColumn
@@ -49,10 +49,12 @@ Rectangle {
                     }
                 }
                 Label {
+                    Layout.fillWidth: true
                     text: section.title
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
                 }
             }
             ColumnLayout {
@@ -63,8 +65,9 @@ Rectangle {
         }
     }
 
-    component Heading: Label {
-        color: Qt.rgba(1, 1, 1, 0.8)
+    component Heading: ElidedLabel {
+        Layout.fillWidth: true
+        color: Theme.textStrong
         font.pixelSize: 14
         font.weight: Font.DemiBold
     }
@@ -85,18 +88,19 @@ Rectangle {
         Heading {
             text: keyField.title
         }
-        Label {
+        ElidedLabel {
+            Layout.fillWidth: true
             text: keyField.line
-            color: Qt.rgba(1, 1, 1, 0.5)
+            color: Theme.textMuted
             font.pixelSize: 12
         }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 52
             radius: 12
-            color: Qt.rgba(1, 1, 1, 25 / 255)
+            color: Theme.fieldFill
             border.width: input.activeFocus ? 2 : 0
-            border.color: "#667EEA"
+            border.color: Theme.accent
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 14
@@ -104,7 +108,7 @@ Rectangle {
                 spacing: 8
                 Text {
                     text: keyField.icon
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Theme.textSecondary
                     font.pixelSize: 18
                 }
                 TextField {
@@ -112,7 +116,7 @@ Rectangle {
                     Layout.fillWidth: true
                     echoMode: TextInput.Password
                     passwordCharacter: "\u2022"
-                    color: "white"
+                    color: Theme.textPrimary
                     background: null
                     font.pixelSize: 15
                     onTextEdited: keyField.edited(text)
@@ -139,14 +143,16 @@ Rectangle {
         signal tapped()
 
         Layout.fillWidth: true
-        implicitHeight: 92
+        Layout.preferredWidth: 1
+        implicitHeight: Math.max(92, cardRow.implicitHeight + 28)
         radius: 14
-        color: chosen ? Qt.rgba(accent.r, accent.g, accent.b, 0.1) : Qt.rgba(1, 1, 1, 0.04)
+        color: chosen ? Qt.rgba(accent.r, accent.g, accent.b, 0.1) : Theme.surfaceTint
         border.width: chosen ? 2 : 1
-        border.color: chosen ? Qt.rgba(accent.r, accent.g, accent.b, 0.5) : Qt.rgba(1, 1, 1, 0.1)
+        border.color: chosen ? Qt.rgba(accent.r, accent.g, accent.b, 0.5) : Theme.outline
         opacity: inMaintenance ? 0.6 : 1.0
 
         RowLayout {
+            id: cardRow
             anchors.fill: parent
             anchors.margins: 14
             spacing: 12
@@ -159,17 +165,19 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 2
                 Label {
+                    Layout.fillWidth: true
                     text: card.name
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
                 }
                 Label {
                     Layout.fillWidth: true
                     text: card.line
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.textFaint
                     font.pixelSize: 12
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
             }
             Rectangle {
@@ -177,12 +185,12 @@ Rectangle {
                 implicitWidth: badge.implicitWidth + 12
                 implicitHeight: badge.implicitHeight + 6
                 radius: 4
-                color: "#FB8C00"
+                color: Theme.maintenance
                 Label {
                     id: badge
                     anchors.centerIn: parent
                     text: "MAINTENANCE"
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 10
                     font.bold: true
                 }
@@ -207,7 +215,7 @@ Rectangle {
         id: info
         property string label
         property string value
-        property color accent: "white"
+        property color accent: Theme.textPrimary
         property string icon
         Layout.fillWidth: true
         spacing: 10
@@ -218,36 +226,45 @@ Rectangle {
             font.pixelSize: 16
         }
         Label {
+            Layout.maximumWidth: info.width * 0.45
             text: info.label
-            color: Qt.rgba(1, 1, 1, 0.8)
+            color: Theme.textStrong
             font.pixelSize: 14
-        }
-        Item {
-            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
         }
         Label {
             objectName: info.objectName + "Value"
+            Layout.fillWidth: true
             text: info.value
             color: info.accent
             font.pixelSize: 14
             font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignRight
         }
     }
 
     // Header: back, title, save.
     Rectangle {
         id: header
+        // Below this width the save button takes a row of its own under the title.
+        readonly property bool stacked: root.width < 560
         anchors.left: parent.left
         anchors.right: parent.right
-        height: 88
-        color: "#11111A"
+        height: Math.max(88, headerGrid.implicitHeight + 24)
+        color: Theme.headerBar
         z: 1
 
-        RowLayout {
-            anchors.fill: parent
+        GridLayout {
+            id: headerGrid
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: 16
             anchors.rightMargin: 20
-            spacing: 12
+            columns: header.stacked ? 2 : 3
+            columnSpacing: 12
+            rowSpacing: 8
             ToolButton {
                 objectName: "settingsBack"
                 text: "\u2190"
@@ -261,22 +278,26 @@ Rectangle {
                     objectName: "settingsTitle"
                     Layout.fillWidth: true
                     text: Texts.settings
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 24
                     font.bold: true
+                    wrapMode: Text.Wrap
                 }
                 Label {
                     Layout.fillWidth: true
                     text: "Gérez vos préférences et services"
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.textFaint
                     font.pixelSize: 13
+                    wrapMode: Text.Wrap
                 }
             }
             Button {
+                id: saveButton
                 objectName: "saveSettings"
+                Layout.columnSpan: header.stacked ? 2 : 1
+                Layout.fillWidth: header.stacked
                 highlighted: true
                 text: Texts.saveSettings
-                font.capitalization: Font.MixedCase
                 onClicked: settings.save()
             }
         }
@@ -304,21 +325,23 @@ Rectangle {
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: "\u26A0"
-                color: "#EF5350"
+                color: Theme.errorSoft
                 font.pixelSize: 56
             }
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
                 text: Texts.errorLoadingSettings
-                color: "white"
+                color: Theme.textPrimary
                 font.pixelSize: 18
                 font.bold: true
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
             }
             Label {
                 objectName: "settingsErrorText"
                 Layout.fillWidth: true
                 text: settings.errorText
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.textFaint
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
             }
@@ -326,7 +349,6 @@ Rectangle {
                 objectName: "settingsRetry"
                 Layout.alignment: Qt.AlignHCenter
                 text: Texts.retry
-                font.capitalization: Font.MixedCase
                 onClicked: settings.retry()
             }
         }
@@ -352,7 +374,7 @@ Rectangle {
                 Section {
                     objectName: "generalSection"
                     icon: "\u2699"
-                    accent: "#7E8CF0"
+                    accent: Theme.accentLight
                     title: Texts.general
                     Heading {
                         text: Texts.language
@@ -378,7 +400,7 @@ Rectangle {
                 Section {
                     objectName: "playerSection"
                     icon: "\u25B6"
-                    accent: "#AB47BC"
+                    accent: Theme.purpleLight
                     title: Texts.player
                     Heading {
                         text: Texts.preferredAudioLanguage
@@ -399,20 +421,22 @@ Rectangle {
                 Section {
                     objectName: "servicesSection"
                     icon: "\u2601"
-                    accent: "#FFA726"
+                    accent: Theme.orangeLight
                     title: "Services"
                     Heading {
                         text: "Service de streaming"
                     }
-                    RowLayout {
+                    GridLayout {
                         Layout.fillWidth: true
-                        spacing: 12
+                        columns: width < 460 ? 1 : 2
+                        columnSpacing: 12
+                        rowSpacing: 12
                         ServiceCard {
                             objectName: "alldebridCard"
                             name: "AllDebrid"
                             line: "Premium & rapide"
                             icon: "\u26A1"
-                            accent: "#FFA726"
+                            accent: Theme.orangeLight
                             chosen: settings.selectedDebridService === "alldebrid"
                             onTapped: settings.chooseDebridService("alldebrid")
                         }
@@ -421,7 +445,7 @@ Rectangle {
                             name: "OffCloud"
                             line: "En maintenance"
                             icon: "\u2601"
-                            accent: "#9E9E9E"
+                            accent: Theme.textGrey
                             inMaintenance: true
                             chosen: settings.selectedDebridService !== "alldebrid"
                         }
@@ -452,7 +476,7 @@ Rectangle {
                 Section {
                     objectName: "aboutSection"
                     icon: "\u2139"
-                    accent: "#26C6DA"
+                    accent: Theme.cyan
                     title: Texts.about
                     InfoRow {
                         objectName: "versionRow"
@@ -471,9 +495,8 @@ Rectangle {
                         Layout.fillWidth: true
                         visible: settings.showsDownload
                         text: settings.downloadText
-                        font.capitalization: Font.MixedCase
-                        Material.background: settings.updateColor
-                        Material.foreground: "white"
+                                Material.background: settings.updateColor
+                        Material.foreground: Theme.textPrimary
                         onClicked: settings.downloadUpdate()
                     }
                     Button {
@@ -481,12 +504,11 @@ Rectangle {
                         Layout.fillWidth: true
                         flat: true
                         text: "\u21BB  " + Texts.checkManually
-                        font.capitalization: Font.MixedCase
-                        onClicked: settings.checkManually()
+                                onClicked: settings.checkManually()
                         background: Rectangle {
                             radius: 8
                             color: "transparent"
-                            border.color: Qt.rgba(1, 1, 1, 0.3)
+                            border.color: Theme.outlineStrong
                         }
                     }
                 }
@@ -496,5 +518,6 @@ Rectangle {
 
     SnackBar {
         id: snack
+        avoid: [saveButton]
     }
 }

@@ -19,6 +19,8 @@ Page {
     background: Rectangle { color: Theme.background }
 
     readonly property bool shown: StackView.view === null || StackView.status === StackView.Active
+    // What the window's messages leave free: the action row, and the add form while it is open.
+    readonly property var snackBarAvoid: addFormLoader.item ? [actionRow, addFormLoader.item.buttonRow] : [actionRow]
 
     function close() {
         if (root.StackView.view && root.StackView.status === StackView.Active)
@@ -96,8 +98,9 @@ Page {
                 MediaDetailSeasons { Layout.fillWidth: true; visible: detailState.isSeries; detail: detailState }
                 MediaDetailCast { Layout.fillWidth: true; detail: detailState }
                 MediaDetailSimilar { Layout.fillWidth: true; detail: detailState }
-                MediaDetailActions { Layout.fillWidth: true; detail: detailState }
+                MediaDetailActions { id: actionRow; Layout.fillWidth: true; detail: detailState }
                 Loader {
+                    id: addFormLoader
                     Layout.fillWidth: true
                     active: detailState.showAddForm
                     visible: active

@@ -11,9 +11,11 @@
 #include "models/media.h"
 #include "providers/locale_provider.h"
 #include "providers/media_provider.h"
+#include "screens/add_media/add_media_screen_state.h"
 #include "screens/home/home_screen_state.h"
 #include "screens/season_detail_screen_state.h"
 #include "screens/series_detail_screen_state.h"
+#include "screens/tmdb_media_detail_screen_state.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -252,6 +254,112 @@ class AllScreensWindowTest : public QObject
             && QTest::qWaitFor([&] { return shown(QStringLiteral("downloadInfoStatus")) && popupOpened(); }, 5000);
     }
 
+    bool openSettings()
+    {
+        if (!click(shown(QStringLiteral("settingsButton"))) || !pageOnTop("settingsScreen"))
+            return false;
+        return QTest::qWaitFor([&] { return shown(QStringLiteral("settingsContent"), top()) != nullptr; }, 20000);
+    }
+
+    // The page's scrolling view moved to its end.
+    bool scrolledToEnd(const char *view)
+    {
+        QQuickItem *content = shown(QString::fromLatin1(view), top());
+        if (!content)
+            return false;
+        content->setProperty("contentY", qMax(0.0, content->property("contentHeight").toReal() - content->height()));
+        return true;
+    }
+
+    bool openSettingsEnd() { return openSettings() && scrolledToEnd("settingsContent"); }
+
+    AddMediaScreenState *openAddMedia()
+    {
+        QVariant page;
+        QMetaObject::invokeMethod(m_window, "openAddMedia", Q_RETURN_ARG(QVariant, page));
+        if (!pageOnTop("addMediaScreen"))
+            return nullptr;
+        return top()->findChild<AddMediaScreenState *>();
+    }
+
+    // The add-media screen with a title of `kind` ("movie" or "tv") chosen from a search.
+    AddMediaScreenState *chooseOnAddMedia(const QString &kind)
+    {
+        AddMediaScreenState *state = openAddMedia();
+        if (!state)
+            return nullptr;
+        state->setSearchText(kind == QLatin1String("movie") ? QStringLiteral("Inception") : QStringLiteral("Game"));
+        state->searchMedia();
+        if (!QTest::qWaitFor([&] { return !state->isSearching() && state->hasResults(); }, 20000))
+            return nullptr;
+        const QVariantList results = state->results();
+        for (int i = 0; i < results.size(); ++i)
+            if ((results.at(i).toMap().value(QStringLiteral("typeKind")) == QLatin1String("movie")) == (kind == QLatin1String("movie"))) {
+                state->selectMedia(i);
+                return state;
+            }
+        return nullptr;
+    }
+
+    // The add-media section of that name has opened all the way.
+    bool sectionOpened(const char *name)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QQuickItem *section = shown(QString::fromLatin1(name), top());
+                return section && section->property("progress").toReal() >= 1.0;
+            },
+            30000);
+    }
+
+    bool openAddMediaSource()
+    {
+        return chooseOnAddMedia(QStringLiteral("movie"))
+            && QTest::qWaitFor([&] { return shown(QStringLiteral("testPickerButton"), top()) != nullptr; }, 20000)
+            && sectionOpened("sourceSection") && scrolledToEnd("addMediaContent");
+    }
+
+    bool openAddMediaSeasons()
+    {
+        return chooseOnAddMedia(QStringLiteral("tv"))
+            && QTest::qWaitFor([&] { return shown(QStringLiteral("seasonCard1"), top()) != nullptr; }, 20000)
+            && sectionOpened("seasonSection");
+    }
+
+    bool openTmdbDetail(bool series)
+    {
+        const QVariantMap item = series
+            ? QVariantMap{{"id", TmdbStandIn::seriesId}, {"media_type", "tv"}, {"name", "Le Trône de fer"},
+                  {"overview", "Neuf familles nobles se disputent le contrôle des terres de Westeros."},
+                  {"first_air_date", "2011-04-17"}, {"poster_path", "/poster1399.jpg"}}
+            : QVariantMap{{"id", TmdbStandIn::movieId}, {"media_type", "movie"}, {"title", "Inception"},
+                  {"overview", "Un voleur qui s'approprie des secrets en infiltrant les rêves."},
+                  {"release_date", "2010-07-15"}, {"poster_path", "/poster27205.jpg"}, {"backdrop_path", "/backdrop27205.jpg"}};
+        QVariant page;
+        QMetaObject::invokeMethod(m_window, "openTmdbDetail", Q_RETURN_ARG(QVariant, page),
+            Q_ARG(QVariant, series ? TmdbStandIn::seriesId : TmdbStandIn::movieId),
+            Q_ARG(QVariant, series ? QStringLiteral("tv") : QStringLiteral("movie")), Q_ARG(QVariant, item));
+        if (!pageOnTop("tmdbMediaDetailScreen"))
+            return false;
+        auto *state = top()->findChild<TmdbMediaDetailScreenState *>();
+        return state && QTest::qWaitFor([&] { return !state->loading(); }, 20000);
+    }
+
+    // A series' page with its add form open, at the end.
+    bool openTmdbDetailAddForm()
+    {
+        return openTmdbDetail(true) && click(shown(QStringLiteral("toggleAddFormButton"), top()))
+            && QTest::qWaitFor([&] { return shown(QStringLiteral("addForm"), top()) != nullptr; }, 5000)
+            && scrolledToEnd("tmdbDetailContent");
+    }
+
+    bool openAddTorrent()
+    {
+        if (!openSeasonDetail() || !click(shown(QStringLiteral("addTorrentButton"), top())))
+            return false;
+        return QTest::qWaitFor([&] { return shown(QStringLiteral("addTorrentSubmit")) && popupOpened(); }, 5000);
+    }
+
     bool openEpisodeDetail()
     {
         call("openEpisodeDetail", QVariant::fromValue(record(m_episodeId)));
@@ -445,6 +553,14 @@ const QMap<QString, AllScreensWindowTest::Opener> &AllScreensWindowTest::openers
         {QStringLiteral("episode-menu"), &AllScreensWindowTest::openEpisodeMenu},
         {QStringLiteral("episode-download-info"), &AllScreensWindowTest::openDownloadInfo},
         {QStringLiteral("episode-detail"), &AllScreensWindowTest::openEpisodeDetail},
+        {QStringLiteral("settings"), &AllScreensWindowTest::openSettings},
+        {QStringLiteral("settings-end"), &AllScreensWindowTest::openSettingsEnd},
+        {QStringLiteral("add-media"), [](AllScreensWindowTest *test) { return test->openAddMedia() != nullptr; }},
+        {QStringLiteral("add-media-source"), &AllScreensWindowTest::openAddMediaSource},
+        {QStringLiteral("add-media-seasons"), &AllScreensWindowTest::openAddMediaSeasons},
+        {QStringLiteral("tmdb-detail-movie"), [](AllScreensWindowTest *test) { return test->openTmdbDetail(false); }},
+        {QStringLiteral("tmdb-detail-add-form"), &AllScreensWindowTest::openTmdbDetailAddForm},
+        {QStringLiteral("add-torrent"), &AllScreensWindowTest::openAddTorrent},
     };
     return all;
 }

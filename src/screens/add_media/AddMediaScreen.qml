@@ -48,16 +48,38 @@ Page {
         onRejected: screenState.logDiagnosticPick([])
     }
 
+    readonly property bool narrow: width < 600
+    // What the window's messages leave free: the submit button, while the source step shows it.
+    property Item submitControl: null
+    readonly property var snackBarAvoid: submitControl ? [submitControl] : []
+
+    component SubmittingPill: Rectangle {
+        objectName: "submittingPill"
+        Layout.preferredHeight: 36
+        Layout.preferredWidth: pillRow.implicitWidth + 28
+        radius: 18
+        color: Qt.rgba(0.13, 0.59, 0.95, 0.2)
+        border.color: Theme.info
+        RowLayout {
+            id: pillRow
+            anchors.centerIn: parent
+            spacing: 8
+            BusyIndicator { Layout.preferredWidth: 18; Layout.preferredHeight: 18; running: parent.visible }
+            Label { text: "Ajout en cours..."; color: Theme.textPrimary; font.pixelSize: 13 }
+        }
+    }
+
     header: Rectangle {
-        implicitHeight: 100
-        color: "#101018"
+        implicitHeight: Math.max(100, headerRow.implicitHeight + 24)
+        color: Theme.headerBarDark
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.06) }
 
         RowLayout {
+            id: headerRow
             anchors.fill: parent
-            anchors.leftMargin: 24
-            anchors.rightMargin: 24
-            spacing: 16
+            anchors.leftMargin: root.narrow ? 8 : 24
+            anchors.rightMargin: root.narrow ? 16 : 24
+            spacing: root.narrow ? 8 : 16
 
             ToolButton {
                 objectName: "addMediaBackButton"
@@ -68,35 +90,30 @@ Page {
                 Layout.fillWidth: true
                 spacing: 4
                 Label {
+                    objectName: "addMediaTitle"
+                    Layout.fillWidth: true
                     text: "AJOUTER UN MÉDIA"
                     color: Theme.textPrimary
-                    font.pixelSize: 24
+                    font.pixelSize: root.narrow ? 20 : 24
                     font.weight: Font.Bold
-                    font.letterSpacing: 1.5
+                    font.letterSpacing: root.narrow ? 0.5 : 1.5
+                    wrapMode: Text.Wrap
                 }
                 Label {
                     Layout.fillWidth: true
                     text: "Recherchez et ajoutez des films ou séries à votre bibliothèque"
                     color: Theme.textSecondary
                     font.pixelSize: 14
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
+                }
+                // Narrow windows show the pill under the title.
+                SubmittingPill {
+                    Layout.topMargin: 4
+                    visible: screenState.isSubmitting && root.narrow
                 }
             }
-            Rectangle {
-                objectName: "submittingPill"
-                visible: screenState.isSubmitting
-                Layout.preferredHeight: 36
-                Layout.preferredWidth: pillRow.implicitWidth + 28
-                radius: 18
-                color: Qt.rgba(0.13, 0.59, 0.95, 0.2)
-                border.color: Theme.info
-                RowLayout {
-                    id: pillRow
-                    anchors.centerIn: parent
-                    spacing: 8
-                    BusyIndicator { Layout.preferredWidth: 18; Layout.preferredHeight: 18; running: parent.visible }
-                    Label { text: "Ajout en cours..."; color: Theme.textPrimary; font.pixelSize: 13 }
-                }
+            SubmittingPill {
+                visible: screenState.isSubmitting && !root.narrow
             }
         }
     }
@@ -186,6 +203,8 @@ Page {
                         }
                         SubmitButton {
                             Layout.fillWidth: true
+                            Component.onCompleted: root.submitControl = this
+                            Component.onDestruction: if (root.submitControl === this) root.submitControl = null
                             isSubmitting: screenState.isSubmitting
                             isValid: screenState.isValid
                             onSubmit: screenState.submit()

@@ -19,8 +19,8 @@ Item {
     readonly property var movie: hasMovies ? movies[currentIndex % movies.length] : null
     // Shown while the poster loads and when it cannot be loaded: blue, red, green, purple,
     // orange, teal, pink, amber, each at 40 %.
-    readonly property var placeholderColors: ["#2196F3", "#F44336", "#4CAF50", "#9C27B0",
-                                              "#FF9800", "#009688", "#E91E63", "#FFC107"]
+    readonly property var placeholderColors: [Theme.info, Theme.error, Theme.success, Theme.audioLanguage,
+                                              Theme.warning, Theme.teal, Theme.pink, Theme.amber]
     readonly property color placeholderColor: {
         const base = Qt.color(placeholderColors[currentIndex % placeholderColors.length])
         return Qt.rgba(base.r, base.g, base.b, 0.4)

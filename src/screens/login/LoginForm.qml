@@ -28,11 +28,13 @@ ColumnLayout {
 
     Label {
         visible: !root.isMobile
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
         text: Texts.loginTitle
-        color: "white"
+        color: Theme.textPrimary
         font.pixelSize: 32
         font.weight: Font.Bold
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
     }
 
     Label {
@@ -40,10 +42,10 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.bottomMargin: 8
         text: Texts.loginSubtitle
-        color: Qt.rgba(1, 1, 1, 0.7)
+        color: Theme.textSecondary
         font.pixelSize: 15
         horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
+        wrapMode: Text.Wrap
     }
 
     Rectangle {
@@ -53,7 +55,7 @@ ColumnLayout {
         implicitHeight: errorRow.implicitHeight + 24
         radius: 8
         color: Qt.rgba(1, 0.32, 0.32, 0.12)
-        border.color: "#EF5350"
+        border.color: Theme.errorSoft
         border.width: 1
 
         RowLayout {
@@ -64,15 +66,15 @@ ColumnLayout {
 
             Text {
                 text: "\u26A0"
-                color: "#EF5350"
+                color: Theme.errorSoft
                 font.pixelSize: 18
             }
             Label {
                 objectName: "loginErrorText"
                 Layout.fillWidth: true
                 text: form.errorMessage
-                color: "#EF5350"
-                wrapMode: Text.WordWrap
+                color: Theme.errorSoft
+                wrapMode: Text.Wrap
             }
         }
     }
@@ -120,7 +122,6 @@ ColumnLayout {
         enabled: !form.loading
         text: form.loading ? "" : Texts.signIn
         highlighted: true
-        font.capitalization: Font.MixedCase
         onClicked: root.signIn()
 
         BusyIndicator {
@@ -135,10 +136,10 @@ ColumnLayout {
     Button {
         objectName: "createAccountLink"
         Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: root.width
         flat: true
         text: Texts.createAccount
         font.underline: true
-        font.capitalization: Font.MixedCase
         onClicked: ApplicationWindow.window.openSignup()
     }
 }

@@ -8,7 +8,7 @@ import Zerlith
 Rectangle {
     id: root
     objectName: "loginScreen"
-    color: "#0A0A0A"
+    color: Theme.background
 
     ResponsiveLoginScreenState {
         id: screen
@@ -34,27 +34,55 @@ Rectangle {
     Component {
         id: desktopLayout
         RowLayout {
+            id: desktop
             objectName: "desktopLoginLayout"
             spacing: 0
 
-            WelcomeSection {
+            // Each side scrolls on its own when the window is too low for it.
+            Flickable {
+                id: welcomeScroller
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.preferredWidth: 2
-                movies: screen.backgroundService.popularMovies
-                currentIndex: screen.backgroundService.currentIndex
+                Layout.preferredWidth: desktop.width * 2 / 3
+                contentWidth: width
+                contentHeight: Math.max(height, welcome.implicitHeight)
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+
+                WelcomeSection {
+                    id: welcome
+                    width: welcomeScroller.width
+                    height: welcomeScroller.contentHeight
+                    movies: screen.backgroundService.popularMovies
+                    currentIndex: screen.backgroundService.currentIndex
+                }
             }
 
             Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.preferredWidth: 1
+                Layout.preferredWidth: desktop.width / 3
+                // The form keeps room for its fields and buttons on small windows.
+                Layout.minimumWidth: 320
                 color: Qt.rgba(0, 0, 0, 0.55)
 
-                LoginForm {
-                    isMobile: false
-                    anchors.centerIn: parent
-                    width: Math.min(parent.width - 64, 400)
+                Flickable {
+                    id: formScroller
+                    anchors.fill: parent
+                    contentWidth: width
+                    contentHeight: Math.max(height, desktopForm.implicitHeight + 64)
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    ScrollBar.vertical: ScrollBar {}
+
+                    LoginForm {
+                        id: desktopForm
+                        isMobile: false
+                        x: (formScroller.width - width) / 2
+                        y: (formScroller.contentHeight - implicitHeight) / 2
+                        width: Math.min(formScroller.width - 48, 400)
+                    }
                 }
             }
         }
@@ -109,8 +137,8 @@ Rectangle {
                                 radius: 40
                                 gradient: Gradient {
                                     orientation: Gradient.Horizontal
-                                    GradientStop { position: 0.0; color: "#667EEA" }
-                                    GradientStop { position: 1.0; color: "#764BA2" }
+                                    GradientStop { position: 0.0; color: Theme.accent }
+                                    GradientStop { position: 1.0; color: Theme.accentDeep }
                                 }
                                 Text {
                                     anchors.centerIn: parent

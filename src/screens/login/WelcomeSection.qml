@@ -15,14 +15,19 @@ Item {
     readonly property bool hasMovies: movies !== undefined && movies !== null && movies.length > 0
     readonly property string featuredTitle: hasMovies ? movies[currentIndex % movies.length].title : ""
 
-    implicitHeight: column.implicitHeight
+    // Narrow panels (the wide layout on a small window) keep less room at the sides and a smaller
+    // greeting.
+    readonly property bool compact: width < 560
+    readonly property int sideMargin: compact ? 24 : 60
+
+    implicitHeight: column.implicitHeight + 48
 
     ColumnLayout {
         id: column
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 60
-        anchors.rightMargin: 60
+        anchors.leftMargin: root.sideMargin
+        anchors.rightMargin: root.sideMargin
         anchors.verticalCenter: parent.verticalCenter
         spacing: 0
 
@@ -51,11 +56,11 @@ Item {
             objectName: "welcomeTitle"
             Layout.fillWidth: true
             text: Texts.welcomeTitle
-            color: "white"
-            font.pixelSize: 45
+            color: Theme.textPrimary
+            font.pixelSize: root.compact ? 30 : 45
             font.weight: Font.Bold
             lineHeight: 1.1
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
         }
 
         Label {
@@ -63,10 +68,10 @@ Item {
             Layout.fillWidth: true
             Layout.topMargin: 20
             text: Texts.welcomeSubtitle
-            color: Qt.rgba(1, 1, 1, 0.8)
-            font.pixelSize: 18
+            color: Theme.textStrong
+            font.pixelSize: root.compact ? 15 : 18
             lineHeight: 1.3
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
         }
 
         ColumnLayout {
@@ -102,10 +107,10 @@ Item {
             Layout.fillWidth: true
             Layout.topMargin: 40
             text: Texts.nowFeaturing(root.featuredTitle)
-            color: Qt.rgba(1, 1, 1, 0.7)
+            color: Theme.textSecondary
             font.pixelSize: 14
             font.italic: true
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
         }
     }
 
@@ -123,7 +128,7 @@ Item {
             width: 40
             height: 40
             radius: 10
-            color: Qt.rgba(1, 1, 1, 0.1)
+            color: Theme.outline
             border.color: Qt.rgba(1, 1, 1, 0.12)
             border.width: 1
         }
@@ -134,9 +139,9 @@ Item {
             anchors.leftMargin: 16
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 16
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
         }
     }
 

@@ -48,6 +48,8 @@ Rectangle {
         id: narrowFlow
         Item {
             objectName: "mobileSignupLayout"
+            // The account is created from the service page; its messages leave its buttons free.
+            readonly property var snackBarAvoid: [serviceConfigPage.buttonRow]
 
             Rectangle {
                 anchors.fill: parent
@@ -65,6 +67,7 @@ Rectangle {
                 clip: true
 
                 Row {
+                    objectName: "mobilePages"
                     x: -signupFlow.currentPage * pageView.width
                     height: pageView.height
                     Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
@@ -80,6 +83,7 @@ Rectangle {
                         flow: signupFlow
                     }
                     MobileServiceConfigPage {
+                        id: serviceConfigPage
                         width: pageView.width
                         height: pageView.height
                         flow: signupFlow
@@ -96,5 +100,6 @@ Rectangle {
 
     SnackBar {
         id: snack
+        avoid: layout.currentItem && layout.currentItem.snackBarAvoid ? layout.currentItem.snackBarAvoid : []
     }
 }

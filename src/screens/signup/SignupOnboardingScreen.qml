@@ -64,6 +64,9 @@ Rectangle {
         anchors.centerIn: parent
         width: root.width > 1200 ? 800 : root.width * 0.8
         height: root.height > 800 ? 600 : root.height * 0.8
+        // A small card puts the name and the step above the pages and leaves out the list of
+        // what the account brings.
+        readonly property bool compact: width < 700
 
         // The scene behind the card, blurred and cut to its rounded shape.
         ShaderEffectSource {
@@ -108,17 +111,20 @@ Rectangle {
             border.width: 1
         }
 
-        RowLayout {
+        GridLayout {
             anchors.fill: parent
-            spacing: 0
+            columns: card.compact ? 1 : 3
+            rowSpacing: 0
+            columnSpacing: 0
 
             // Left panel: the name, the step and what the account brings.
             ColumnLayout {
-                Layout.fillHeight: true
-                Layout.preferredWidth: card.width * 2 / 5 - 64
-                Layout.maximumWidth: card.width * 2 / 5 - 64
-                Layout.margins: 32
-                spacing: 16
+                Layout.fillHeight: !card.compact
+                Layout.fillWidth: card.compact
+                Layout.preferredWidth: card.compact ? -1 : card.width * 2 / 5 - 64
+                Layout.maximumWidth: card.compact ? card.width - 40 : card.width * 2 / 5 - 64
+                Layout.margins: card.compact ? 20 : 32
+                spacing: card.compact ? 10 : 16
 
                 RowLayout {
                     spacing: 12
@@ -131,14 +137,14 @@ Rectangle {
                     }
                     Label {
                         text: "Zerlith"
-                        color: "white"
+                        color: Theme.textPrimary
                         font.pixelSize: 28
                         font.bold: true
                     }
                 }
                 Label {
                     objectName: "wizardStep"
-                    Layout.topMargin: 16
+                    Layout.topMargin: card.compact ? 0 : 16
                     text: onboarding.stepText
                     color: Qt.rgba(1, 1, 1, 0.7)
                     font.pixelSize: 13
@@ -159,22 +165,26 @@ Rectangle {
                             width: progress.visualPosition * parent.width
                             height: parent.height
                             radius: 2
-                            color: "#42A5F5"
+                            color: Theme.blueLight
                             Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
                         }
                     }
                 }
                 Item {
+                    visible: !card.compact
                     Layout.fillHeight: true
                 }
                 FeatureList {
+                    visible: !card.compact
                     Layout.fillWidth: true
                 }
             }
 
             Rectangle {
-                Layout.fillHeight: true
+                Layout.fillHeight: !card.compact
+                Layout.fillWidth: card.compact
                 Layout.preferredWidth: 1
+                Layout.preferredHeight: 1
                 color: Qt.rgba(1, 1, 1, 0.08)
             }
 
@@ -188,36 +198,43 @@ Rectangle {
 
                 Row {
                     id: pages
+                    objectName: "wizardPages"
                     x: -onboarding.currentPage * pageView.width
                     height: pageView.height
                     Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
 
                     WelcomePage {
+                        id: welcomePage
                         width: pageView.width
                         height: pageView.height
                         wizard: onboarding
                     }
                     NamePage {
+                        id: namePage
                         width: pageView.width
                         height: pageView.height
                         wizard: onboarding
                     }
                     CredentialsPage {
+                        id: credentialsPage
                         width: pageView.width
                         height: pageView.height
                         wizard: onboarding
                     }
                     DebridSelectionPage {
+                        id: servicePage
                         width: pageView.width
                         height: pageView.height
                         wizard: onboarding
                     }
                     Loader {
+                        id: configPage
                         width: pageView.width
                         height: pageView.height
                         sourceComponent: onboarding.showsAlldebridConfig ? alldebridConfig : noService
                     }
                     CompletionPage {
+                        id: completionPage
                         width: pageView.width
                         height: pageView.height
                         onFinished: root.closeRequested()
@@ -242,5 +259,10 @@ Rectangle {
 
     SnackBar {
         id: snack
+        // The messages leave the buttons of the page on show free.
+        avoid: {
+            const page = [welcomePage, namePage, credentialsPage, servicePage, configPage.item, completionPage][onboarding.currentPage]
+            return page && page.buttonRow ? [page.buttonRow] : []
+        }
     }
 }

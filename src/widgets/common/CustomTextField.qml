@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zerlith
 
 // The sign-up pages' text field: a filled, rounded input with a floating label, a leading icon
 // and an optional trailing button.
@@ -19,7 +20,7 @@ Rectangle {
     signal submitted(string text)
 
     readonly property color mutedColor: Qt.rgba(1, 1, 1, 0.7)
-    readonly property color focusColor: "#667EEA"
+    readonly property color focusColor: Theme.accent
     readonly property bool labelRaised: input.activeFocus || input.text.length > 0
 
     implicitWidth: 320
@@ -76,9 +77,11 @@ Rectangle {
         anchors.left: leading.right
         anchors.leftMargin: 4
         anchors.right: trailing.left
+        // Below the raised label, so that the typed text and the label never share a place.
         anchors.top: parent.top
+        anchors.topMargin: root.label.length > 0 ? 20 : 0
         anchors.bottom: parent.bottom
-        topPadding: root.label.length > 0 ? 22 : 8
+        topPadding: root.label.length > 0 ? 2 : 8
         bottomPadding: 6
         leftPadding: 8
         rightPadding: 8

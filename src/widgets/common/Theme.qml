@@ -18,11 +18,36 @@ QtObject {
     readonly property color disabledBox: Qt.rgba(1, 1, 1, 0.1)
     readonly property color faintPanel: Qt.rgba(1, 1, 1, 0.05)
     readonly property color faintBorder: Qt.rgba(1, 1, 1, 0.08)
+    readonly property color headerBar: "#11111A"
+    readonly property color headerBarDark: "#101018"
+    readonly property color sectionCard: "#161622"
+    readonly property color stepCard: "#15151F"
+    readonly property color panel: "#1C1C26"
+    readonly property color inputFill: "#1E1E2A"
+    readonly property color formBox: "#1E1E24"
+    readonly property color formField: "#26262E"
+    readonly property color dialog: "#1E1E1E"
+    readonly property color thumbnail: "#2A2A35"
+    readonly property color seasonFallback: "#2B2B33"
+    readonly property color numberBadge: "#2E2E3A"
+    readonly property color disabledFill: "#33333D"
 
     // Accents
     readonly property color accent: "#667EEA"
     readonly property color accentDeep: "#764BA2"
     readonly property color accentPressed: "#5566CC"
+    readonly property color accentLight: "#7E8CF0"
+    readonly property color accentPale: "#8FA2FF"
+    readonly property color purpleLight: "#AB47BC"
+    readonly property color orangeLight: "#FFA726"
+    readonly property color maintenance: "#FB8C00"
+    readonly property color cyan: "#26C6DA"
+    readonly property color blueLight: "#42A5F5"
+    readonly property color blueLighter: "#64B5F6"
+    readonly property color bluePale: "#90CAF9"
+    readonly property color teal: "#009688"
+    readonly property color pink: "#E91E63"
+    readonly property color amber: "#FFC107"
 
     // Text
     readonly property color textPrimary: "white"
@@ -39,9 +64,19 @@ QtObject {
     readonly property color posterFallbackDark: "#424242"
     readonly property color posterFallbackDarkIcon: "#BDBDBD"
     readonly property color cardFootShade: Qt.rgba(0, 0, 0, 0.85)
+    readonly property color textStrong: Qt.rgba(1, 1, 1, 0.8)
+
+    // Lines and fills of white over the dark surfaces
+    readonly property color hairline: Qt.rgba(1, 1, 1, 0.06)
+    readonly property color outline: Qt.rgba(1, 1, 1, 0.1)
+    readonly property color outlineStrong: Qt.rgba(1, 1, 1, 0.3)
+    readonly property color fieldFill: Qt.rgba(1, 1, 1, 25 / 255)
+    readonly property color surfaceTint: Qt.rgba(1, 1, 1, 0.04)
 
     // Feedback: snack bars and status marks
     readonly property color success: "#4CAF50"
+    readonly property color successLight: "#66BB6A"
+    readonly property color successDeep: "#43A047"
     readonly property color error: "#F44336"
     readonly property color errorSoft: "#EF5350"
     readonly property color warning: "#FF9800"
@@ -49,6 +84,7 @@ QtObject {
     readonly property color audioLanguage: "#9C27B0"
     readonly property color purple: "#9C27B0"
     readonly property color copiedLink: "#333333"
+    readonly property color snackBar: "#333333"
     readonly property color openFailed: "#663333"
 
     // Shades laid over pictures: the home bar's gradient, and the shadow of titles on artwork

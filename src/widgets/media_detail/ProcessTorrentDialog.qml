@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zerlith
 
 // The yes/no question before a torrent is processed. Closing it without a button answers no.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "processTorrentDialog"
     property var context: null
@@ -12,13 +13,9 @@ Dialog {
     property string acceptText
     property bool answered: false
 
-    modal: true
-    dim: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    // Centred on the page that shows it.
-    width: Math.min(460, (parent ? parent.width : 460) - 48)
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 2 : 0
+    implicitWidth: 460
+    windowMargin: 24
     padding: 24
 
     function ask(title, text, cancel, accept) {
@@ -38,9 +35,8 @@ Dialog {
             context.answer(yes)
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
     background: Rectangle {
-        color: "#1A1A1A"
+        color: Theme.backgroundLight
         radius: 12
     }
     header: Label {
@@ -49,6 +45,7 @@ Dialog {
         color: "white"
         font.pixelSize: 20
         font.weight: Font.Bold
+        wrapMode: Text.WordWrap
         padding: 24
         bottomPadding: 0
     }

@@ -4,17 +4,20 @@ import QtQuick.Layouts
 import Zerlith
 
 // The "Saison" and "Épisode" choice lists, shared by the season section and the add form.
-RowLayout {
+GridLayout {
     id: choice
     required property TmdbMediaDetailScreenState detail
     property string namePrefix
-    spacing: 16
+    // Side by side where both have room, one under the other otherwise.
+    columns: width < 440 ? 1 : 2
+    columnSpacing: 16
+    rowSpacing: 12
 
     ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         spacing: 4
-        Label { text: "Saison"; color: Theme.textSecondary; font.pixelSize: 13 }
+        Label { Layout.fillWidth: true; text: "Saison"; color: Theme.textSecondary; font.pixelSize: 13 }
         ComboBox {
             objectName: choice.namePrefix + "SeasonChoice"
             Layout.fillWidth: true
@@ -30,7 +33,7 @@ RowLayout {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         spacing: 4
-        Label { text: "Épisode"; color: Theme.textSecondary; font.pixelSize: 13 }
+        Label { Layout.fillWidth: true; text: "Épisode"; color: Theme.textSecondary; font.pixelSize: 13 }
         ComboBox {
             objectName: choice.namePrefix + "EpisodeChoice"
             Layout.fillWidth: true

@@ -16,17 +16,26 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: 50
-        font.capitalization: Font.MixedCase
+        leftPadding: 12
+        rightPadding: 12
         contentItem: RowLayout {
             spacing: 8
             Item { Layout.fillWidth: true }
-            LineIcon { Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: action.iconName; color: action.enabled ? "white" : Theme.textMuted }
-            Label { text: action.text; color: action.enabled ? "white" : Theme.textMuted; font.pixelSize: 16; font.weight: Font.DemiBold }
+            LineIcon { Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: action.iconName; color: action.enabled ? Theme.textPrimary : Theme.textMuted }
+            Label {
+                Layout.maximumWidth: action.availableWidth - 26
+                text: action.text
+                color: action.enabled ? Theme.textPrimary : Theme.textMuted
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
             Item { Layout.fillWidth: true }
         }
         background: Rectangle {
             radius: Theme.radius
-            color: action.enabled ? action.tint : "#33333D"
+            color: action.enabled ? action.tint : Theme.disabledFill
             opacity: action.down ? 0.85 : 1
         }
     }
@@ -61,9 +70,10 @@ ColumnLayout {
         border.color: Qt.rgba(0.13, 0.59, 0.95, 0.5)
         RowLayout {
             anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 24)
             spacing: 10
             BusyIndicator { Layout.preferredWidth: 20; Layout.preferredHeight: 20; running: parent.visible }
-            Label { text: "Ajout du média en cours..."; color: "white"; font.pixelSize: 14 }
+            Label { Layout.fillWidth: true; text: "Ajout du média en cours..."; color: Theme.textPrimary; font.pixelSize: 14; wrapMode: Text.Wrap }
         }
     }
 }

@@ -11,10 +11,12 @@ Rectangle {
     objectName: "addForm"
     required property TmdbMediaDetailScreenState detail
     signal pickRequested()
+    // "Ajouter" and "Annuler", which the window's messages leave free.
+    readonly property alias buttonRow: buttonRow
 
     implicitHeight: column.implicitHeight + 48
     radius: Theme.radiusLarge
-    color: "#1E1E24"
+    color: Theme.formBox
     border.color: Qt.rgba(1, 1, 1, 0.08)
 
     ColumnLayout {
@@ -24,8 +26,10 @@ Rectangle {
         spacing: 16
 
         Label {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
             text: "Ajouter à ma bibliothèque"
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 20
             font.weight: Font.DemiBold
         }
@@ -35,27 +39,26 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: fileColumn.implicitHeight + 32
             radius: Theme.radius
-            color: "#26262E"
+            color: Theme.formField
             ColumnLayout {
                 id: fileColumn
                 anchors.fill: parent
                 anchors.margins: 16
                 spacing: 12
-                Label { text: "Fichier Torrent"; color: "white"; font.pixelSize: 15; font.weight: Font.DemiBold }
+                Label { Layout.fillWidth: true; text: "Fichier Torrent"; color: Theme.textPrimary; font.pixelSize: 15; font.weight: Font.DemiBold }
                 RowLayout {
                     Layout.fillWidth: true
                     visible: form.detail.torrentFileName.length === 0
                     spacing: 10
                     LineIcon { Layout.preferredWidth: 20; Layout.preferredHeight: 20; name: "upload"; color: Theme.textMuted }
-                    Label { Layout.fillWidth: true; text: "Aucun fichier sélectionné"; color: Theme.textMuted; font.pixelSize: 14 }
+                    Label { Layout.fillWidth: true; text: "Aucun fichier sélectionné"; color: Theme.textMuted; font.pixelSize: 14; wrapMode: Text.Wrap }
                     Button {
                         objectName: "chooseTorrentButton"
                         text: "Choisir"
-                        font.capitalization: Font.MixedCase
                         contentItem: RowLayout {
                             spacing: 6
                             LineIcon { Layout.preferredWidth: 16; Layout.preferredHeight: 16; name: "upload" }
-                            Label { text: "Choisir"; color: "white"; font.pixelSize: 14 }
+                            Label { text: "Choisir"; color: Theme.textPrimary; font.pixelSize: 14 }
                         }
                         background: Rectangle { radius: 8; color: Theme.info }
                         onClicked: form.pickRequested()
@@ -74,13 +77,12 @@ Rectangle {
                         anchors.rightMargin: 4
                         spacing: 10
                         LineIcon { Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: "checkCircle"; color: Theme.success }
-                        Label {
+                        ElidedLabel {
                             objectName: "torrentFileName"
                             Layout.fillWidth: true
                             text: form.detail.torrentFileName
-                            color: "white"
+                            color: Theme.textPrimary
                             font.pixelSize: 14
-                            elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         ToolButton {
@@ -104,7 +106,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
-            Label { text: "Lien Magnet"; color: Theme.textSecondary; font.pixelSize: 13 }
+            Label { Layout.fillWidth: true; text: "Lien Magnet"; color: Theme.textSecondary; font.pixelSize: 13 }
             ScrollView {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(magnetField.implicitHeight,
@@ -118,7 +120,7 @@ Rectangle {
                     rightPadding: 14
                     topPadding: 12
                     bottomPadding: 12
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 14
                     Component.onCompleted: text = form.detail.magnetText
                     onTextChanged: if (text !== form.detail.magnetText) form.detail.editMagnet(text)
@@ -131,7 +133,7 @@ Rectangle {
                     }
                     background: Rectangle {
                         radius: Theme.radius
-                        color: "#26262E"
+                        color: Theme.formField
                         border.color: magnetField.activeFocus ? Theme.info : Qt.rgba(1, 1, 1, 0.12)
                     }
                 }
@@ -147,6 +149,7 @@ Rectangle {
         }
 
         RowLayout {
+            id: buttonRow
             Layout.fillWidth: true
             spacing: 16
             Button {
@@ -157,13 +160,15 @@ Rectangle {
                 implicitHeight: 48
                 enabled: !form.detail.isAdding
                 text: "Ajouter"
-                font.capitalization: Font.MixedCase
                 contentItem: Item {
                     Label {
-                        anchors.centerIn: parent
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
                         visible: !form.detail.isAdding
                         text: addButton.text
-                        color: "white"
+                        color: Theme.textPrimary
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
                     }
@@ -173,7 +178,7 @@ Rectangle {
                         height: 24
                         visible: form.detail.isAdding
                         running: visible
-                        Material.accent: "white"
+                        Material.accent: Theme.textPrimary
                     }
                 }
                 background: Rectangle { radius: Theme.radius; color: Theme.info; opacity: addButton.enabled ? 1 : 0.6 }
@@ -186,10 +191,10 @@ Rectangle {
                 Layout.preferredWidth: 1
                 implicitHeight: 48
                 text: "Annuler"
-                font.capitalization: Font.MixedCase
                 contentItem: Label {
                     text: cancelButton.text
-                    color: "white"
+                    color: Theme.textPrimary
+                    wrapMode: Text.Wrap
                     font.pixelSize: 16
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

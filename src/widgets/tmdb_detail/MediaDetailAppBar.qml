@@ -11,7 +11,8 @@ Rectangle {
     signal back()
 
     implicitHeight: 56
-    color: Qt.rgba(0.04, 0.04, 0.04, Math.min(0.9, scrolled / 300))
+    // Transparent over the hero; opaque before the scrolled texts reach it.
+    color: Qt.rgba(Theme.background.r, Theme.background.g, Theme.background.b, Math.min(1, scrolled / 150))
 
     RowLayout {
         anchors.fill: parent
@@ -23,14 +24,13 @@ Rectangle {
             contentItem: Item { LineIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
             onClicked: bar.back()
         }
-        Label {
+        ElidedLabel {
             objectName: "tmdbDetailTitle"
             Layout.fillWidth: true
             text: bar.detail.appBarTitle
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 20
             font.weight: Font.DemiBold
-            elide: Text.ElideRight
             maximumLineCount: 1
         }
         ToolButton {
@@ -46,7 +46,7 @@ Rectangle {
                     width: 22
                     height: 22
                     name: bar.detail.isFavorite ? "heart" : "heartOutline"
-                    color: bar.detail.isFavorite ? Theme.error : "white"
+                    color: bar.detail.isFavorite ? Theme.error : Theme.textPrimary
                 }
             }
             onClicked: bar.detail.toggleFavorite()

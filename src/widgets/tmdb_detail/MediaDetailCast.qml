@@ -26,7 +26,7 @@ ColumnLayout {
                 width: 80
                 height: 80
                 radius: 40
-                color: "#2A2A35"
+                color: Theme.thumbnail
                 clip: true
                 Image {
                     id: photo

@@ -36,10 +36,10 @@ Item {
             objectName: "heroTitle"
             Layout.fillWidth: true
             text: hero.detail.heroTitle
-            color: "white"
-            font.pixelSize: 36
+            color: Theme.textPrimary
+            font.pixelSize: hero.width < 600 ? 28 : 36
             font.weight: Font.Bold
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
         }
         Label {
             visible: text.length > 0
@@ -47,16 +47,15 @@ Item {
             color: Theme.textSecondary
             font.pixelSize: 16
         }
-        Label {
+        ElidedLabel {
             Layout.fillWidth: true
             Layout.maximumWidth: 900
             visible: text.length > 0
             text: hero.detail.heroOverview
             color: Qt.rgba(1, 1, 1, 0.85)
             font.pixelSize: 15
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
             maximumLineCount: 3
-            elide: Text.ElideRight
         }
     }
 }

@@ -19,15 +19,16 @@ ColumnLayout {
             delegate: Rectangle {
                 required property string modelData
                 height: 30
-                width: chip.implicitWidth + 24
+                width: Math.min(chip.implicitWidth + 24, info.width)
                 radius: 15
                 color: Qt.rgba(0.4, 0.49, 0.92, 0.2)
                 border.color: Qt.rgba(0.4, 0.49, 0.92, 0.5)
-                Label {
+                ElidedLabel {
                     id: chip
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 24)
                     text: modelData
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 13
                 }
             }
@@ -37,12 +38,12 @@ ColumnLayout {
     RowLayout {
         spacing: 8
         visible: info.detail.ratingText.length > 0 || info.detail.runtimeText.length > 0
-        LineIcon { visible: info.detail.ratingText.length > 0; Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: "star"; color: "#FFC107" }
+        LineIcon { visible: info.detail.ratingText.length > 0; Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: "star"; color: Theme.rating }
         Label {
             objectName: "ratingText"
             visible: text.length > 0
             text: info.detail.ratingText
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 15
         }
         Item { visible: info.detail.ratingText.length > 0 && info.detail.runtimeText.length > 0; Layout.preferredWidth: 12 }
@@ -51,7 +52,7 @@ ColumnLayout {
             objectName: "runtimeText"
             visible: text.length > 0
             text: info.detail.runtimeText
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 15
         }
     }
@@ -61,8 +62,10 @@ ColumnLayout {
         spacing: 6
         visible: info.detail.synopsis.length > 0
         Label {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
             text: "Synopsis"
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 20
             font.weight: Font.DemiBold
         }

@@ -10,8 +10,10 @@ ColumnLayout {
     spacing: 12
 
     Label {
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
         text: "Sélectionner Saison et Épisode"
-        color: "white"
+        color: Theme.textPrimary
         font.pixelSize: 20
         font.weight: Font.DemiBold
     }

@@ -25,7 +25,7 @@ ColumnLayout {
                     width: 120
                     height: 160
                     radius: 8
-                    color: "#2A2A35"
+                    color: Theme.thumbnail
                     clip: true
                     Image {
                         id: poster
@@ -48,7 +48,7 @@ ColumnLayout {
                 Row {
                     spacing: 4
                     visible: modelData.ratingText.length > 0
-                    LineIcon { width: 12; height: 12; name: "star"; color: "#FFC107" }
+                    LineIcon { width: 12; height: 12; name: "star"; color: Theme.rating }
                     Label { text: modelData.ratingText; color: Theme.textSecondary; font.pixelSize: 11 }
                 }
             }

@@ -30,6 +30,8 @@ ColumnLayout {
     }
 
     Label {
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
         visible: !episodes.loading && episodes.episodes.length > 0
         text: episodes.heading
         color: Theme.textSecondary
@@ -46,15 +48,22 @@ ColumnLayout {
             Layout.fillWidth: true
             implicitHeight: Math.max(64, texts.implicitHeight + 24)
             radius: Theme.radius
-            color: chosen ? Qt.rgba(0.13, 0.59, 0.95, 0.15) : "#1C1C26"
+            color: chosen ? Qt.rgba(0.13, 0.59, 0.95, 0.15) : Theme.panel
             border.width: chosen ? 2 : 1
-            border.color: chosen ? Theme.info : Qt.rgba(1, 1, 1, 0.06)
+            border.color: chosen ? Theme.info : Theme.hairline
 
             MouseArea {
+                id: rowArea
                 anchors.fill: parent
+                hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 onClicked: root.form.selectEpisode(row.modelData.episodeNumber, row.modelData.item)
             }
+            // What the row cuts short of the title or the overview.
+            ToolTip.visible: rowArea.containsMouse && (titleLabel.truncated || overviewLabel.truncated)
+            ToolTip.text: row.modelData.overview.length > 0 ? row.modelData.title + "\n\n" + row.modelData.overview
+                                                           : row.modelData.title
+            ToolTip.delay: 500
 
             RowLayout {
                 anchors.fill: parent
@@ -64,11 +73,11 @@ ColumnLayout {
                     Layout.preferredWidth: 40
                     Layout.preferredHeight: 40
                     radius: 8
-                    color: row.chosen ? Theme.info : "#2E2E3A"
+                    color: row.chosen ? Theme.info : Theme.numberBadge
                     Label {
                         anchors.centerIn: parent
                         text: row.modelData.episodeNumber
-                        color: "white"
+                        color: Theme.textPrimary
                         font.pixelSize: 15
                         font.weight: Font.Bold
                     }
@@ -78,6 +87,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
                     Label {
+                        id: titleLabel
                         Layout.fillWidth: true
                         text: row.modelData.title
                         color: Theme.textPrimary
@@ -87,6 +97,7 @@ ColumnLayout {
                         maximumLineCount: 1
                     }
                     Label {
+                        id: overviewLabel
                         Layout.fillWidth: true
                         visible: row.modelData.overview.length > 0
                         text: row.modelData.overview

@@ -15,15 +15,16 @@ Rectangle {
     property string summary
     property Component content
     signal toggled()
+    readonly property bool hovered: headerArea.containsMouse
 
     // 0 closed, 1 open.
     property real progress: 0
 
     implicitHeight: header.height + body.height
     radius: Theme.radiusLarge
-    color: "#15151F"
+    color: Theme.stepCard
     border.width: 1
-    border.color: completed ? Theme.success : Qt.rgba(1, 1, 1, 0.1)
+    border.color: completed ? Theme.success : Theme.outline
     clip: true
 
     NumberAnimation {
@@ -47,24 +48,34 @@ Rectangle {
     Item {
         id: header
         width: parent.width
-        height: 72
+        height: Math.max(72, headerRow.implicitHeight + 24)
 
         MouseArea {
+            id: headerArea
             objectName: "sectionHeader"
             anchors.fill: parent
+            hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: section.toggled()
         }
 
-        RowLayout {
-            anchors.fill: parent
+        // Narrow sections put the summary under the title.
+        GridLayout {
+            id: headerRow
+            readonly property bool stacked: section.width < 520
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: 20
             anchors.rightMargin: 20
-            spacing: 14
+            columns: stacked ? 3 : 5
+            columnSpacing: 14
+            rowSpacing: 2
 
             Rectangle {
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
+                Layout.rowSpan: headerRow.stacked && summaryLabel.visible ? 2 : 1
                 radius: 10
                 color: section.completed ? Qt.rgba(0.3, 0.69, 0.31, 0.18) : Qt.rgba(0.13, 0.59, 0.95, 0.18)
                 LineIcon {
@@ -76,12 +87,25 @@ Rectangle {
                 }
             }
             Label {
+                Layout.fillWidth: headerRow.stacked
+                Layout.maximumWidth: headerRow.stacked ? -1 : implicitWidth
                 text: section.title
                 color: Theme.textPrimary
                 font.pixelSize: 18
                 font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+            LineIcon {
+                visible: headerRow.stacked
+                Layout.preferredWidth: 22
+                Layout.preferredHeight: 22
+                Layout.rowSpan: summaryLabel.visible ? 2 : 1
+                name: "expand"
+                color: Theme.textSecondary
+                rotation: section.progress * 180
             }
             Label {
+                id: summaryLabel
                 objectName: "sectionSummary"
                 Layout.fillWidth: true
                 visible: section.completed && section.summary.length > 0
@@ -90,12 +114,16 @@ Rectangle {
                 font.pixelSize: 13
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                ToolTip.visible: truncated && section.hovered
+                ToolTip.text: section.summary
+                ToolTip.delay: 500
             }
             Item {
                 Layout.fillWidth: true
-                visible: !(section.completed && section.summary.length > 0)
+                visible: !headerRow.stacked && !summaryLabel.visible
             }
             LineIcon {
+                visible: !headerRow.stacked
                 Layout.preferredWidth: 22
                 Layout.preferredHeight: 22
                 name: "expand"

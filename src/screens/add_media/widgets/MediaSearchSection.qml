@@ -10,6 +10,8 @@ ColumnLayout {
     spacing: 12
 
     Label {
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
         text: "1. Rechercher le média"
         color: Theme.textSecondary
         font.pixelSize: 15
@@ -24,6 +26,16 @@ ColumnLayout {
         text: root.form.searchText
         onTextEdited: root.form.searchText = text
         onAccepted: root.form.searchMedia()
+        // A narrow field cuts its hint short.
+        ToolTip.visible: hovered && text.length === 0 && placeholder.truncated
+        ToolTip.text: placeholderText
+        ToolTip.delay: 500
+        TextMetrics {
+            id: placeholder
+            readonly property bool truncated: width > field.width - field.leftPadding - field.rightPadding
+            font: field.font
+            text: field.placeholderText
+        }
         color: Theme.textPrimary
         font.pixelSize: 15
         leftPadding: root.form.hasResults ? 48 : 16
@@ -33,7 +45,7 @@ ColumnLayout {
         verticalAlignment: TextInput.AlignVCenter
         background: Rectangle {
             radius: Theme.radius
-            color: "#1E1E2A"
+            color: Theme.inputFill
             border.color: field.activeFocus ? Theme.info : Qt.rgba(1, 1, 1, 0.12)
         }
 

@@ -37,15 +37,22 @@ ColumnLayout {
             width: ListView.view.width
             height: 110
             radius: Theme.radius
-            color: chosen ? Qt.rgba(0.13, 0.59, 0.95, 0.15) : "#1C1C26"
+            color: chosen ? Qt.rgba(0.13, 0.59, 0.95, 0.15) : Theme.panel
             border.width: chosen ? 2 : 1
-            border.color: chosen ? Theme.info : Qt.rgba(1, 1, 1, 0.06)
+            border.color: chosen ? Theme.info : Theme.hairline
 
             MouseArea {
+                id: rowArea
                 anchors.fill: parent
+                hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 onClicked: root.form.selectMedia(row.index)
             }
+            // What the row cuts short of the title or the overview.
+            ToolTip.visible: rowArea.containsMouse && (titleLabel.truncated || overviewLabel.truncated)
+            ToolTip.text: row.modelData.overview.length > 0 ? row.modelData.title + "\n\n" + row.modelData.overview
+                                                           : row.modelData.title
+            ToolTip.delay: 500
 
             RowLayout {
                 anchors.fill: parent
@@ -56,7 +63,7 @@ ColumnLayout {
                     Layout.preferredWidth: 60
                     Layout.preferredHeight: 90
                     radius: 6
-                    color: "#2A2A35"
+                    color: Theme.thumbnail
                     clip: true
                     Image {
                         id: poster
@@ -81,6 +88,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
                     Label {
+                        id: titleLabel
                         Layout.fillWidth: true
                         text: row.modelData.title
                         color: Theme.textPrimary
@@ -94,7 +102,7 @@ ColumnLayout {
                         spacing: 8
                         Rectangle {
                             readonly property color tint: row.modelData.typeKind === "movie" ? Theme.info
-                                                        : row.modelData.typeKind === "anime" ? "#E91E63" : Theme.audioLanguage
+                                                        : row.modelData.typeKind === "anime" ? Theme.pink : Theme.audioLanguage
                             Layout.preferredHeight: 22
                             Layout.preferredWidth: typeLabel.implicitWidth + 16
                             radius: 6
@@ -116,6 +124,7 @@ ColumnLayout {
                         }
                     }
                     Label {
+                        id: overviewLabel
                         Layout.fillWidth: true
                         visible: row.modelData.overview.length > 0
                         text: row.modelData.overview

@@ -28,6 +28,8 @@ ColumnLayout {
     }
 
     Label {
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
         visible: !seasons.loading && seasons.seasons.length > 0
         text: "Sélectionnez une saison :"
         color: Theme.textSecondary
@@ -39,9 +41,10 @@ ColumnLayout {
         objectName: "seasonGrid"
         visible: !seasons.loading && seasons.seasons.length > 0
         Layout.fillWidth: true
-        columns: 5
+        // Five cards a row where they have room, fewer on narrow windows.
+        columns: width >= 560 ? 5 : width >= 330 ? 3 : 2
         spacing: 8
-        readonly property real cardWidth: Math.max(0, (width - 4 * spacing) / 5)
+        readonly property real cardWidth: Math.max(0, (width - (columns - 1) * spacing) / columns)
 
         Repeater {
             model: seasons.seasons
@@ -67,7 +70,7 @@ ColumnLayout {
                     id: face
                     anchors.fill: parent
                     radius: Theme.radius
-                    color: "#2B2B33"
+                    color: Theme.seasonFallback
                     clip: true
 
                     Image {
@@ -100,19 +103,24 @@ ColumnLayout {
                     }
                     Column {
                         anchors.left: parent.left
+                        anchors.right: parent.right
                         anchors.bottom: parent.bottom
                         anchors.margins: 10
                         spacing: 2
                         Label {
+                            width: parent.width
                             text: card.modelData.title
-                            color: "white"
+                            color: Theme.textPrimary
                             font.pixelSize: 14
                             font.weight: Font.Bold
+                            wrapMode: Text.Wrap
                         }
                         Label {
+                            width: parent.width
                             text: card.modelData.episodeCountText
                             color: Theme.textSecondary
                             font.pixelSize: 12
+                            wrapMode: Text.Wrap
                         }
                     }
                 }

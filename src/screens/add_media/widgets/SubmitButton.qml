@@ -38,7 +38,7 @@ Button {
     }
     background: Rectangle {
         radius: Theme.radius
-        color: button.enabled ? Theme.info : "#33333D"
+        color: button.enabled ? Theme.info : Theme.disabledFill
         opacity: button.down ? 0.85 : 1
     }
 }

@@ -13,6 +13,8 @@ ColumnLayout {
 
     Label {
         objectName: "sourceHeading"
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
         text: root.form.sourceHeading
         color: Theme.textSecondary
         font.pixelSize: 15
@@ -23,16 +25,21 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: filePanel.implicitHeight + 32
         radius: Theme.radius
-        color: "#1C1C26"
+        color: Theme.panel
         border.color: Qt.rgba(1, 1, 1, 0.08)
 
-        RowLayout {
+        // On a narrow panel the two buttons go under the file's name.
+        GridLayout {
             id: filePanel
+            readonly property bool stacked: width < 400
             anchors.fill: parent
             anchors.margins: 16
-            spacing: 12
+            columns: stacked ? 2 : 3
+            columnSpacing: 12
+            rowSpacing: 12
             ColumnLayout {
                 Layout.fillWidth: true
+                Layout.columnSpan: filePanel.stacked ? 2 : 1
                 spacing: 4
                 Label {
                     text: "Fichier torrent"
@@ -40,7 +47,7 @@ ColumnLayout {
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                 }
-                Label {
+                ElidedLabel {
                     objectName: "torrentFileName"
                     Layout.fillWidth: true
                     text: root.form.torrentFileName.length > 0 ? root.form.torrentFileName : "Aucun fichier sélectionné"
@@ -51,29 +58,33 @@ ColumnLayout {
             }
             Button {
                 objectName: "chooseTorrentButton"
+                Layout.fillWidth: filePanel.stacked
                 text: "Choisir"
-                font.capitalization: Font.MixedCase
                 icon.width: 0
                 leftPadding: 14
                 rightPadding: 14
                 contentItem: RowLayout {
                     spacing: 6
+                    Item { Layout.fillWidth: true }
                     LineIcon { Layout.preferredWidth: 16; Layout.preferredHeight: 16; name: "upload" }
-                    Label { text: "Choisir"; color: "white"; font.pixelSize: 14 }
+                    Label { text: "Choisir"; color: Theme.textPrimary; font.pixelSize: 14 }
+                    Item { Layout.fillWidth: true }
                 }
                 background: Rectangle { radius: 8; color: Theme.info; opacity: parent.down ? 0.8 : 1 }
                 onClicked: root.pickRequested()
             }
             Button {
                 objectName: "testPickerButton"
+                Layout.fillWidth: filePanel.stacked
                 text: "Test"
-                font.capitalization: Font.MixedCase
                 leftPadding: 14
                 rightPadding: 14
                 contentItem: RowLayout {
                     spacing: 6
+                    Item { Layout.fillWidth: true }
                     LineIcon { Layout.preferredWidth: 16; Layout.preferredHeight: 16; name: "diagnostic" }
-                    Label { text: "Test"; color: "white"; font.pixelSize: 14 }
+                    Label { text: "Test"; color: Theme.textPrimary; font.pixelSize: 14 }
+                    Item { Layout.fillWidth: true }
                 }
                 background: Rectangle { radius: 8; color: Theme.warning; opacity: parent.down ? 0.8 : 1 }
                 onClicked: root.testRequested()
@@ -122,7 +133,7 @@ ColumnLayout {
             }
             background: Rectangle {
                 radius: Theme.radius
-                color: "#1E1E2A"
+                color: Theme.inputFill
                 border.color: magnetField.activeFocus ? Theme.info : Qt.rgba(1, 1, 1, 0.12)
             }
         }

@@ -13,25 +13,29 @@ WizardPage {
     Rectangle {
         objectName: "alldebridKeyLink"
         Layout.alignment: Qt.AlignLeft
+        Layout.maximumWidth: parent.width
         implicitWidth: linkRow.implicitWidth + 24
         implicitHeight: linkRow.implicitHeight + 14
         radius: 18
         color: Qt.rgba(0.26, 0.65, 0.96, 0.1)
-        border.color: "#42A5F5"
+        border.color: Theme.blueLight
         border.width: 1
 
         RowLayout {
             id: linkRow
             anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 24)
             spacing: 6
             Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
                 text: wizard.keyLinkText
-                color: "#90CAF9"
+                color: Theme.bluePale
                 font.pixelSize: 13
             }
             Text {
                 text: "\u2197"
-                color: "#90CAF9"
+                color: Theme.bluePale
                 font.pixelSize: 14
             }
         }
@@ -66,7 +70,7 @@ WizardPage {
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             text: "Créer mon compte"
-            fill: "#43A047"
+            fill: Theme.successDeep
             busy: wizard.loading
             enabled: !wizard.loading
             onClicked: wizard.completeSignup()

@@ -17,7 +17,7 @@ WizardPage {
         Text {
             anchors.centerIn: parent
             text: "\u2713"
-            color: "#66BB6A"
+            color: Theme.successLight
             font.pixelSize: 52
             font.bold: true
         }
@@ -44,7 +44,7 @@ WizardPage {
         objectName: "exploreZerlith"
         Layout.fillWidth: true
         text: "Explorer Zerlith"
-        fill: "#43A047"
+        fill: Theme.successDeep
         onClicked: finished()
     }
 }

@@ -19,7 +19,7 @@ WizardPage {
         signal tapped()
 
         Layout.fillWidth: true
-        implicitHeight: 68
+        implicitHeight: Math.max(68, optionRow.implicitHeight + 28)
         radius: 12
         color: chosen ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(1, 1, 1, 0.05)
         border.width: chosen ? 1.5 : 1
@@ -29,6 +29,7 @@ WizardPage {
         Behavior on border.color { ColorAnimation { duration: 200 } }
 
         RowLayout {
+            id: optionRow
             anchors.fill: parent
             anchors.margins: 14
             spacing: 14
@@ -53,7 +54,9 @@ WizardPage {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                RowLayout {
+                // The badge goes under the name when the option is narrow.
+                Flow {
+                    Layout.fillWidth: true
                     spacing: 8
                     Label {
                         text: option.name
@@ -66,7 +69,7 @@ WizardPage {
                         implicitWidth: badge.implicitWidth + 12
                         implicitHeight: badge.implicitHeight + 4
                         radius: 4
-                        color: "#FB8C00"
+                        color: Theme.maintenance
                         Label {
                             id: badge
                             anchors.centerIn: parent
@@ -78,9 +81,11 @@ WizardPage {
                     }
                 }
                 Label {
+                    Layout.fillWidth: true
                     text: option.line
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.textFaint
                     font.pixelSize: 13
+                    wrapMode: Text.Wrap
                 }
             }
         }
@@ -113,7 +118,6 @@ WizardPage {
         Layout.alignment: Qt.AlignHCenter
         flat: true
         text: "Configurer plus tard"
-        font.capitalization: Font.MixedCase
         onClicked: wizard.configureLater()
     }
 
@@ -131,8 +135,8 @@ WizardPage {
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             text: "Continuer"
-            fill: "white"
-            labelColor: "black"
+            fill: Theme.textPrimary
+            labelColor: Theme.background
             enabled: wizard.canContinueService
             onClicked: wizard.nextPage()
         }

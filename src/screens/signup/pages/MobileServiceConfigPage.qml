@@ -6,6 +6,8 @@ import Zerlith
 MobilePage {
     objectName: "mobileServiceConfigPage"
     property var flow
+    // The page's buttons, which the sign-up's messages leave free.
+    readonly property alias buttonRow: buttonRow
 
     Label {
         Layout.fillWidth: true
@@ -34,7 +36,7 @@ MobilePage {
     Label {
         objectName: "mobileKeyLink"
         text: flow.keyLinkText
-        color: "#90CAF9"
+        color: Theme.bluePale
         font.pixelSize: 13
         font.underline: true
         MouseArea {
@@ -44,6 +46,7 @@ MobilePage {
         }
     }
     RowLayout {
+        id: buttonRow
         Layout.fillWidth: true
         Layout.topMargin: 16
         spacing: 12

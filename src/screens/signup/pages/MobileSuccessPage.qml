@@ -12,7 +12,7 @@ MobilePage {
         width: 96
         height: 96
         radius: 48
-        color: "#43A047"
+        color: Theme.successDeep
         Text {
             anchors.centerIn: parent
             text: "\u2713"

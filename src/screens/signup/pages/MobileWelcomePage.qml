@@ -55,7 +55,7 @@ MobilePage {
                 Text {
                     anchors.centerIn: parent
                     text: feature.modelData.icon
-                    color: "#64B5F6"
+                    color: Theme.blueLighter
                     font.pixelSize: 18
                 }
             }

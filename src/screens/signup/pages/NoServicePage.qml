@@ -11,7 +11,7 @@ WizardPage {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 24
         text: "\u21E5"
-        color: "#42A5F5"
+        color: Theme.blueLight
         font.pixelSize: 72
     }
     Label {
@@ -46,7 +46,7 @@ WizardPage {
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             text: "Créer mon compte"
-            fill: "#43A047"
+            fill: Theme.successDeep
             busy: wizard.loading
             enabled: !wizard.loading
             onClicked: wizard.completeSignup()

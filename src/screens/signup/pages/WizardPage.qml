@@ -1,20 +1,35 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zerlith
 
 // The frame of a wizard page: a title, a line of text, the page's content and its buttons at the
-// bottom.
-Item {
+// bottom. A page taller than the card scrolls.
+Flickable {
     id: root
 
     property string title
     property string text
     default property alias content: body.data
     property alias buttons: buttonRow.data
+    // The page's buttons, which the wizard's messages leave free.
+    readonly property alias buttonRow: buttonRow
+
+    // Small cards keep less room around the page.
+    readonly property int margin: width < 420 ? 24 : 40
+
+    contentWidth: width
+    contentHeight: Math.max(height, column.implicitHeight + 2 * margin)
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+    ScrollBar.vertical: ScrollBar {}
 
     ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 40
+        id: column
+        x: root.margin
+        y: root.margin
+        width: root.width - 2 * root.margin
+        height: root.contentHeight - 2 * root.margin
         spacing: 12
 
         Label {
@@ -22,19 +37,19 @@ Item {
             Layout.fillWidth: true
             visible: root.title.length > 0
             text: root.title
-            color: "white"
-            font.pixelSize: 30
+            color: Theme.textPrimary
+            font.pixelSize: root.width < 420 ? 24 : 30
             font.weight: Font.Bold
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
         }
         Label {
             Layout.fillWidth: true
             Layout.bottomMargin: 12
             visible: root.text.length > 0
             text: root.text
-            color: Qt.rgba(1, 1, 1, 0.7)
+            color: Theme.textSecondary
             font.pixelSize: 15
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
         }
         ColumnLayout {
             id: body

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zerlith
 
 // One selling point of the wizard's left panel: an icon in a small rounded square, a title and
 // a smaller subtitle.
@@ -22,7 +23,7 @@ RowLayout {
         Text {
             anchors.centerIn: parent
             text: root.icon
-            color: "#8FA2FF"
+            color: Theme.accentPale
             font.pixelSize: 18
         }
     }
@@ -33,17 +34,17 @@ RowLayout {
         Label {
             Layout.fillWidth: true
             text: root.title
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
         }
         Label {
             Layout.fillWidth: true
             text: root.subtitle
-            color: Qt.rgba(1, 1, 1, 0.6)
+            color: Theme.textFaint
             font.pixelSize: 12
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
         }
     }
 }

@@ -1,32 +1,41 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Zerlith
 
 // The sign-up pages' buttons: filled in a colour (blue, green or white), or a quiet outline for
 // "back"; a small white spinner replaces the label while `busy`.
 Button {
     id: root
 
-    property color fill: "#667EEA"
-    property color labelColor: "white"
+    property color fill: Theme.accent
+    property color labelColor: Theme.textPrimary
     property bool outlined: false
     property bool busy: false
 
-    implicitHeight: 48
+    implicitHeight: Math.max(48, caption.implicitHeight + 16)
     font.pixelSize: 15
     font.weight: Font.DemiBold
-    font.capitalization: Font.MixedCase
 
     contentItem: Item {
-        implicitWidth: caption.implicitWidth
+        implicitWidth: captionMetrics.width
         implicitHeight: caption.implicitHeight
+        TextMetrics {
+            id: captionMetrics
+            font: root.font
+            text: root.text
+        }
+        // A label longer than the button takes two lines.
         Label {
             id: caption
-            anchors.centerIn: parent
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
             visible: !root.busy
             text: root.text
             font: root.font
-            color: root.outlined ? "white" : root.labelColor
+            color: root.outlined ? Theme.textPrimary : root.labelColor
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
         }
         BusyIndicator {
             objectName: "busySpinner"
@@ -35,7 +44,7 @@ Button {
             running: root.busy
             width: 24
             height: 24
-            Material.accent: "white"
+            Material.accent: Theme.textPrimary
         }
     }
 
@@ -44,6 +53,6 @@ Button {
         color: root.outlined ? "transparent" : root.fill
         opacity: root.enabled || root.busy ? (root.down ? 0.85 : 1.0) : 0.35
         border.width: root.outlined ? 1 : 0
-        border.color: Qt.rgba(1, 1, 1, 0.3)
+        border.color: Theme.outlineStrong
     }
 }

@@ -5,17 +5,15 @@ import QtQuick.Layouts
 import Zerlith
 
 // Picks one audio row; the marked row is the controller's current audio track.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "audioTrackSelector"
     required property VideoPlayerController controller
     property string markedId
 
     title: "Select Audio Track"
-    modal: true
     Material.theme: Material.Dark
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(420, parent ? parent.width - 32 : 420)
+    implicitWidth: 420
     standardButtons: Dialog.Cancel
     onAboutToShow: markedId = controller.currentAudioTrackId
 

@@ -4,16 +4,14 @@ import QtQuick.Controls.Material
 import Zerlith
 
 // "No Subtitles" and the subtitle rows; the check follows the controller's current subtitle.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "subtitleTrackSelector"
     required property VideoPlayerController controller
 
     title: "Select Subtitle Track"
-    modal: true
     Material.theme: Material.Dark
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(420, parent ? parent.width - 32 : 420)
+    implicitWidth: 420
     standardButtons: Dialog.Cancel
 
     contentItem: ListView {
