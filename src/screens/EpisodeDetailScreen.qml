@@ -12,7 +12,7 @@ Page {
     required property var media
 
     Material.theme: Material.Dark
-    background: Rectangle { color: "#0A0A0A" }
+    background: Rectangle { color: Theme.background }
 
     EpisodeDetailScreenState {
         id: episode
@@ -50,7 +50,7 @@ Page {
                         objectName: "episodeSeriesTitle"
                         Layout.fillWidth: true
                         text: episode.seriesTitle
-                        color: "white"
+                        color: Theme.textPrimary
                         font.pixelSize: 28
                         font.weight: Font.Bold
                         elide: Text.ElideRight
@@ -59,7 +59,7 @@ Page {
                         objectName: "episodeCodeText"
                         Layout.fillWidth: true
                         text: episode.episodeTitle
-                        color: Qt.rgba(1, 1, 1, 0.8)
+                        color: Theme.tinted(Theme.textPrimary, 0.8)
                         font.pixelSize: 20
                         elide: Text.ElideRight
                     }
@@ -77,7 +77,7 @@ Page {
                         objectName: "episodeStatusBadgeText"
                         anchors.centerIn: parent
                         text: episode.badgeText
-                        color: "white"
+                        color: Theme.textPrimary
                         font.pixelSize: 12
                         font.weight: Font.Bold
                     }
@@ -95,12 +95,12 @@ Page {
                     spacing: 10
                     Item { Layout.fillWidth: true }
                     DetailIcon { Layout.preferredWidth: 22; Layout.preferredHeight: 22; name: "play" }
-                    Label { text: "Regarder"; color: "white"; font.pixelSize: 16; font.weight: Font.Bold }
+                    Label { text: "Regarder"; color: Theme.textPrimary; font.pixelSize: 16; font.weight: Font.Bold }
                     Item { Layout.fillWidth: true }
                 }
                 background: Rectangle {
                     radius: 10
-                    color: watch.down ? "#B71C1C" : "#E50914"
+                    color: watch.down ? Theme.playRedPressed : Theme.playRed
                 }
                 onClicked: ApplicationWindow.window.openVideoPlayer(episode.media)
             }
@@ -110,7 +110,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 52
                 radius: 10
-                color: "#2C2C2C"
+                color: Theme.card
                 RowLayout {
                     anchors.centerIn: parent
                     spacing: 10
@@ -118,12 +118,12 @@ Page {
                         Layout.preferredWidth: 22
                         Layout.preferredHeight: 22
                         name: episode.isProcessing ? "hourglass" : "error"
-                        color: Qt.rgba(1, 1, 1, 0.7)
+                        color: Theme.textSecondary
                     }
                     Label {
                         objectName: "episodeUnavailableText"
                         text: episode.unavailableText
-                        color: Qt.rgba(1, 1, 1, 0.7)
+                        color: Theme.textSecondary
                         font.pixelSize: 16
                     }
                 }
@@ -133,12 +133,12 @@ Page {
                 visible: episode.overview.length > 0
                 Layout.fillWidth: true
                 spacing: 10
-                Label { text: "Synopsis"; color: "white"; font.pixelSize: 20; font.weight: Font.Bold }
+                Label { text: "Synopsis"; color: Theme.textPrimary; font.pixelSize: 20; font.weight: Font.Bold }
                 Label {
                     objectName: "episodeOverview"
                     Layout.fillWidth: true
                     text: episode.overview
-                    color: Qt.rgba(1, 1, 1, 0.8)
+                    color: Theme.tinted(Theme.textPrimary, 0.8)
                     font.pixelSize: 16
                     lineHeight: 1.5
                     wrapMode: Text.WordWrap
@@ -150,14 +150,14 @@ Page {
                 visible: episode.information.length > 0
                 Layout.fillWidth: true
                 spacing: 10
-                Label { text: "Informations"; color: "white"; font.pixelSize: 20; font.weight: Font.Bold }
+                Label { text: "Informations"; color: Theme.textPrimary; font.pixelSize: 20; font.weight: Font.Bold }
                 Repeater {
                     model: episode.information
                     DetailRow {
                         required property var modelData
                         Layout.fillWidth: true
                         labelWidth: 100
-                        labelColor: Qt.rgba(1, 1, 1, 0.6)
+                        labelColor: Theme.textFaint
                         label: modelData.label + ":"
                         value: modelData.value
                     }
@@ -177,14 +177,14 @@ Page {
 
         Rectangle {
             anchors.fill: parent
-            color: "#1E1E1E"
+            color: Theme.menu
             visible: !backdrop.visible
             DetailIcon {
                 anchors.centerIn: parent
                 width: 80
                 height: 80
                 name: "tv"
-                color: "#757575"
+                color: Theme.placeholderIcon
                 opacity: header.height / screen.headerHeight
             }
         }
@@ -204,7 +204,7 @@ Page {
             anchors.fill: parent
             gradient: Gradient {
                 GradientStop { position: 0.0; color: "transparent" }
-                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.7) }
+                GradientStop { position: 1.0; color: Theme.badgeDim }
             }
         }
         RoundButton {
@@ -216,7 +216,7 @@ Page {
             contentItem: Item {
                 DetailIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" }
             }
-            background: Rectangle { radius: 20; color: Qt.rgba(0, 0, 0, 0.5) }
+            background: Rectangle { radius: 20; color: Theme.cardShadow }
             onClicked: screen.StackView.view ? screen.StackView.view.pop() : undefined
         }
     }

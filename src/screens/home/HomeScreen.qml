@@ -8,7 +8,7 @@ import Zerlith
 Rectangle {
     id: root
     objectName: "homeScreen"
-    color: "#0A0A0A"
+    color: Theme.background
 
     HomeScreenState {
         id: home
@@ -172,7 +172,7 @@ Rectangle {
             BusyIndicator {
                 anchors.centerIn: parent
                 running: true
-                Material.accent: "white"
+                Material.accent: Theme.textPrimary
             }
         }
     }
@@ -188,8 +188,8 @@ Rectangle {
                 width: parent.width - 48 - 80
                 height: errorText.implicitHeight + 48
                 radius: 12
-                color: Qt.rgba(0.96, 0.26, 0.21, 0.12)
-                border.color: Qt.rgba(0.96, 0.26, 0.21, 0.4)
+                color: Theme.errorPanel
+                border.color: Theme.errorBorder
                 TextEdit {
                     id: errorText
                     objectName: "gridErrorText"
@@ -199,7 +199,7 @@ Rectangle {
                     readOnly: true
                     selectByMouse: true
                     wrapMode: Text.Wrap
-                    color: "#EF5350"
+                    color: Theme.errorSoft
                     font.pixelSize: 14
                     text: "Error: " + home.libraryError
                 }
@@ -217,7 +217,7 @@ Rectangle {
                 anchors.centerIn: parent
                 horizontalAlignment: Text.AlignHCenter
                 text: "No media found.\nTry adjusting your search or filters."
-                color: "#9E9E9E"
+                color: Theme.textGrey
                 font.pixelSize: 18
             }
         }
@@ -241,7 +241,7 @@ Rectangle {
                         width: home.cellWidth
                         height: home.cellHeight
                         card: (home.revision, home.cardAt(rowItem.first + index))
-                        onUpdateFailed: message => snack.show(message, "#F44336", 4000)
+                        onUpdateFailed: message => snack.show(message, Theme.error, 4000)
                     }
                 }
             }
@@ -262,7 +262,7 @@ Rectangle {
                 Label {
                     objectName: "resultsTitle"
                     text: home.resultsTitle
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 24
                     font.weight: Font.Bold
                 }
@@ -270,7 +270,7 @@ Rectangle {
                     objectName: "resultsCount"
                     visible: text.length > 0
                     text: home.resultsCountLine
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Theme.textSecondary
                     font.pixelSize: 14
                 }
             }
@@ -288,8 +288,8 @@ Rectangle {
                 width: parent.width - 48 - 80
                 height: errorText.implicitHeight + 48
                 radius: 12
-                color: Qt.rgba(0.96, 0.26, 0.21, 0.12)
-                border.color: Qt.rgba(0.96, 0.26, 0.21, 0.4)
+                color: Theme.errorPanel
+                border.color: Theme.errorBorder
                 TextEdit {
                     id: errorText
                     objectName: "searchErrorText"
@@ -299,7 +299,7 @@ Rectangle {
                     readOnly: true
                     selectByMouse: true
                     wrapMode: Text.Wrap
-                    color: "#EF5350"
+                    color: Theme.errorSoft
                     font.pixelSize: 14
                     text: "Erreur lors de la recherche: " + home.searchError
                 }
@@ -317,7 +317,7 @@ Rectangle {
                 anchors.centerIn: parent
                 horizontalAlignment: Text.AlignHCenter
                 text: "Aucun résultat trouvé.\nEssayez avec d'autres mots-clés."
-                color: "#9E9E9E"
+                color: Theme.textGrey
                 font.pixelSize: 18
             }
         }

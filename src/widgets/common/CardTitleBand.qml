@@ -1,4 +1,5 @@
 import QtQuick
+import Zerlith
 
 // The band at the foot of a card that holds its title: square at its top, rounded at the card's
 // bottom corners. The card sets its height; what it declares inside lies on the band.
@@ -6,7 +7,7 @@ Item {
     id: band
 
     property real radius: 0
-    property color color: Qt.rgba(0, 0, 0, 0.45)
+    property color color: Theme.tinted(Theme.shadow, 0.45)
 
     clip: true
 

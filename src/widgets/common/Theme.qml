@@ -73,6 +73,20 @@ QtObject {
     readonly property color fieldFill: Qt.rgba(1, 1, 1, 25 / 255)
     readonly property color surfaceTint: Qt.rgba(1, 1, 1, 0.04)
 
+    // Drawn stand-ins while pictures load or where there are none
+    readonly property color placeholder: "#2A2A2A"
+    readonly property color placeholderDark: "#222222"
+    readonly property color placeholderLight: "#3A3A3A"
+    readonly property color placeholderIcon: "#757575"
+
+    // The red play buttons of the episode page
+    readonly property color playRed: "#E50914"
+    readonly property color playRedPressed: "#B71C1C"
+
+    // A failed part of a page: its box and border
+    readonly property color errorPanel: Qt.rgba(0.96, 0.26, 0.21, 0.12)
+    readonly property color errorBorder: Qt.rgba(0.96, 0.26, 0.21, 0.4)
+
     // Feedback: snack bars and status marks
     readonly property color success: "#4CAF50"
     readonly property color successLight: "#66BB6A"

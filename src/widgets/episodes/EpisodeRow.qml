@@ -28,7 +28,7 @@ Item {
             x: 24
             width: parent.width - 48
             text: row.title
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 24
             font.weight: Font.Bold
         }
@@ -67,7 +67,7 @@ Item {
                         width: 300
                         height: 180
                         radius: 12
-                        color: "#2A2A2A"
+                        color: Theme.placeholder
                         BusyIndicator {
                             anchors.centerIn: parent
                             width: 28
@@ -84,8 +84,8 @@ Item {
                 width: parent.width - 48
                 height: 200
                 radius: 12
-                color: Qt.rgba(0.96, 0.26, 0.21, 0.12)
-                border.color: Qt.rgba(0.96, 0.26, 0.21, 0.4)
+                color: Theme.errorPanel
+                border.color: Theme.errorBorder
                 Column {
                     anchors.centerIn: parent
                     width: parent.width - 48
@@ -95,20 +95,20 @@ Item {
                         width: 32
                         height: 32
                         name: "error"
-                        color: "#EF5350"
+                        color: Theme.errorSoft
                     }
                     Label {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: "Erreur lors du chargement"
-                        color: "white"
+                        color: Theme.textPrimary
                         font.pixelSize: 16
                     }
                     Label {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: row.errorText
-                        color: Qt.rgba(1, 1, 1, 0.7)
+                        color: Theme.textSecondary
                         font.pixelSize: 12
                         wrapMode: Text.Wrap
                     }

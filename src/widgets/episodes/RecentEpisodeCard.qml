@@ -25,7 +25,7 @@ Item {
         glowRadius: 8
         spread: 0.1
         cornerRadius: 12 + glowRadius
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: Theme.cardShadow
     }
 
     // The card's face, each part with the card's rounded corners.
@@ -37,14 +37,14 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: body.radius
-            color: "#2A2A2A"
+            color: Theme.placeholder
             visible: backdrop.status !== Image.Ready
             Icon {
                 anchors.centerIn: parent
                 width: 48
                 height: 48
                 name: "tv"
-                color: "#757575"
+                color: Theme.placeholderIcon
             }
         }
         RoundedArtwork {
@@ -61,8 +61,8 @@ Item {
             radius: body.radius
             gradient: Gradient {
                 GradientStop { position: 0.0; color: "transparent" }
-                GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, 0.7) }
-                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+                GradientStop { position: 0.6; color: Theme.badgeDim }
+                GradientStop { position: 1.0; color: Theme.tinted(Theme.shadow, 0.9) }
             }
         }
         Column {
@@ -75,7 +75,7 @@ Item {
                 objectName: "episodeCardTitle"
                 width: parent.width
                 text: card.episode.seriesTitle || ""
-                color: "white"
+                color: Theme.textPrimary
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 elide: Text.ElideRight
@@ -85,7 +85,7 @@ Item {
                 objectName: "episodeCardCode"
                 width: parent.width
                 text: card.episode.episodeCode || ""
-                color: Qt.rgba(1, 1, 1, 0.8)
+                color: Theme.tinted(Theme.textPrimary, 0.8)
                 font.pixelSize: 12
                 elide: Text.ElideRight
             }
@@ -106,7 +106,7 @@ Item {
             id: badgeText
             anchors.centerIn: parent
             text: card.episode.badge || ""
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 10
             font.weight: Font.Bold
         }

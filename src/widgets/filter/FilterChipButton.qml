@@ -20,9 +20,9 @@ AbstractButton {
 
     background: Rectangle {
         radius: 20
-        color: chip.active ? "white" : (chip.hovered ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.08))
+        color: chip.active ? Theme.textPrimary : (chip.hovered ? Theme.tinted(Theme.textPrimary, 0.16) : Theme.faintBorder)
         border.width: chip.active ? 0 : 1
-        border.color: Qt.rgba(1, 1, 1, 0.2)
+        border.color: Theme.tinted(Theme.textPrimary, 0.2)
         Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.OutCubic } }
     }
 
@@ -38,13 +38,13 @@ AbstractButton {
                 width: 18
                 height: 18
                 name: chip.iconName
-                color: chip.active ? "#1A1A1A" : Qt.rgba(1, 1, 1, 0.85)
+                color: chip.active ? Theme.backgroundLight : Theme.tinted(Theme.textPrimary, 0.85)
             }
             Label {
                 visible: chip.text.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.text
-                color: chip.active ? "#1A1A1A" : Qt.rgba(1, 1, 1, 0.85)
+                color: chip.active ? Theme.backgroundLight : Theme.tinted(Theme.textPrimary, 0.85)
                 font.pixelSize: 14
                 font.weight: chip.active ? Font.DemiBold : Font.Normal
                 Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.OutCubic } }

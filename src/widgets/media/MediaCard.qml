@@ -37,7 +37,7 @@ Item {
         glowRadius: card.hovered ? 14 : 8
         spread: 0.1
         cornerRadius: 16 + glowRadius
-        color: card.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(0, 0, 0, 0.5)
+        color: card.hovered ? Theme.chip : Theme.cardShadow
         Behavior on glowRadius { NumberAnimation { duration: 250 } }
         Behavior on color { ColorAnimation { duration: 250 } }
     }
@@ -55,15 +55,15 @@ Item {
             visible: artwork.status !== Image.Ready
             gradient: Gradient {
                 orientation: Gradient.Vertical
-                GradientStop { position: 0.0; color: "#3A3A3A" }
-                GradientStop { position: 1.0; color: "#1E1E1E" }
+                GradientStop { position: 0.0; color: Theme.placeholderLight }
+                GradientStop { position: 1.0; color: Theme.menu }
             }
             Icon {
                 anchors.centerIn: parent
                 width: Math.min(parent.width, parent.height) * 0.35
                 height: width
                 name: "movie"
-                color: Qt.rgba(1, 1, 1, 0.25)
+                color: Theme.chipPressed
             }
         }
 
@@ -80,7 +80,7 @@ Item {
             radius: body.radius
             gradient: Gradient {
                 GradientStop { position: 0.5; color: "transparent" }
-                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+                GradientStop { position: 1.0; color: Theme.tinted(Theme.shadow, 0.9) }
             }
         }
 
@@ -102,7 +102,7 @@ Item {
                     objectName: "mediaCardTitle"
                     width: parent.width
                     text: card.card.title || ""
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
@@ -113,7 +113,7 @@ Item {
                     objectName: "mediaCardYear"
                     visible: text.length > 0
                     text: card.card.year || ""
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Theme.textSecondary
                     font.pixelSize: 12
                 }
             }
@@ -136,12 +136,12 @@ Item {
             height: 22
             width: typeLabel.implicitWidth + 14
             radius: 6
-            color: Qt.rgba(0, 0, 0, 0.7)
+            color: Theme.badgeDim
             Label {
                 id: typeLabel
                 anchors.centerIn: parent
                 text: card.card.type || ""
-                color: "white"
+                color: Theme.textPrimary
                 font.pixelSize: 10
                 font.weight: Font.Bold
             }
@@ -150,14 +150,14 @@ Item {
         Rectangle {
             objectName: "mediaCardStatus"
             readonly property string status: card.card.status || "unknown"
-            readonly property color tone: status === "processing" ? "#FF9800"
-                                        : status === "ready" ? "#4CAF50"
-                                        : status === "error" ? "#F44336" : "#9E9E9E"
+            readonly property color tone: status === "processing" ? Theme.warning
+                                        : status === "ready" ? Theme.success
+                                        : status === "error" ? Theme.error : Theme.textGrey
             width: 22
             height: 22
             radius: 11
-            color: Qt.rgba(0, 0, 0, 0.7)
-            border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.6)
+            color: Theme.badgeDim
+            border.color: Theme.tinted(tone, 0.6)
             Icon {
                 anchors.centerIn: parent
                 width: 14
@@ -180,7 +180,7 @@ Item {
         ToggleBadge {
             objectName: "favoriteToggle"
             on: cardState.favorite
-            tone: "#F44336"
+            tone: Theme.error
             iconOn: "heart"
             iconOff: "heartOutline"
             onClicked: cardState.toggleFavorite()
@@ -188,7 +188,7 @@ Item {
         ToggleBadge {
             objectName: "watchlistToggle"
             on: cardState.watchlist
-            tone: "#2196F3"
+            tone: Theme.info
             iconOn: "bookmark"
             iconOff: "bookmarkOutline"
             onClicked: cardState.toggleWatchlist()
@@ -206,9 +206,9 @@ Item {
         focusPolicy: Qt.NoFocus
         background: Rectangle {
             radius: 16
-            color: toggle.on ? Qt.rgba(toggle.tone.r, toggle.tone.g, toggle.tone.b, 0.25) : Qt.rgba(0, 0, 0, 0.55)
+            color: toggle.on ? Theme.tinted(toggle.tone, 0.25) : Theme.barDim
             border.width: 1
-            border.color: toggle.on ? toggle.tone : Qt.rgba(1, 1, 1, 0.25)
+            border.color: toggle.on ? toggle.tone : Theme.chipPressed
             Behavior on color { ColorAnimation { duration: 200 } }
             Behavior on border.color { ColorAnimation { duration: 200 } }
         }
@@ -218,7 +218,7 @@ Item {
                 width: 18
                 height: 18
                 name: toggle.on ? toggle.iconOn : toggle.iconOff
-                color: toggle.on ? toggle.tone : "white"
+                color: toggle.on ? toggle.tone : Theme.textPrimary
             }
         }
     }

@@ -1,10 +1,11 @@
 import QtQuick
+import Zerlith
 
 // The detail pages' line icons, drawn so that no icon font is needed.
 Canvas {
     id: icon
     property string name
-    property color color: "white"
+    property color color: Theme.textPrimary
     implicitWidth: 24
     implicitHeight: 24
     onNameChanged: requestPaint()

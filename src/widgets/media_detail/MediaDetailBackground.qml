@@ -28,10 +28,10 @@ Item {
         anchors.fill: parent
         visible: root.showsImage
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.6) }
-            GradientStop { position: 0.3; color: Qt.rgba(0, 0, 0, 0.7) }
-            GradientStop { position: 0.7; color: Qt.rgba(0, 0, 0, 0.9) }
-            GradientStop { position: 1.0; color: "black" }
+            GradientStop { position: 0.0; color: Theme.modalDim }
+            GradientStop { position: 0.3; color: Theme.badgeDim }
+            GradientStop { position: 0.7; color: Theme.tinted(Theme.shadow, 0.9) }
+            GradientStop { position: 1.0; color: Theme.shadow }
         }
     }
 }

@@ -42,7 +42,7 @@ AppDialog {
     header: Label {
         objectName: "processTorrentDialogTitle"
         text: dialog.title
-        color: "white"
+        color: Theme.textPrimary
         font.pixelSize: 20
         font.weight: Font.Bold
         wrapMode: Text.WordWrap
@@ -52,7 +52,7 @@ AppDialog {
     contentItem: Label {
         objectName: "processTorrentDialogText"
         text: dialog.message
-        color: "white"
+        color: Theme.textPrimary
         font.pixelSize: 15
         wrapMode: Text.WordWrap
     }

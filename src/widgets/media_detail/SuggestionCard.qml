@@ -26,7 +26,7 @@ AbstractButton {
             Layout.fillWidth: true
             Layout.preferredHeight: 200
             radius: 10
-            color: Qt.rgba(1, 1, 1, 0.08)
+            color: Theme.faintBorder
             clip: true
 
             DetailIcon {
@@ -34,7 +34,7 @@ AbstractButton {
                 width: 56
                 height: 56
                 name: "film"
-                color: Qt.rgba(1, 1, 1, 0.3)
+                color: Theme.tinted(Theme.textPrimary, 0.3)
                 visible: poster.status !== Image.Ready
             }
             Image {
@@ -53,13 +53,13 @@ AbstractButton {
                 width: badgeRow.implicitWidth + 12
                 height: 22
                 radius: 6
-                color: "#FFC107"
+                color: Theme.rating
                 RowLayout {
                     id: badgeRow
                     anchors.centerIn: parent
                     spacing: 3
-                    DetailIcon { Layout.preferredWidth: 12; Layout.preferredHeight: 12; name: "star"; color: "black" }
-                    Label { text: card.ratingText; color: "black"; font.pixelSize: 12; font.weight: Font.Bold }
+                    DetailIcon { Layout.preferredWidth: 12; Layout.preferredHeight: 12; name: "star"; color: Theme.shadow }
+                    Label { text: card.ratingText; color: Theme.shadow; font.pixelSize: 12; font.weight: Font.Bold }
                 }
             }
             Rectangle {
@@ -76,7 +76,7 @@ AbstractButton {
                     anchors.centerIn: parent
                     spacing: 3
                     DetailIcon { Layout.preferredWidth: 12; Layout.preferredHeight: 12; name: "check" }
-                    Label { text: "Owned"; color: "white"; font.pixelSize: 12; font.weight: Font.Bold }
+                    Label { text: "Owned"; color: Theme.textPrimary; font.pixelSize: 12; font.weight: Font.Bold }
                 }
             }
         }
@@ -84,7 +84,7 @@ AbstractButton {
         Label {
             Layout.fillWidth: true
             text: card.title
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 14
             font.weight: Font.DemiBold
             wrapMode: Text.WordWrap
@@ -96,7 +96,7 @@ AbstractButton {
             Label {
                 visible: card.year.length > 0
                 text: card.year
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.textFaint
                 font.pixelSize: 12
             }
             DetailIcon {
@@ -104,12 +104,12 @@ AbstractButton {
                 Layout.preferredWidth: 12
                 Layout.preferredHeight: 12
                 name: "star"
-                color: "#FFC107"
+                color: Theme.rating
             }
             Label {
                 visible: card.showsRating
                 text: card.ratingText
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Theme.textFaint
                 font.pixelSize: 12
             }
         }

@@ -54,9 +54,9 @@ Column {
         width: parent.width
         height: 56
         radius: 16
-        color: Qt.rgba(0, 0, 0, 0.3 + 0.1 * bar.focusLevel)
+        color: Theme.tinted(Theme.shadow, 0.3 + 0.1 * bar.focusLevel)
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.1 + 0.2 * bar.focusLevel)
+        border.color: Theme.tinted(Theme.textPrimary, 0.1 + 0.2 * bar.focusLevel)
 
         Icon {
             id: searchIcon
@@ -66,7 +66,7 @@ Column {
             width: 22
             height: 22
             name: "search"
-            color: Qt.rgba(1, 1, 1, 0.6 + 0.3 * bar.focusLevel)
+            color: Theme.tinted(Theme.textPrimary, 0.6 + 0.3 * bar.focusLevel)
         }
 
         TextField {
@@ -79,8 +79,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             background: null
             placeholderText: "Rechercher films, séries, animes..."
-            placeholderTextColor: Qt.rgba(1, 1, 1, 0.45)
-            color: "white"
+            placeholderTextColor: Theme.tinted(Theme.textPrimary, 0.45)
+            color: Theme.textPrimary
             font.pixelSize: 16
             selectByMouse: true
             onTextEdited: search.textEdited(text)
@@ -109,7 +109,7 @@ Column {
                     width: 18
                     height: 18
                     name: "close"
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Theme.textSecondary
                 }
             }
         }
@@ -130,22 +130,22 @@ Column {
                 width: 20
                 height: 20
                 radius: 4
-                color: search.libraryOnly ? "#2196F3" : "transparent"
+                color: search.libraryOnly ? Theme.info : "transparent"
                 border.width: 2
-                border.color: search.libraryOnly ? "#2196F3" : "#9E9E9E"
+                border.color: search.libraryOnly ? Theme.info : Theme.textGrey
                 Icon {
                     anchors.centerIn: parent
                     visible: search.libraryOnly
                     width: 16
                     height: 16
                     name: "check"
-                    color: "white"
+                    color: Theme.textPrimary
                 }
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Uniquement dans ma bibliothèque"
-                color: search.libraryOnly ? "#2196F3" : "#BDBDBD"
+                color: search.libraryOnly ? Theme.info : Theme.posterFallbackDarkIcon
                 font.pixelSize: 14
                 font.weight: search.libraryOnly ? Font.DemiBold : Font.Normal
             }

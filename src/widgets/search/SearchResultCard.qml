@@ -33,7 +33,7 @@ Item {
         glowRadius: card.hovered ? 14 : 8
         spread: 0.1
         cornerRadius: 16 + glowRadius
-        color: card.hovered ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(0, 0, 0, 0.5)
+        color: card.hovered ? Theme.chip : Theme.cardShadow
         Behavior on glowRadius { NumberAnimation { duration: 250 } }
     }
 
@@ -49,15 +49,15 @@ Item {
             visible: poster.status !== Image.Ready
             gradient: Gradient {
                 orientation: Gradient.Vertical
-                GradientStop { position: 0.0; color: "#333333" }
-                GradientStop { position: 1.0; color: "#222222" }
+                GradientStop { position: 0.0; color: Theme.cardHovered }
+                GradientStop { position: 1.0; color: Theme.placeholderDark }
             }
             Icon {
                 anchors.centerIn: parent
                 width: Math.min(parent.width, parent.height) * 0.35
                 height: width
                 name: "movie"
-                color: Qt.rgba(1, 1, 1, 0.2)
+                color: Theme.tinted(Theme.textPrimary, 0.2)
             }
         }
         RoundedArtwork {
@@ -72,7 +72,7 @@ Item {
             radius: body.radius
             gradient: Gradient {
                 GradientStop { position: 0.5; color: "transparent" }
-                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+                GradientStop { position: 1.0; color: Theme.tinted(Theme.shadow, 0.9) }
             }
         }
         CardTitleBand {
@@ -92,7 +92,7 @@ Item {
                     objectName: "searchResultTitle"
                     width: parent.width
                     text: card.result.title || ""
-                    color: "white"
+                    color: Theme.textPrimary
                     font.pixelSize: 14
                     font.weight: Font.Bold
                     wrapMode: Text.Wrap
@@ -105,14 +105,14 @@ Item {
                     objectName: "searchResultYear"
                     visible: text.length > 0
                     text: card.result.year || ""
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: Theme.textSecondary
                     font.pixelSize: 12
                 }
                 Label {
                     visible: text.length > 0
                     width: parent.width
                     text: card.result.genres || ""
-                    color: Qt.rgba(1, 1, 1, 0.5)
+                    color: Theme.textMuted
                     font.pixelSize: 11
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -148,11 +148,11 @@ Item {
         height: 20
         width: label.implicitWidth + 12
         radius: 6
-        color: Qt.rgba(tone.r, tone.g, tone.b, 0.85)
+        color: Theme.tinted(tone, 0.85)
         Label {
             id: label
             anchors.centerIn: parent
-            color: "white"
+            color: Theme.textPrimary
             font.pixelSize: 10
             font.weight: Font.Bold
         }

@@ -10,7 +10,7 @@ PosterImage {
     implicitHeight: 90
     fallbackColor: "transparent"
     fallbackIcon: "playCircle"
-    fallbackIconColor: "white"
+    fallbackIconColor: Theme.textPrimary
     fallbackIconSize: 34
 
     Rectangle {

@@ -1,11 +1,12 @@
 import QtQuick
+import Zerlith
 
 // The line icons of the series and season screens and the add-torrent dialog, drawn so that no
 // icon font is needed.
 Canvas {
     id: icon
     property string name
-    property color color: "white"
+    property color color: Theme.textPrimary
     implicitWidth: 24
     implicitHeight: 24
     onNameChanged: requestPaint()
@@ -39,7 +40,7 @@ Canvas {
             break
         case "addCircle":
             c.arc(w / 2, h / 2, w * 0.44, 0, Math.PI * 2); c.fill()
-            c.beginPath(); c.strokeStyle = "white"
+            c.beginPath(); c.strokeStyle = Theme.textPrimary
             c.moveTo(w * 0.5, h * 0.28); c.lineTo(w * 0.5, h * 0.72)
             c.moveTo(w * 0.28, h * 0.5); c.lineTo(w * 0.72, h * 0.5); c.stroke()
             break
@@ -74,7 +75,7 @@ Canvas {
             break
         case "error":
             c.arc(w / 2, h / 2, w * 0.46, 0, Math.PI * 2); c.fill()
-            c.fillStyle = "white"
+            c.fillStyle = Theme.textPrimary
             c.fillRect(w * 0.45, h * 0.22, w * 0.1, h * 0.36); c.fillRect(w * 0.45, h * 0.66, w * 0.1, h * 0.1)
             break
         case "play":
@@ -89,7 +90,7 @@ Canvas {
             break
         case "checkCircle":
             c.arc(w / 2, h / 2, w * 0.46, 0, Math.PI * 2); c.fill()
-            c.beginPath(); c.strokeStyle = "white"
+            c.beginPath(); c.strokeStyle = Theme.textPrimary
             c.moveTo(w * 0.28, h * 0.52); c.lineTo(w * 0.44, h * 0.68); c.lineTo(w * 0.74, h * 0.36); c.stroke()
             break
         case "clock":

@@ -21,7 +21,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: chip.text
-        color: "white"
+        color: Theme.textPrimary
         font.pixelSize: 12
     }
 }

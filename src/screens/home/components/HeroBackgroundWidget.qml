@@ -29,10 +29,10 @@ Item {
         Rectangle {
             anchors.fill: parent
             gradient: Gradient {
-                GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.7) }
-                GradientStop { position: 0.3; color: Qt.rgba(0, 0, 0, 0.8) }
-                GradientStop { position: 0.7; color: Qt.rgba(0, 0, 0, 0.95) }
-                GradientStop { position: 1.0; color: "black" }
+                GradientStop { position: 0.0; color: Theme.badgeDim }
+                GradientStop { position: 0.3; color: Theme.barShadeTop }
+                GradientStop { position: 0.7; color: Theme.tinted(Theme.shadow, 0.95) }
+                GradientStop { position: 1.0; color: Theme.shadow }
             }
         }
     }
