@@ -114,7 +114,8 @@ Item {
             id: download
             objectName: "updateDownloadButton"
             focusPolicy: Qt.NoFocus
-            anchors.left: card.stacked ? mark.left : undefined
+            // Its width is set, not anchored, so that it comes back to its own once the window widens.
+            width: card.stacked ? card.width - 32 : implicitWidth
             anchors.right: card.stacked || !closeButton.visible ? parent.right : closeButton.left
             anchors.rightMargin: card.stacked || !closeButton.visible ? 16 : 8
             y: card.stacked ? card.height - 16 - height : (card.height - height) / 2
