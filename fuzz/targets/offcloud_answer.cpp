@@ -9,8 +9,8 @@ FUZZ_TARGET
 {
     const auto [id, body] = FuzzInput::splitFirstLine(FuzzInput::bytes(data, size));
     const QString requestId = QString::fromUtf8(id);
-    const auto link = OffcloudAnswers::exploredLink(body);
-    FUZZ_CHECK(!link || !link->isEmpty());
+    const auto files = OffcloudAnswers::exploredFiles(body);
+    FUZZ_CHECK(!files || !files->isEmpty());
     QString error;
     const auto answer = Http::jsonObject(body, &error);
     if (!answer)
@@ -18,9 +18,10 @@ FUZZ_TARGET
     const OffcloudUploadResult upload = OffcloudAnswers::uploadResult(*answer);
     FUZZ_CHECK(upload.success == upload.requestId.has_value());
     FUZZ_CHECK(upload.success != upload.error.has_value());
-    const OffcloudStatusResult status = OffcloudAnswers::statusResult(*answer, requestId);
-    FUZZ_CHECK(status.requestId == requestId);
-    FUZZ_CHECK(!status.url || status.status == OffcloudMagnetStatus::ready);
+    if (const auto status = OffcloudAnswers::statusResult(*answer, requestId)) {
+        FUZZ_CHECK(status->requestId == requestId);
+        FUZZ_CHECK(!status->url || status->status == OffcloudMagnetStatus::ready);
+    }
     (void)OffcloudAnswers::jobName(*answer, requestId);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "app/app_config.h"
 #include "services/settings_service.h"
+#include "services/torrent_files.h"
 #include "utils/json_value.h"
 #include "utils/logging.h"
 
@@ -32,13 +33,10 @@ AllDebridUploadResult failure(const QString &text)
     return AllDebridUploadResult{std::nullopt, false, text};
 }
 
-enum class Auth { bearer, none };
-
-QNetworkRequest request(const QString &path, Auth auth, const QString &key)
+QNetworkRequest request(const QString &path, const QString &key)
 {
     QNetworkRequest request(Http::join(AppConfig::current().allDebridApiBase, path));
-    if (auth == Auth::bearer)
-        request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
     return request;
 }
 
@@ -61,7 +59,7 @@ QCoro::Task<std::optional<QString>> readKey(SettingsService *settings)
 QCoro::Task<AllDebridUploadResult> upload(
     Connection connection, QString path, QByteArray form, QHttpMultiPart *multiPart, QString listName, QString key)
 {
-    QNetworkRequest post = request(path, Auth::bearer, key);
+    QNetworkRequest post = request(path, key);
     if (!multiPart)
         post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     qCDebug(lcAllDebrid).noquote() << "📤 POST" << path;
@@ -85,36 +83,43 @@ QCoro::Task<AllDebridUploadResult> upload(
     co_return AllDebridUploadResult{*id, true, std::nullopt};
 }
 
-// The "data" of a form post, when AllDebrid answered with success.
-QCoro::Task<std::optional<QJsonObject>> postForm(Connection connection, QString path, Http::Fields fields, QString key)
+QCoro::Task<Answer> postForm(Connection connection, QString path, Http::Fields fields, QString key)
 {
-    QNetworkRequest post = request(path, Auth::bearer, key);
+    QNetworkRequest post = request(path, key);
     post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const QByteArray form = Http::formBody(fields);
     qCDebug(lcAllDebrid).noquote() << "🔍 POST" << path << "for job" << fields.value(0).second;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
     Http::logAnswer(lcAllDebrid(), path, answer, key);
-    co_return successData(answer);
+    co_return answer;
 }
 
-QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString id, QString key)
+QCoro::Task<Answer> status(Connection connection, QString id, QString key)
 {
     Http::Fields fields{{QStringLiteral("id"), id}};
     co_return co_await postForm(connection, statusPath, fields, key);
 }
 
-// The files of a finished job; none when the service gives none for it.
-QCoro::Task<std::optional<QList<UnifiedFile>>> files(Connection connection, QString id, QString key)
+// What the files call says of a finished job.
+struct Files {
+    bool passing = false; // the answer said nothing: ask again later
+    std::optional<QList<UnifiedFile>> list; // none when the service gives none for the job
+};
+
+QCoro::Task<Files> files(Connection connection, QString id, QString key)
 {
     Http::Fields fields{{QStringLiteral("id[]"), id}};
-    const auto data = co_await postForm(connection, filesPath, fields, key);
+    const Answer answer = co_await postForm(connection, filesPath, fields, key);
+    if (DebridHttp::isPassingFailure(answer))
+        co_return Files{true, std::nullopt};
+    const auto data = successData(answer);
     if (!data)
-        co_return std::nullopt;
+        co_return Files{};
     QString error;
     auto found = AllDebridAnswers::jobFiles(*data, id, &error);
     if (!found)
         qCDebug(lcAllDebrid).noquote() << "❌ no files for job" << id << "-" << error;
-    co_return found;
+    co_return Files{false, std::move(found)};
 }
 
 QCoro::Task<AllDebridUploadResult> uploadMagnetWith(Connection connection, QString key, QString magnetLink)
@@ -160,11 +165,17 @@ QCoro::Task<AllDebridUploadResult> uploadTorrentFileWith(Connection connection, 
     co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, key);
 }
 
-QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(Connection connection, QString key, QString id)
+QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(
+    Connection connection, QString key, QString id, std::optional<EpisodeCode> episode)
 {
-    const auto data = co_await status(connection, id, key);
+    const Answer answer = co_await status(connection, id, key);
+    if (DebridHttp::isPassingFailure(answer)) {
+        qCDebug(lcAllDebrid).noquote() << "⚠️ the status of job" << id << "is not known now";
+        co_return std::nullopt;
+    }
+    const auto data = successData(answer);
     if (!data)
-        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id};
+        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt};
     const auto entry = jobEntry(*data);
     if (!entry) {
         qCDebug(lcAllDebrid).noquote() << "🔍 no entry for job" << id;
@@ -172,21 +183,24 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(Connecti
     }
     const auto code = AllDebridAnswers::statusCode(*entry);
     if (!code || *code > readyCode)
-        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id};
+        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt};
     if (*code < readyCode)
-        co_return AllDebridStatusResult{AllDebridMagnetStatus::processing, std::nullopt, id};
+        co_return AllDebridStatusResult{AllDebridMagnetStatus::processing, std::nullopt, id, std::nullopt};
 
-    const auto found = co_await files(connection, id, key);
-    if (!found || found->isEmpty() || found->first().link.isEmpty()) {
-        qCDebug(lcAllDebrid).noquote() << "❌ job" << id << "is ready without a file link";
-        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id};
+    const Files found = co_await files(connection, id, key);
+    if (found.passing)
+        co_return std::nullopt;
+    const auto chosen = found.list ? TorrentFiles::chooseFile(*found.list, episode) : std::nullopt;
+    if (!chosen) {
+        qCDebug(lcAllDebrid).noquote() << "❌ job" << id << "is ready without a file for the record";
+        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt};
     }
-    co_return AllDebridStatusResult{AllDebridMagnetStatus::ready, found->first().link, id};
+    co_return AllDebridStatusResult{AllDebridMagnetStatus::ready, chosen->link, id, chosen->filename};
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString key, QString id)
 {
-    const auto data = co_await status(connection, id, key);
+    const auto data = successData(co_await status(connection, id, key));
     std::optional<QJsonObject> entry;
     if (data)
         entry = jobEntry(*data);
@@ -198,10 +212,10 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
     info.links = QList<UnifiedFile>();
     // Only a finished job has files to list.
     if (AllDebridAnswers::statusCode(*entry) == readyCode) {
-        const auto found = co_await files(connection, id, key);
-        if (!found)
+        const Files found = co_await files(connection, id, key);
+        if (!found.list)
             co_return std::nullopt;
-        info.links = *found;
+        info.links = *found.list;
     }
     qCDebug(lcAllDebrid).noquote() << "✅ job" << id << "lists" << info.links->size() << "files";
     co_return info;
@@ -209,10 +223,11 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
 
 QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection, QString key, QString link)
 {
-    QNetworkRequest post = request(unlockPath, Auth::none, key);
+    // The key goes in the header, as on every other call, and nowhere else.
+    QNetworkRequest post = request(unlockPath, key);
     post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    const Http::Fields fields{{QStringLiteral("agent"), AppConfig::current().debridAgent},
-        {QStringLiteral("apikey"), key}, {QStringLiteral("link"), link}};
+    const Http::Fields fields{
+        {QStringLiteral("agent"), AppConfig::current().debridAgent}, {QStringLiteral("link"), link}};
     const QByteArray form = Http::formBody(fields);
     qCDebug(lcAllDebrid).noquote() << "🔍 POST" << unlockPath;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
@@ -263,10 +278,11 @@ QCoro::Task<AllDebridUploadResult> AllDebridService::uploadTorrentFile(PickedFil
         keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
 }
 
-QCoro::Task<std::optional<AllDebridStatusResult>> AllDebridService::checkMagnetStatus(QString id)
+QCoro::Task<std::optional<AllDebridStatusResult>> AllDebridService::checkMagnetStatus(
+    QString id, std::optional<EpisodeCode> episode)
 {
-    return DebridHttp::withKey(
-        keySource, m_connection, std::optional<AllDebridStatusResult>(), &checkMagnetStatusWith, std::move(id));
+    return DebridHttp::withKey(keySource, m_connection, std::optional<AllDebridStatusResult>(),
+        &checkMagnetStatusWith, std::move(id), std::move(episode));
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> AllDebridService::getTorrentInfo(QString id)

@@ -2,6 +2,7 @@
 
 #include "services/debrid_http.h"
 #include "services/debrid_service.h"
+#include "utils/episode_code.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -22,8 +23,9 @@ struct AllDebridUploadResult {
 
 struct AllDebridStatusResult {
     AllDebridMagnetStatus status = AllDebridMagnetStatus::error;
-    std::optional<QString> link; // the first file link once ready
+    std::optional<QString> link; // once ready, the link of the file the record streams
     QString id; // the job that was asked about
+    std::optional<QString> fileName; // the name of that file
 
     bool operator==(const AllDebridStatusResult &) const = default;
 };
@@ -43,7 +45,11 @@ public:
     // Fetches the .torrent at `address` and uploads its bytes; none without a key.
     QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrent(QString address);
     QCoro::Task<AllDebridUploadResult> uploadTorrentFile(PickedFile file);
-    QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatus(QString id);
+    // Once the job is ready, the link is that of the file the record streams: for an episode
+    // (its code given) the video named after it, for a movie the largest video. None for an
+    // answer that says nothing (no answer, a server failure, no JSON): the job is asked again.
+    QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatus(
+        QString id, std::optional<EpisodeCode> episode = std::nullopt);
     QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfo(QString id);
     // The direct link behind an AllDebrid file link.
     QCoro::Task<std::optional<QString>> unlockStreamingUrl(QString link);

@@ -22,6 +22,14 @@ QString failureText(const Http::Answer &answer)
     return answer.failure.value_or(Http::describe(answer.error));
 }
 
+bool isPassingFailure(const Http::Answer &answer)
+{
+    if (!answer.answered() || answer.status >= 500)
+        return true;
+    QString error;
+    return !Http::jsonObject(answer.body, &error).has_value();
+}
+
 QString noKeyText()
 {
     return QStringLiteral("API key not found");

@@ -61,6 +61,10 @@ std::optional<QByteArray> readPickedFile(const PickedFile &file, QString *error)
 // else in the fixed text of the HTTP layer.
 QString failureText(const Http::Answer &answer);
 
+// An answer that says nothing about the job: none came, the server failed (5xx), or the body is
+// no JSON object. A job check that gets one is asked again at the next check.
+bool isPassingFailure(const Http::Answer &answer);
+
 // A job id as the services give it: a non-empty text, or an integer read exactly. None for a
 // null, an empty text, a fraction, a number out of range or anything else.
 std::optional<QString> idText(const QJsonValue &value);

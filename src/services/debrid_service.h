@@ -31,6 +31,7 @@ struct DebridUploadResult {
 struct DebridStatusResult {
     DebridMagnetStatus status = DebridMagnetStatus::error;
     std::optional<QString> link; // the streaming link once ready
+    std::optional<QString> fileName; // the name of the file the link leads to, when known
 
     bool operator==(const DebridStatusResult &) const = default;
 };

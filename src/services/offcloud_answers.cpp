@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
 
 namespace OffcloudAnswers {
 
@@ -12,7 +13,7 @@ namespace {
 
 OffcloudStatusResult errorStatus(const QString &requestId)
 {
-    return OffcloudStatusResult{OffcloudMagnetStatus::error, std::nullopt, requestId};
+    return OffcloudStatusResult{OffcloudMagnetStatus::error, std::nullopt, requestId, std::nullopt};
 }
 
 } // namespace
@@ -30,7 +31,7 @@ OffcloudUploadResult uploadResult(const QJsonObject &answer)
     return OffcloudUploadResult{*id, true, std::nullopt};
 }
 
-QJsonObject jobRecord(const QJsonObject &answer, const QString &requestId)
+std::optional<QJsonObject> jobRecord(const QJsonObject &answer, const QString &requestId)
 {
     const QJsonValue requests = answer.value(QLatin1String("requests"));
     if (requests.isArray()) {
@@ -40,50 +41,68 @@ QJsonObject jobRecord(const QJsonObject &answer, const QString &requestId)
             if (DebridHttp::idText(entry.value(QLatin1String("requestId"))) == requestId)
                 return entry;
         }
-        return list.isEmpty() ? QJsonObject() : list.first().toObject();
+        return std::nullopt;
     }
     const QJsonValue nested = answer.value(QLatin1String("status"));
-    if (nested.isObject())
-        return nested.toObject();
-    return answer;
+    const QJsonObject record = nested.isObject() ? nested.toObject() : answer;
+    // A record that names its job must name the one asked about.
+    const QJsonValue named = record.value(QLatin1String("requestId"));
+    if (!named.isUndefined() && DebridHttp::idText(named) != requestId)
+        return std::nullopt;
+    return record;
 }
 
-OffcloudStatusResult statusResult(const QJsonObject &answer, const QString &requestId)
+std::optional<OffcloudStatusResult> statusResult(const QJsonObject &answer, const QString &requestId)
 {
     if (answer.contains(QLatin1String("error")))
         return errorStatus(requestId);
-    const QJsonObject record = jobRecord(answer, requestId);
+    const auto found = jobRecord(answer, requestId);
+    if (!found)
+        return std::nullopt;
+    const QJsonObject &record = *found;
     if (record.contains(QLatin1String("error")))
         return errorStatus(requestId);
     const QString state = record.value(QLatin1String("status")).toString();
     // A queued or downloading job is on its way, like a created one.
     if (state == QLatin1String("created") || state == QLatin1String("queued") || state == QLatin1String("downloading"))
-        return OffcloudStatusResult{OffcloudMagnetStatus::processing, std::nullopt, requestId};
+        return OffcloudStatusResult{OffcloudMagnetStatus::processing, std::nullopt, requestId, std::nullopt};
     if (state != QLatin1String("downloaded"))
         return errorStatus(requestId);
     const QString url = record.value(QLatin1String("url")).toString();
     if (url.isEmpty())
-        return OffcloudStatusResult{OffcloudMagnetStatus::ready, std::nullopt, requestId};
-    return OffcloudStatusResult{OffcloudMagnetStatus::ready, url, requestId};
+        return OffcloudStatusResult{OffcloudMagnetStatus::ready, std::nullopt, requestId, std::nullopt};
+    return OffcloudStatusResult{OffcloudMagnetStatus::ready, url, requestId, std::nullopt};
 }
 
-std::optional<QString> exploredLink(const QByteArray &body)
+UnifiedFile linkedFile(const QString &link)
+{
+    const QString path = QUrl(link).path(QUrl::FullyDecoded);
+    return UnifiedFile{path.section(QLatin1Char('/'), -1), link, 0};
+}
+
+std::optional<QList<UnifiedFile>> exploredFiles(const QByteArray &body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
-    const QJsonArray links = document.array();
-    if (!document.isArray() || links.isEmpty() || !links.first().isString() || links.first().toString().isEmpty())
+    if (!document.isArray())
         return std::nullopt;
-    return links.first().toString();
+    QList<UnifiedFile> files;
+    const QJsonArray links = document.array();
+    for (const auto &link : links)
+        if (link.isString() && !link.toString().isEmpty())
+            files.append(linkedFile(link.toString()));
+    if (files.isEmpty())
+        return std::nullopt;
+    return files;
 }
 
 std::optional<QString> jobName(const QJsonObject &answer, const QString &requestId)
 {
     if (answer.contains(QLatin1String("error")))
         return std::nullopt;
-    const QJsonObject record = jobRecord(answer, requestId);
-    if (record.contains(QLatin1String("error")))
+    const auto found = jobRecord(answer, requestId);
+    if (!found || found->contains(QLatin1String("error")))
         return std::nullopt;
-    const QJsonValue name = record.value(QLatin1String("fileName"));
+    const QJsonValue name = found->value(QLatin1String("fileName"));
     return name.isUndefined() || name.isNull() ? QStringLiteral("Unknown") : JsonValue::text(name);
 }
 

@@ -18,17 +18,24 @@ namespace OffcloudAnswers {
 OffcloudUploadResult uploadResult(const QJsonObject &answer);
 
 // The job's record in a status answer. The service gives it flat ({"status":"downloaded",
-// "url":...}), nested ({"status":{"status":"downloaded",...}}) or in a list of requests.
-QJsonObject jobRecord(const QJsonObject &answer, const QString &requestId);
+// "url":...}), nested ({"status":{"status":"downloaded",...}}) or in a list of requests. Only the
+// asked job counts: none for a list without it, or a record that names another job.
+std::optional<QJsonObject> jobRecord(const QJsonObject &answer, const QString &requestId);
 
-// The job's state in a status answer. A downloaded job may come without its link (`url` none);
-// its link is then the first the cloud's explore call lists.
-OffcloudStatusResult statusResult(const QJsonObject &answer, const QString &requestId);
+// The job's state in a status answer; none when the answer holds no record of that job. A
+// downloaded job may come without its link (`url` none); its files are then those the cloud's
+// explore call lists.
+std::optional<OffcloudStatusResult> statusResult(const QJsonObject &answer, const QString &requestId);
 
-// The first file link of an explore answer (a JSON list of links); none when it lists none.
-std::optional<QString> exploredLink(const QByteArray &body);
+// The file links of an explore answer (a JSON list of links), each named by the last segment of
+// its path; none when it lists none.
+std::optional<QList<UnifiedFile>> exploredFiles(const QByteArray &body);
 
-// The job's name in a status answer; none when the answer names an error.
+// A download link as a file, named by the last segment of its path.
+UnifiedFile linkedFile(const QString &link);
+
+// The job's name in a status answer; none when the answer names an error or holds no record of
+// the job.
 std::optional<QString> jobName(const QJsonObject &answer, const QString &requestId);
 
 } // namespace OffcloudAnswers

@@ -4,6 +4,7 @@
 
 #include "app/app_config.h"
 #include "services/settings_service.h"
+#include "services/torrent_files.h"
 #include "utils/json_value.h"
 #include "utils/logging.h"
 
@@ -29,7 +30,7 @@ OffcloudUploadResult failure(const QString &text)
 
 OffcloudStatusResult errorStatus(const QString &requestId)
 {
-    return OffcloudStatusResult{OffcloudMagnetStatus::error, std::nullopt, requestId};
+    return OffcloudStatusResult{OffcloudMagnetStatus::error, std::nullopt, requestId, std::nullopt};
 }
 
 // The API lives below "/api" of the service's address; a configured base may already name it.
@@ -75,8 +76,8 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
     co_return result;
 }
 
-// The status answer; none (logged) when it is not a 200 with a JSON object.
-QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString requestId, QString key)
+// The status answer as it came.
+QCoro::Task<Answer> statusAnswer(Connection connection, QString requestId, QString key)
 {
     QNetworkRequest post = request(cloudStatusPath, key);
     post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
@@ -87,17 +88,33 @@ QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString re
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
     // A finished job's answer holds its download link: the log drops it.
     Http::logAnswer(lcOffcloud(), path, answer, key);
+    co_return answer;
+}
+
+// The JSON object of a status answer with status 200; none (logged) otherwise.
+std::optional<QJsonObject> statusObject(const Answer &answer)
+{
     if (answer.status != 200)
-        co_return std::nullopt;
+        return std::nullopt;
     QString error;
     const auto object = Http::jsonObject(answer.body, &error);
     if (!object)
         qCDebug(lcOffcloud).noquote() << "❌ status answer unreadable:" << error;
-    co_return object;
+    return object;
 }
 
-// The first file link the cloud lists for a finished job; none when it lists none.
-QCoro::Task<std::optional<QString>> exploredLink(Connection connection, QString requestId, QString key)
+QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString requestId, QString key)
+{
+    co_return statusObject(co_await statusAnswer(std::move(connection), std::move(requestId), std::move(key)));
+}
+
+// What the cloud's explore call lists of a finished job.
+struct Explored {
+    bool passing = false; // the answer said nothing: ask again later
+    std::optional<QList<UnifiedFile>> files;
+};
+
+QCoro::Task<Explored> explore(Connection connection, QString requestId, QString key)
 {
     const QNetworkRequest get = request(cloudExplorePath + Http::segment(requestId), key);
     const QString path = get.url().path();
@@ -105,9 +122,11 @@ QCoro::Task<std::optional<QString>> exploredLink(Connection connection, QString 
     const Answer answer = co_await Http::send(connection.network.get(), get, "GET");
     // The answer lists links that carry no key but lead to the user's files: the log drops them.
     Http::logAnswer(lcOffcloud(), path, answer, key);
+    if (!answer.answered() || answer.status >= 500)
+        co_return Explored{true, std::nullopt};
     if (answer.status != 200)
-        co_return std::nullopt;
-    co_return OffcloudAnswers::exploredLink(answer.body);
+        co_return Explored{};
+    co_return Explored{false, OffcloudAnswers::exploredFiles(answer.body)};
 }
 
 QCoro::Task<OffcloudUploadResult> uploadFormWith(Connection connection, QString key, QString url)
@@ -132,21 +151,39 @@ QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, Q
 }
 
 QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(
-    Connection connection, QString key, QString requestId)
+    Connection connection, QString key, QString requestId, std::optional<EpisodeCode> episode)
 {
-    const auto answer = co_await status(connection, requestId, key);
-    if (!answer)
+    const Answer answer = co_await statusAnswer(connection, requestId, key);
+    if (DebridHttp::isPassingFailure(answer)) {
+        qCDebug(lcOffcloud).noquote() << "⚠️ the status of job" << requestId << "is not known now";
+        co_return std::nullopt;
+    }
+    const auto object = statusObject(answer);
+    if (!object)
         co_return errorStatus(requestId);
-    const OffcloudStatusResult result = OffcloudAnswers::statusResult(*answer, requestId);
-    if (result.status != OffcloudMagnetStatus::ready || result.url)
+    const auto result = OffcloudAnswers::statusResult(*object, requestId);
+    if (!result) {
+        qCDebug(lcOffcloud).noquote() << "⚠️ the status answer does not list job" << requestId;
+        co_return std::nullopt;
+    }
+    if (result->status != OffcloudMagnetStatus::ready)
         co_return result;
 
-    const auto explored = co_await exploredLink(connection, requestId, key);
-    if (!explored) {
-        qCDebug(lcOffcloud).noquote() << "❌ job" << requestId << "is downloaded without a link";
+    // The link of a one-file job, else the files the cloud lists for it.
+    if (result->url) {
+        const auto chosen = TorrentFiles::chooseFile({OffcloudAnswers::linkedFile(*result->url)}, episode);
+        if (chosen)
+            co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, chosen->link, requestId, chosen->filename};
+    }
+    const Explored explored = co_await explore(connection, requestId, key);
+    if (explored.passing)
+        co_return std::nullopt;
+    const auto chosen = explored.files ? TorrentFiles::chooseFile(*explored.files, episode) : std::nullopt;
+    if (!chosen) {
+        qCDebug(lcOffcloud).noquote() << "❌ job" << requestId << "is downloaded without a file for the record";
         co_return errorStatus(requestId);
     }
-    co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, *explored, requestId};
+    co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, chosen->link, requestId, chosen->filename};
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection connection, QString key, QString requestId)
@@ -175,12 +212,13 @@ QCoro::Task<std::optional<QString>> readKey(SettingsService *settings)
 const DebridHttp::KeySource keySource{"Offcloud", &lcOffcloud, &readKey};
 
 // A blank id names no job: nothing is asked, whether or not there is a key.
-QCoro::Task<std::optional<OffcloudStatusResult>> checkNamedJob(Connection connection, QString requestId)
+QCoro::Task<std::optional<OffcloudStatusResult>> checkNamedJob(
+    Connection connection, QString requestId, std::optional<EpisodeCode> episode)
 {
     if (requestId.trimmed().isEmpty())
         co_return errorStatus(requestId);
     co_return co_await DebridHttp::withKey(keySource, std::move(connection), std::optional<OffcloudStatusResult>(),
-        &checkMagnetStatusWith, std::move(requestId));
+        &checkMagnetStatusWith, std::move(requestId), std::move(episode));
 }
 
 } // namespace
@@ -211,9 +249,10 @@ QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrentFile(PickedFile 
         keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
 }
 
-QCoro::Task<std::optional<OffcloudStatusResult>> OffcloudService::checkMagnetStatus(QString requestId)
+QCoro::Task<std::optional<OffcloudStatusResult>> OffcloudService::checkMagnetStatus(
+    QString requestId, std::optional<EpisodeCode> episode)
 {
-    return checkNamedJob(m_connection, std::move(requestId));
+    return checkNamedJob(m_connection, std::move(requestId), std::move(episode));
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> OffcloudService::getTorrentInfo(QString requestId)

@@ -2,6 +2,7 @@
 
 #include "services/debrid_http.h"
 #include "services/debrid_service.h"
+#include "utils/episode_code.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -22,8 +23,9 @@ struct OffcloudUploadResult {
 
 struct OffcloudStatusResult {
     OffcloudMagnetStatus status = OffcloudMagnetStatus::error;
-    std::optional<QString> url; // the download link once ready
+    std::optional<QString> url; // once ready, the download link of the file the record streams
     QString requestId; // the job that was asked about
+    std::optional<QString> fileName; // the name of that file
 
     bool operator==(const OffcloudStatusResult &) const = default;
 };
@@ -45,7 +47,10 @@ public:
     // Offcloud fetches the .torrent at `address` itself.
     QCoro::Task<OffcloudUploadResult> uploadTorrent(QString address);
     QCoro::Task<OffcloudUploadResult> uploadTorrentFile(PickedFile file);
-    QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatus(QString requestId);
+    // Once the job is downloaded, the link is that of the file the record streams (see
+    // AllDebridService::checkMagnetStatus). None for an answer that says nothing.
+    QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatus(
+        QString requestId, std::optional<EpisodeCode> episode = std::nullopt);
     // The job's name only: Offcloud gives no file list.
     QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfo(QString requestId);
     // Offcloud links are direct already.

@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QRegularExpression>
 
 ZERLITH_LOGGER(lcSeasonImport, "season_import")
 
@@ -19,25 +18,6 @@ const QString magnetUploadFailed = QStringLiteral("Erreur lors de l'upload du ma
 const QString torrentUploadFailed = QStringLiteral("Erreur lors de l'upload du torrent");
 const QString noTorrentInfo = QStringLiteral("Exception: Impossible de récupérer les informations du torrent");
 const QString noVideoFile = QStringLiteral("Aucun fichier vidéo trouvé dans le torrent");
-
-struct NamePattern {
-    QRegularExpression expression;
-    bool seasonInName; // false: the name gives only the episode, of season 1
-};
-
-const QList<NamePattern> &namePatterns()
-{
-    const auto options = QRegularExpression::CaseInsensitiveOption;
-    static const QList<NamePattern> patterns{
-        {QRegularExpression(QStringLiteral("[Ss]([0-9]{1,2})[Ee]([0-9]{1,2})"), options), true},
-        {QRegularExpression(QStringLiteral("([0-9]{1,2})x([0-9]{1,2})"), options), true},
-        {QRegularExpression(QStringLiteral("[Ss]([0-9]{1,2})\\.?[Ee]([0-9]{1,2})"), options), true},
-        {QRegularExpression(QStringLiteral("Season\\s*([0-9]{1,2})\\s*Episode\\s*([0-9]{1,2})"), options), true},
-        {QRegularExpression(QStringLiteral("[Ss]aison\\s*([0-9]{1,2})\\s*[Ee]pisode\\s*([0-9]{1,2})"), options), true},
-        {QRegularExpression(QStringLiteral("([0-9]{1,2})"), options), false},
-    };
-    return patterns;
-}
 
 std::optional<int> positiveInteger(const QJsonValue &value)
 {
@@ -112,15 +92,7 @@ SeasonTorrentService::~SeasonTorrentService() = default;
 
 std::optional<SeasonTorrentService::EpisodeNumbers> SeasonTorrentService::findEpisodeNumbers(const QString &fileName)
 {
-    for (const auto &pattern : namePatterns()) {
-        const auto match = pattern.expression.match(fileName);
-        if (!match.hasMatch())
-            continue;
-        if (!pattern.seasonInName)
-            return EpisodeNumbers{1, match.captured(1).toInt()};
-        return EpisodeNumbers{match.captured(1).toInt(), match.captured(2).toInt()};
-    }
-    return std::nullopt;
+    return TorrentFiles::findEpisodeNumbers(fileName);
 }
 
 QString SeasonTorrentService::extractQualityFromFilename(const QString &fileName)
@@ -137,12 +109,7 @@ QString SeasonTorrentService::extractQualityFromFilename(const QString &fileName
 
 bool SeasonTorrentService::isVideoFile(const QString &fileName)
 {
-    const QString name = fileName.toLower();
-    const char *const extensions[] = {".mkv", ".mp4", ".avi", ".mov", ".m4v"};
-    for (const char *extension : extensions)
-        if (name.endsWith(QLatin1String(extension)))
-            return true;
-    return false;
+    return TorrentFiles::isVideoFile(fileName);
 }
 
 int SeasonTorrentService::getDurationForEpisode(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/debrid_service.h"
+#include "services/torrent_files.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -36,13 +37,8 @@ public:
         std::optional<QString> tmdbId, std::optional<QString> magnetLink = std::nullopt,
         std::optional<PickedFile> torrentFile = std::nullopt);
 
-    struct EpisodeNumbers {
-        int season = 0;
-        int episode = 0;
-        bool operator==(const EpisodeNumbers &) const = default;
-    };
-    // Season and episode from a file name, by the first of the known naming patterns that
-    // matches; none when no pattern does.
+    using EpisodeNumbers = TorrentFiles::EpisodeNumbers;
+    // Season and episode from a file name (TorrentFiles::findEpisodeNumbers).
     static std::optional<EpisodeNumbers> findEpisodeNumbers(const QString &fileName);
     // "4K", "1080p", "720p", "480p", "360p", else "HD".
     static QString extractQualityFromFilename(const QString &fileName);

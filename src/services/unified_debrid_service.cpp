@@ -166,21 +166,21 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> infoViaOffcloud(OffcloudService c
     co_return co_await client.getTorrentInfo(id);
 }
 
-QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatusWith(
-    AllDebridService allDebrid, OffcloudService offcloud, QString id, DebridService service)
+QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatusWith(AllDebridService allDebrid,
+    OffcloudService offcloud, QString id, DebridService service, std::optional<EpisodeCode> episode)
 {
     const SettingsService::Operation operation(SettingsService::instance());
     qCDebug(lcDebrid).noquote() << "🔍 checking job" << id << "with" << displayName(service);
     if (service == DebridService::alldebrid) {
-        const auto answer = co_await allDebrid.checkMagnetStatus(id);
+        const auto answer = co_await allDebrid.checkMagnetStatus(id, episode);
         if (!answer)
             co_return std::nullopt;
-        co_return DebridStatusResult{neutral(answer->status), answer->link};
+        co_return DebridStatusResult{neutral(answer->status), answer->link, answer->fileName};
     }
-    const auto answer = co_await offcloud.checkMagnetStatus(id);
+    const auto answer = co_await offcloud.checkMagnetStatus(id, episode);
     if (!answer)
         co_return std::nullopt;
-    co_return DebridStatusResult{neutral(answer->status), answer->url};
+    co_return DebridStatusResult{neutral(answer->status), answer->url, answer->fileName};
 }
 
 QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(
@@ -232,9 +232,9 @@ QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorre
 }
 
 QCoro::Task<std::optional<DebridStatusResult>> UnifiedDebridService::checkMagnetStatus(
-    QString id, DebridService service)
+    QString id, DebridService service, std::optional<EpisodeCode> episode)
 {
-    return checkMagnetStatusWith(m_allDebrid, m_offcloud, std::move(id), service);
+    return checkMagnetStatusWith(m_allDebrid, m_offcloud, std::move(id), service, std::move(episode));
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> UnifiedDebridService::getTorrentInfo(QString id)

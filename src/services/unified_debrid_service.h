@@ -26,8 +26,11 @@ public:
     QCoro::Task<std::optional<DebridUploadResult>> uploadTorrent(QString address);
     QCoro::Task<std::optional<DebridUploadResult>> uploadTorrentFile(PickedFile file);
 
-    // These two ask the provider the caller names, the one that runs the job.
-    QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatus(QString id, DebridService service);
+    // These two ask the provider the caller names, the one that runs the job. A ready job's link
+    // is that of the file the record streams: the episode's video when its code is given, else
+    // the largest video. None when the provider's answer says nothing now.
+    QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatus(
+        QString id, DebridService service, std::optional<EpisodeCode> episode = std::nullopt);
     QCoro::Task<std::optional<QString>> unlockStreamingUrl(QString link, DebridService service);
 
     QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfo(QString id);

@@ -257,55 +257,74 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
         QTest::addColumn<QString>("link");
         QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("episode"); // "S01E02": the record is that episode; "": a movie
 
         const QByteArray own;
-        QTest::newRow("cached job") << own << own << 0 << false << "" << ready << "*" << 2;
-        QTest::newRow("running job") << own << own << 2 << false << "" << processing << "" << 1;
-        QTest::newRow("failed job") << own << own << 0 << true << "" << failed << "" << 1;
-        QTest::newRow("slow answer") << own << own << 0 << false << "slow" << ready << "*" << 2;
+        QTest::newRow("cached job") << own << own << 0 << false << "" << ready << "*" << 2 << "";
+        QTest::newRow("running job") << own << own << 2 << false << "" << processing << "" << 1 << "";
+        QTest::newRow("failed job") << own << own << 0 << true << "" << failed << "" << 1 << "";
+        QTest::newRow("slow answer") << own << own << 0 << false << "slow" << ready << "*" << 2 << "";
         QTest::newRow("list, first ready")
-            << json("[{'statusCode':4},{'statusCode':0}]") << own << 0 << false << "" << ready << "*" << 2;
+            << json("[{'statusCode':4},{'statusCode':0}]") << own << 0 << false << "" << ready << "*" << 2 << "";
         QTest::newRow("one object") << json("{'statusCode':4,'filename':'a'}") << own << 0 << false << "" << ready
-                                    << "*" << 2;
-        QTest::newRow("first file of the tree")
+                                    << "*" << 2 << "";
+        QTest::newRow("largest video of the tree")
             << own
             << json("[{'id':ID,'files':[{'n':'Pack','e':[{'n':'a.mkv','s':1,'l':'https://h/f/1'}]},"
                     "{'n':'b.mkv','s':2,'l':'https://h/f/2'}]}]")
-            << 0 << false << "" << ready << "https://h/f/1" << 2;
+            << 0 << false << "" << ready << "https://h/f/2" << 2 << "";
         QTest::newRow("id given as text") << own << json("[{'id':'ID','files':[{'n':'a.mkv','l':'https://h/f/7'}]}]")
-                                          << 0 << false << "" << ready << "https://h/f/7" << 2;
-        QTest::newRow("empty list") << json("[]") << own << 0 << false << "" << none << "" << 1;
-        QTest::newRow("neither list nor object") << json("'ready'") << own << 0 << false << "" << none << "" << 1;
+                                          << 0 << false << "" << ready << "https://h/f/7" << 2 << "";
+        // A season pack whose first entry is a text file, with a featurette of the season.
+        const QByteArray pack = json("[{'id':ID,'files':[{'n':'Harbor.Lights.S01','e':[{'n':'Harbor.Lights.S01.1080p.nfo','s':4000,'l':'https://h/f/0'},"
+                    "{'n':'Harbor.Lights.S01.Bonus.Featurette.mkv','s':900000000,'l':'https://h/f/1'},"
+                    "{'n':'Harbor.Lights.S01E01.1080p.mkv','s':1500000000,'l':'https://h/f/2'},"
+                    "{'n':'Harbor.Lights.S01E02.1080p.mkv','s':1400000000,'l':'https://h/f/3'},"
+                    "{'n':'Harbor.Lights.S01E02.1080p.srt','s':60000,'l':'https://h/f/4'}]}]}]");
+        QTest::newRow("pack: the asked episode") << own << pack << 0 << false << "" << ready << "https://h/f/3" << 2
+                                                 << "S01E02";
+        QTest::newRow("pack: episode 1, not the featurette")
+            << own << pack << 0 << false << "" << ready << "https://h/f/2" << 2 << "S01E01";
+        QTest::newRow("pack: an episode it lacks") << own << pack << 0 << false << "" << failed << "" << 2 << "S01E07";
+        QTest::newRow("pack: a movie takes the largest video")
+            << own << pack << 0 << false << "" << ready << "https://h/f/2" << 2 << "";
+        QTest::newRow("only a text and subtitles")
+            << own
+            << json("[{'id':ID,'files':[{'n':'a.nfo','s':9,'l':'https://h/f/0'},{'n':'a.srt','s':9,'l':'https://h/f/1'}]}]")
+            << 0 << false << "" << failed << "" << 2 << "";
+        QTest::newRow("empty list") << json("[]") << own << 0 << false << "" << none << "" << 1 << "";
+        QTest::newRow("neither list nor object") << json("'ready'") << own << 0 << false << "" << none << "" << 1 << "";
         QTest::newRow("4, empty file tree")
-            << own << json("[{'id':ID,'files':[]}]") << 0 << false << "" << failed << "" << 2;
-        QTest::newRow("4, first file without link")
+            << own << json("[{'id':ID,'files':[]}]") << 0 << false << "" << failed << "" << 2 << "";
+        QTest::newRow("4, a file without link is passed over")
             << own << json("[{'id':ID,'files':[{'n':'a.mkv','s':1},{'n':'b.mkv','l':'https://h/f/2'}]}]") << 0 << false
-            << "" << failed << "" << 2;
+            << "" << ready << "https://h/f/2" << 2 << "";
         QTest::newRow("4, files of another job")
             << own << json("[{'id':1,'files':[{'n':'a.mkv','l':'https://h/f/1'}]}]") << 0 << false << "" << failed << ""
-            << 2;
+            << 2 << "";
         QTest::newRow("4, files entry with an error")
             << own << json("[{'id':ID,'error':{'code':'MAGNET_NOT_READY','message':'Not ready'}}]") << 0 << false << ""
-            << failed << "" << 2;
-        QTest::newRow("4, files call fails") << own << own << 0 << false << "files server error" << failed << "" << 2;
-        QTest::newRow("0 queued") << json("{'statusCode':0}") << own << 0 << false << "" << processing << "" << 1;
-        QTest::newRow("1 downloading") << json("{'statusCode':1}") << own << 0 << false << "" << processing << "" << 1;
-        QTest::newRow("2 compressing") << json("{'statusCode':2}") << own << 0 << false << "" << processing << "" << 1;
-        QTest::newRow("3 uploading") << json("{'statusCode':3}") << own << 0 << false << "" << processing << "" << 1;
-        QTest::newRow("5 upload fail") << json("{'statusCode':5}") << own << 0 << false << "" << failed << "" << 1;
-        QTest::newRow("11 error") << json("{'statusCode':11}") << own << 0 << false << "" << failed << "" << 1;
-        QTest::newRow("no statusCode") << json("{'filename':'a'}") << own << 0 << false << "" << failed << "" << 1;
-        QTest::newRow("statusCode 4.5") << json("{'statusCode':4.5}") << own << 0 << false << "" << failed << "" << 1;
-        QTest::newRow("statusCode 1e20") << json("{'statusCode':1e20}") << own << 0 << false << "" << failed << "" << 1;
-        QTest::newRow("statusCode -1") << json("{'statusCode':-1}") << own << 0 << false << "" << failed << "" << 1;
+            << failed << "" << 2 << "";
+        QTest::newRow("4, files call fails") << own << own << 0 << false << "files server error" << none << "" << 2 << "";
+        QTest::newRow("0 queued") << json("{'statusCode':0}") << own << 0 << false << "" << processing << "" << 1 << "";
+        QTest::newRow("1 downloading") << json("{'statusCode':1}") << own << 0 << false << "" << processing << "" << 1 << "";
+        QTest::newRow("2 compressing") << json("{'statusCode':2}") << own << 0 << false << "" << processing << "" << 1 << "";
+        QTest::newRow("3 uploading") << json("{'statusCode':3}") << own << 0 << false << "" << processing << "" << 1 << "";
+        QTest::newRow("5 upload fail") << json("{'statusCode':5}") << own << 0 << false << "" << failed << "" << 1 << "";
+        QTest::newRow("11 error") << json("{'statusCode':11}") << own << 0 << false << "" << failed << "" << 1 << "";
+        QTest::newRow("no statusCode") << json("{'filename':'a'}") << own << 0 << false << "" << failed << "" << 1 << "";
+        QTest::newRow("statusCode 4.5") << json("{'statusCode':4.5}") << own << 0 << false << "" << failed << "" << 1 << "";
+        QTest::newRow("statusCode 1e20") << json("{'statusCode':1e20}") << own << 0 << false << "" << failed << "" << 1 << "";
+        QTest::newRow("statusCode -1") << json("{'statusCode':-1}") << own << 0 << false << "" << failed << "" << 1 << "";
         QTest::newRow("statusCode as text")
-            << json("{'statusCode':'4'}") << own << 0 << false << "" << failed << "" << 1;
-        QTest::newRow("HTTP 500") << own << own << 0 << false << "server error" << failed << "" << 1;
-        QTest::newRow("body not JSON") << own << own << 0 << false << "not json" << failed << "" << 1;
-        QTest::newRow("success without magnets") << own << own << 0 << false << "missing fields" << none << "" << 1;
-        QTest::newRow("dropped connection") << own << own << 0 << false << "dropped" << failed << "" << 0;
-        QTest::newRow("job of another key") << own << own << 0 << false << "other key" << failed << "" << 1;
-        QTest::newRow("no key") << own << own << 0 << false << "no key" << none << "" << 0;
+            << json("{'statusCode':'4'}") << own << 0 << false << "" << failed << "" << 1 << "";
+        // An answer that says nothing of the job is no verdict on it: the job is asked again.
+        QTest::newRow("HTTP 500") << own << own << 0 << false << "server error" << none << "" << 1 << "";
+        QTest::newRow("body not JSON") << own << own << 0 << false << "not json" << none << "" << 1 << "";
+        QTest::newRow("success without magnets") << own << own << 0 << false << "missing fields" << none << "" << 1 << "";
+        QTest::newRow("dropped connection") << own << own << 0 << false << "dropped" << none << "" << 0 << "";
+        QTest::newRow("job of another key") << own << own << 0 << false << "other key" << failed << "" << 1 << "";
+        QTest::newRow("no key") << own << own << 0 << false << "no key" << none << "" << 0 << "";
     }
 
     void allDebridJobState()
@@ -318,6 +337,7 @@ private Q_SLOTS:
         QFETCH(int, expected);
         QFETCH(QString, link);
         QFETCH(int, requests);
+        QFETCH(QString, episode);
 
         signInWith(QStringLiteral("alldebrid"), scene == QLatin1String("no key") ? QString() : allDebridKey);
         AllDebridStandIn::JobScript script;
@@ -327,7 +347,7 @@ private Q_SLOTS:
         const QString id = jobOfARow(owner, script, magnets, files, scene);
 
         AllDebridService client(settings());
-        const auto result = await(client.checkMagnetStatus(id));
+        const auto result = await(client.checkMagnetStatus(id, EpisodeCode::find(episode, EpisodeCode::Start::Anywhere)));
         QCOMPARE(statusNumber(result), expected);
         if (result) {
             QCOMPARE(result->id, id);
@@ -368,6 +388,53 @@ private Q_SLOTS:
         QCOMPARE(answer.value(QLatin1String("status")).toString(), QStringLiteral("error"));
         QCOMPARE(answer.value(QLatin1String("error")).toObject().value(QLatin1String("code")).toString(),
             QStringLiteral("DISCONTINUED"));
+    }
+
+    // The stand-in takes the key only as a bearer token, as the service documents it: an unlock
+    // that sends it as a form field alone is refused, the same unlock with the header passes.
+    void allDebridUnlockWantsTheBearer_data()
+    {
+        QTest::addColumn<bool>("bearer");
+        QTest::addColumn<bool>("keyField");
+        QTest::addColumn<QString>("code"); // "": success
+        QTest::newRow("key as a form field only") << false << true << "AUTH_MISSING_APIKEY";
+        QTest::newRow("no key at all") << false << false << "AUTH_MISSING_APIKEY";
+        QTest::newRow("bearer") << true << false << "";
+        QTest::newRow("bearer and the field") << true << true << "";
+    }
+
+    void allDebridUnlockWantsTheBearer()
+    {
+        QFETCH(bool, bearer);
+        QFETCH(bool, keyField);
+        QFETCH(QString, code);
+
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const QString id = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript());
+        AllDebridService client(settings());
+        const auto info = await(client.getTorrentInfo(id));
+        QVERIFY(info && info->links && !info->links->isEmpty());
+        const QString link = info->links->first().link;
+
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(m_allDebrid->apiBase().toString() + QStringLiteral("/v4/link/unlock")));
+        if (bearer)
+            request.setRawHeader("Authorization", "Bearer " + allDebridKey.toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        QByteArray form = "agent=Zerlith&link=" + QUrl::toPercentEncoding(link);
+        if (keyField)
+            form += "&apikey=" + QUrl::toPercentEncoding(allDebridKey);
+        std::unique_ptr<QNetworkReply> reply(network.post(request, form));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        if (code.isEmpty()) {
+            QCOMPARE(answer.value(QLatin1String("status")).toString(), QStringLiteral("success"));
+            QCOMPARE(answer.value(QLatin1String("data")).toObject().value(QLatin1String("link")).toString(),
+                m_allDebrid->directLinkFor(link));
+        } else {
+            QCOMPARE(answer.value(QLatin1String("status")).toString(), QStringLiteral("error"));
+            QCOMPARE(answer.value(QLatin1String("error")).toObject().value(QLatin1String("code")).toString(), code);
+        }
     }
 
     void allDebridJobRunsToReady()
@@ -517,10 +584,11 @@ private Q_SLOTS:
         const RecordedRequest sent = m_allDebrid->requests().first();
         QCOMPARE(sent.method, QByteArray("POST"));
         QCOMPARE(sent.path, QStringLiteral("/v4/link/unlock"));
-        QVERIFY(!sent.hasHeader("Authorization"));
+        QCOMPARE(sent.header("Authorization"), "Bearer " + allDebridKey.toUtf8());
         QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
-        const QList<QPair<QString, QString>> expected{{QStringLiteral("agent"), QStringLiteral("Zerlith")},
-            {QStringLiteral("apikey"), allDebridKey}, {QStringLiteral("link"), link}};
+        // The key travels in the header only.
+        const QList<QPair<QString, QString>> expected{
+            {QStringLiteral("agent"), QStringLiteral("Zerlith")}, {QStringLiteral("link"), link}};
         QCOMPARE(FormData::fields(sent), expected);
     }
 

@@ -102,11 +102,12 @@ private Q_SLOTS:
         QVERIFY(upload && upload->success && upload->id);
         QCOMPARE(upload->service, DebridService::offcloud);
         QCOMPARE(await(facade.checkMagnetStatus(*upload->id, DebridService::offcloud)),
-            std::optional<DebridStatusResult>(DebridStatusResult{DebridMagnetStatus::processing, std::nullopt}));
+            std::optional<DebridStatusResult>(DebridStatusResult{DebridMagnetStatus::processing, std::nullopt, std::nullopt}));
         const auto done = await(facade.checkMagnetStatus(*upload->id, DebridService::offcloud));
         QCOMPARE(done,
             std::optional<DebridStatusResult>(
-                DebridStatusResult{DebridMagnetStatus::ready, m_offcloud->downloadLink(*upload->id)}));
+                DebridStatusResult{DebridMagnetStatus::ready, m_offcloud->downloadLink(*upload->id),
+                    QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv")}));
         QCOMPARE(await(facade.getTorrentInfo(*upload->id)),
             std::optional<UnifiedTorrentInfo>(UnifiedTorrentInfo{QStringLiteral("Season.Pack.S02"), std::nullopt}));
         QCOMPARE(await(facade.unlockStreamingUrl(*done->link, DebridService::offcloud)), done->link);
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(upload && upload->success && upload->id);
         QCOMPARE(upload->service, DebridService::alldebrid);
         QCOMPARE(await(facade.checkMagnetStatus(*upload->id, DebridService::alldebrid)),
-            std::optional<DebridStatusResult>(DebridStatusResult{DebridMagnetStatus::processing, std::nullopt}));
+            std::optional<DebridStatusResult>(DebridStatusResult{DebridMagnetStatus::processing, std::nullopt, std::nullopt}));
         const auto done = await(facade.checkMagnetStatus(*upload->id, DebridService::alldebrid));
         QVERIFY(done && done->status == DebridMagnetStatus::ready && done->link);
 
@@ -141,8 +142,13 @@ private Q_SLOTS:
         QVERIFY(info && info->links);
         QCOMPARE(info->name, QStringLiteral("Season.Pack.S02"));
         QCOMPARE(info->links->size(), 2);
-        QCOMPARE(info->links->first().link, *done->link);
+        // With no episode named, the largest video; with one, that episode's file.
+        QCOMPARE(info->links->at(1).link, *done->link);
+        QCOMPARE(done->fileName, std::optional<QString>(QStringLiteral("S02E02.mkv")));
         QCOMPARE(info->links->at(1).filename, QStringLiteral("S02E02.mkv"));
+        const auto first = await(facade.checkMagnetStatus(*upload->id, DebridService::alldebrid, EpisodeCode{2, 1, 0}));
+        QVERIFY(first && first->link);
+        QCOMPARE(*first->link, info->links->first().link);
         QCOMPARE(await(facade.unlockStreamingUrl(info->links->at(1).link, DebridService::alldebrid)),
             std::optional<QString>(m_allDebrid->directLinkFor(info->links->at(1).link)));
 
@@ -229,11 +235,12 @@ private Q_SLOTS:
         const QString timedOut = QStringLiteral("failure: The server did not answer in time");
         QTest::newRow("AllDebrid upload") << "alldebrid upload" << timedOut;
         QTest::newRow("AllDebrid torrent download") << "alldebrid address" << timedOut;
+        // A state check that got no answer has no result: the monitor asks again at its next check.
         QTest::newRow("AllDebrid state") << "alldebrid status"
-                                         << "error";
+                                         << "none";
         QTest::newRow("Offcloud upload") << "offcloud upload" << timedOut;
         QTest::newRow("Offcloud state") << "offcloud status"
-                                        << "error";
+                                        << "none";
     }
 
     void hangingServersFail()

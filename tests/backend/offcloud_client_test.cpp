@@ -168,52 +168,80 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
         QTest::addColumn<QString>("url");
         QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("episode"); // "S01E02": the record is that episode; "": a movie
 
         const QByteArray own;
-        QTest::newRow("downloaded job of the stand-in") << "" << own << own << "" << ready << "*" << 2;
-        QTest::newRow("slow answer") << "" << own << own << "slow" << ready << "*" << 2;
-        QTest::newRow("created") << "" << json("{'status':'created'}") << own << "" << processing << "" << 1;
-        QTest::newRow("queued") << "" << json("{'status':'queued'}") << own << "" << processing << "" << 1;
+        QTest::newRow("downloaded job of the stand-in") << "" << own << own << "" << ready << "*" << 2 << "";
+        QTest::newRow("slow answer") << "" << own << own << "slow" << ready << "*" << 2 << "";
+        QTest::newRow("created") << "" << json("{'status':'created'}") << own << "" << processing << "" << 1 << "";
+        QTest::newRow("queued") << "" << json("{'status':'queued'}") << own << "" << processing << "" << 1 << "";
         QTest::newRow("downloading") << "" << json("{'status':'downloading','url':'https://x/y'}") << own << ""
-                                     << processing << "" << 1;
+                                     << processing << "" << 1 << "";
         QTest::newRow("nested, downloading")
-            << "" << json("{'status':{'status':'downloading','progress':0.4}}") << own << "" << processing << "" << 1;
+            << "" << json("{'status':{'status':'downloading','progress':0.4}}") << own << "" << processing << "" << 1 << "";
         QTest::newRow("downloaded with url")
             << "" << json("{'status':'downloaded','url':'https://prx.example/cloud/download/1/a.mkv'}") << own << ""
-            << ready << "https://prx.example/cloud/download/1/a.mkv" << 1;
+            << ready << "https://prx.example/cloud/download/1/a.mkv" << 1 << "";
         QTest::newRow("nested, downloaded with url")
             << "" << json("{'status':{'status':'downloaded','url':'https://x/n.mkv','fileName':'n.mkv'}}") << own << ""
-            << ready << "https://x/n.mkv" << 1;
+            << ready << "https://x/n.mkv" << 1 << "";
         QTest::newRow("downloaded, empty url: link explored")
-            << "" << json("{'status':'downloaded','url':''}") << own << "" << ready << "*" << 2;
+            << "" << json("{'status':'downloaded','url':''}") << own << "" << ready << "*" << 2 << "";
         QTest::newRow("downloaded, no url: link explored")
-            << "" << json("{'status':'downloaded'}") << own << "" << ready << "*" << 2;
-        QTest::newRow("explored, first link taken")
+            << "" << json("{'status':'downloaded'}") << own << "" << ready << "*" << 2 << "";
+        QTest::newRow("explored, first video taken")
             << "" << json("{'status':{'status':'downloaded'}}") << json("['https://x/1.mkv','https://x/2.mkv']") << ""
-            << ready << "https://x/1.mkv" << 2;
+            << ready << "https://x/1.mkv" << 2 << "";
         QTest::newRow("explored, no links")
-            << "" << json("{'status':{'status':'downloaded'}}") << json("[]") << "" << failed << "" << 2;
+            << "" << json("{'status':{'status':'downloaded'}}") << json("[]") << "" << failed << "" << 2 << "";
         QTest::newRow("explored, an error") << "" << json("{'status':{'status':'downloaded'}}")
-                                            << json("{'error':'Not an archive'}") << "" << failed << "" << 2;
+                                            << json("{'error':'Not an archive'}") << "" << failed << "" << 2 << "";
         QTest::newRow("list of requests") << ""
                                           << json("{'requests':[{'requestId':'5f0','status':'error'},{'requestId':'ID',"
-                                                  "'status':'downloaded','url':'https://x/z'}]}")
-                                          << own << "" << ready << "https://x/z" << 1;
-        QTest::newRow("error state") << "" << json("{'status':'error'}") << own << "" << failed << "" << 1;
+                                                  "'status':'downloaded','url':'https://x/z.mkv'}]}")
+                                          << own << "" << ready << "https://x/z.mkv" << 1 << "";
+        // Only the asked job counts: another job's record is no answer at all.
+        QTest::newRow("list without the asked id")
+            << "" << json("{'requests':[{'requestId':'5f0','status':'downloaded','url':'https://x/other.mkv'}]}") << own
+            << "" << none << "" << 1 << "";
+        QTest::newRow("empty list of requests") << "" << json("{'requests':[]}") << own << "" << none << "" << 1 << "";
+        QTest::newRow("record of another job")
+            << "" << json("{'status':{'requestId':'5f0','status':'downloaded','url':'https://x/other.mkv'}}") << own
+            << "" << none << "" << 1 << "";
+        const QByteArray pack = json("['https://x/Harbor.Lights.S01/Harbor.Lights.S01.1080p.nfo',"
+                                     "'https://x/Harbor.Lights.S01/Harbor.Lights.S01.Bonus.Featurette.mkv',"
+                                     "'https://x/Harbor.Lights.S01/Harbor.Lights.S01E01.1080p.mkv',"
+                                     "'https://x/Harbor.Lights.S01/Harbor.Lights.S01E02.1080p.mkv']");
+        QTest::newRow("explored pack: the asked episode")
+            << "" << json("{'status':{'status':'downloaded'}}") << pack << "" << ready
+            << "https://x/Harbor.Lights.S01/Harbor.Lights.S01E02.1080p.mkv" << 2 << "S01E02";
+        QTest::newRow("explored pack: an episode it lacks")
+            << "" << json("{'status':{'status':'downloaded'}}") << pack << "" << failed << "" << 2 << "S01E09";
+        QTest::newRow("explored pack: a movie passes over the text and the featurette")
+            << "" << json("{'status':{'status':'downloaded'}}") << pack << "" << ready
+            << "https://x/Harbor.Lights.S01/Harbor.Lights.S01E01.1080p.mkv" << 2 << "";
+        QTest::newRow("one-file job of another episode: explored")
+            << "" << json("{'status':'downloaded','url':'https://x/Harbor.Lights.S01E01.1080p.mkv'}") << pack << ""
+            << ready << "https://x/Harbor.Lights.S01/Harbor.Lights.S01E02.1080p.mkv" << 2 << "S01E02";
+        QTest::newRow("explored, only a text")
+            << "" << json("{'status':{'status':'downloaded'}}") << json("['https://x/a.nfo']") << "" << failed << ""
+            << 2 << "";
+        QTest::newRow("error state") << "" << json("{'status':'error'}") << own << "" << failed << "" << 1 << "";
         QTest::newRow("nested error state") << "" << json("{'status':{'status':'error','message':'Download failed'}}")
-                                            << own << "" << failed << "" << 1;
-        QTest::newRow("unknown state") << "" << json("{'status':'paused'}") << own << "" << failed << "" << 1;
+                                            << own << "" << failed << "" << 1 << "";
+        QTest::newRow("unknown state") << "" << json("{'status':'paused'}") << own << "" << failed << "" << 1 << "";
         QTest::newRow("error key beside a ready state")
             << "" << json("{'error':'Request not found','status':'downloaded','url':'https://x/y'}") << own << ""
-            << failed << "" << 1;
-        QTest::newRow("unknown job") << "5f0000000000000000000bad" << own << own << "" << failed << "" << 1;
-        QTest::newRow("failed job of the stand-in") << "" << own << own << "fails" << failed << "" << 1;
-        QTest::newRow("HTTP 500") << "" << own << own << "server error" << failed << "" << 1;
-        QTest::newRow("body not JSON") << "" << own << own << "not json" << failed << "" << 1;
-        QTest::newRow("answer without fields") << "" << own << own << "missing fields" << failed << "" << 1;
-        QTest::newRow("dropped connection") << "" << own << own << "dropped" << failed << "" << 0;
-        QTest::newRow("blank id") << "   " << own << own << "" << failed << "" << 0;
-        QTest::newRow("AllDebrid chosen") << "" << own << own << "alldebrid named" << none << "" << 0;
+            << failed << "" << 1 << "";
+        QTest::newRow("unknown job") << "5f0000000000000000000bad" << own << own << "" << failed << "" << 1 << "";
+        QTest::newRow("failed job of the stand-in") << "" << own << own << "fails" << failed << "" << 1 << "";
+        // An answer that says nothing of the job is no verdict on it: the job is asked again.
+        QTest::newRow("HTTP 500") << "" << own << own << "server error" << none << "" << 1 << "";
+        QTest::newRow("body not JSON") << "" << own << own << "not json" << none << "" << 1 << "";
+        QTest::newRow("answer without fields") << "" << own << own << "missing fields" << failed << "" << 1 << "";
+        QTest::newRow("dropped connection") << "" << own << own << "dropped" << none << "" << 0 << "";
+        QTest::newRow("blank id") << "   " << own << own << "" << failed << "" << 0 << "";
+        QTest::newRow("AllDebrid chosen") << "" << own << own << "alldebrid named" << none << "" << 0 << "";
     }
 
     void offcloudJobState()
@@ -225,6 +253,7 @@ private Q_SLOTS:
         QFETCH(int, expected);
         QFETCH(QString, url);
         QFETCH(int, requests);
+        QFETCH(QString, episode);
 
         signInWith(scene == QLatin1String("alldebrid named") ? QStringLiteral("alldebrid") : QStringLiteral("offcloud"),
             offcloudKey);
@@ -239,7 +268,7 @@ private Q_SLOTS:
         applyScene(*m_offcloud, QStringLiteral("/api/cloud/status"), scene);
 
         OffcloudService client(settings());
-        const auto result = await(client.checkMagnetStatus(id));
+        const auto result = await(client.checkMagnetStatus(id, EpisodeCode::find(episode, EpisodeCode::Start::Anywhere)));
         QCOMPARE(statusNumber(result), expected);
         if (result) {
             QCOMPARE(result->requestId, id);

@@ -142,6 +142,9 @@ private Q_SLOTS:
         QTest::newRow("subtitles") << "Le.Trone.S01E02.srt" << -1 << -1 << "";
         QTest::newRow("unfinished") << "Le.Trone.S01E05.mkv.part" << -1 << -1 << "";
         QTest::newRow("text") << "RARBG.txt" << -1 << -1 << "";
+        // "S01" is the season of the pack, not an episode: a featurette is no S01E01.
+        QTest::newRow("featurette of the season") << "Le.Trone.S01.Bonus.Featurette.mkv" << -1 << -1 << "";
+        QTest::newRow("text file first in a pack") << "Le.Trone.S01.nfo" << -1 << -1 << "";
     }
 
     void importsTheVideoFilesOfACachedPack()
@@ -151,7 +154,7 @@ private Q_SLOTS:
         static TorrentAdditionResult result;
         static QString seriesId;
         if (seriesId.isEmpty()) {
-            const QStringList names{"Le.Trone.S01E02.1080p.mkv", "Le Trone 1x03.mp4", "Le.Trone.S01.E01.720p.avi",
+            const QStringList names{"Le.Trone.S01.nfo", "Le.Trone.S01.Bonus.Featurette.mkv", "Le.Trone.S01E02.1080p.mkv", "Le Trone 1x03.mp4", "Le.Trone.S01.E01.720p.avi",
                 "Le Trone Season 2 Episode 7 2160p.mov", "Saison 1 Episode 1 480p.M4V", "Pilot.mp4",
                 "Le.Trone.S01E03.4K.HDR.mkv", "Le.Trone.S02E02.360p.mkv", "Episode.mkv", "Le.Trone.S01E02.srt",
                 "Le.Trone.S01E05.mkv.part", "RARBG.txt"};

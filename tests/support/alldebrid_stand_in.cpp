@@ -71,7 +71,8 @@ QString AllDebridStandIn::directLinkFor(const QString &fileLink) const
     const auto found = m_fileLinks.constFind(token);
     if (found == m_fileLinks.constEnd())
         return {};
-    return baseUrl().toString() + QStringLiteral("/dl/") + token + QLatin1Char('/')
+    const QUrl base = m_directBase.isValid() ? m_directBase : baseUrl();
+    return base.toString() + QStringLiteral("/dl/") + token + QLatin1Char('/')
         + QString::fromLatin1(QUrl::toPercentEncoding(found->filename));
 }
 
@@ -86,6 +87,7 @@ void AllDebridStandIn::reset()
     m_answers.clear();
     m_failures.clear();
     m_parts.clear();
+    m_unlockedFiles.clear();
     clearRequests();
 }
 
@@ -122,9 +124,6 @@ StandInResponse AllDebridStandIn::answer(const RecordedRequest &request)
             QStringLiteral("This endpoint is discontinued, use /v4.1/magnet/status and /v4/magnet/files"));
     if (request.method != "POST")
         return error(QStringLiteral("BAD_METHOD"), QStringLiteral("Use POST"), 405);
-    if (request.path == QLatin1String("/v4/link/unlock"))
-        return unlock(request);
-
     const QByteArray authorization = request.header("Authorization");
     if (authorization.isEmpty())
         return error(QStringLiteral("AUTH_MISSING_APIKEY"), QStringLiteral("The auth apikey was not sent"), 401);
@@ -132,6 +131,8 @@ StandInResponse AllDebridStandIn::answer(const RecordedRequest &request)
     if (!authorization.startsWith("Bearer ") || !m_keys.contains(key))
         return error(QStringLiteral("AUTH_BAD_APIKEY"), QStringLiteral("The auth apikey is invalid"), 401);
 
+    if (request.path == QLatin1String("/v4/link/unlock"))
+        return unlock(request, key);
     if (request.path == QLatin1String("/v4/magnet/upload"))
         return uploadMagnets(request, key);
     if (request.path == QLatin1String("/v4/magnet/upload/file"))
@@ -297,16 +298,11 @@ StandInResponse AllDebridStandIn::files(const RecordedRequest &request, const QS
     return success(QJsonObject{{QStringLiteral("magnets"), magnets}});
 }
 
-StandInResponse AllDebridStandIn::unlock(const RecordedRequest &request)
+StandInResponse AllDebridStandIn::unlock(const RecordedRequest &request, const QString &key)
 {
     if (!FormData::field(request, QStringLiteral("agent")).has_value())
         return error(
             QStringLiteral("AUTH_MISSING_AGENT"), QStringLiteral("You must send a meaningful agent parameter"), 400);
-    const QString key = FormData::field(request, QStringLiteral("apikey")).value_or(QString());
-    if (key.isEmpty())
-        return error(QStringLiteral("AUTH_MISSING_APIKEY"), QStringLiteral("The auth apikey was not sent"), 401);
-    if (!m_keys.contains(key))
-        return error(QStringLiteral("AUTH_BAD_APIKEY"), QStringLiteral("The auth apikey is invalid"), 401);
     const QString link = FormData::field(request, QStringLiteral("link")).value_or(QString());
     const QString token = link.section(QLatin1Char('/'), -1);
     const auto found = m_fileLinks.constFind(token);
@@ -314,6 +310,8 @@ StandInResponse AllDebridStandIn::unlock(const RecordedRequest &request)
         || found->key != key)
         return error(
             QStringLiteral("LINK_DOWN"), QStringLiteral("This link is not available on the file hoster website"));
+    qCInfo(lcAllDebridStandIn).noquote() << "unlock of" << found->filename;
+    m_unlockedFiles.append(found->filename);
     return success(QJsonObject{{QStringLiteral("link"), directLinkFor(link)},
         {QStringLiteral("host"), QStringLiteral("alldebrid")}, {QStringLiteral("filename"), found->filename},
         {QStringLiteral("filesize"), found->size}, {QStringLiteral("streaming"), QJsonArray()}});

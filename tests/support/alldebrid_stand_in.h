@@ -14,9 +14,9 @@
 // A stand-in for the AllDebrid API as it is today: magnet upload (by link and by .torrent file),
 // magnet status (v4.1; the retired v4 call answers DISCONTINUED), magnet files (the tree of a
 // ready job's files with their links) and link unlock, answering {"status":"success","data":...}
-// or {"status":"error","error":...} as the service does. Keys are checked as the service checks
-// them (a bearer token for the magnet calls, the "apikey" field for the unlock), and jobs belong
-// to the key that made them.
+// or {"status":"error","error":...} as the service does. Every call needs the key as a bearer
+// token (a key sent only as a form field or in the query is refused), and jobs belong to the key
+// that made them.
 class AllDebridStandIn : public StandInServer
 {
     Q_OBJECT
@@ -72,6 +72,10 @@ public:
 
     // The parts of every multipart upload, in order.
     QList<FormPart> uploadedParts() const { return m_parts; }
+    // The direct links the unlock gives lead to this server (a clip server) instead of this one.
+    void setDirectLinkBase(const QUrl &base) { m_directBase = base; }
+    // The names of the files behind every link unlocked so far, in order.
+    QStringList unlockedFiles() const { return m_unlockedFiles; }
     // The direct link that the unlock gives for one of its file links.
     QString directLinkFor(const QString &fileLink) const;
 
@@ -98,11 +102,12 @@ private:
     StandInResponse status(const RecordedRequest &request, const QString &key);
     StandInResponse files(const RecordedRequest &request, const QString &key);
     QJsonObject filesEntry(const QString &key, const QString &id);
-    StandInResponse unlock(const RecordedRequest &request);
+    StandInResponse unlock(const RecordedRequest &request, const QString &key);
     QJsonObject uploadEntry(const QString &key, const QString &name);
     QJsonObject statusEntry(const QString &key, Job &job);
 
     QUrl m_webBase;
+    QUrl m_directBase;
     QSet<QString> m_keys;
     JobScript m_script;
     QMap<QString, QMap<QString, Job>> m_jobs; // by key, then id
@@ -112,5 +117,6 @@ private:
     QMap<QString, QByteArray> m_answers;
     QMap<QString, QPair<Failure, int>> m_failures;
     QList<FormPart> m_parts;
+    QStringList m_unlockedFiles;
     int m_nextId = 318000001;
 };

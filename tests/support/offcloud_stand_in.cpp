@@ -47,13 +47,17 @@ void OffcloudStandIn::fail(const QString &path, Failure failure, int delayMs)
     m_failures.insert(path, {failure, delayMs});
 }
 
-QString OffcloudStandIn::downloadLink(const QString &requestId) const
+QString OffcloudStandIn::downloadLink(const QString &requestId, const QString &file) const
 {
     for (const auto &jobs : m_jobs) {
         const auto found = jobs.constFind(requestId);
-        if (found != jobs.constEnd())
-            return baseUrl().toString() + QStringLiteral("/cloud/download/") + requestId + QLatin1Char('/')
-                + QString::fromLatin1(QUrl::toPercentEncoding(found->script.fileName));
+        if (found == jobs.constEnd())
+            continue;
+        const QString name = !file.isEmpty() ? file
+            : found->script.files.isEmpty()  ? found->script.fileName
+                                             : found->script.files.first();
+        return baseUrl().toString() + QStringLiteral("/cloud/download/") + requestId + QLatin1Char('/')
+            + QString::fromLatin1(QUrl::toPercentEncoding(name));
     }
     return {};
 }
@@ -180,5 +184,8 @@ StandInResponse OffcloudStandIn::exploreJob(const QString &id, const QString &ke
         return error(QStringLiteral("Request not found"));
     if (found->script.fails || (found->script.runningChecks > 0 && found->checks <= found->script.runningChecks))
         return error(QStringLiteral("The file is not downloaded yet"));
-    return StandInResponse::json(QJsonDocument(QJsonArray{downloadLink(id)}).toJson(QJsonDocument::Compact));
+    QJsonArray links;
+    for (const auto &file : found->script.files)
+        links.append(downloadLink(id, file));
+    return StandInResponse::json(QJsonDocument(links).toJson(QJsonDocument::Compact));
 }

@@ -29,6 +29,8 @@ public:
         int runningChecks = 0;
         bool fails = false;
         QString fileName = QStringLiteral("Fixture.Movie.2010.1080p.BluRay");
+        // What the cloud holds once the job is downloaded, in its order; explore lists them all.
+        QStringList files{QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv")};
     };
 
     explicit OffcloudStandIn(QObject *parent = nullptr);
@@ -57,8 +59,8 @@ public:
     void clearFailures() { m_failures.clear(); }
 
     QList<FormPart> uploadedParts() const { return m_parts; }
-    // The link a downloaded job gives.
-    QString downloadLink(const QString &requestId) const;
+    // The link of a downloaded job's file (its first when none is named).
+    QString downloadLink(const QString &requestId, const QString &file = QString()) const;
 
     void reset();
 

@@ -1,4 +1,5 @@
 #include "services/season_torrent_service.h"
+#include "services/torrent_files.h"
 #include "test_support.h"
 #include "utils/episode_code.h"
 
@@ -74,6 +75,10 @@ private Q_SLOTS:
         QTest::newRow("first digits only") << "Show - 08 [720p].mkv" << 1 << 8;
         QTest::newRow("the 4 of mp4") << "Pilot.mp4" << 1 << 4;
         QTest::newRow("no digit") << "Episode.mkv" << -1 << -1;
+        QTest::newRow("season marker is no episode") << "Harbor.Lights.S01.Bonus.Featurette.mkv" << -1 << -1;
+        QTest::newRow("Season 2 alone") << "Harbor Lights Season 2 Extras.mkv" << -1 << -1;
+        QTest::newRow("number beside a season marker") << "Harbor.Lights.S01.03.mkv" << 1 << 3;
+        QTest::newRow("word ending in s") << "Harbor.Lights.Bonus1.mkv" << 1 << 1;
     }
 
     void findsSeasonAndEpisodeInFileNames()
@@ -86,6 +91,89 @@ private Q_SLOTS:
         QCOMPARE(numbers.has_value(), season >= 0);
         if (numbers)
             QCOMPARE(*numbers, (SeasonTorrentService::EpisodeNumbers{season, episode}));
+    }
+
+    // The file a record streams out of a job's files: never a text, subtitle or sample; for an
+    // episode the one carrying its code, for a movie the largest video.
+    void choosesTheRecordsFile_data()
+    {
+        QTest::addColumn<QStringList>("names"); // "name:size", in the job's order
+        QTest::addColumn<int>("season"); // 0: a movie
+        QTest::addColumn<int>("episode");
+        QTest::addColumn<QString>("chosen"); // empty: none
+
+        const QStringList pack{QStringLiteral("Harbor.Lights.S01.1080p.nfo:4000"),
+            QStringLiteral("Harbor.Lights.S01.Bonus.Featurette.mkv:900000000"),
+            QStringLiteral("Harbor.Lights.S01E01.1080p.mkv:1500000000"),
+            QStringLiteral("Harbor.Lights.S01E01.1080p.srt:60000"),
+            QStringLiteral("Harbor.Lights.S01E02.1080p.mkv:1400000000"),
+            QStringLiteral("Sample/Harbor.Lights.S01E02.sample.mkv:30000000")};
+        QTest::newRow("episode 2 of the pack") << pack << 1 << 2 << "Harbor.Lights.S01E02.1080p.mkv";
+        QTest::newRow("episode 1 of the pack") << pack << 1 << 1 << "Harbor.Lights.S01E01.1080p.mkv";
+        QTest::newRow("an episode the pack lacks") << pack << 1 << 5 << "";
+        QTest::newRow("another season") << pack << 2 << 2 << "";
+        QTest::newRow("movie: largest video") << pack << 0 << 0 << "Harbor.Lights.S01E01.1080p.mkv";
+        QTest::newRow("movie with its sample and text")
+            << QStringList{QStringLiteral("Fixture.Movie.2010.nfo:3000"),
+                   QStringLiteral("Fixture.Movie.2010.sample.mkv:50000000"),
+                   QStringLiteral("Fixture.Movie.2010.1080p.mkv:1572864000"),
+                   QStringLiteral("Fixture.Movie.2010.txt:100")}
+            << 0 << 0 << "Fixture.Movie.2010.1080p.mkv";
+        QTest::newRow("no video at all")
+            << QStringList{QStringLiteral("Readme.txt:100"), QStringLiteral("Fixture.Movie.2010.srt:100")} << 0 << 0
+            << "";
+    }
+
+    void choosesTheRecordsFile()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, season);
+        QFETCH(int, episode);
+        QFETCH(QString, chosen);
+
+        QList<UnifiedFile> files;
+        for (const auto &entry : names) {
+            const QString name = entry.section(QLatin1Char(':'), 0, 0).section(QLatin1Char('/'), -1);
+            files.append(UnifiedFile{name, QStringLiteral("https://alldebrid.com/f/") + QString::number(files.size()),
+                entry.section(QLatin1Char(':'), 1).toLongLong()});
+        }
+        std::optional<EpisodeCode> code;
+        if (season > 0)
+            code = EpisodeCode{season, episode, 0};
+        const auto file = TorrentFiles::chooseFile(files, code);
+        QCOMPARE(file ? file->filename : QString(), chosen);
+        if (file)
+            QVERIFY(TorrentFiles::fitsRecord(file->filename, code) || !code);
+    }
+
+    // Whether a link another record of the torrent chose may be reused as this record's.
+    void tellsWhetherAChosenFileFits_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("season"); // 0: a movie
+        QTest::addColumn<int>("episode");
+        QTest::addColumn<bool>("fits");
+
+        QTest::newRow("same episode") << "Harbor.Lights.S01E02.1080p.mkv" << 1 << 2 << true;
+        QTest::newRow("another episode") << "Harbor.Lights.S01E01.1080p.mkv" << 1 << 2 << false;
+        QTest::newRow("episode file for a movie") << "Harbor.Lights.S01E01.1080p.mkv" << 0 << 0 << false;
+        QTest::newRow("movie file for a movie") << "Fixture.Movie.2010.1080p.mkv" << 0 << 0 << true;
+        QTest::newRow("text for a movie") << "Fixture.Movie.2010.nfo" << 0 << 0 << false;
+        QTest::newRow("sample of the episode") << "Harbor.Lights.S01E02.sample.mkv" << 1 << 2 << false;
+        QTest::newRow("no name recorded") << "" << 1 << 2 << false;
+    }
+
+    void tellsWhetherAChosenFileFits()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, season);
+        QFETCH(int, episode);
+        QFETCH(bool, fits);
+
+        std::optional<EpisodeCode> code;
+        if (season > 0)
+            code = EpisodeCode{season, episode, 0};
+        QCOMPARE(TorrentFiles::fitsRecord(name, code), fits);
     }
 
     void tellsQualityAndVideoFiles_data()

@@ -1,6 +1,7 @@
 #include "streaming_service.h"
 
 #include "app/app_config.h"
+#include "services/debrid_links.h"
 #include "services/unified_debrid_service.h"
 #include "utils/app_logger.h"
 #include "utils/error_text.h"
@@ -14,13 +15,12 @@ bool isHttpLink(const QString &link)
 
 QCoro::Task<QString> resolveLink(QString link)
 {
-    const AppConfig &config = AppConfig::current();
     UnifiedDebridService debrid;
-    if (!config.offcloudLinkMarker.isEmpty() && link.contains(config.offcloudLinkMarker)) {
+    if (DebridLinks::isOffcloudLink(link)) {
         AppLogger::videoDebug(QStringLiteral("Offcloud link, played as stored"));
         co_return link;
     }
-    if (!config.allDebridFileLinkMarker.isEmpty() && link.contains(config.allDebridFileLinkMarker)) {
+    if (DebridLinks::isAllDebridFileLink(link)) {
         AppLogger::videoDebug(QStringLiteral("🔍 AllDebrid file link, unlocking it"));
         const auto unlocked = co_await debrid.unlockStreamingUrl(link, DebridService::alldebrid);
         if (!unlocked)

@@ -1,0 +1,123 @@
+#include "torrent_files.h"
+
+#include <QRegularExpression>
+
+namespace TorrentFiles {
+
+namespace {
+
+struct NamePattern {
+    QRegularExpression expression;
+    bool seasonInName; // false: the name gives only the episode, of season 1
+};
+
+const QList<NamePattern> &namePatterns()
+{
+    const auto options = QRegularExpression::CaseInsensitiveOption;
+    static const QList<NamePattern> patterns{
+        {QRegularExpression(QStringLiteral("[Ss]([0-9]{1,2})[Ee]([0-9]{1,2})"), options), true},
+        {QRegularExpression(QStringLiteral("([0-9]{1,2})x([0-9]{1,2})"), options), true},
+        {QRegularExpression(QStringLiteral("[Ss]([0-9]{1,2})\\.?[Ee]([0-9]{1,2})"), options), true},
+        {QRegularExpression(QStringLiteral("Season\\s*([0-9]{1,2})\\s*Episode\\s*([0-9]{1,2})"), options), true},
+        {QRegularExpression(QStringLiteral("[Ss]aison\\s*([0-9]{1,2})\\s*[Ee]pisode\\s*([0-9]{1,2})"), options), true},
+        {QRegularExpression(QStringLiteral("([0-9]{1,2})"), options), false},
+    };
+    return patterns;
+}
+
+// "S01", "Season 1", "Saison 01" standing on their own: the season of a pack, not an episode.
+const QRegularExpression &seasonMarker()
+{
+    static const QRegularExpression marker(
+        QStringLiteral("(?<![A-Za-z0-9])(?:S|Season|Saison)[ ._-]?[0-9]{1,2}(?![0-9])"),
+        QRegularExpression::CaseInsensitiveOption);
+    return marker;
+}
+
+// Extras of a release: a movie streams the film, not these, when it has the choice.
+bool isExtra(const QString &fileName)
+{
+    static const QRegularExpression word(QStringLiteral("(?<![A-Za-z])(?:featurettes?|trailers?|extras|bonus)(?![A-Za-z])"),
+        QRegularExpression::CaseInsensitiveOption);
+    return word.match(fileName).hasMatch();
+}
+
+const QRegularExpression &sampleWord()
+{
+    static const QRegularExpression word(
+        QStringLiteral("(?<![A-Za-z])sample(?![A-Za-z])"), QRegularExpression::CaseInsensitiveOption);
+    return word;
+}
+
+} // namespace
+
+bool isVideoFile(const QString &fileName)
+{
+    const QString name = fileName.toLower();
+    const char *const extensions[] = {".mkv", ".mp4", ".avi", ".mov", ".m4v"};
+    for (const char *extension : extensions)
+        if (name.endsWith(QLatin1String(extension)))
+            return true;
+    return false;
+}
+
+bool isSample(const QString &fileName)
+{
+    return sampleWord().match(fileName).hasMatch();
+}
+
+std::optional<EpisodeNumbers> findEpisodeNumbers(const QString &fileName)
+{
+    for (const auto &pattern : namePatterns()) {
+        if (!pattern.seasonInName) {
+            // The lone number must stand outside a season marker, or "S01" would be episode 1.
+            QString rest = fileName;
+            rest.replace(seasonMarker(), QStringLiteral(" "));
+            const auto match = pattern.expression.match(rest);
+            if (!match.hasMatch())
+                return std::nullopt;
+            return EpisodeNumbers{1, match.captured(1).toInt()};
+        }
+        const auto match = pattern.expression.match(fileName);
+        if (match.hasMatch())
+            return EpisodeNumbers{match.captured(1).toInt(), match.captured(2).toInt()};
+    }
+    return std::nullopt;
+}
+
+bool hasEpisodeCode(const QString &fileName)
+{
+    for (const auto &pattern : namePatterns())
+        if (pattern.seasonInName && pattern.expression.match(fileName).hasMatch())
+            return true;
+    return false;
+}
+
+std::optional<UnifiedFile> chooseFile(const QList<UnifiedFile> &files, const std::optional<EpisodeCode> &episode)
+{
+    std::optional<UnifiedFile> chosen;
+    for (const auto &file : files) {
+        if (file.link.isEmpty() || !isVideoFile(file.filename) || isSample(file.filename))
+            continue;
+        if (episode && !fitsRecord(file.filename, episode))
+            continue;
+        // The release over its extras, then the larger file; the first of equals.
+        const bool better = !chosen || (isExtra(chosen->filename) && !isExtra(file.filename))
+            || (isExtra(chosen->filename) == isExtra(file.filename) && file.size > chosen->size);
+        if (better)
+            chosen = file;
+    }
+    return chosen;
+}
+
+bool fitsRecord(const QString &fileName, const std::optional<EpisodeCode> &episode)
+{
+    if (!isVideoFile(fileName) || isSample(fileName))
+        return false;
+    if (!episode)
+        return !hasEpisodeCode(fileName);
+    const auto numbers = findEpisodeNumbers(fileName);
+    return numbers && numbers->season == episode->season && numbers->episode == episode->episode;
+}
+
+} // namespace TorrentFiles
