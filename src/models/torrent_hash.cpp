@@ -1,5 +1,8 @@
 #include "torrent_hash.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace RecordFields;
 
 namespace {
@@ -17,13 +20,22 @@ QDateTime time(const QJsonObject &json, const QString &key)
     return parseTime(text(json, key)).value_or(QDateTime::currentDateTime());
 }
 
-int count(const QJsonValue &value)
+qint64 count(const QJsonValue &value)
 {
-    if (const auto n = jsonInteger(value))
-        return *n;
-    bool ok = false;
-    const int parsed = textForm(value).toInt(&ok, 10);
-    return ok ? parsed : 1;
+    qint64 read = 1;
+    if (value.isDouble() && std::trunc(value.toDouble()) == value.toDouble()) {
+        // Any whole number the row holds, however large: one past what a count can be reads as
+        // the largest count, never as an overflow.
+        const double number = value.toDouble();
+        if (number >= double(TorrentHash::maxUsageCount))
+            return TorrentHash::maxUsageCount;
+        read = number > 0 ? qint64(number) : 0;
+    } else {
+        bool ok = false;
+        const qint64 parsed = textForm(value).toLongLong(&ok, 10);
+        read = ok ? parsed : 1;
+    }
+    return std::clamp<qint64>(read, 0, TorrentHash::maxUsageCount);
 }
 
 } // namespace
@@ -40,6 +52,7 @@ TorrentHash TorrentHash::fromJson(const QJsonObject &json)
     row.sharedStatus = text(json, QStringLiteral("shared_status"), QStringLiteral("processing"));
     row.firstUploader = text(json, QStringLiteral("first_uploader"));
     row.usageCount = count(json.value(QStringLiteral("usage_count")));
+    row.sharedFileName = text(json, QStringLiteral("shared_file_name"));
     row.created = time(json, QStringLiteral("created"));
     row.updated = time(json, QStringLiteral("updated"));
     return row;
@@ -55,6 +68,7 @@ JsonEntries TorrentHash::toJsonEntries() const
         {QStringLiteral("shared_status"), sharedStatus},
         {QStringLiteral("first_uploader"), firstUploader},
         {QStringLiteral("usage_count"), usageCount},
+        {QStringLiteral("shared_file_name"), sharedFileName},
         {QStringLiteral("created"), timeText(created)},
         {QStringLiteral("updated"), timeText(updated)},
     };

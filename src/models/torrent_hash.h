@@ -17,15 +17,23 @@ struct TorrentHash {
     std::optional<QString> sharedDebridServiceId; // the job id while it runs, the streaming link once ready
     QString sharedStatus = QStringLiteral("processing"); // "processing", "ready" or "error"
     QString firstUploader; // user id of the owner of the record that made the row
-    int usageCount = 1;
+    qint64 usageCount = 1; // at least 0; a larger stored number reads as the largest one
+    QString sharedFileName; // the name of the file the ready link leads to ("" when not known)
     QDateTime created = QDateTime::currentDateTime();
     QDateTime updated = QDateTime::currentDateTime();
 
+    // The count a row may show: one use more must still be a number the backend stores exactly.
+    static constexpr qint64 maxUsageCount = (qint64(1) << 53) - 1;
+
     // Never fails: a text field reads as its text form (absent: its default); `usage_count` as an
-    // integer, or an integer held in text, else 1; an unreadable time as the current local time.
+    // integer, or an integer held in text, else 1, kept within 0 and maxUsageCount; an unreadable
+    // time as the current local time.
     static TorrentHash fromJson(const QJsonObject &json);
 
-    // The nine keys in field order, none as null, times in ISO-8601.
+    // One use more than the row shows, without passing maxUsageCount.
+    qint64 nextUsageCount() const { return usageCount < maxUsageCount ? usageCount + 1 : maxUsageCount; }
+
+    // The keys in field order, none as null, times in ISO-8601.
     JsonEntries toJsonEntries() const;
     QJsonObject toJson() const;
 

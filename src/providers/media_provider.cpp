@@ -1,6 +1,7 @@
 #include "media_provider.h"
 
 #include "services/media_enrichment_service.h"
+#include "services/media_processing_service.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
@@ -72,6 +73,7 @@ QCoro::Task<void> MediaNotifier::loadMedia()
             }
         }
         qCDebug(lcLibrary).noquote() << "📚" << read.size() << "records read";
+        self->resumeProcessing(read);
         self->m_all = std::move(read);
         self->publish();
         self->m_artwork.start(self->m_all, self->state().value());
@@ -93,6 +95,16 @@ void MediaNotifier::applyArtwork(const QList<qsizetype> &positions)
             m_all[position] = artwork.withKnownArtwork(m_all.at(position));
     }
     publish();
+}
+
+void MediaNotifier::resumeProcessing(const QList<Media> &records)
+{
+    const QPointer<MediaNotifier> self(this);
+    // Not awaited: the monitors run on their own, and each ready record is read back into the list.
+    MediaProcessingService().resumeProcessing(records, [self](const QString &mediaId) {
+        if (self)
+            self->refreshMedia(mediaId);
+    });
 }
 
 QCoro::Task<void> MediaNotifier::refreshMedia(QString id)

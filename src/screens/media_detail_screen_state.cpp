@@ -1,5 +1,6 @@
 #include "media_detail_screen_state.h"
 
+#include "services/media_processing_service.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
 #include "widgets/media/media_display.h"
@@ -178,14 +179,18 @@ bool MediaDetailScreenState::canPlay(const Media &media)
 
 bool MediaDetailScreenState::canProcess(const Media &media)
 {
-    return hasText(media.torrentFile()) && hasNoDebridId(media.debridServiceId())
-        && media.status() != QLatin1String("ready");
+    if (!hasNoDebridId(media.debridServiceId()) || MediaProcessingService::isUnderWay(media.id()))
+        return false;
+    if (hasText(media.torrentFile()))
+        return media.status() != QLatin1String("ready");
+    // A magnet record left "processing" without a job (its run ended with the program) is offered again.
+    return hasText(media.magnetLink()) && media.status() == QLatin1String("processing");
 }
 
 bool MediaDetailScreenState::awaitsProcessing(const Media &media)
 {
     return hasText(media.torrentFile()) && hasNoDebridId(media.debridServiceId())
-        && media.status() == QLatin1String("processing");
+        && media.status() == QLatin1String("processing") && !MediaProcessingService::isUnderWay(media.id());
 }
 
 MediaDetailScreenState::Action MediaDetailScreenState::actionFor(const Media &media)

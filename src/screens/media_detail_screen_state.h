@@ -85,8 +85,11 @@ public:
     Q_INVOKABLE void close();
 
     static bool canPlay(const Media &media);
+    // A record without a debrid id that nothing of this process works on: with a stored torrent
+    // when it is not ready, with a magnet link only when it was left "processing".
     static bool canProcess(const Media &media);
-    // The conditions of the automatic prompt: a stored torrent, no debrid id, status "processing".
+    // The conditions of the automatic prompt: a stored torrent, no debrid id, status "processing",
+    // and no run of this process on it.
     static bool awaitsProcessing(const Media &media);
     static Action actionFor(const Media &media);
 

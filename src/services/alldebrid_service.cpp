@@ -281,8 +281,8 @@ QCoro::Task<AllDebridUploadResult> AllDebridService::uploadTorrentFile(PickedFil
 QCoro::Task<std::optional<AllDebridStatusResult>> AllDebridService::checkMagnetStatus(
     QString id, std::optional<EpisodeCode> episode)
 {
-    return DebridHttp::withKey(keySource, m_connection, std::optional<AllDebridStatusResult>(),
-        &checkMagnetStatusWith, std::move(id), std::move(episode));
+    return DebridHttp::withKey(keySource, m_connection, std::optional<AllDebridStatusResult>(), &checkMagnetStatusWith,
+        std::move(id), std::move(episode));
 }
 
 QCoro::Task<std::optional<UnifiedTorrentInfo>> AllDebridService::getTorrentInfo(QString id)

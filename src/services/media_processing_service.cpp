@@ -3,13 +3,16 @@
 #include "app/app_config.h"
 #include "app/timings.h"
 #include "models/torrent_hash.h"
+#include "services/debrid_links.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/torrent_deduplication_service.h"
+#include "services/torrent_files.h"
 #include "services/unified_debrid_service.h"
 #include "utils/logging.h"
 #include "utils/magnet_link.h"
 
 #include <QCoroTimer>
+#include <QSet>
 
 ZERLITH_LOGGER(lcProcessing, "media_processing")
 
@@ -35,6 +38,31 @@ private:
 };
 
 namespace {
+
+// The records a run or a monitor of this process works on. Another run of such a record would
+// upload or follow the same torrent twice.
+QSet<QString> &recordsUnderWay()
+{
+    static QSet<QString> records;
+    return records;
+}
+
+// Marks a record as under way for as long as it lives.
+class UnderWay
+{
+public:
+    explicit UnderWay(QString mediaId)
+        : m_mediaId(std::move(mediaId))
+    {
+        recordsUnderWay().insert(m_mediaId);
+    }
+    ~UnderWay() { recordsUnderWay().remove(m_mediaId); }
+    UnderWay(const UnderWay &) = delete;
+    UnderWay &operator=(const UnderWay &) = delete;
+
+private:
+    QString m_mediaId;
+};
 
 using Pipeline = MediaProcessingService::Pipeline;
 using StatusCallback = MediaProcessingService::StatusCallback;
@@ -121,12 +149,20 @@ QCoro::Task<void> createOrUpdateTorrentHashForMagnet(
     try {
         const auto existing = co_await TorrentDeduplicationService::findFirstRow(backend, infoHash);
         QJsonObject fields;
-        fields.insert(QStringLiteral("shared_status"), processing);
-        fields.insert(QStringLiteral("shared_debrid_service_id"), jobId);
         if (existing) {
-            fields.insert(QStringLiteral("usage_count"), TorrentHash::fromJson(existing->data()).usageCount + 1);
-            co_await backend->pb().collection(torrentHashes).update(existing->id(), fields);
+            const TorrentHash row = TorrentHash::fromJson(existing->data());
+            // Only the user who made a row sets its job; anyone else counts one more use.
+            if (row.firstUploader == signedInUser(backend)) {
+                fields.insert(QStringLiteral("shared_status"), processing);
+                fields.insert(QStringLiteral("shared_debrid_service_id"), jobId);
+            }
+            if (row.nextUsageCount() > row.usageCount)
+                fields.insert(QStringLiteral("usage_count"), row.nextUsageCount());
+            if (!fields.isEmpty())
+                co_await backend->pb().collection(torrentHashes).update(existing->id(), fields);
         } else {
+            fields.insert(QStringLiteral("shared_status"), processing);
+            fields.insert(QStringLiteral("shared_debrid_service_id"), jobId);
             fields.insert(QStringLiteral("info_hash"), infoHash);
             fields.insert(QStringLiteral("original_torrent_file"), QString());
             fields.insert(QStringLiteral("first_uploader"), item.owner());
@@ -204,7 +240,18 @@ struct MonitoredJob {
     bool joined = false;
     // Who was signed in at the start. The debrid key and the record belong to that user.
     QString userId;
+    // The episode the record is, when it is one: the file it streams carries that code.
+    std::optional<EpisodeCode> episode;
 };
+
+// A shared row's ready link that may go into this record: a debrid link, leading to the file
+// this record would choose itself.
+bool reusableLink(const TorrentHash &row, const std::optional<EpisodeCode> &episode)
+{
+    return row.sharedStatus == ready && !isBlank(row.sharedDebridServiceId)
+        && DebridLinks::isDebridLink(*row.sharedDebridServiceId)
+        && TorrentFiles::fitsRecord(row.sharedFileName, episode);
+}
 
 void report(const StatusCallback &onStatusUpdate, const QString &mediaId)
 {
@@ -214,6 +261,7 @@ void report(const StatusCallback &onStatusUpdate, const QString &mediaId)
 
 QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJob job, StatusCallback onStatusUpdate)
 {
+    const UnderWay underWay(job.mediaId);
     PocketBaseService *backend = self->backend();
     const Timings timings = Timings::current();
     const auto userLeft = [backend, &job] {
@@ -233,8 +281,7 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
                 const auto row = co_await checkExistingTorrent(backend, job.infoHash);
                 if (userLeft())
                     co_return;
-                if (row && row->sharedStatus == ready && !isBlank(row->sharedDebridServiceId)
-                    && MediaProcessingService::isDebridLink(*row->sharedDebridServiceId)) {
+                if (row && reusableLink(*row, job.episode)) {
                     co_await updateMediaWithStreamingUrl(backend, job.mediaId, *row->sharedDebridServiceId);
                     report(onStatusUpdate, job.mediaId);
                     co_return;
@@ -242,7 +289,7 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
             }
 
             qCDebug(lcProcessing).noquote() << "⏳ check" << attempt << "of job" << job.jobId;
-            const auto status = co_await self->debrid().checkMagnetStatus(job.jobId, job.service);
+            const auto status = co_await self->debrid().checkMagnetStatus(job.jobId, job.service, job.episode);
             if (userLeft())
                 co_return;
             if (!status || status->status == DebridMagnetStatus::processing)
@@ -255,14 +302,16 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
             }
             const QString link = *status->link;
             co_await updateMediaWithStreamingUrl(backend, job.mediaId, link);
-            co_await self->deduplication().updateSharedTorrentStatus(job.infoHash, ready, link);
+            if (!job.joined && !job.infoHash.isEmpty())
+                co_await self->deduplication().updateSharedTorrentStatus(
+                    job.infoHash, ready, link, status->fileName.value_or(QString()));
             report(onStatusUpdate, job.mediaId);
             co_return;
         }
 
         qCDebug(lcProcessing).noquote() << "❌ job" << job.jobId << "failed or took too long";
         co_await updateMediaStatus(backend, job.mediaId, error);
-        if (!job.joined)
+        if (!job.joined && !job.infoHash.isEmpty())
             co_await self->deduplication().updateSharedTorrentStatus(job.infoHash, error);
     } catch (const std::exception &e) {
         qCDebug(lcProcessing).noquote() << "❌ following job" << job.jobId << "failed:" << e.what();
@@ -276,6 +325,7 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
 {
     PocketBaseService *backend = self->backend();
     const QString id = item.id();
+    std::optional<UnderWay> underWay(std::in_place, id);
     try {
         const auto service = co_await self->debrid().getPreferredDebridService();
         if (!service) {
@@ -315,18 +365,21 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         }
 
         const auto row = co_await checkExistingTorrent(backend, infoHash);
+        const std::optional<EpisodeCode> episode = item.episodeCode();
         QString jobId;
         bool joined = false;
-        if (row && row->sharedStatus == ready && !isBlank(row->sharedDebridServiceId)) {
-            if (MediaProcessingService::isDebridLink(*row->sharedDebridServiceId)) {
-                qCDebug(lcProcessing).noquote() << "✅ the torrent of record" << id << "is ready already";
-                co_await updateMediaWithStreamingUrl(backend, id, *row->sharedDebridServiceId);
-                report(onStatusUpdate, id);
-                co_return true;
-            }
-            qCWarning(lcProcessing).noquote()
-                << "⚠️ shared row" << row->id << "holds a link of no debrid service; the torrent is uploaded again";
-        } else if (row && row->sharedStatus == processing && !isBlank(row->sharedDebridServiceId)) {
+        if (row && reusableLink(*row, episode)) {
+            qCDebug(lcProcessing).noquote() << "✅ the torrent of record" << id << "is ready already";
+            co_await updateMediaWithStreamingUrl(backend, id, *row->sharedDebridServiceId);
+            report(onStatusUpdate, id);
+            co_return true;
+        }
+        if (row && row->sharedStatus == ready)
+            qCDebug(lcProcessing).noquote()
+                << "ℹ️ the link of shared row" << row->id << "is not one for record" << id << "; its own job runs";
+        // A job runs under the key of the user who started it: only one's own can be followed.
+        if (row && row->sharedStatus == processing && !isBlank(row->sharedDebridServiceId)
+            && row->firstUploader == signedInUser(backend)) {
             jobId = *row->sharedDebridServiceId;
             joined = true;
             qCDebug(lcProcessing).noquote() << "🔄 record" << id << "joins job" << jobId;
@@ -346,7 +399,9 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         }
 
         if (!jobId.trimmed().isEmpty()) {
-            MonitoredJob job{id, jobId, *service, infoHash, joined, signedInUser(backend)};
+            MonitoredJob job{id, jobId, *service, infoHash, joined, signedInUser(backend), episode};
+            // The monitor marks the record as under way from here on.
+            underWay.reset();
             // Not awaited: the monitor runs on its own and frees itself at its end.
             monitorMagnetStatus(self, std::move(job), onStatusUpdate);
         }
@@ -358,6 +413,51 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
     }
     co_await updateMediaStatus(backend, id, error);
     co_return false;
+}
+
+bool isLink(const QString &text)
+{
+    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+// Follows again the jobs of records left "processing" by a run of an earlier start (or of a
+// monitor that stopped at a sign-out): a record that holds a job id of its own upload and that
+// nothing of this process works on.
+QCoro::Task<void> resume(std::shared_ptr<Pipeline> self, QList<Media> records, StatusCallback onStatusUpdate)
+{
+    QList<Media> waiting;
+    for (const auto &item : records) {
+        const QString jobId = item.debridServiceId().value_or(QString()).trimmed();
+        if (item.status() == processing && !jobId.isEmpty() && !isLink(jobId)
+            && !MediaProcessingService::isUnderWay(item.id()))
+            waiting.append(item);
+    }
+    if (waiting.isEmpty())
+        co_return;
+    PocketBaseService *backend = self->backend();
+    try {
+        const QString userId = signedInUser(backend);
+        const auto service = co_await self->debrid().getPreferredDebridService();
+        if (!service || signedInUser(backend) != userId) {
+            qCDebug(lcProcessing) << "⚠️ no debrid service: the pending jobs are not followed";
+            co_return;
+        }
+        for (const auto &item : std::as_const(waiting)) {
+            if (MediaProcessingService::isUnderWay(item.id()) || item.owner() != userId)
+                continue;
+            qCDebug(lcProcessing).noquote() << "🔄 following job" << item.debridServiceId().value_or(QString())
+                                            << "of record" << item.id() << "again";
+            // A run cut off right after its upload may not have written the hash yet.
+            QString infoHash = item.torrentInfoHash().value_or(QString());
+            if (infoHash.isEmpty() && !item.magnetLink().value_or(QString()).isEmpty())
+                infoHash = MediaProcessingService::extractInfoHashFromMagnet(*item.magnetLink()).value_or(QString());
+            MonitoredJob job{
+                item.id(), item.debridServiceId()->trimmed(), *service, infoHash, false, userId, item.episodeCode()};
+            monitorMagnetStatus(self, std::move(job), onStatusUpdate);
+        }
+    } catch (...) {
+        qCDebug(lcProcessing) << "❌ the pending jobs could not be followed again";
+    }
 }
 
 } // namespace
@@ -381,19 +481,15 @@ std::optional<QString> MediaProcessingService::extractInfoHashFromMagnet(const Q
 
 bool MediaProcessingService::isDebridLink(const QString &link)
 {
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid() || !url.userInfo().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
-        return false;
-    const QString host = url.host().toLower();
-    if (host.isEmpty())
-        return false;
-    const AppConfig &config = AppConfig::current();
-    const QString allDebrid = config.allDebridWebBase.host().toLower();
-    if (!allDebrid.isEmpty() && host == allDebrid)
-        return true;
-    const QString offcloud = config.offcloudWebBase.host().toLower();
-    return !offcloud.isEmpty() && (host == offcloud || host.endsWith(QLatin1Char('.') + offcloud));
+    return DebridLinks::isDebridLink(link);
+}
+
+bool MediaProcessingService::isUnderWay(const QString &mediaId)
+{
+    return recordsUnderWay().contains(mediaId);
+}
+
+QCoro::Task<void> MediaProcessingService::resumeProcessing(QList<Media> records, StatusCallback onStatusUpdate)
+{
+    return resume(m_pipeline, std::move(records), std::move(onStatusUpdate));
 }

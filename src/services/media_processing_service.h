@@ -3,6 +3,7 @@
 #include "models/media.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -36,10 +37,16 @@ public:
     // of it in lower case. None for a link without one or that is no URI.
     static std::optional<QString> extractInfoHashFromMagnet(const QString &magnetLink);
 
-    // Whether a shared row's link may go into a record: an http(s) link on the configured
-    // AllDebrid web host, or on the Offcloud host or one of its subdomains. Any signed-in user
-    // can write a shared row, so its link is not trusted as such.
+    // Whether a shared row's link may go into a record (DebridLinks::isDebridLink).
     static bool isDebridLink(const QString &link);
+
+    // Whether a run or a monitor of this process works on the record now.
+    static bool isUnderWay(const QString &mediaId);
+
+    // Follows again the debrid jobs of the records that a run of an earlier start, or a monitor
+    // stopped by a sign-out, left "processing" with a job id; records under way are left alone.
+    // Each resumed monitor reports as processMedia's does.
+    QCoro::Task<void> resumeProcessing(QList<Media> records, StatusCallback onStatusUpdate = {});
 
     class Pipeline;
 

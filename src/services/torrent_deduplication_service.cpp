@@ -6,6 +6,7 @@
 #include "services/torrent_hash_service.h"
 #include "utils/error_text.h"
 #include "utils/logging.h"
+#include "utils/torrent_file_check.h"
 
 ZERLITH_LOGGER(lcDeduplication, "torrent_deduplication")
 
@@ -93,6 +94,12 @@ QCoro::Task<bool> TorrentDeduplicationService::createNewTorrentHash(
             qCCritical(lcDeduplication).noquote() << "❌ the torrent of record" << mediaId << "could not be read";
             co_return false;
         }
+        // The row's file is public: only a torrent goes there.
+        if (const auto problem = TorrentFileCheck::problem(*bytes)) {
+            qCCritical(lcDeduplication).noquote()
+                << "❌ the stored file of record" << mediaId << "is refused:" << TorrentFileCheck::describe(*problem);
+            co_return false;
+        }
         QJsonObject fields;
         fields.insert(QStringLiteral("info_hash"), infoHash);
         fields.insert(QStringLiteral("shared_status"), QStringLiteral("processing"));
@@ -115,7 +122,12 @@ QCoro::Task<bool> TorrentDeduplicationService::createNewTorrentHash(
 QCoro::Task<void> TorrentDeduplicationService::incrementUsageCount(PocketBaseService *backend, QString rowId)
 {
     const RecordModel stored = co_await backend->pb().collection(torrentHashes).getOne(rowId);
-    const int count = TorrentHash::fromJson(stored.data()).usageCount + 1;
+    const TorrentHash row = TorrentHash::fromJson(stored.data());
+    const qint64 count = row.nextUsageCount();
+    if (count <= row.usageCount) {
+        qCDebug(lcDeduplication).noquote() << "ℹ️ shared row" << rowId << "counts all the uses it can";
+        co_return;
+    }
     QJsonObject fields;
     fields.insert(QStringLiteral("usage_count"), count);
     co_await backend->pb().collection(torrentHashes).update(rowId, fields);
@@ -138,7 +150,7 @@ QCoro::Task<void> TorrentDeduplicationService::updateMediaInfoHash(
 }
 
 QCoro::Task<void> TorrentDeduplicationService::updateSharedTorrentStatus(
-    QString infoHash, QString status, std::optional<QString> debridServiceId)
+    QString infoHash, QString status, std::optional<QString> debridServiceId, std::optional<QString> fileName)
 {
     PocketBaseService *backend = m_backend;
     try {
@@ -147,10 +159,17 @@ QCoro::Task<void> TorrentDeduplicationService::updateSharedTorrentStatus(
             qCDebug(lcDeduplication).noquote() << "🔍 no shared row for" << infoHash << "- status not set";
             co_return;
         }
+        if (TorrentHash::fromJson(row->data()).firstUploader != backend->pb().authStore().model().id()) {
+            qCDebug(lcDeduplication).noquote()
+                << "ℹ️ shared row" << row->id() << "is another user's: status not set";
+            co_return;
+        }
         QJsonObject fields;
         fields.insert(QStringLiteral("shared_status"), status);
         if (debridServiceId)
             fields.insert(QStringLiteral("shared_debrid_service_id"), *debridServiceId);
+        if (fileName)
+            fields.insert(QStringLiteral("shared_file_name"), *fileName);
         co_await backend->pb().collection(torrentHashes).update(row->id(), fields);
         qCDebug(lcDeduplication).noquote() << "🔄 shared row" << row->id() << "is now" << status;
     } catch (const std::exception &e) {

@@ -30,10 +30,11 @@ public:
     // and writes the hash into the record's `torrent_info_hash`.
     QCoro::Task<TorrentDeduplicationResult> processMediaTorrent(QString mediaId, QString torrentFile, QString ownerId);
 
-    // Sets the status (and the job id or link, when given) of the first row of the hash; nothing
-    // when there is no row.
-    QCoro::Task<void> updateSharedTorrentStatus(
-        QString infoHash, QString status, std::optional<QString> debridServiceId = std::nullopt);
+    // Sets the status (and the job id or link, when given, with the name of the file a ready link
+    // leads to) of the first row of the hash; nothing when there is no row, or when the row is
+    // another user's: only the user who made a row sets its state.
+    QCoro::Task<void> updateSharedTorrentStatus(QString infoHash, QString status,
+        std::optional<QString> debridServiceId = std::nullopt, std::optional<QString> fileName = std::nullopt);
 
     // The first row of the hash, the oldest one; none when there is none. Raises what the backend
     // raises.

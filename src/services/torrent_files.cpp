@@ -37,7 +37,8 @@ const QRegularExpression &seasonMarker()
 // Extras of a release: a movie streams the film, not these, when it has the choice.
 bool isExtra(const QString &fileName)
 {
-    static const QRegularExpression word(QStringLiteral("(?<![A-Za-z])(?:featurettes?|trailers?|extras|bonus)(?![A-Za-z])"),
+    static const QRegularExpression word(
+        QStringLiteral("(?<![A-Za-z])(?:featurettes?|trailers?|extras|bonus)(?![A-Za-z])"),
         QRegularExpression::CaseInsensitiveOption);
     return word.match(fileName).hasMatch();
 }

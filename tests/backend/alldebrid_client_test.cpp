@@ -276,22 +276,23 @@ private Q_SLOTS:
         QTest::newRow("id given as text") << own << json("[{'id':'ID','files':[{'n':'a.mkv','l':'https://h/f/7'}]}]")
                                           << 0 << false << "" << ready << "https://h/f/7" << 2 << "";
         // A season pack whose first entry is a text file, with a featurette of the season.
-        const QByteArray pack = json("[{'id':ID,'files':[{'n':'Harbor.Lights.S01','e':[{'n':'Harbor.Lights.S01.1080p.nfo','s':4000,'l':'https://h/f/0'},"
-                    "{'n':'Harbor.Lights.S01.Bonus.Featurette.mkv','s':900000000,'l':'https://h/f/1'},"
-                    "{'n':'Harbor.Lights.S01E01.1080p.mkv','s':1500000000,'l':'https://h/f/2'},"
-                    "{'n':'Harbor.Lights.S01E02.1080p.mkv','s':1400000000,'l':'https://h/f/3'},"
-                    "{'n':'Harbor.Lights.S01E02.1080p.srt','s':60000,'l':'https://h/f/4'}]}]}]");
-        QTest::newRow("pack: the asked episode") << own << pack << 0 << false << "" << ready << "https://h/f/3" << 2
-                                                 << "S01E02";
+        const QByteArray pack = json("[{'id':ID,'files':[{'n':'Harbor.Lights.S01','e':[{'n':'Harbor.Lights.S01.1080p."
+                                     "nfo','s':4000,'l':'https://h/f/0'},"
+                                     "{'n':'Harbor.Lights.S01.Bonus.Featurette.mkv','s':900000000,'l':'https://h/f/1'},"
+                                     "{'n':'Harbor.Lights.S01E01.1080p.mkv','s':1500000000,'l':'https://h/f/2'},"
+                                     "{'n':'Harbor.Lights.S01E02.1080p.mkv','s':1400000000,'l':'https://h/f/3'},"
+                                     "{'n':'Harbor.Lights.S01E02.1080p.srt','s':60000,'l':'https://h/f/4'}]}]}]");
+        QTest::newRow("pack: the asked episode")
+            << own << pack << 0 << false << "" << ready << "https://h/f/3" << 2 << "S01E02";
         QTest::newRow("pack: episode 1, not the featurette")
             << own << pack << 0 << false << "" << ready << "https://h/f/2" << 2 << "S01E01";
         QTest::newRow("pack: an episode it lacks") << own << pack << 0 << false << "" << failed << "" << 2 << "S01E07";
         QTest::newRow("pack: a movie takes the largest video")
             << own << pack << 0 << false << "" << ready << "https://h/f/2" << 2 << "";
-        QTest::newRow("only a text and subtitles")
-            << own
-            << json("[{'id':ID,'files':[{'n':'a.nfo','s':9,'l':'https://h/f/0'},{'n':'a.srt','s':9,'l':'https://h/f/1'}]}]")
-            << 0 << false << "" << failed << "" << 2 << "";
+        QTest::newRow("only a text and subtitles") << own
+                                                   << json("[{'id':ID,'files':[{'n':'a.nfo','s':9,'l':'https://h/f/"
+                                                           "0'},{'n':'a.srt','s':9,'l':'https://h/f/1'}]}]")
+                                                   << 0 << false << "" << failed << "" << 2 << "";
         QTest::newRow("empty list") << json("[]") << own << 0 << false << "" << none << "" << 1 << "";
         QTest::newRow("neither list nor object") << json("'ready'") << own << 0 << false << "" << none << "" << 1 << "";
         QTest::newRow("4, empty file tree")
@@ -305,23 +306,33 @@ private Q_SLOTS:
         QTest::newRow("4, files entry with an error")
             << own << json("[{'id':ID,'error':{'code':'MAGNET_NOT_READY','message':'Not ready'}}]") << 0 << false << ""
             << failed << "" << 2 << "";
-        QTest::newRow("4, files call fails") << own << own << 0 << false << "files server error" << none << "" << 2 << "";
+        QTest::newRow("4, files call fails")
+            << own << own << 0 << false << "files server error" << none << "" << 2 << "";
         QTest::newRow("0 queued") << json("{'statusCode':0}") << own << 0 << false << "" << processing << "" << 1 << "";
-        QTest::newRow("1 downloading") << json("{'statusCode':1}") << own << 0 << false << "" << processing << "" << 1 << "";
-        QTest::newRow("2 compressing") << json("{'statusCode':2}") << own << 0 << false << "" << processing << "" << 1 << "";
-        QTest::newRow("3 uploading") << json("{'statusCode':3}") << own << 0 << false << "" << processing << "" << 1 << "";
-        QTest::newRow("5 upload fail") << json("{'statusCode':5}") << own << 0 << false << "" << failed << "" << 1 << "";
+        QTest::newRow("1 downloading") << json("{'statusCode':1}") << own << 0 << false << "" << processing << "" << 1
+                                       << "";
+        QTest::newRow("2 compressing") << json("{'statusCode':2}") << own << 0 << false << "" << processing << "" << 1
+                                       << "";
+        QTest::newRow("3 uploading") << json("{'statusCode':3}") << own << 0 << false << "" << processing << "" << 1
+                                     << "";
+        QTest::newRow("5 upload fail") << json("{'statusCode':5}") << own << 0 << false << "" << failed << "" << 1
+                                       << "";
         QTest::newRow("11 error") << json("{'statusCode':11}") << own << 0 << false << "" << failed << "" << 1 << "";
-        QTest::newRow("no statusCode") << json("{'filename':'a'}") << own << 0 << false << "" << failed << "" << 1 << "";
-        QTest::newRow("statusCode 4.5") << json("{'statusCode':4.5}") << own << 0 << false << "" << failed << "" << 1 << "";
-        QTest::newRow("statusCode 1e20") << json("{'statusCode':1e20}") << own << 0 << false << "" << failed << "" << 1 << "";
-        QTest::newRow("statusCode -1") << json("{'statusCode':-1}") << own << 0 << false << "" << failed << "" << 1 << "";
+        QTest::newRow("no statusCode") << json("{'filename':'a'}") << own << 0 << false << "" << failed << "" << 1
+                                       << "";
+        QTest::newRow("statusCode 4.5") << json("{'statusCode':4.5}") << own << 0 << false << "" << failed << "" << 1
+                                        << "";
+        QTest::newRow("statusCode 1e20") << json("{'statusCode':1e20}") << own << 0 << false << "" << failed << "" << 1
+                                         << "";
+        QTest::newRow("statusCode -1") << json("{'statusCode':-1}") << own << 0 << false << "" << failed << "" << 1
+                                       << "";
         QTest::newRow("statusCode as text")
             << json("{'statusCode':'4'}") << own << 0 << false << "" << failed << "" << 1 << "";
         // An answer that says nothing of the job is no verdict on it: the job is asked again.
         QTest::newRow("HTTP 500") << own << own << 0 << false << "server error" << none << "" << 1 << "";
         QTest::newRow("body not JSON") << own << own << 0 << false << "not json" << none << "" << 1 << "";
-        QTest::newRow("success without magnets") << own << own << 0 << false << "missing fields" << none << "" << 1 << "";
+        QTest::newRow("success without magnets")
+            << own << own << 0 << false << "missing fields" << none << "" << 1 << "";
         QTest::newRow("dropped connection") << own << own << 0 << false << "dropped" << none << "" << 0 << "";
         QTest::newRow("job of another key") << own << own << 0 << false << "other key" << failed << "" << 1 << "";
         QTest::newRow("no key") << own << own << 0 << false << "no key" << none << "" << 0 << "";
@@ -347,7 +358,8 @@ private Q_SLOTS:
         const QString id = jobOfARow(owner, script, magnets, files, scene);
 
         AllDebridService client(settings());
-        const auto result = await(client.checkMagnetStatus(id, EpisodeCode::find(episode, EpisodeCode::Start::Anywhere)));
+        const auto result
+            = await(client.checkMagnetStatus(id, EpisodeCode::find(episode, EpisodeCode::Start::Anywhere)));
         QCOMPARE(statusNumber(result), expected);
         if (result) {
             QCOMPARE(result->id, id);

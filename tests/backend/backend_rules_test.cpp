@@ -354,30 +354,186 @@ private Q_SLOTS:
         QCOMPARE(await(m_backend->admin().collection(QStringLiteral("episodes")).getFullList(500, inSeason)).size(), 0);
     }
 
-    void sharedTorrentRows()
+    // A torrent that the server's type detection calls one (it starts with its tracker).
+    static QByteArray torrentFile()
     {
-        const auto a = m_backend->createUser(QStringLiteral("a"));
-        const auto b = m_backend->createUser(QStringLiteral("b"));
-        auto clientA = m_backend->signIn(a);
-        auto clientB = m_backend->signIn(b);
-        const QJsonObject row{{QStringLiteral("info_hash"), QStringLiteral("0123456789abcdef0123456789abcdef01234567")},
-            {QStringLiteral("shared_status"), QStringLiteral("processing")}, {QStringLiteral("first_uploader"), a.id},
+        return QByteArray("d8:announce22:udp://tracker.test:13374:infod6:lengthi5e4:name5:a.mkv12:piece lengthi16384e"
+                          "6:pieces20:")
+            + QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14", 20) + "ee";
+    }
+
+    // Who may do what to a shared row: A made it, B is any other signed-in user.
+    void sharedTorrentRowRules_data()
+    {
+        QTest::addColumn<QString>("who"); // "A", "B"
+        QTest::addColumn<QString>("change"); // JSON of the update; @them stands for B's id
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("B raises the count") << "B"
+                                            << "{'usage_count':2}" << true;
+        QTest::newRow("B raises the count by a lot") << "B"
+                                                     << "{'usage_count':2147483647}" << true;
+        QTest::newRow("B raises the count with +") << "B"
+                                                   << "{'usage_count+':1}" << true;
+        QTest::newRow("B lowers the count") << "B"
+                                            << "{'usage_count':0}" << false;
+        QTest::newRow("B lowers the count with -") << "B"
+                                                   << "{'usage_count-':1}" << false;
+        QTest::newRow("B keeps the count") << "B"
+                                           << "{'usage_count':1}" << false;
+        QTest::newRow("B sets the status") << "B"
+                                           << "{'shared_status':'error'}" << false;
+        QTest::newRow("B sets the link") << "B"
+                                         << "{'shared_debrid_service_id':'https://evil.example/f/x'}" << false;
+        QTest::newRow("B names the file") << "B"
+                                          << "{'shared_file_name':'Other.S01E01.mkv'}" << false;
+        QTest::newRow("B sets a link with the count")
+            << "B"
+            << "{'usage_count':2,'shared_status':'ready','shared_debrid_service_id':'https://x/f/1'}" << false;
+        QTest::newRow("B relabels the hash") << "B"
+                                             << "{'info_hash':'ffffffffffffffffffffffffffffffffffffffff'}" << false;
+        QTest::newRow("B takes the row over") << "B"
+                                              << "{'first_uploader':'@them'}" << false;
+        QTest::newRow("B clears the file") << "B"
+                                           << "{'original_torrent_file':null}" << false;
+        QTest::newRow("B removes the file") << "B"
+                                            << "{'original_torrent_file-':['x.torrent']}" << false;
+        QTest::newRow("A sets the state") << "A"
+                                          << "{'shared_status':'ready','shared_debrid_service_id':'https://x/f/1',"
+                                             "'shared_file_name':'a.mkv'}"
+                                          << true;
+        QTest::newRow("A raises the count") << "A"
+                                            << "{'usage_count':2}" << true;
+        QTest::newRow("A lowers the count") << "A"
+                                            << "{'usage_count':0}" << false;
+        QTest::newRow("A relabels the hash") << "A"
+                                             << "{'info_hash':'ffffffffffffffffffffffffffffffffffffffff'}" << false;
+        QTest::newRow("A hands the row to B") << "A"
+                                              << "{'first_uploader':'@them'}" << false;
+        QTest::newRow("A clears the file") << "A"
+                                           << "{'original_torrent_file':''}" << false;
+    }
+
+    void sharedTorrentRowRules()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, change);
+        QFETCH(bool, allowed);
+        TwoLibraries l = twoLibraries();
+        const QString hash = TestSupport::uniqueName(QStringLiteral("ab")).toLower();
+        const QJsonObject row{{QStringLiteral("info_hash"), hash},
+            {QStringLiteral("shared_status"), QStringLiteral("processing")},
+            {QStringLiteral("first_uploader"), l.ids.value(QStringLiteral("@me"))}, {QStringLiteral("usage_count"), 1}};
+        const auto created = await(
+            l.clientA->collection(QStringLiteral("torrent_hashes"))
+                .create(row,
+                    {FilePart{QStringLiteral("original_torrent_file"), QStringLiteral("x.torrent"), torrentFile()}}));
+        PocketBaseClient *client = who == QLatin1String("A") ? l.clientA : l.clientB;
+        const QJsonObject body = l.body(change.replace(QLatin1Char('\''), QLatin1Char('"')));
+
+        const int status = statusOf(client->collection(QStringLiteral("torrent_hashes")).update(created.id(), body));
+        const QJsonObject after
+            = await(m_backend->admin().collection(QStringLiteral("torrent_hashes")).getOne(created.id())).data();
+        if (allowed) {
+            QCOMPARE(status, 200);
+            return;
+        }
+        QVERIFY2(status == 400 || status == 403 || status == 404, qPrintable(QString::number(status)));
+        QJsonObject kept = created.data();
+        kept.remove(QStringLiteral("updated"));
+        QJsonObject now = after;
+        now.remove(QStringLiteral("updated"));
+        QCOMPARE(now, kept);
+    }
+
+    // Rows are read by every signed-in user, made only in one's own name, deleted by nobody, and
+    // their file never changes: a rule does not see files, so no update may carry one.
+    void sharedTorrentRowsLifeCycle()
+    {
+        TwoLibraries l = twoLibraries();
+        const QString me = l.ids.value(QStringLiteral("@me"));
+        const QString them = l.ids.value(QStringLiteral("@them"));
+        const QString hash = TestSupport::uniqueName(QStringLiteral("cd")).toLower();
+        auto rowsOf = [&](PocketBaseClient *client) { return client->collection(QStringLiteral("torrent_hashes")); };
+        const QJsonObject row{{QStringLiteral("info_hash"), hash},
+            {QStringLiteral("shared_status"), QStringLiteral("processing")}, {QStringLiteral("first_uploader"), me},
             {QStringLiteral("usage_count"), 1}};
-        const auto created = await(clientA->collection(QStringLiteral("torrent_hashes")).create(row));
 
-        // Every signed-in user reads and updates the shared row; nobody deletes it.
-        QCOMPARE(await(clientB->collection(QStringLiteral("torrent_hashes")).getOne(created.id())).id(), created.id());
-        const auto updated = await(clientB->collection(QStringLiteral("torrent_hashes"))
-                                       .update(created.id(), QJsonObject{{QStringLiteral("usage_count"), 2}}));
-        QCOMPARE(updated.getIntValue(QStringLiteral("usage_count")), 2);
-        const int deleteStatusA = statusOf(clientA->collection(QStringLiteral("torrent_hashes")).remove(created.id()));
-        const int deleteStatusB = statusOf(clientB->collection(QStringLiteral("torrent_hashes")).remove(created.id()));
-        QVERIFY2(deleteStatusA == 403 || deleteStatusA == 404, qPrintable(QString::number(deleteStatusA)));
-        QVERIFY2(deleteStatusB == 403 || deleteStatusB == 404, qPrintable(QString::number(deleteStatusB)));
-        QCOMPARE(await(clientA->collection(QStringLiteral("torrent_hashes")).getOne(created.id())).id(), created.id());
-
+        // Made in somebody else's name, or without a name, or by nobody signed in: refused.
+        QJsonObject inTheirName = row;
+        inTheirName.insert(QStringLiteral("first_uploader"), them);
+        QCOMPARE(statusOf(rowsOf(l.clientA).create(inTheirName)), 400);
+        QJsonObject nameless = row;
+        nameless.remove(QStringLiteral("first_uploader"));
+        QCOMPARE(statusOf(rowsOf(l.clientA).create(nameless)), 400);
         auto anonymous = m_backend->anonymousClient();
-        QCOMPARE(statusOf(anonymous->collection(QStringLiteral("torrent_hashes")).create(row)), 400);
+        QCOMPARE(statusOf(rowsOf(anonymous.get()).create(row)), 400);
+
+        const auto created = await(rowsOf(l.clientA).create(
+            row, {FilePart{QStringLiteral("original_torrent_file"), QStringLiteral("x.torrent"), torrentFile()}}));
+        const QString file = created.getStringValue(QStringLiteral("original_torrent_file"));
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(await(rowsOf(l.clientB).getOne(created.id())).id(), created.id());
+
+        // No update carries a file, not even the maker's, nor a count that goes with one.
+        const FilePart other{QStringLiteral("original_torrent_file"), QStringLiteral("y.torrent"), torrentFile()};
+        for (auto *client : {l.clientA, l.clientB}) {
+            const int status = statusOf(rowsOf(client).update(created.id(), QJsonObject{{"usage_count", 5}}, {other}));
+            QVERIFY2(status == 400 || status == 404, qPrintable(QString::number(status)));
+        }
+        const auto kept = await(m_backend->admin().collection(QStringLiteral("torrent_hashes")).getOne(created.id()));
+        QCOMPARE(kept.getStringValue(QStringLiteral("original_torrent_file")), file);
+        QCOMPARE(kept.getIntValue(QStringLiteral("usage_count")), 1);
+
+        for (auto *client : {l.clientA, l.clientB}) {
+            const int status = statusOf(rowsOf(client).remove(created.id()));
+            QVERIFY2(status == 403 || status == 404, qPrintable(QString::number(status)));
+        }
+        QCOMPARE(await(rowsOf(l.clientA).getOne(created.id())).id(), created.id());
+    }
+
+    // Stored torrents are public: only what the server can take for a torrent, within 10 MB, is
+    // stored, on a media record as on a shared row.
+    void onlyTorrentsAreStored_data()
+    {
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("stored");
+        const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89", 33);
+        QByteArray exe("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16);
+        exe += QByteArray(200, '\0');
+        const QByteArray trackerless = QByteArray("d4:infod6:lengthi5e4:name5:a.mkv12:piece lengthi16384e6:pieces20:")
+            + QByteArray("\xfe\x02\x93\x04\x05\x86\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14", 20) + "ee";
+        QByteArray large = torrentFile();
+        large.append(QByteArray(10 * 1024 * 1024, 'x'));
+        for (const char *collection : {"media", "torrent_hashes"}) {
+            const QString c = QString::fromLatin1(collection);
+            QTest::newRow(qPrintable(c + ": torrent")) << c << torrentFile() << "a.torrent" << true;
+            QTest::newRow(qPrintable(c + ": torrent without tracker")) << c << trackerless << "b.torrent" << true;
+            QTest::newRow(qPrintable(c + ": png")) << c << png << "poster.torrent" << false;
+            QTest::newRow(qPrintable(c + ": exe")) << c << exe << "setup.exe" << false;
+            QTest::newRow(qPrintable(c + ": html"))
+                << c << QByteArray("<html><body>hi</body></html>") << "x.torrent" << false;
+            QTest::newRow(qPrintable(c + ": over 10 MB")) << c << large << "big.torrent" << false;
+        }
+    }
+
+    void onlyTorrentsAreStored()
+    {
+        QFETCH(QString, collection);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(bool, stored);
+        TwoLibraries l = twoLibraries();
+        const QString me = l.ids.value(QStringLiteral("@me"));
+        const bool media = collection == QLatin1String("media");
+        const QJsonObject fields = media
+            ? ownedBy(me, {{QStringLiteral("title"), QStringLiteral("Fixture Movie")}})
+            : QJsonObject{{QStringLiteral("info_hash"), TestSupport::uniqueName(QStringLiteral("ef")).toLower()},
+                {QStringLiteral("first_uploader"), me}, {QStringLiteral("usage_count"), 1}};
+        const QString field = media ? QStringLiteral("torrent_file") : QStringLiteral("original_torrent_file");
+        const int status = statusOf(l.clientA->collection(collection).create(fields, {FilePart{field, name, bytes}}));
+        QCOMPARE(status, stored ? 200 : 400);
     }
 
     void versionsAreReadOnlyForUsers()

@@ -102,12 +102,12 @@ private Q_SLOTS:
         QVERIFY(upload && upload->success && upload->id);
         QCOMPARE(upload->service, DebridService::offcloud);
         QCOMPARE(await(facade.checkMagnetStatus(*upload->id, DebridService::offcloud)),
-            std::optional<DebridStatusResult>(DebridStatusResult{DebridMagnetStatus::processing, std::nullopt, std::nullopt}));
+            std::optional<DebridStatusResult>(
+                DebridStatusResult{DebridMagnetStatus::processing, std::nullopt, std::nullopt}));
         const auto done = await(facade.checkMagnetStatus(*upload->id, DebridService::offcloud));
         QCOMPARE(done,
-            std::optional<DebridStatusResult>(
-                DebridStatusResult{DebridMagnetStatus::ready, m_offcloud->downloadLink(*upload->id),
-                    QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv")}));
+            std::optional<DebridStatusResult>(DebridStatusResult{DebridMagnetStatus::ready,
+                m_offcloud->downloadLink(*upload->id), QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv")}));
         QCOMPARE(await(facade.getTorrentInfo(*upload->id)),
             std::optional<UnifiedTorrentInfo>(UnifiedTorrentInfo{QStringLiteral("Season.Pack.S02"), std::nullopt}));
         QCOMPARE(await(facade.unlockStreamingUrl(*done->link, DebridService::offcloud)), done->link);
@@ -134,7 +134,8 @@ private Q_SLOTS:
         QVERIFY(upload && upload->success && upload->id);
         QCOMPARE(upload->service, DebridService::alldebrid);
         QCOMPARE(await(facade.checkMagnetStatus(*upload->id, DebridService::alldebrid)),
-            std::optional<DebridStatusResult>(DebridStatusResult{DebridMagnetStatus::processing, std::nullopt, std::nullopt}));
+            std::optional<DebridStatusResult>(
+                DebridStatusResult{DebridMagnetStatus::processing, std::nullopt, std::nullopt}));
         const auto done = await(facade.checkMagnetStatus(*upload->id, DebridService::alldebrid));
         QVERIFY(done && done->status == DebridMagnetStatus::ready && done->link);
 

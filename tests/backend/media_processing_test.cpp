@@ -6,6 +6,7 @@
 #include "app/app_config.h"
 #include "app/timings.h"
 #include "models/media.h"
+#include "screens/media_detail_screen_state.h"
 #include "services/media_processing_service.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -120,12 +121,19 @@ private:
         return user;
     }
 
-    // A movie record of the signed-in user, with a stored torrent and/or a magnet link.
-    Media addRecord(bool withFile, const QString &magnet, const QByteArray &stored = torrentBytes())
+    // A movie record of the signed-in user, with a stored torrent and/or a magnet link; an
+    // episode row of Harbor Lights when `episode` ("S01E02") is given.
+    Media addRecord(bool withFile, const QString &magnet, const QByteArray &stored = torrentBytes(),
+        const QString &episode = QString())
     {
         QJsonObject fields{{QStringLiteral("title"), QStringLiteral("Fixture Movie")},
             {QStringLiteral("type"), QStringLiteral("movie")}, {QStringLiteral("status"), QStringLiteral("processing")},
             {QStringLiteral("owner"), m_user.id}};
+        if (!episode.isEmpty()) {
+            fields.insert(QStringLiteral("title"), QStringLiteral("Harbor Lights - ") + episode);
+            fields.insert(QStringLiteral("type"), QStringLiteral("serie"));
+            fields.insert(QStringLiteral("imdb_id"), QStringLiteral("tt7310001-") + episode);
+        }
         if (!magnet.isEmpty())
             fields.insert(QStringLiteral("magnet_link"), magnet);
         QList<FilePart> files;
@@ -167,15 +175,32 @@ private:
         return all;
     }
 
-    // A shared row as another user's program left it.
-    QString addRow(const QString &hash, const QString &status, const QString &link, int count = 1)
+    // A shared row as another user's program left it (or this user's, when `uploader` is given).
+    QString addRow(const QString &hash, const QString &status, const QString &link, double count = 1,
+        const QString &fileName = QString(), const QString &uploader = QStringLiteral("someoneelse1234"))
     {
         const QJsonObject fields{{QStringLiteral("info_hash"), hash}, {QStringLiteral("shared_status"), status},
-            {QStringLiteral("shared_debrid_service_id"), link},
-            {QStringLiteral("first_uploader"), QStringLiteral("someoneelse1234")},
-            {QStringLiteral("usage_count"), count}};
+            {QStringLiteral("shared_debrid_service_id"), link}, {QStringLiteral("first_uploader"), uploader},
+            {QStringLiteral("usage_count"), count}, {QStringLiteral("shared_file_name"), fileName}};
         return await(admin().collection(QStringLiteral("torrent_hashes")).create(fields)).id();
     }
+
+    // A season pack with a text file first, a featurette and two episodes.
+    static AllDebridStandIn::JobScript harborLightsPack()
+    {
+        AllDebridStandIn::JobScript script;
+        script.runningChecks = 1;
+        script.name = QStringLiteral("Harbor.Lights.S01.1080p.WEB");
+        script.files = {{QStringLiteral("Harbor.Lights.S01.1080p.WEB.nfo"), 4000},
+            {QStringLiteral("Harbor.Lights.S01.Bonus.Featurette.1080p.mkv"), 900000000},
+            {QStringLiteral("Harbor.Lights.S01E01.1080p.WEB.mkv"), 1500000000},
+            {QStringLiteral("Harbor.Lights.S01E02.1080p.WEB.mkv"), 1400000000},
+            {QStringLiteral("Harbor.Lights.S01E02.1080p.WEB.srt"), 60000}};
+        return script;
+    }
+
+    // The name of the file an AllDebrid link of the stand-in leads to.
+    QString fileBehind(const QString &link) { return m_allDebrid->directLinkFor(link).section(QLatin1Char('/'), -1); }
 
     void setRow(const QString &id, const QJsonObject &fields)
     {
@@ -447,35 +472,122 @@ private Q_SLOTS:
         QCOMPARE(everyRow(), before);
     }
 
-    void sharedReadyLinkIsReused()
+    // A ready link of another user's row goes into the record only when it leads to the file the
+    // record streams: the row names that file.
+    void sharedReadyLinkIsReusedForItsFile_data()
     {
+        QTest::addColumn<QString>("fileName"); // what the row says its link leads to
+        QTest::addColumn<QString>("episode"); // "": a movie record
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("movie file, movie record") << "Fixture.Movie.2010.1080p.BluRay.mkv"
+                                                  << "" << true;
+        QTest::newRow("same episode") << "Harbor.Lights.S01E02.1080p.WEB.mkv"
+                                      << "S01E02" << true;
+        QTest::newRow("another episode of the pack") << "Harbor.Lights.S01E01.1080p.WEB.mkv"
+                                                     << "S01E02" << false;
+        QTest::newRow("an episode for a movie") << "Harbor.Lights.S01E01.1080p.WEB.mkv"
+                                                << "" << false;
+        QTest::newRow("a text file") << "Harbor.Lights.S01.1080p.WEB.nfo"
+                                     << "" << false;
+        QTest::newRow("no file named") << ""
+                                       << "" << false;
+    }
+
+    void sharedReadyLinkIsReusedForItsFile()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, episode);
+        QFETCH(bool, reused);
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        if (!episode.isEmpty())
+            m_allDebrid->scriptJobs(harborLightsPack());
         const QString hash = TestSupport::uniqueName(QStringLiteral("beef")).toLower();
         const QString link = m_allDebrid->webBase().toString() + QStringLiteral("/f/SharedLink01");
-        const QString rowId = addRow(hash, QStringLiteral("ready"), link, 4);
-        const Media media = addRecord(false, magnetFor(hash));
+        const QString rowId = addRow(hash, QStringLiteral("ready"), link, 4, fileName);
+        const Media media = addRecord(false, magnetFor(hash), torrentBytes(), episode);
+        const auto before = everyRow();
 
         Run run;
         process(media, run);
         QVERIFY(run.result);
-        const QJsonObject done = record(media.id());
-        QCOMPARE(done.value("status").toString(), QStringLiteral("ready"));
-        QCOMPARE(done.value("debrid_service_id").toString(), link);
-        QCOMPARE(*run.reported, QStringList{media.id()});
-        QVERIFY(m_allDebrid->requests().isEmpty());
-        // Reusing writes nothing to the row.
+        if (reused) {
+            const QJsonObject done = record(media.id());
+            QCOMPARE(done.value("status").toString(), QStringLiteral("ready"));
+            QCOMPARE(done.value("debrid_service_id").toString(), link);
+            QCOMPARE(*run.reported, QStringList{media.id()});
+            QVERIFY(m_allDebrid->requests().isEmpty());
+            // Reusing writes nothing to the row.
+            QCOMPARE(everyRow(), before);
+            return;
+        }
+        // The user's own job picks the record's file; the other user's row only counts the use.
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 1);
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        const QString own = record(media.id()).value("debrid_service_id").toString();
+        QVERIFY(own != link);
+        if (!episode.isEmpty())
+            QCOMPARE(fileBehind(own), QStringLiteral("Harbor.Lights.S01E02.1080p.WEB.mkv"));
         const QJsonObject row = onlyRow(hash);
-        QCOMPARE(row.value("usage_count").toInt(), 4);
-        QCOMPARE(row.value("shared_status").toString(), QStringLiteral("ready"));
         QCOMPARE(row.value("id").toString(), rowId);
+        QCOMPARE(row.value("shared_debrid_service_id").toString(), link);
+        QCOMPARE(row.value("shared_file_name").toString(), fileName);
+        QCOMPARE(row.value("usage_count").toInt(), 5);
     }
 
-    // Anyone signed in can write a shared row; a link that is no debrid link is not copied.
+    // A season pack added to S01E02 streams E02, never the text file, the featurette or E01; its
+    // row then names that file, so a later E02 record reuses the link and an E01 record does not.
+    void seasonPackStreamsTheRecordsEpisode()
+    {
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        m_allDebrid->scriptJobs(harborLightsPack());
+        const QString hash = TestSupport::uniqueName(QStringLiteral("5eas")).toLower();
+        const Media second = addRecord(false, magnetFor(hash), torrentBytes(), QStringLiteral("S01E02"));
+
+        Run run;
+        process(second, run);
+        QVERIFY(run.result);
+        QVERIFY(waitForStatus(second.id(), QStringLiteral("ready")));
+        const QString link = record(second.id()).value("debrid_service_id").toString();
+        QCOMPARE(fileBehind(link), QStringLiteral("Harbor.Lights.S01E02.1080p.WEB.mkv"));
+        QVERIFY(waitForRowStatus(hash, QStringLiteral("ready")));
+        QCOMPARE(
+            onlyRow(hash).value("shared_file_name").toString(), QStringLiteral("Harbor.Lights.S01E02.1080p.WEB.mkv"));
+        QVERIFY(waitForReport(run.reported, second.id()));
+
+        const Media again = addRecord(false, magnetFor(hash), torrentBytes(), QStringLiteral("S01E02"));
+        Run reuse;
+        process(again, reuse);
+        QVERIFY(reuse.result);
+        QCOMPARE(record(again.id()).value("debrid_service_id").toString(), link);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 1);
+
+        const Media first = addRecord(false, magnetFor(hash), torrentBytes(), QStringLiteral("S01E01"));
+        Run own;
+        process(first, own);
+        QVERIFY(own.result);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 2);
+        QVERIFY(waitForStatus(first.id(), QStringLiteral("ready")));
+        const QString firstLink = record(first.id()).value("debrid_service_id").toString();
+        QCOMPARE(fileBehind(firstLink), QStringLiteral("Harbor.Lights.S01E01.1080p.WEB.mkv"));
+        // The row is this user's: it now names the file of its last job, with that file's link.
+        QVERIFY(waitForReport(own.reported, first.id()));
+        QTRY_COMPARE_WITH_TIMEOUT(onlyRow(hash).value("shared_debrid_service_id").toString(), firstLink, 10000);
+        QCOMPARE(
+            onlyRow(hash).value("shared_file_name").toString(), QStringLiteral("Harbor.Lights.S01E01.1080p.WEB.mkv"));
+    }
+
+    // Another user's row may hold any text: only an https link on a debrid host, with the port
+    // of its web address, is ever copied.
     void sharedLinkOfNoDebridServiceIsNotCopied_data()
     {
         QTest::addColumn<QString>("link");
+        const QString web = QStringLiteral("alldebrid.stand-in.test");
         QTest::newRow("another site") << "https://evil.example/f/SharedLink01";
         QTest::newRow("lookalike host") << "https://alldebrid.stand-in.test.evil.example/f/x";
+        QTest::newRow("plain http on the host") << "http://" + web + "/f/SharedLink01";
+        QTest::newRow("another port of the host") << "https://" + web + ":8443/f/SharedLink01";
+        QTest::newRow("the host, no file link") << "https://" + web + "/account/";
+        QTest::newRow("Offcloud lookalike") << "https://prx-1.offcloud.com.evil.example/cloud/download/a/b.mkv";
         QTest::newRow("script") << "javascript:alert(document.cookie)";
         QTest::newRow("local file") << "file:///etc/passwd";
     }
@@ -485,25 +597,25 @@ private Q_SLOTS:
         QFETCH(QString, link);
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         const QString hash = TestSupport::uniqueName(QStringLiteral("bad")).toLower();
-        addRow(hash, QStringLiteral("ready"), link, 2);
+        addRow(hash, QStringLiteral("ready"), link, 2, QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"));
         const Media media = addRecord(false, magnetFor(hash));
 
         Run run;
         process(media, run);
         QVERIFY(run.result);
         QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 1);
-        const QString jobId = record(media.id()).value("debrid_service_id").toString();
-        QCOMPARE(onlyRow(hash).value("shared_debrid_service_id").toString(), jobId);
-        QCOMPARE(onlyRow(hash).value("usage_count").toInt(), 3);
         QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
         const QString own = record(media.id()).value("debrid_service_id").toString();
         QVERIFY(own != link);
         QVERIFY(MediaProcessingService::isDebridLink(own));
-        QVERIFY(waitForRowStatus(hash, QStringLiteral("ready")));
-        QCOMPARE(onlyRow(hash).value("shared_debrid_service_id").toString(), own);
+        // The row is the other user's: only the count moved.
+        QVERIFY(waitForReport(run.reported, media.id()));
+        QCOMPARE(onlyRow(hash).value("shared_debrid_service_id").toString(), link);
+        QCOMPARE(onlyRow(hash).value("usage_count").toInt(), 3);
     }
 
-    // A job joined from another record: no upload; the row says when it is done.
+    // A job of this user's own row is followed without a second upload; the row says when it is
+    // done.
     void joinedJobEndsWithTheRowsLink()
     {
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
@@ -511,7 +623,7 @@ private Q_SLOTS:
         const QString hash = TestSupport::uniqueName(QStringLiteral("cafe")).toLower();
         // The job of an earlier record of this user, still running for a long time.
         const QString jobId = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript{1000});
-        const QString rowId = addRow(hash, QStringLiteral("processing"), jobId, 1);
+        const QString rowId = addRow(hash, QStringLiteral("processing"), jobId, 1, QString(), m_user.id);
         const Media media = addRecord(false, magnetFor(hash));
 
         Run run;
@@ -524,7 +636,9 @@ private Q_SLOTS:
             [&] { return requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")) >= 2; }, 10000));
 
         // A link of no debrid service in the row is not taken; the job is followed on.
-        setRow(rowId, QJsonObject{{"shared_status", "ready"}, {"shared_debrid_service_id", "https://evil.example/x"}});
+        setRow(rowId,
+            QJsonObject{{"shared_status", "ready"}, {"shared_debrid_service_id", "https://evil.example/x"},
+                {"shared_file_name", "Fixture.Movie.2010.1080p.BluRay.mkv"}});
         letChecksPass(4);
         QCOMPARE(record(media.id()).value("status").toString(), QStringLiteral("processing"));
 
@@ -536,26 +650,15 @@ private Q_SLOTS:
         QCOMPARE(onlyRow(hash).value("usage_count").toInt(), 1);
     }
 
-    // The job of a joined row failing or running out of checks is written into the own record
-    // only: the row belongs to another upload.
-    void joinedJobFailureStaysInTheOwnRecord_data()
-    {
-        QTest::addColumn<bool>("foreignJob"); // the job belongs to another account: AllDebrid refuses its id
-        QTest::newRow("job of another account") << true;
-        QTest::newRow("own job, never ready") << false;
-    }
-
+    // The job of a joined row running out of checks is written into the own record only: the
+    // row belongs to another upload.
     void joinedJobFailureStaysInTheOwnRecord()
     {
-        QFETCH(bool, foreignJob);
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         useInterval(10ms);
-        const QString otherKey = QStringLiteral("ad-key-of-another-account");
-        m_allDebrid->addKey(otherKey);
-        const QString jobId
-            = m_allDebrid->addJob(foreignJob ? otherKey : allDebridKey, AllDebridStandIn::JobScript{1000});
+        const QString jobId = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript{1000});
         const QString hash = TestSupport::uniqueName(QStringLiteral("dead")).toLower();
-        addRow(hash, QStringLiteral("processing"), jobId, 1);
+        addRow(hash, QStringLiteral("processing"), jobId, 1, QString(), m_user.id);
         const Media media = addRecord(false, magnetFor(hash));
 
         Run run;
@@ -566,30 +669,138 @@ private Q_SLOTS:
         const QJsonObject row = onlyRow(hash);
         QCOMPARE(row.value("shared_status").toString(), QStringLiteral("processing"));
         QCOMPARE(row.value("shared_debrid_service_id").toString(), jobId);
-        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), foreignJob ? 1 : 30);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), 30);
         QVERIFY(run.reported->isEmpty());
     }
 
-    void sharedErrorRowIsUploadedAgain()
+    // A row another user left "processing" (with a job of their account, or a made-up one) or
+    // "error" blocks nobody: this user's own job runs, on the magnet road and on the file road.
+    void othersPendingRowNeverBlocks_data()
     {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("job"); // "foreign": a job of another account
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("processing, job of another account") << "processing"
+                                                            << "foreign" << false;
+        QTest::newRow("processing, made-up job") << "processing"
+                                                 << "999999999" << false;
+        QTest::newRow("processing, no job") << "processing"
+                                            << "" << false;
+        QTest::newRow("error") << "error"
+                               << "318000000" << false;
+        QTest::newRow("file road, processing, made-up job") << "processing"
+                                                            << "999999999" << true;
+        QTest::newRow("file road, error") << "error"
+                                          << "318000000" << true;
+    }
+
+    void othersPendingRowNeverBlocks()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, job);
+        QFETCH(bool, withFile);
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
-        const QString hash = TestSupport::uniqueName(QStringLiteral("ace")).toLower();
-        addRow(hash, QStringLiteral("error"), QStringLiteral("318000000"), 2);
-        const Media media = addRecord(false, magnetFor(hash));
+        useInterval(20ms);
+        if (job == QLatin1String("foreign")) {
+            const QString otherKey = QStringLiteral("ad-key-of-another-account");
+            m_allDebrid->addKey(otherKey);
+            job = m_allDebrid->addJob(otherKey, AllDebridStandIn::JobScript{1000});
+        }
+        const QString hash = withFile ? torrentHash : TestSupport::uniqueName(QStringLiteral("ace")).toLower();
+        for (const auto &old : rows(hash))
+            await(admin().collection(QStringLiteral("torrent_hashes")).remove(old.id()));
+        const QString rowId = addRow(hash, status, job, 2);
+        const Media media = addRecord(withFile, withFile ? QString() : magnetFor(hash));
 
         Run run;
         process(media, run);
         QVERIFY(run.result);
-        const QString jobId = record(media.id()).value("debrid_service_id").toString();
-        QVERIFY(!jobId.isEmpty() && jobId != QLatin1String("318000000"));
-        QJsonObject row = onlyRow(hash);
-        QCOMPARE(row.value("shared_status").toString(), QStringLiteral("processing"));
-        QCOMPARE(row.value("shared_debrid_service_id").toString(), jobId);
-        QCOMPARE(row.value("usage_count").toInt(), 3);
-        QCOMPARE(row.value("first_uploader").toString(), QStringLiteral("someoneelse1234"));
-        QCOMPARE(record(media.id()).value("torrent_info_hash").toString(), hash);
+        const QString ownJob = record(media.id()).value("debrid_service_id").toString();
+        QVERIFY(!ownJob.isEmpty() && ownJob != job);
         QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
-        QVERIFY(waitForRowStatus(hash, QStringLiteral("ready")));
+        QVERIFY(waitForReport(run.reported, media.id()));
+        const QJsonObject row = onlyRow(hash);
+        QCOMPARE(row.value("id").toString(), rowId);
+        QCOMPARE(row.value("shared_status").toString(), status);
+        QCOMPARE(row.value("shared_debrid_service_id").toString(), job);
+        QCOMPARE(row.value("first_uploader").toString(), QStringLiteral("someoneelse1234"));
+        QCOMPARE(row.value("usage_count").toInt(), 3);
+        QCOMPARE(record(media.id()).value("torrent_info_hash").toString(), hash);
+    }
+
+    // Anyone may raise a row's count, as high as they like: the count is read and raised without
+    // overflow, and processing goes on.
+    void hugeUsageCountsDoNotOverflow_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<double>("after");
+        QTest::newRow("magnet, largest int") << 2147483647.0 << false << 2147483648.0;
+        QTest::newRow("file, largest int") << 2147483647.0 << true << 2147483648.0;
+        QTest::newRow("magnet, beyond any count") << 1e300 << false << 1e300;
+        QTest::newRow("file, beyond any count") << 1e300 << true << 1e300;
+    }
+
+    void hugeUsageCountsDoNotOverflow()
+    {
+        QFETCH(double, stored);
+        QFETCH(bool, withFile);
+        QFETCH(double, after);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const QString hash = withFile ? torrentHash : TestSupport::uniqueName(QStringLiteral("b16")).toLower();
+        for (const auto &old : rows(hash))
+            await(admin().collection(QStringLiteral("torrent_hashes")).remove(old.id()));
+        addRow(hash, QStringLiteral("error"), QStringLiteral("318000000"), stored);
+        const Media media = addRecord(withFile, withFile ? QString() : magnetFor(hash));
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        QCOMPARE(onlyRow(hash).value("usage_count").toDouble(), after);
+    }
+
+    // A single failed or unreadable status answer is one check that said nothing: the job goes on.
+    void passingFailuresCountAsChecks_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<int>("failure"); // of the stand-in's Failure
+        QTest::newRow("AllDebrid 500") << "alldebrid" << int(AllDebridStandIn::Failure::ServerError);
+        QTest::newRow("AllDebrid not JSON") << "alldebrid" << int(AllDebridStandIn::Failure::NotJson);
+        QTest::newRow("Offcloud 500") << "offcloud" << int(OffcloudStandIn::Failure::ServerError);
+        QTest::newRow("Offcloud not JSON") << "offcloud" << int(OffcloudStandIn::Failure::NotJson);
+    }
+
+    void passingFailuresCountAsChecks()
+    {
+        QFETCH(QString, service);
+        QFETCH(int, failure);
+        const bool offcloud = service == QLatin1String("offcloud");
+        signInWith(service, offcloud ? offcloudKey : allDebridKey);
+        useInterval(100ms);
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{2});
+        m_offcloud->scriptJobs(OffcloudStandIn::JobScript{2});
+        const QString hash = TestSupport::uniqueName(QStringLiteral("7a55")).toLower();
+        const Media media = addRecord(false, magnetFor(hash));
+        const QString statusPath
+            = offcloud ? QStringLiteral("/api/cloud/status") : QStringLiteral("/v4.1/magnet/status");
+        StandInServer &standIn = offcloud ? static_cast<StandInServer &>(*m_offcloud) : *m_allDebrid;
+        if (offcloud)
+            m_offcloud->fail(statusPath, OffcloudStandIn::Failure(failure));
+        else
+            m_allDebrid->fail(statusPath, AllDebridStandIn::Failure(failure));
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        const auto noError
+            = [&] { QCOMPARE(record(media.id()).value("status").toString(), QStringLiteral("processing")); };
+        QVERIFY(QTest::qWaitFor([&] { return requestsEndingWith(standIn, statusPath) >= 1; }, 10000));
+        noError();
+        m_allDebrid->clearFailures();
+        m_offcloud->clearFailures();
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        QVERIFY(waitForReport(run.reported, media.id()));
     }
 
     void uploadFailureIsAnError_data()
@@ -685,8 +896,9 @@ private Q_SLOTS:
         QCOMPARE(onlyRow(hash).value("shared_status").toString(), QStringLiteral("processing"));
     }
 
-    // Two users, two programs, one torrent: the second joins the first one's job and ends with
-    // its link; nobody's row is ever set to "error".
+    // Two users, two programs, one torrent at the same time: the first one's job runs under the
+    // first one's key, so the second runs its own; both end ready, the row with the first one's
+    // link, and nobody's row is ever set to "error".
     void twoUsersShareOneJob()
     {
         const QString firstKey = QStringLiteral("ad-key-first-user-0a1b");
@@ -700,7 +912,7 @@ private Q_SLOTS:
         const Media firstMedia = addRecord(false, magnetFor(hash));
         signInWith(QStringLiteral("alldebrid"), secondKey);
         const Media secondMedia = addRecord(false, magnetFor(hash));
-        useInterval(8000ms);
+        useInterval(1000ms);
 
         QProcess firstProgram;
         firstProgram.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -733,14 +945,117 @@ private Q_SLOTS:
 
         const QString link = record(firstMedia.id()).value("debrid_service_id").toString();
         QCOMPARE(record(firstMedia.id()).value("status").toString(), QStringLiteral("ready"));
-        QCOMPARE(record(secondMedia.id()).value("debrid_service_id").toString(), link);
+        QVERIFY(MediaProcessingService::isDebridLink(record(secondMedia.id()).value("debrid_service_id").toString()));
         const QJsonObject row = onlyRow(hash);
         QCOMPARE(row.value("shared_status").toString(), QStringLiteral("ready"));
         QCOMPARE(row.value("shared_debrid_service_id").toString(), link);
         QCOMPARE(row.value("first_uploader").toString(), first.id);
-        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload"), secondKey), 0);
+        QCOMPARE(row.value("usage_count").toInt(), 2);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload"), secondKey), 1);
         QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload"), firstKey), 1);
         QVERIFY(waitForReport(run.reported, secondMedia.id()));
+    }
+
+    // The program is killed (kill -9) at a point of processing and started again: the record
+    // ends ready, its job followed again when the library loads, or is offered again on its
+    // screen when it holds no job.
+    void killedProgramIsTakenUpAgain_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::newRow("during the magnet upload") << "upload";
+        QTest::newRow("while the monitor waits") << "monitor";
+    }
+
+    void killedProgramIsTakenUpAgain()
+    {
+        QFETCH(QString, point);
+        const bool duringUpload = point == QLatin1String("upload");
+        const auto user = signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{3});
+        if (duringUpload)
+            m_allDebrid->fail(QStringLiteral("/v4/magnet/upload"), AllDebridStandIn::Failure::Slow, 60000);
+        const QString hash = TestSupport::uniqueName(QStringLiteral("c1a5")).toLower();
+        const Media media = addRecord(false, magnetFor(hash));
+
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--first-user"), m_backend->baseUrl().toString(), m_allDebrid->apiBase().toString(),
+                m_allDebrid->webBase().toString(), user.email, user.password, media.id(), QStringLiteral("60000")});
+        QVERIFY(program.waitForStarted());
+        if (duringUpload)
+            QVERIFY(QTest::qWaitFor(
+                [&] { return requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")) >= 1; }, 30000));
+        else
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const QJsonObject now = record(media.id());
+                    return !now.value("debrid_service_id").toString().isEmpty()
+                        && !now.value("torrent_info_hash").toString().isEmpty();
+                },
+                30000));
+        program.kill();
+        QVERIFY(program.waitForFinished(10000));
+        m_allDebrid->clearFailures();
+
+        const Media left = Media::fromJson(record(media.id()));
+        QCOMPARE(left.status(), QStringLiteral("processing"));
+        QVERIFY(!MediaProcessingService::isUnderWay(left.id()));
+        auto reported = std::make_shared<QStringList>();
+        if (duringUpload) {
+            // No job: the record's screen offers the processing again.
+            QCOMPARE(left.debridServiceId().value_or(QString()), QString());
+            QVERIFY(MediaDetailScreenState::canProcess(left));
+            Run run;
+            process(left, run);
+            QVERIFY(run.result);
+            reported = run.reported;
+        } else {
+            // A job: it is followed again at the next start, once, however often the list loads.
+            QVERIFY(!MediaDetailScreenState::canProcess(left));
+            const auto report = [reported](const QString &id) { reported->append(id); };
+            await(MediaProcessingService().resumeProcessing({left}, report));
+            QVERIFY(MediaProcessingService::isUnderWay(left.id()));
+            await(MediaProcessingService().resumeProcessing({left}, report));
+        }
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        QVERIFY(waitForReport(reported, media.id()));
+        QVERIFY(waitForRowStatus(hash, QStringLiteral("ready")));
+        QCOMPARE(onlyRow(hash).value("shared_debrid_service_id").toString(),
+            record(media.id()).value("debrid_service_id").toString());
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), duringUpload ? 2 : 1);
+    }
+
+    // Records that are not left waiting on a job of their own are not taken up: ready ones, ones
+    // without a job, and another user's.
+    void onlyPendingJobsAreTakenUp()
+    {
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        const QString jobId = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript{0});
+        const QString hash = TestSupport::uniqueName(QStringLiteral("0dd")).toLower();
+        const Media pending = addRecord(false, magnetFor(hash));
+        await(pb().collection(QStringLiteral("media")).update(pending.id(), QJsonObject{{"debrid_service_id", jobId}}));
+        const Media noJob = addRecord(false, magnetFor(hash));
+        const Media readyOne = addRecord(false, magnetFor(hash));
+        await(pb().collection(QStringLiteral("media"))
+                  .update(readyOne.id(),
+                      QJsonObject{{"status", "ready"},
+                          {"debrid_service_id", m_allDebrid->webBase().toString() + QStringLiteral("/f/Kept")}}));
+        QJsonObject foreign = record(pending.id());
+        foreign.insert(QStringLiteral("owner"), QStringLiteral("someoneelse1234"));
+        foreign.insert(QStringLiteral("id"), QStringLiteral("notmine00000001"));
+        QList<Media> list{Media::fromJson(record(pending.id())), Media::fromJson(record(noJob.id())),
+            Media::fromJson(record(readyOne.id())), Media::fromJson(foreign)};
+
+        auto reported = std::make_shared<QStringList>();
+        await(MediaProcessingService().resumeProcessing(list, [reported](const QString &id) { reported->append(id); }));
+        QVERIFY(waitForStatus(pending.id(), QStringLiteral("ready")));
+        QVERIFY(waitForReport(reported, pending.id()));
+        letChecksPass(3);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), 1);
+        QCOMPARE(record(noJob.id()).value("status").toString(), QStringLiteral("processing"));
+        QCOMPARE(record(readyOne.id()).value("debrid_service_id").toString(),
+            m_allDebrid->webBase().toString() + QStringLiteral("/f/Kept"));
     }
 
     // The hash of a magnet link is user text: it must not widen a lookup of shared rows.

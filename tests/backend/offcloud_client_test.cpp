@@ -177,8 +177,8 @@ private Q_SLOTS:
         QTest::newRow("queued") << "" << json("{'status':'queued'}") << own << "" << processing << "" << 1 << "";
         QTest::newRow("downloading") << "" << json("{'status':'downloading','url':'https://x/y'}") << own << ""
                                      << processing << "" << 1 << "";
-        QTest::newRow("nested, downloading")
-            << "" << json("{'status':{'status':'downloading','progress':0.4}}") << own << "" << processing << "" << 1 << "";
+        QTest::newRow("nested, downloading") << "" << json("{'status':{'status':'downloading','progress':0.4}}") << own
+                                             << "" << processing << "" << 1 << "";
         QTest::newRow("downloaded with url")
             << "" << json("{'status':'downloaded','url':'https://prx.example/cloud/download/1/a.mkv'}") << own << ""
             << ready << "https://prx.example/cloud/download/1/a.mkv" << 1 << "";
@@ -223,9 +223,8 @@ private Q_SLOTS:
         QTest::newRow("one-file job of another episode: explored")
             << "" << json("{'status':'downloaded','url':'https://x/Harbor.Lights.S01E01.1080p.mkv'}") << pack << ""
             << ready << "https://x/Harbor.Lights.S01/Harbor.Lights.S01E02.1080p.mkv" << 2 << "S01E02";
-        QTest::newRow("explored, only a text")
-            << "" << json("{'status':{'status':'downloaded'}}") << json("['https://x/a.nfo']") << "" << failed << ""
-            << 2 << "";
+        QTest::newRow("explored, only a text") << "" << json("{'status':{'status':'downloaded'}}")
+                                               << json("['https://x/a.nfo']") << "" << failed << "" << 2 << "";
         QTest::newRow("error state") << "" << json("{'status':'error'}") << own << "" << failed << "" << 1 << "";
         QTest::newRow("nested error state") << "" << json("{'status':{'status':'error','message':'Download failed'}}")
                                             << own << "" << failed << "" << 1 << "";
@@ -268,7 +267,8 @@ private Q_SLOTS:
         applyScene(*m_offcloud, QStringLiteral("/api/cloud/status"), scene);
 
         OffcloudService client(settings());
-        const auto result = await(client.checkMagnetStatus(id, EpisodeCode::find(episode, EpisodeCode::Start::Anywhere)));
+        const auto result
+            = await(client.checkMagnetStatus(id, EpisodeCode::find(episode, EpisodeCode::Start::Anywhere)));
         QCOMPARE(statusNumber(result), expected);
         if (result) {
             QCOMPARE(result->requestId, id);

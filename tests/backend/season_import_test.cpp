@@ -154,7 +154,8 @@ private Q_SLOTS:
         static TorrentAdditionResult result;
         static QString seriesId;
         if (seriesId.isEmpty()) {
-            const QStringList names{"Le.Trone.S01.nfo", "Le.Trone.S01.Bonus.Featurette.mkv", "Le.Trone.S01E02.1080p.mkv", "Le Trone 1x03.mp4", "Le.Trone.S01.E01.720p.avi",
+            const QStringList names{"Le.Trone.S01.nfo", "Le.Trone.S01.Bonus.Featurette.mkv",
+                "Le.Trone.S01E02.1080p.mkv", "Le Trone 1x03.mp4", "Le.Trone.S01.E01.720p.avi",
                 "Le Trone Season 2 Episode 7 2160p.mov", "Saison 1 Episode 1 480p.M4V", "Pilot.mp4",
                 "Le.Trone.S01E03.4K.HDR.mkv", "Le.Trone.S02E02.360p.mkv", "Episode.mkv", "Le.Trone.S01E02.srt",
                 "Le.Trone.S01E05.mkv.part", "RARBG.txt"};

@@ -113,15 +113,13 @@ private Q_SLOTS:
         QTest::newRow("an episode the pack lacks") << pack << 1 << 5 << "";
         QTest::newRow("another season") << pack << 2 << 2 << "";
         QTest::newRow("movie: largest video") << pack << 0 << 0 << "Harbor.Lights.S01E01.1080p.mkv";
-        QTest::newRow("movie with its sample and text")
-            << QStringList{QStringLiteral("Fixture.Movie.2010.nfo:3000"),
-                   QStringLiteral("Fixture.Movie.2010.sample.mkv:50000000"),
-                   QStringLiteral("Fixture.Movie.2010.1080p.mkv:1572864000"),
-                   QStringLiteral("Fixture.Movie.2010.txt:100")}
-            << 0 << 0 << "Fixture.Movie.2010.1080p.mkv";
-        QTest::newRow("no video at all")
-            << QStringList{QStringLiteral("Readme.txt:100"), QStringLiteral("Fixture.Movie.2010.srt:100")} << 0 << 0
-            << "";
+        QTest::newRow("movie with its sample and text") << QStringList{QStringLiteral("Fixture.Movie.2010.nfo:3000"),
+            QStringLiteral("Fixture.Movie.2010.sample.mkv:50000000"),
+            QStringLiteral("Fixture.Movie.2010.1080p.mkv:1572864000"), QStringLiteral("Fixture.Movie.2010.txt:100")}
+                                                        << 0 << 0 << "Fixture.Movie.2010.1080p.mkv";
+        QTest::newRow("no video at all") << QStringList{QStringLiteral("Readme.txt:100"),
+            QStringLiteral("Fixture.Movie.2010.srt:100")}
+                                         << 0 << 0 << "";
     }
 
     void choosesTheRecordsFile()

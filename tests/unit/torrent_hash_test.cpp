@@ -1,5 +1,6 @@
 #include "app/app_config.h"
 #include "models/torrent_hash.h"
+#include "services/debrid_links.h"
 #include "services/media_processing_service.h"
 #include "services/torrent_hash_service.h"
 #include "test_support.h"
@@ -238,7 +239,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("trusted");
         QTest::newRow("AllDebrid file link") << "https://alldebrid.com/f/AbC123" << true;
-        QTest::newRow("AllDebrid over http") << "http://alldebrid.com/f/AbC123" << true;
+        QTest::newRow("AllDebrid over http") << "http://alldebrid.com/f/AbC123" << false;
+        QTest::newRow("Offcloud over http") << "http://prx-12.offcloud.com/cloud/download/5f00/file.mkv" << false;
+        QTest::newRow("AllDebrid default port named") << "https://alldebrid.com:443/f/AbC123" << true;
+        QTest::newRow("AllDebrid other port") << "https://alldebrid.com:8443/f/AbC123" << false;
+        QTest::newRow("Offcloud other port") << "https://offcloud.com:444/cloud/download/5f00/file.mkv" << false;
+        QTest::newRow("AllDebrid page that is no file") << "https://alldebrid.com/account/" << false;
         QTest::newRow("host in capitals") << "https://ALLDEBRID.COM/f/AbC123" << true;
         QTest::newRow("Offcloud") << "https://offcloud.com/cloud/download/5f00/file.mkv" << true;
         QTest::newRow("Offcloud server") << "https://prx-12.offcloud.com/cloud/download/5f00/file.mkv" << true;
@@ -265,37 +271,78 @@ private Q_SLOTS:
         QCOMPARE(MediaProcessingService::isDebridLink(link), trusted);
     }
 
+    // A web address with a port (a local server, a test stand-in) is matched with that port.
+    void debridLinksOnAPort_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("allDebrid");
+        QTest::addColumn<bool>("offcloud");
+        QTest::newRow("AllDebrid on its port") << "https://debrid.test:8443/f/x" << true << false;
+        QTest::newRow("AllDebrid without the port") << "https://debrid.test/f/x" << false << false;
+        QTest::newRow("AllDebrid on another port") << "https://debrid.test:8444/f/x" << false << false;
+        QTest::newRow("Offcloud on its port") << "http://127.0.0.1:18099/cloud/download/a/b.mkv" << false << true;
+        QTest::newRow("Offcloud on another port") << "http://127.0.0.1:18098/cloud/download/a/b.mkv" << false << false;
+        QTest::newRow("Offcloud over https") << "https://127.0.0.1:18099/cloud/download/a/b.mkv" << false << false;
+    }
+
+    void debridLinksOnAPort()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, allDebrid);
+        QFETCH(bool, offcloud);
+        AppConfig config = AppConfig::defaults();
+        config.allDebridWebBase = QUrl(QStringLiteral("https://debrid.test:8443"));
+        config.offcloudWebBase = QUrl(QStringLiteral("http://127.0.0.1:18099"));
+        AppConfig::setCurrent(config);
+        QCOMPARE(DebridLinks::isAllDebridFileLink(link), allDebrid);
+        QCOMPARE(DebridLinks::isOffcloudLink(link), offcloud);
+    }
+
     void sharedRowReading_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<int>("usageCount");
+        QTest::addColumn<qint64>("usageCount");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("link"); // "(none)" for none
         QTest::newRow("stored row") << json(
             "{'id':'t1','info_hash':'ab','usage_count':3,'shared_status':'ready', "
             "'shared_debrid_service_id':'https://alldebrid.com/f/x','created':'2026-01-02 10:20:30.123Z'}")
-                                    << 3 << "ready"
+                                    << qint64(3) << "ready"
                                     << "https://alldebrid.com/f/x";
-        QTest::newRow("count in text") << json("{'usage_count':'4'}") << 4 << "processing"
+        QTest::newRow("count in text") << json("{'usage_count':'4'}") << qint64(4) << "processing"
                                        << "(none)";
-        QTest::newRow("count not a number") << json("{'usage_count':'many'}") << 1 << "processing"
+        QTest::newRow("count not a number") << json("{'usage_count':'many'}") << qint64(1) << "processing"
                                             << "(none)";
-        QTest::newRow("count real") << json("{'usage_count':2.5}") << 1 << "processing"
+        QTest::newRow("count real") << json("{'usage_count':2.5}") << qint64(1) << "processing"
                                     << "(none)";
-        QTest::newRow("nothing") << QByteArray("{}") << 1 << "processing"
+        QTest::newRow("nothing") << QByteArray("{}") << qint64(1) << "processing"
                                  << "(none)";
-        QTest::newRow("null link") << json("{'shared_debrid_service_id':null,'shared_status':'error'}") << 1 << "error"
+        QTest::newRow("null link") << json("{'shared_debrid_service_id':null,'shared_status':'error'}") << qint64(1)
+                                   << "error"
                                    << "(none)";
+        // Anyone may raise a shared row's count: any number it holds reads as a count.
+        const qint64 largest = TorrentHash::maxUsageCount;
+        QTest::newRow("count past int") << json("{'usage_count':2147483647}") << qint64(2147483647) << "processing"
+                                        << "(none)";
+        QTest::newRow("count huge") << json("{'usage_count':1e300}") << largest << "processing"
+                                    << "(none)";
+        QTest::newRow("count negative") << json("{'usage_count':-5}") << qint64(0) << "processing"
+                                        << "(none)";
+        QTest::newRow("count huge in text")
+            << json("{'usage_count':'99999999999999999999'}") << qint64(1) << "processing"
+            << "(none)";
     }
 
     void sharedRowReading()
     {
         QFETCH(QByteArray, json);
-        QFETCH(int, usageCount);
+        QFETCH(qint64, usageCount);
         QFETCH(QString, status);
         QFETCH(QString, link);
         const TorrentHash row = TorrentHash::fromJson(QJsonDocument::fromJson(json).object());
         QCOMPARE(row.usageCount, usageCount);
+        QVERIFY(row.nextUsageCount() >= row.usageCount);
+        QVERIFY(row.nextUsageCount() <= TorrentHash::maxUsageCount);
         QCOMPARE(row.sharedStatus, status);
         QCOMPARE(row.sharedDebridServiceId.value_or(QStringLiteral("(none)")), link);
     }
@@ -320,7 +367,7 @@ private Q_SLOTS:
             keys.append(key);
         QCOMPARE(keys,
             QStringList({"id", "info_hash", "original_torrent_file", "shared_debrid_service_id", "shared_status",
-                "first_uploader", "usage_count", "created", "updated"}));
+                "first_uploader", "usage_count", "shared_file_name", "created", "updated"}));
         const QJsonObject json = row.toJson();
         QCOMPARE(json.value("created").toString(), QStringLiteral("2026-01-02T10:20:30.123Z"));
         QCOMPARE(json.value("usage_count").toInt(), 2);
