@@ -1,6 +1,6 @@
 #pragma once
 
-// Small helpers shared by the benchmarks: samples with their minimum and median, a wait that
+// Small helpers shared by the benchmarks: samples with their minimum, median and maximum, a wait that
 // keeps the event loop turning, and the result line that scripts/bench gathers into its table.
 
 #include <QCoreApplication>
@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@ struct Samples {
 
     void add(double value) { values.append(value); }
     double min() const { return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double max() const { return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end()); }
     double median() const
     {
         if (values.isEmpty())
@@ -36,15 +38,20 @@ inline double elapsedMs(const QElapsedTimer &timer)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Turns the event loop until `done` holds; false after `limitMs`.
-inline bool waitFor(const std::function<bool()> &done, int limitMs)
+// Turns the event loop until `done` holds; false after `limitMs`. The loop sleeps until an event
+// comes; a coarse timer wakes it to look again at what changes without one (another thread's
+// counter, say).
+inline bool waitFor(const std::function<bool()> &done, int limitMs, int pollMs = 1)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(pollMs);
     while (!done()) {
         if (timer.elapsed() > limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -76,7 +83,10 @@ inline double residentMb(const QString &pid = QStringLiteral("self"))
 
 inline QString ms(const Samples &samples)
 {
-    return QStringLiteral("%1 / %2 ms").arg(samples.min(), 0, 'f', 2).arg(samples.median(), 0, 'f', 2);
+    return QStringLiteral("%1 / %2 / %3 ms")
+        .arg(samples.min(), 0, 'f', 2)
+        .arg(samples.median(), 0, 'f', 2)
+        .arg(samples.max(), 0, 'f', 2);
 }
 
 // One row of the table, as "BENCH|figure|ours|baseline|ratio|goal|met"; the ratio is taken

@@ -1,9 +1,11 @@
 // Filter and sort of 10,000 library items (a tenth of them episode rows, which the list leaves
-// out) for each sort of the table, against a bare std::sort of the same keys of the shown items.
+// out; titled as libraries are) for each sort of the table, against a bare std::sort of the same
+// keys of the shown items.
 //   build/bench/filter_sort_bench [runs]
 // The goal: at most 2 times the bare sort and under 5 ms, for every sort.
 
 #include "bench_common.h"
+#include "library_seed.h"
 
 #include "providers/media_provider.h"
 
@@ -30,7 +32,7 @@ QList<Media> library(int count)
                         .arg(1 + i % 12, 2, 10, QLatin1Char('0'));
         Media::Fields f;
         f.id = QStringLiteral("r%1").arg(i, 14, 10, QLatin1Char('0'));
-        f.title = QStringLiteral("Title %1 %2").arg(next() % 100000).arg(i);
+        f.title = LibrarySeed::title(int(next() % 100000));
         f.imdbId = imdb;
         f.tmdbId = QString::number(next() % 1000000);
         f.year = int(1950 + next() % 75);

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QPainter>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -34,12 +35,45 @@ QByteArray picture(int width, int height, const char *format, bool transparent)
     return bytes;
 }
 
+} // namespace
+
+namespace LibrarySeed {
+
+QString title(int i)
+{
+    static const char *const openings[] = {"The ", "The ", "The ", "", "", "", "", "A ", "Les ", "La ", "Le ", "L'"};
+    static const char *const first[] = {"Last", "Dark", "Silent", "Lost", "Red", "Little", "Secret", "Great", "Long",
+        "Hidden", "Broken", "Wild", "Golden", "Cold", "Eternal", "Invisible", "Black", "Blue", "Sweet", "Fallen",
+        "Petite", "Grande", "Belle", "Dernière", "Étrange", "Éternel", "Ça", "Après", "Déjà", "Été", "Amélie", "Léon",
+        "Zoë", "Øresund", "Über", "Señor", "Mañana", "Noël", "Crème", "Ève", "eXistenZ", "iBoy", "mother", "nOmAd"};
+    static const char *const second[] = {"Kingdom", "River", "Night", "Road", "Garden", "House", "City", "Storm",
+        "Shadow", "Horizon", "Empire", "Summer", "Winter", "Mirror", "Ocean", "Voyage", "Forêt", "Maison", "Rêve",
+        "Cœur", "Château", "Frontière", "Légende", "Mémoire", "Saison", "Détour", "Fièvre", "Étoile", "Ballad",
+        "Protocol", "Machine", "Academy", "Chronicles", "Games", "Files", "Club", "Hunter", "Witness", "Detective"};
+    static const char *const endings[] = {"", "", "", "", "", " II", " 2", " 3", ": Part One", ": Reloaded",
+        " Returns", " Forever", " à Paris", " of the Dead", " in Love", " Begins"};
+    constexpr int firsts = int(std::size(first));
+    constexpr int seconds = int(std::size(second));
+    const quint32 h = quint32(i) * 2654435761u;
+    QString text = QString::fromUtf8(openings[h % std::size(openings)]) + QString::fromUtf8(first[i % firsts])
+        + QLatin1Char(' ') + QString::fromUtf8(second[(i / firsts) % seconds])
+        + QString::fromUtf8(endings[(h >> 8) % std::size(endings)]);
+    // Past every combination the titles come again, as remakes do, told apart by a year.
+    if (const int round = i / (firsts * seconds); round > 0)
+        text += QStringLiteral(" (%1)").arg(1990 + round);
+    return text;
+}
+
+} // namespace LibrarySeed
+
+namespace {
+
 QJsonObject record(const QString &owner, int i, const QString &artwork)
 {
     const QString n = QString::number(i);
     const bool series = i % 4 == 3;
     return QJsonObject{
-        {QStringLiteral("title"), QStringLiteral("Title %1").arg(i)},
+        {QStringLiteral("title"), LibrarySeed::title(i)},
         {QStringLiteral("imdb_id"), QStringLiteral("tt%1").arg(1000000 + i)},
         {QStringLiteral("tmdb_id"), QString::number(500000 + i)},
         {QStringLiteral("year"), 1960 + i % 64},

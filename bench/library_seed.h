@@ -30,6 +30,10 @@ private:
     QByteArray m_logo;
 };
 
+// The title of the seeded record `i`, as a library holds them: many begin with "The ", some
+// with accented or lower-case letters, a few are sequels; most are unique.
+QString title(int i);
+
 // Gives `owner` `count` media records (movies and series, every one with its artwork), made
 // through the administrator's client a few at a time. The artwork addresses are under
 // `artworkBase` (an ArtworkServer's base to have them load; by default a host that never answers).
