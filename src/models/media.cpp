@@ -101,6 +101,19 @@ std::shared_ptr<const Media::Data> Media::share(Fields fields)
     return data;
 }
 
+const Media::SearchKeys &Media::searchKeys() const
+{
+    std::call_once(d->searchKeysMade, [data = d.get()] {
+        const Fields &f = data->fields;
+        SearchKeys &keys = data->searchKeys;
+        keys.title = f.title.toLower();
+        keys.director = f.director.value_or(QString()).toLower();
+        keys.actors = f.actors.value_or(QString()).toLower();
+        keys.genre = f.genre.value_or(QString()).toLower();
+    });
+    return d->searchKeys;
+}
+
 Media Media::fromJson(const QJsonObject &json)
 {
     Fields f;

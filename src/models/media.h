@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -130,6 +131,16 @@ public:
     };
     const ListKeys &listKeys() const { return d->keys; }
 
+    // The fields the library search matches, lower-cased: made at the first search that reads
+    // the record, then kept with it (an absent field is empty).
+    struct SearchKeys {
+        QString title;
+        QString director;
+        QString actors;
+        QString genre;
+    };
+    const SearchKeys &searchKeys() const;
+
     // An episode row carries the series' IMDb id followed by "-S<season>E<episode>", both numbers
     // on at least two digits.
     bool isEpisodeRow() const { return d->keys.episodeRow; }
@@ -141,6 +152,8 @@ private:
         ListKeys keys;
         Fields fields;
         std::optional<EpisodeCode> episodeCode; // read once, when the record is made
+        mutable std::once_flag searchKeysMade;
+        mutable SearchKeys searchKeys;
     };
 
     static std::shared_ptr<const Data> share(Fields fields);

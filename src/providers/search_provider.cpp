@@ -6,6 +6,7 @@
 #include "utils/logging.h"
 
 #include <algorithm>
+#include <vector>
 
 ZERLITH_LOGGER(lcSearch, "search")
 
@@ -14,11 +15,6 @@ const Provider<SearchNotifier> searchProvider(
     ProviderOptions{false, true});
 
 namespace {
-
-bool containsText(const std::optional<QString> &field, const QString &lowerQuery)
-{
-    return field && field->toLower().contains(lowerQuery);
-}
 
 // Newest first; results without a year last, in their order.
 bool newerYear(const SearchResult &a, const SearchResult &b)
@@ -128,30 +124,36 @@ void SearchNotifier::setLibraryOnly(bool libraryOnly)
 QList<SearchResult> SearchNotifier::searchLibrary(const QList<Media> &library, const QString &query)
 {
     const QString q = query.toLower();
-    QList<Media> matches;
+    struct Match {
+        const Media *media;
+        const QString *title; // lower-cased
+        bool equal;
+        bool prefix;
+    };
+    std::vector<Match> matches;
     for (const auto &media : library) {
-        if (media.title().toLower().contains(q) || containsText(media.director(), q) || containsText(media.actors(), q)
-            || containsText(media.genre(), q))
-            matches.append(media);
+        const Media::SearchKeys &keys = media.searchKeys();
+        if (keys.title.contains(q) || keys.director.contains(q) || keys.actors.contains(q) || keys.genre.contains(q))
+            matches.push_back({&media, &keys.title, keys.title == q, keys.title.startsWith(q)});
     }
-    const auto before = [&q](const Media &a, const Media &b) {
-        const QString ta = a.title().toLower();
-        const QString tb = b.title().toLower();
-        if ((ta == q) != (tb == q))
-            return ta == q;
-        if (ta.startsWith(q) != tb.startsWith(q))
-            return ta.startsWith(q);
-        if (a.year() && b.year())
-            return *a.year() > *b.year();
-        if (a.year().has_value() != b.year().has_value())
-            return a.year().has_value();
-        return ta < tb;
+    const auto before = [](const Match &a, const Match &b) {
+        if (a.equal != b.equal)
+            return a.equal;
+        if (a.prefix != b.prefix)
+            return a.prefix;
+        const auto ya = a.media->year();
+        const auto yb = b.media->year();
+        if (ya && yb)
+            return *ya > *yb;
+        if (ya.has_value() != yb.has_value())
+            return ya.has_value();
+        return *a.title < *b.title;
     };
     std::stable_sort(matches.begin(), matches.end(), before);
     QList<SearchResult> results;
-    results.reserve(matches.size());
-    for (const auto &media : matches)
-        results.append(SearchResult::fromMedia(media));
+    results.reserve(qsizetype(matches.size()));
+    for (const auto &match : matches)
+        results.append(SearchResult::fromMedia(*match.media));
     return results;
 }
 

@@ -209,6 +209,15 @@ private Q_SLOTS:
             titles.append(result.title());
         QCOMPARE(
             titles, (QStringList{"Star", "Stardust", "Lone Star", "Heat", "The Star", "Lone star a", "Lone star b"}));
+
+        // Accented capitals match in lower case; a changed copy is matched by its own fields, not
+        // by those of the record it was made from.
+        const Media summer = record("Un Été à Paris", 2001);
+        QCOMPARE(SearchNotifier::searchLibrary({summer}, QStringLiteral("ÉTÉ À")).size(), 1);
+        const Media renamed = summer.copyWith([](Media::Fields &f) { f.title = QStringLiteral("Hiver"); });
+        QCOMPARE(SearchNotifier::searchLibrary({renamed}, QStringLiteral("été")).size(), 0);
+        QCOMPARE(SearchNotifier::searchLibrary({renamed}, QStringLiteral("HIV")).size(), 1);
+        QCOMPARE(SearchNotifier::searchLibrary({summer}, QStringLiteral("été")).size(), 1);
     }
 };
 
