@@ -31,6 +31,12 @@ struct Timings {
     // A request to the backend, TMDb or a debrid service that receives nothing for this long fails
     // as a network failure. Streams are not affected.
     ms networkInactivityTimeout{30000};
+    // A request to one of those services whose whole answer has not come in this long fails the
+    // same way, however steadily a server trickles it. Streams are not affected.
+    ms requestTimeLimit{120000};
+    // A call to the platform's credential store that has not ended in this long (its daemon waits
+    // for a password nobody gives) is given up: the program goes on without the store.
+    ms credentialStoreTimeLimit{10000};
 
     static const Timings &current();
     static void setCurrent(const Timings &timings);

@@ -48,6 +48,17 @@ void AuthNotifier::publish(AuthState state)
     setState(std::move(state));
 }
 
+User AuthNotifier::signedInUser(PocketBaseClient &pb)
+{
+    try {
+        return User::fromJson(pb.authStore().model().data());
+    } catch (...) {
+        // A sign-in whose user cannot be read is no sign-in: its token must not stay behind.
+        pb.authStore().clear();
+        throw;
+    }
+}
+
 QString AuthNotifier::codeForError(const QString &errorText)
 {
     if (errorText.contains(QLatin1String("400")) || errorText.contains(QLatin1String("Failed to authenticate"))
@@ -65,7 +76,7 @@ QCoro::Task<void> AuthNotifier::login(QString email, QString password)
     auto &pb = PocketBaseService::instance().pb();
     try {
         co_await pb.collection(QStringLiteral("users")).authWithPassword(email, password);
-        const User user = User::fromJson(pb.authStore().model().data());
+        const User user = signedInUser(pb);
         if (!stillActive(self))
             co_return;
         qCInfo(lcAuth).noquote() << "✅ signed in as" << user.id;
@@ -104,7 +115,7 @@ QCoro::Task<void> AuthNotifier::registerUser(QString email, QString password, QS
         const auto record = co_await pb.collection(QStringLiteral("users")).create(account);
         qCInfo(lcAuth).noquote() << "✅ account created:" << record.id();
         co_await pb.collection(QStringLiteral("users")).authWithPassword(email, password);
-        const User user = User::fromJson(pb.authStore().model().data());
+        const User user = signedInUser(pb);
         if (stillActive(self))
             self->publish(AuthState::data(user));
     } catch (...) {

@@ -8,6 +8,8 @@
 #include <exception>
 #include <optional>
 
+class PocketBaseClient;
+
 // A failed sign-in: "invalid_credentials", "network_error" or "unknown_error".
 class AuthException : public std::exception
 {
@@ -41,6 +43,8 @@ public:
 
     // The sign-in code of an error's text form.
     static QString codeForError(const QString &errorText);
+    // The user of the sign-in the client holds; clears that sign-in when its record cannot be read.
+    static User signedInUser(PocketBaseClient &pb);
 
     static inline const QString savedEmailKey = QStringLiteral("saved_email");
     static inline const QString savedPasswordKey = QStringLiteral("saved_password");

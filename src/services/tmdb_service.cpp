@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 ZERLITH_LOGGER(lcTmdb, "tmdb")
 
 namespace {
@@ -28,7 +30,36 @@ QList<QJsonObject> objectsOf(const QJsonValue &value)
     return objects;
 }
 
+bool allDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 } // namespace
+
+bool TMDbService::isTmdbId(const QString &id)
+{
+    return id.size() <= 12 && allDigits(id);
+}
+
+bool TMDbService::isImdbId(const QString &id)
+{
+    return id.startsWith(QLatin1String("tt")) && id.size() <= 14 && allDigits(QStringView(id).mid(2));
+}
+
+bool TMDbService::idsAreValid(const QString &path)
+{
+    // "/movie/<id>...", "/tv/<id>...", "/find/<tt id>"; the other paths carry no id.
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() < 3)
+        return true;
+    const QString &kind = parts.at(1);
+    if (kind == QLatin1String("movie") || kind == QLatin1String("tv"))
+        return isTmdbId(parts.at(2));
+    if (kind == QLatin1String("find"))
+        return isImdbId(parts.at(2));
+    return true;
+}
 
 TMDbService &TMDbService::instance()
 {
@@ -59,6 +90,11 @@ QCoro::Task<std::optional<QJsonObject>> TMDbService::getJson(
 QCoro::Task<TMDbService::JsonAnswer> TMDbService::getJsonAnswer(
     QNetworkAccessManager *network, QUrl apiBase, QString apiKey, QString path, Query query)
 {
+    // Anything else in an id's place could walk the path elsewhere ("..") with the key attached.
+    if (!idsAreValid(path)) {
+        qCDebug(lcTmdb).noquote() << "❌ not sent: an id in" << path << "is not a TMDb or IMDb id";
+        co_return JsonAnswer{0, std::nullopt};
+    }
     QString queryText = QStringLiteral("api_key=") + encoded(apiKey);
     for (const auto &[key, value] : query)
         queryText += QLatin1Char('&') + key + QLatin1Char('=') + value;

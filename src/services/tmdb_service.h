@@ -59,6 +59,11 @@ public:
     static std::optional<QJsonObject> decodeAnswer(const QByteArray &body, const QString &contentType);
     // An id as one path segment.
     static QString segment(const QString &id);
+    // A TMDb id is decimal digits; an IMDb id (for find) is "tt" and digits. A request whose path
+    // holds anything else in an id's place is not sent and gives nothing.
+    static bool isTmdbId(const QString &id);
+    static bool isImdbId(const QString &id);
+    static bool idsAreValid(const QString &path);
 
 private:
     QCoro::Task<std::optional<QJsonObject>> get(QString path, Query query = {});

@@ -488,9 +488,22 @@ private Q_SLOTS:
                   .id();
         QJsonObject item = seriesItem();
         if (tmdbId != QLatin1String("1399")) {
+            // An id that is no TMDb id reaches neither TMDb nor a filter: the add fails as for a
+            // title without an IMDb id, and writes nothing.
             item.insert(QStringLiteral("id"), tmdbId);
             m_tmdb->setAnswer(QStringLiteral("/tv/") + tmdbId + QStringLiteral("/external_ids"),
                 {{QStringLiteral("id"), 1}, {QStringLiteral("imdb_id"), QStringLiteral("tt7777777")}});
+            m_tmdb->clearRequests();
+            QString failure;
+            try {
+                addEpisode(item, 1, 1);
+            } catch (const AddMediaException &e) {
+                failure = e.message();
+            }
+            QVERIFY2(failure.endsWith(QStringLiteral("IMDb ID non trouvé pour cette série")), qPrintable(failure));
+            QCOMPARE(m_tmdb->requests().size(), 0);
+            QCOMPARE(titles(mediaOf(m_user.id)), QStringList{QStringLiteral("FMA")});
+            return;
         }
         addEpisode(item, 1, 1);
         const auto records = mediaOf(m_user.id);
@@ -545,14 +558,22 @@ private Q_SLOTS:
                         .contains(record.value(QStringLiteral("torrent_info_hash")).toString()));
     }
 
-    void aSignOutDuringAnAddStopsItQuietly()
+    // A sign-out during an add stops it before it writes anything, and the add fails: the
+    // screen must not report a success.
+    void aSignOutDuringAnAddStopsItAndFails()
     {
         signIn();
         m_tmdb->fail(QStringLiteral("/tv/"), TmdbStandIn::Failure::Slow);
         auto adding = service().addSeries(1, QString(), QString(), freshMagnet(), 1, QString(), seriesItem());
         QTRY_VERIFY(m_tmdb->lateAnswersPending() > 0); // the add waits for TMDb
         m_scope->read(authProvider)->logout();
-        await(std::move(adding));
+        QString failure;
+        try {
+            await(std::move(adding));
+        } catch (const AddMediaException &e) {
+            failure = e.message();
+        }
+        QCOMPARE(failure, QStringLiteral("L'utilisateur connecté a changé pendant l'ajout"));
         QVERIFY(m_tmdb->waitForLateAnswers());
         QCOMPARE(mediaOf(m_user.id).size(), 0);
         QCOMPARE(uploads(), 0);
@@ -566,7 +587,13 @@ private Q_SLOTS:
         auto adding = service().addMovie(freshMagnet(), movieItem());
         QTRY_VERIFY(m_tmdb->lateAnswersPending() > 0); // the add waits for TMDb
         m_scope.reset();
-        await(std::move(adding));
+        bool failed = false;
+        try {
+            await(std::move(adding));
+        } catch (const AddMediaException &) {
+            failed = true;
+        }
+        QVERIFY(failed);
         QCOMPARE(mediaOf(m_user.id).size(), 0);
         m_scope = std::make_unique<ProviderContainer>();
     }

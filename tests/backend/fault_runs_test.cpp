@@ -17,6 +17,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb/media_detail_service.h"
+#include "services/tmdb_service.h"
 #include "services/unified_debrid_service.h"
 #include "services/user_preferences_service.h"
 #include "state/provider_container.h"
@@ -44,8 +45,8 @@ const QByteArray tmdbWrongKind = "{\"id\":\"x\",\"results\":\"x\",\"backdrops\":
 const QByteArray allDebridWrongKind = "{\"status\":\"success\",\"data\":{\"magnets\":\"x\",\"files\":7,\"link\":5}}";
 const QByteArray offcloudWrongKind = "{\"requestId\":{},\"status\":7,\"url\":false,\"requests\":\"x\",\"fileName\":[]}";
 
-const Fault everyFault[]
-    = {Fault::stopped, Fault::serverError, Fault::malformedJson, Fault::wrongKindJson, Fault::slow, Fault::dropped};
+const Fault everyFault[] = {Fault::stopped, Fault::serverError, Fault::malformedJson, Fault::wrongKindJson, Fault::slow,
+    Fault::trickle, Fault::oversized, Fault::dropped};
 
 QString hashFor(const QString &seed)
 {
@@ -97,6 +98,8 @@ private:
         proxy->setFault(fault);
         Timings timings = Timings::current();
         timings.networkInactivityTimeout = fault == Fault::slow ? 1000ms : Timings().networkInactivityTimeout;
+        // Likewise the overall time limit while a service trickles its answers.
+        timings.requestTimeLimit = fault == Fault::trickle ? 3000ms : Timings().requestTimeLimit;
         Timings::setCurrent(timings);
     }
 
@@ -238,7 +241,8 @@ private Q_SLOTS:
         const auto error = auth->state().errorAs<AuthException>();
         QVERIFY(error);
         // The sign-in form shows the network text for "network_error", the general one otherwise.
-        const bool network = fault == Fault::stopped || fault == Fault::slow || fault == Fault::dropped;
+        const bool network
+            = fault == Fault::stopped || fault == Fault::slow || fault == Fault::trickle || fault == Fault::dropped;
         QCOMPARE(error->code(), network ? QStringLiteral("network_error") : QStringLiteral("unknown_error"));
         const AppLocalizations &texts = Texts::instance()->texts();
         const QString message = network ? texts.networkError() : texts.unknownError();
@@ -249,6 +253,38 @@ private Q_SLOTS:
         inject(m_backendProxy.get(), Fault::none);
         await(auth->login(user.email, user.password));
         QCOMPARE(m_scope->currentUserId(), user.id);
+    }
+
+    // A sign-in answer with a token but a user record that cannot be read: no sign-in, and the
+    // token is not kept for later requests.
+    void signInWhoseUserCannotBeRead()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("unreadable"));
+        m_backendProxy->setWrongKindBody("{\"token\":\"eyJhbGciOiJIUzI1NiJ9.eyJpZCI6InUxIn0.c2lnbmF0dXJl\","
+                                         "\"record\":{\"id\":\"u1\",\"collectionName\":\"users\",\"email\":5}}");
+        inject(m_backendProxy.get(), Fault::wrongKindJson);
+        auto *auth = m_scope->read(authProvider);
+        await(auth->login(user.email, user.password));
+        m_backendProxy->setWrongKindBody(backendWrongKind);
+
+        QVERIFY(auth->state().hasError());
+        QCOMPARE(auth->state().errorAs<AuthException>()->code(), QStringLiteral("unknown_error"));
+        QCOMPARE(m_scope->currentUserId(), QString());
+        QVERIFY(pb().authStore().token().isEmpty());
+        QVERIFY(pb().authStore().model().isEmpty());
+    }
+
+    // A TMDb search with TMDb failing ends, in time, with no results.
+    void searchWithTmdbFailing_data() { addFaultRows(); }
+    void searchWithTmdbFailing()
+    {
+        QFETCH(Fault, fault);
+        inject(m_tmdbProxy.get(), fault);
+        TMDbService tmdb(m_tmdbProxy->baseUrl(), TmdbStandIn::metadataKey);
+        const auto found = await(tmdb.searchMulti(QStringLiteral("Inception")));
+        QCOMPARE(found.size(), 0);
+        QVERIFY(fault == Fault::stopped || m_tmdbProxy->faultedRequests() > 0);
+        note(QStringLiteral("tmdb"), fault, QStringLiteral("search"), QStringLiteral("no results"));
     }
 
     // A library (re)load with the backend failing: the error state, and the list that was shown

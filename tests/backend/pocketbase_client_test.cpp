@@ -137,6 +137,44 @@ private Q_SLOTS:
         QCOMPARE(found.first().getStringValue(QStringLiteral("title")), value);
     }
 
+    // A contains pattern finds its text and nothing else, whatever wildcard or escape it holds.
+    void containsPatternMatchesOnlyItsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        const QStringList ids{QStringLiteral("tt1-S01E02"), QStringLiteral("tt1-S01E0x"), QStringLiteral("ttA_B"),
+            QStringLiteral("ttAxB"), QStringLiteral("tt%Z"), QStringLiteral("ttQZ"), QStringLiteral(R"(tt\Z)")};
+        QTest::newRow("plain") << QStringLiteral("-S01E0") << QStringList{ids[0], ids[1]};
+        QTest::newRow("underscore") << QStringLiteral("A_B") << QStringList{ids[2]};
+        QTest::newRow("percent") << QStringLiteral("%Z") << QStringList{ids[4]};
+        QTest::newRow("percent alone") << QStringLiteral("%") << QStringList{ids[4]};
+        QTest::newRow("backslash") << QStringLiteral(R"(\Z)") << QStringList{ids[6]};
+        QTest::newRow("backslash at the end") << QStringLiteral(R"(tt\)") << QStringList{ids[6]};
+        QTest::newRow("quote") << QStringLiteral("'") << QStringList{};
+    }
+
+    void containsPatternMatchesOnlyItsText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        const auto user = m_backend->createUser();
+        auto client = m_backend->signIn(user);
+        for (const QString id : {QStringLiteral("tt1-S01E02"), QStringLiteral("tt1-S01E0x"), QStringLiteral("ttA_B"),
+                 QStringLiteral("ttAxB"), QStringLiteral("tt%Z"), QStringLiteral("ttQZ"), QStringLiteral(R"(tt\Z)")})
+            createMedia(*client, user.id, {{QStringLiteral("title"), id}, {QStringLiteral("imdb_id"), id}});
+
+        ListOptions options;
+        options.filter = pbFilter(QStringLiteral("owner = {:owner} && imdb_id ~ {:code}"),
+            {{QStringLiteral("owner"), user.id}, {QStringLiteral("code"), pbContainsPattern(text)}});
+        options.sort = QStringLiteral("title");
+        QStringList ids;
+        for (const auto &record : await(client->collection(QStringLiteral("media")).getFullList(500, options)))
+            ids.append(record.getStringValue(QStringLiteral("imdb_id")));
+        found.sort();
+        ids.sort();
+        QCOMPARE(ids, found);
+    }
+
     void filterRefusesValuesWithoutALiteral()
     {
         QVERIFY_THROWS_EXCEPTION(

@@ -2,6 +2,7 @@
 
 #include <QMetaEnum>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -25,6 +26,41 @@ bool wholeRequest(const QByteArray &bytes)
     const auto lineEnd = header.indexOf("\r\n", at + 2);
     const qsizetype length = header.mid(at + 17, lineEnd < 0 ? -1 : lineEnd - at - 17).trimmed().toLongLong();
     return bytes.size() - headerEnd - 4 >= length;
+}
+
+// Writes `bytes` one a second for as long as the client stays.
+void trickle(QTcpSocket *client, const QByteArray &bytes)
+{
+    auto *timer = new QTimer(client);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, client, [client, bytes, sent] {
+        if (*sent < bytes.size())
+            client->write(bytes.mid((*sent)++, 1));
+    });
+    timer->start(1000);
+}
+
+// A record of 20 MB, written in pieces as the client takes them, without a length, so the
+// client learns its size only by reading it.
+void oversized(QTcpSocket *client)
+{
+    client->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+                  "{\"id\":\"abc\",\"title\":\"");
+    auto pieces = std::make_shared<int>(0);
+    const auto more = [client, pieces] {
+        if (client->bytesToWrite() > 0)
+            return;
+        if (*pieces == 20) {
+            client->write("\"}");
+            client->disconnectFromHost();
+            ++*pieces;
+        } else if (*pieces < 20) {
+            client->write(QByteArray(1024 * 1024, 'x'));
+            ++*pieces;
+        }
+    };
+    QObject::connect(client, &QTcpSocket::bytesWritten, client, more);
+    more();
 }
 
 } // namespace
@@ -130,6 +166,12 @@ void FaultProxy::answerWithFault(QTcpSocket *client)
             break;
         case Fault::slow:
             break; // heard, never answered
+        case Fault::trickle:
+            trickle(client, answer(200, "OK", "{\"id\":\"abc\",\"title\":\"Inception\"}"));
+            break;
+        case Fault::oversized:
+            oversized(client);
+            break;
         case Fault::dropped:
             client->abort();
             break;

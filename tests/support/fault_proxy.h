@@ -12,14 +12,15 @@ class QTcpSocket;
 // A TCP proxy on 127.0.0.1 in front of a real server (the backend or a stand-in) that passes
 // everything through until it is told to fail, and then fails every request the same way: the
 // server stopped (connections refused), an answer of 500, a malformed JSON body, a JSON body of
-// the wrong kind, an answer that never comes (slow beyond any time-out) or a connection dropped
-// after the request. The server behind it stays as strict as it is; only the way to it fails.
+// the wrong kind, an answer that never comes (slow beyond any time-out), an answer trickled at one
+// byte a second (never idle long enough for the inactivity time-out), a record of 20 MB, or a
+// connection dropped after the request. The server behind it stays as strict as it is; only the way to it fails.
 class FaultProxy : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Fault { none, stopped, serverError, malformedJson, wrongKindJson, slow, dropped };
+    enum class Fault { none, stopped, serverError, malformedJson, wrongKindJson, slow, trickle, oversized, dropped };
     Q_ENUM(Fault)
 
     // `wrongKindBody`: a JSON body whose fields the clients of that server read are all of the
@@ -29,6 +30,9 @@ public:
 
     // The target's address with this proxy's host and port (and the target's path).
     QUrl baseUrl() const;
+
+    // The body that Fault::wrongKindJson answers with from now on.
+    void setWrongKindBody(QByteArray body) { m_wrongKindBody = std::move(body); }
 
     // Takes effect for every new request; connections passing through are cut.
     void setFault(Fault fault);

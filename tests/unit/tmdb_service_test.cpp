@@ -238,34 +238,40 @@ private Q_SLOTS:
         QCOMPARE(sentQuery(), QStringLiteral("query=&language=fr-FR"));
     }
 
-    void idsTravelAsOnePathSegment()
+    // An id is digits (or "tt" and digits for find): anything else is never sent, so no id can
+    // walk the path elsewhere with the key attached ("/3/movie/.." is the API root).
+    void idsThatAreNotIdsAreNotSent_data()
     {
-        QCOMPARE(await(m_service->getMovieDetails(QStringLiteral("1/../../tv/1399"))), std::nullopt);
-        QCOMPARE(lastRequest().rawPath, QStringLiteral("/3/movie/1%2F..%2F..%2Ftv%2F1399"));
+        QTest::addColumn<QString>("id");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("path") << QStringLiteral("1/../../tv/1399");
+        QTest::newRow("control character") << QStringLiteral("1399\x1a");
+        QTest::newRow("marker-like") << QStringLiteral("%2\x1b");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("negative") << QStringLiteral("-1");
+        QTest::newRow("letters") << QStringLiteral("27205a");
+        QTest::newRow("blank inside") << QStringLiteral(" 27205");
     }
 
-    // An id with a control character percent-encodes to "%1A"; it must stay text in its segment.
-    void idsWithMarkerLikeEncodingsStayInTheirSegment_data()
+    void idsThatAreNotIdsAreNotSent()
     {
-        QTest::addColumn<QString>("operation");
-        QTest::addColumn<QString>("rawPath");
-        QTest::newRow("season") << "season" << QStringLiteral("/3/tv/1399%1A/season/2");
-        QTest::newRow("episode") << "episode" << QStringLiteral("/3/tv/1399%1A/season/2/episode/3");
-        QTest::newRow("season, id with %2") << "season %2" << QStringLiteral("/3/tv/%252%1B/season/2");
-    }
+        QFETCH(QString, id);
+        QCOMPARE(await(m_service->getMovieDetails(id)), std::nullopt);
+        QCOMPARE(await(m_service->getTvDetails(id)), std::nullopt);
+        QCOMPARE(await(m_service->getExternalIds(id, true)), std::nullopt);
+        QCOMPARE(await(m_service->getSeasonDetails(id, 2)), std::nullopt);
+        QCOMPARE(await(m_service->getEpisodeDetails(id, 2, 3)), std::nullopt);
+        QCOMPARE(await(m_service->getSimilarMedia(id, true)).size(), 0);
+        QCOMPARE(await(m_service->getRecommendations(id, false)).size(), 0);
+        QCOMPARE(await(m_service->getMovieGenres(id)).size(), 0);
+        QCOMPARE(await(m_service->getTmdbIdFromImdbId(id)), std::nullopt);
+        QCOMPARE(await(m_service->getTmdbIdFromImdbId(QStringLiteral("tt") + id)), std::nullopt);
+        QCOMPARE(m_tmdb->requests().size(), 0);
 
-    void idsWithMarkerLikeEncodingsStayInTheirSegment()
-    {
-        QFETCH(QString, operation);
-        QFETCH(QString, rawPath);
-        if (operation == QLatin1String("season"))
-            QCOMPARE(await(m_service->getSeasonDetails(QStringLiteral("1399\x1a"), 2)), std::nullopt);
-        else if (operation == QLatin1String("episode"))
-            QCOMPARE(await(m_service->getEpisodeDetails(QStringLiteral("1399\x1a"), 2, 3)), std::nullopt);
-        else
-            QCOMPARE(await(m_service->getSeasonDetails(QStringLiteral("%2\x1b"), 2)), std::nullopt);
-        QCOMPARE(m_tmdb->requests().size(), 1);
-        QCOMPARE(lastRequest().rawPath, rawPath);
+        // The same operations with a real id are sent.
+        QVERIFY(await(m_service->getMovieDetails(QStringLiteral("27205"))));
+        QCOMPARE(lastRequest().rawPath, QStringLiteral("/3/movie/27205"));
     }
 
     // What the stand-in refuses, as TMDb does, so that the client's requests are checked.

@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <memory>
 
@@ -105,13 +106,37 @@ QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request
         sent = network->sendCustomRequest(request, verb, body);
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(sent, [](QNetworkReply *r) { r->deleteLater(); });
+
+    // Both limits abort the reply, which then finishes at once; the flags say which one did.
+    auto limits = std::make_shared<std::pair<bool, bool>>(false, false); // time, size
+    QTimer::singleShot(Timings::current().requestTimeLimit, reply.get(), [r = reply.get(), limits] {
+        if (r->isFinished())
+            return;
+        limits->first = true;
+        r->abort();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [r = reply.get(), limits] {
+        if (r->bytesAvailable() > answerSizeLimit && !limits->second) {
+            limits->second = true;
+            r->abort();
+        }
+    });
     co_await qCoro(reply.get()).waitForFinished();
 
     Answer answer;
+    answer.error = reply->error();
+    if (limits->second) {
+        answer.tooLarge = true;
+        answer.failure = QStringLiteral("the server's answer is too large");
+        co_return answer;
+    }
+    if (limits->first) {
+        answer.failure = QStringLiteral("no whole answer from the server in time, connection timed out");
+        co_return answer;
+    }
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    answer.error = reply->error();
     if (!answer.answered())
         answer.failure = describe(answer.error);
     co_return answer;

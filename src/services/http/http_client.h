@@ -47,8 +47,12 @@ struct FilePart {
 // A form-data body: a JSON part named `jsonName` when one is given, then the file parts.
 QHttpMultiPart *multipart(const QList<FilePart> &files, const QString &jsonName = {}, const QJsonObject &json = {});
 
+// The largest answer a request takes (a stored .torrent file, the largest answer the program
+// expects, may hold 10 MB). A longer one is cut off and fails.
+inline constexpr qint64 answerSizeLimit = 16 * 1024 * 1024;
+
 struct Answer {
-    int status = 0; // 0 when no answer came
+    int status = 0; // 0 when no (whole) answer came
     QByteArray body;
     QString contentType;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -57,12 +61,15 @@ struct Answer {
 
     bool answered() const { return status != 0; }
     // Nothing came for the network inactivity time-out.
-    bool timedOut() const { return !answered() && error == QNetworkReply::OperationCanceledError; }
+    bool timedOut() const { return !answered() && error == QNetworkReply::OperationCanceledError && !tooLarge; }
+    // The answer ran past answerSizeLimit and was cut off (status and body are then dropped).
+    bool tooLarge = false;
 };
 
 // Sends the request (with `multiPart` as its body when given; the reply then owns it) and waits
-// for the whole answer. Every request carries the network inactivity time-out of Timings, so a
-// server that takes it and says nothing ends as a failure. The call owns its reply and finishes
+// for the whole answer. Every request carries the network inactivity time-out and the overall
+// time limit of Timings, so a server that takes it and says nothing, or trickles its answer, ends
+// as a failure; so does an answer longer than answerSizeLimit. The call owns its reply and finishes
 // whatever happens to its caller; `network` must outlive the call.
 QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb, QByteArray body = {},
     QHttpMultiPart *multiPart = nullptr);

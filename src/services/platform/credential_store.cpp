@@ -1,6 +1,7 @@
 #include "credential_store.h"
 
 #include "app/app_config.h"
+#include "app/timings.h"
 #include "utils/logging.h"
 
 #include <QCoroSignal>
@@ -22,6 +23,20 @@ struct JobDeleter {
 
 template<typename Job>
 using OwnedJob = std::unique_ptr<Job, JobDeleter>;
+
+// Waits for the job within the store's time limit. A job given up on is left to delete itself
+// should it ever finish.
+template<typename Job>
+QCoro::Task<bool> finished(OwnedJob<Job> &job, const char *what)
+{
+    const auto limit = Timings::current().credentialStoreTimeLimit;
+    if (co_await qCoro(job.get(), &QKeychain::Job::finished, limit))
+        co_return true;
+    qCWarning(lcCredentials).noquote() << "⚠️ credential store" << what << "gave no answer within" << limit.count()
+                                       << "ms; going on without it";
+    job.release()->setAutoDelete(true);
+    co_return false;
+}
 
 template<typename Job>
 OwnedJob<Job> prepare(Job *job, const QString &key)
@@ -46,9 +61,10 @@ CredentialStore::CredentialStore(QString service)
 
 QCoro::Task<std::optional<QString>> CredentialStore::read(QString key) const
 {
-    const auto job = prepare(new QKeychain::ReadPasswordJob(m_service), key);
+    auto job = prepare(new QKeychain::ReadPasswordJob(m_service), key);
     job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (!co_await finished(job, "read"))
+        throw CredentialStoreError("the credential store gave no answer");
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (job->error() != QKeychain::NoError) {
@@ -60,10 +76,11 @@ QCoro::Task<std::optional<QString>> CredentialStore::read(QString key) const
 
 QCoro::Task<bool> CredentialStore::write(QString key, QString secret) const
 {
-    const auto job = prepare(new QKeychain::WritePasswordJob(m_service), key);
+    auto job = prepare(new QKeychain::WritePasswordJob(m_service), key);
     job->setTextData(secret);
     job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (!co_await finished(job, "write"))
+        co_return false;
     if (job->error() != QKeychain::NoError) {
         qCWarning(lcCredentials).noquote() << "⚠️ credential store write failed:" << job->errorString();
         co_return false;
@@ -73,9 +90,10 @@ QCoro::Task<bool> CredentialStore::write(QString key, QString secret) const
 
 QCoro::Task<bool> CredentialStore::remove(QString key) const
 {
-    const auto job = prepare(new QKeychain::DeletePasswordJob(m_service), key);
+    auto job = prepare(new QKeychain::DeletePasswordJob(m_service), key);
     job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (!co_await finished(job, "removal"))
+        co_return false;
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
         qCWarning(lcCredentials).noquote() << "⚠️ credential store removal failed:" << job->errorString();
         co_return false;

@@ -64,3 +64,15 @@ QString pbFilter(const QString &expression, const QVariantMap &params)
     result += QStringView(expression).mid(last);
     return result;
 }
+
+QString pbContainsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}

@@ -21,3 +21,9 @@ QString pbFilter(const QString &expression, const QVariantMap &params);
 // A real number is written as a plain decimal (the shortest that reads back the same); NaN and
 // the infinities have no literal and are refused with FilterError.
 QString pbFilterLiteral(const QVariant &value);
+
+// The value for `field ~ {:name}` that finds `text` anywhere in the field, and nothing else: the
+// pattern's own wildcards '%' and '_' (and the escape '\\') in `text` are escaped, and the text is
+// wrapped in '%' here (the backend wraps a value only when it holds no '%', and then takes any
+// '%' in it as a wildcard).
+QString pbContainsPattern(const QString &text);

@@ -116,6 +116,10 @@ QCoro::Task<QJsonObject> PocketBaseClient::send(
     qCDebug(lcPocketBase).noquote() << verb << path;
     const Http::Answer answer = co_await Http::send(&m_network, request, verb, json, multipart);
 
+    if (answer.tooLarge) {
+        qCWarning(lcPocketBase).noquote() << verb << path << "answered with more than" << Http::answerSizeLimit << "bytes";
+        throw ClientException::invalidAnswer(0);
+    }
     if (answer.failure) {
         const auto failure = ClientException::networkFailure(*answer.failure);
         qCWarning(lcPocketBase).noquote() << verb << path << "failed:" << failure.toString();

@@ -50,7 +50,7 @@ QCoro::Task<QList<QJsonObject>> listRows(PocketBaseClient &pb, QString codePart,
         throw std::runtime_error("Utilisateur non connecté");
     ListOptions options;
     options.filter = pbFilter(QStringLiteral("owner = {:owner} && imdb_id ~ {:code} && type = {:type}"),
-        {{QStringLiteral("owner"), owner}, {QStringLiteral("code"), codePart}, {QStringLiteral("type"), type}});
+        {{QStringLiteral("owner"), owner}, {QStringLiteral("code"), pbContainsPattern(codePart)}, {QStringLiteral("type"), type}});
     options.sort = QStringLiteral("title");
     const auto records = co_await pb.collection(QStringLiteral("media")).getFullList(500, options);
     QList<QJsonObject> rows;
