@@ -33,6 +33,10 @@ void AppWrapperState::followSignIn()
     if (state.isLoading()) {
         setView(View::Loading);
     } else if (state.hasValue()) {
+        // Someone signed in (also without the login form, as a sign-up does): an earlier
+        // failure's message is over.
+        if (state.value() && container())
+            container()->read(loginErrorProvider)->clearError();
         setView(state.value() ? View::Home : View::Login);
     } else {
         setView(View::Login);

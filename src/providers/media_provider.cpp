@@ -6,10 +6,10 @@
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
 #include "utils/path_text.h"
+#include "utils/torrent_file.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -148,11 +148,11 @@ QCoro::Task<QString> MediaNotifier::addMedia(Media media, std::optional<QString>
     try {
         QList<FilePart> files;
         if (torrentFile) {
-            QFile file(*torrentFile);
-            if (!file.open(QIODevice::ReadOnly))
-                throw std::runtime_error("the torrent file could not be read");
-            files.append(FilePart{QStringLiteral("torrent_file"), PathText::lastSegment(*torrentFile), file.readAll(),
-                QStringLiteral("application/x-bittorrent")});
+            auto contents = TorrentFile::read(*torrentFile);
+            if (!contents.bytes)
+                throw std::runtime_error(contents.problem.toStdString());
+            files.append(FilePart{QStringLiteral("torrent_file"), PathText::lastSegment(*torrentFile),
+                std::move(*contents.bytes), QStringLiteral("application/x-bittorrent")});
         }
         const auto created = co_await m_pb.collection(QStringLiteral("media")).create(fields, files);
         qCInfo(lcLibrary).noquote() << "✅ record created:" << created.id();

@@ -73,11 +73,9 @@ ApplicationWindow {
     function openAddMedia() {
         return navigation.push(pageFiles.addMedia)
     }
-    // A TMDb title outside the library, by its TMDb id and type ("movie" or "tv"). `item`, the
-    // TMDb item the caller shows (a search result or a suggestion), is optional: with it the page
-    // opens with the item's own texts, without it with those of the loaded details.
-    function openTmdbDetail(tmdbId, mediaType, item) {
-        return navigation.push(pageFiles.tmdbDetail, { tmdbId: String(tmdbId), mediaType: mediaType, tmdbItem: item || ({}) })
+    // A TMDb title outside the library: the `SearchResult` of the search row or suggestion.
+    function openTmdbDetail(searchResult) {
+        return navigation.push(pageFiles.tmdbDetail, { searchResult: searchResult })
     }
     // A message above every page, which stays when the page that showed it closes.
     function showSnackBar(message, colour, durationMs) {

@@ -11,9 +11,8 @@ Page {
     id: root
     objectName: "tmdbMediaDetailScreen"
 
-    property string tmdbId
-    property string mediaType: "movie"
-    property var tmdbItem: ({})
+    // The search row or suggestion opened (a `SearchResult`).
+    property var searchResult
 
     Material.theme: Material.Dark
     background: Rectangle { color: Theme.background }
@@ -30,9 +29,7 @@ Page {
     TmdbMediaDetailScreenState {
         id: detailState
         objectName: "tmdbDetailState"
-        tmdbId: root.tmdbId
-        mediaType: root.mediaType
-        tmdbItem: root.tmdbItem
+        searchResult: root.searchResult
         onSnackBar: (message, colour, duration) => {
             if (root.shown && root.ApplicationWindow.window && typeof root.ApplicationWindow.window.showSnackBar === "function")
                 root.ApplicationWindow.window.showSnackBar(message, colour, duration)

@@ -81,8 +81,7 @@ QString EpisodeDetailScreenState::episodeTitle() const
 
 QString EpisodeDetailScreenState::backgroundUrl() const
 {
-    const QString url = m_media ? m_media->bestBackgroundUrl().value_or(QString()) : QString();
-    return isHttpAddress(url) ? url : QString();
+    return m_media ? MediaDisplay::background(*m_media) : QString();
 }
 
 QString EpisodeDetailScreenState::badgeText() const

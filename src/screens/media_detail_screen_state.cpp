@@ -123,8 +123,7 @@ QString MediaDetailScreenState::logoUrl() const
 
 QString MediaDetailScreenState::backgroundUrl() const
 {
-    const QString url = m_shown ? m_shown->bestBackgroundUrl().value_or(QString()) : QString();
-    return isHttpAddress(url) ? url : QString();
+    return m_shown ? MediaDisplay::background(*m_shown) : QString();
 }
 
 QStringList MediaDetailScreenState::chips() const

@@ -32,6 +32,8 @@ SettingsScreenState::SettingsScreenState(QObject *parent)
     : ScreenState(parent)
 {
     m_selectedAudioLanguage = UserPreferencesService::instance().getPreferredAudioLanguage();
+    // The box shows the language in force, whatever a record (perhaps saved elsewhere) says.
+    m_selectedLanguage = Texts::instance()->languageCode();
     connect(Texts::instance(), &Texts::languageChanged, this, [this] {
         Q_EMIT textsChanged();
         Q_EMIT updateChanged();
@@ -44,8 +46,24 @@ void SettingsScreenState::attach()
     connect(m_settings.watch(), &ProviderWatch::changed, this, &SettingsScreenState::followSettings);
     m_updateCheck = container()->watch(updateCheckProvider);
     connect(m_updateCheck.watch(), &ProviderWatch::changed, this, &SettingsScreenState::updateChanged);
+    // A holder made before this visit may hold a record changed since: the form waits for a
+    // fresh read.
+    if (!m_settings->state().isLoading())
+        readAfresh();
     followSettings();
     Q_EMIT updateChanged();
+}
+
+QCoro::Task<void> SettingsScreenState::readAfresh()
+{
+    QPointer<SettingsScreenState> self(this);
+    QPointer<SettingsNotifier> holder = m_settings.get();
+    m_readingAfresh = true;
+    co_await holder->loadSettings();
+    if (!self)
+        co_return;
+    self->m_readingAfresh = false;
+    self->followSettings();
 }
 
 void SettingsScreenState::followSettings()
@@ -53,6 +71,11 @@ void SettingsScreenState::followSettings()
     if (!m_settings)
         return;
     const SettingsState &state = m_settings->state();
+    if (m_readingAfresh) {
+        m_body = Body::Loading;
+        Q_EMIT bodyChanged();
+        return;
+    }
     if (!m_formTaken && state.hasValue())
         takeIntoForm(state.value());
     // The body follows the holder as this state has seen it, so the content never shows before
@@ -69,7 +92,6 @@ void SettingsScreenState::takeIntoForm(const std::optional<Settings> &settings)
     if (settings) {
         m_debridApiKey = settings->debridApiKey.value_or(QString());
         m_omdbApiKey = settings->omdbApiKey.value_or(QString());
-        m_selectedLanguage = settings->language;
         m_selectedDebridService = settings->debridService;
     }
     Q_EMIT formChanged();

@@ -14,8 +14,9 @@
 
 // The settings screen's state: the form over the user's settings record (interface language,
 // debrid service and key, OMDb key), the preferred audio language, the version and the update
-// check. The form is taken from the first record the screen sees, once; a save writes it and
-// makes the saved record the form's new starting point.
+// check. The form is taken once, from the record as read when the screen opens; a save writes it
+// and makes the saved record the form's new starting point. The language box shows the language
+// in force, and a save puts the saved language in force.
 class SettingsScreenState : public ScreenState
 {
     Q_OBJECT
@@ -113,6 +114,7 @@ protected:
 private:
     void followSettings();
     void takeIntoForm(const std::optional<Settings> &settings);
+    QCoro::Task<void> readAfresh();
     QCoro::Task<void> saveSettings();
     QCoro::Task<void> storeAudioLanguage(QString code);
     std::optional<UpdateInfo> offeredUpdate() const;
@@ -122,6 +124,7 @@ private:
 
     Body m_body = Body::Loading;
     bool m_formTaken = false;
+    bool m_readingAfresh = false;
     std::optional<Settings> m_baseline;
     std::optional<QString> m_selectedLanguage;
     QString m_selectedDebridService = QStringLiteral("alldebrid");

@@ -1,6 +1,5 @@
 #include "tmdb_media_detail_screen_state.h"
 
-#include "models/record_format_error.h"
 #include "services/platform/share_sheet.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -8,6 +7,9 @@
 #include "utils/error_text.h"
 #include "utils/logging.h"
 #include "utils/path_text.h"
+#include "utils/torrent_file.h"
+
+#include <QJSValue>
 #include "utils/tmdb_utils.h"
 
 #include <QJsonArray>
@@ -81,44 +83,16 @@ TmdbMediaDetailScreenState::TmdbMediaDetailScreenState(QObject *parent)
 {
 }
 
-void TmdbMediaDetailScreenState::setTmdbId(const QString &id)
+void TmdbMediaDetailScreenState::setSearchResult(const QVariant &value)
 {
-    if (id == m_tmdbId)
+    QVariant plain = value;
+    if (plain.metaType() == QMetaType::fromType<QJSValue>())
+        plain = plain.value<QJSValue>().toVariant();
+    if (plain.metaType() != QMetaType::fromType<SearchResult>()) {
+        qCWarning(lcTmdbDetailScreen) << "⚠️ the screen was not given a search result";
         return;
-    m_tmdbId = id;
-    rebuildResult();
-}
-
-void TmdbMediaDetailScreenState::setMediaType(const QString &type)
-{
-    if (type == m_mediaType)
-        return;
-    m_mediaType = type;
-    rebuildResult();
-}
-
-void TmdbMediaDetailScreenState::setTmdbItem(const QVariantMap &item)
-{
-    m_tmdbItem = item;
-    rebuildResult();
-}
-
-void TmdbMediaDetailScreenState::rebuildResult()
-{
-    m_builtFromItem = false;
-    if (!m_tmdbItem.isEmpty()) {
-        QJsonObject item = QJsonObject::fromVariantMap(m_tmdbItem);
-        if (!item.contains(QStringLiteral("media_type")))
-            item.insert(QStringLiteral("media_type"), m_mediaType);
-        try {
-            m_result = SearchResult::fromTmdb(item);
-            m_builtFromItem = true;
-        } catch (const RecordFormatError &error) {
-            qCWarning(lcTmdbDetailScreen).noquote() << "⚠️ the item given cannot be read:" << error.what();
-        }
     }
-    if (!m_builtFromItem)
-        m_result = SearchResult(SearchResult::Fields{.id = m_tmdbId, .mediaType = m_mediaType});
+    m_result = plain.value<SearchResult>();
     Q_EMIT resultChanged();
     Q_EMIT favoriteChanged();
 }
@@ -140,18 +114,6 @@ QCoro::Task<void> TmdbMediaDetailScreenState::loadMediaDetail()
         auto detail = co_await m_mediaDetailService.loadMediaDetail(type, id);
         if (!self)
             co_return;
-        if (detail && !self->m_builtFromItem) {
-            // Opened by id only: the hero shows the details' own texts.
-            QJsonObject item = detail->details();
-            item.insert(QStringLiteral("media_type"), type);
-            try {
-                self->m_result = SearchResult::fromTmdb(item);
-                Q_EMIT self->resultChanged();
-            } catch (const RecordFormatError &error) {
-                qCWarning(lcTmdbDetailScreen).noquote()
-                    << "⚠️ the details cannot be shown as a result:" << error.what();
-            }
-        }
         self->m_loading = false;
         self->setDetail(std::move(detail));
     } catch (...) {
@@ -425,7 +387,12 @@ void TmdbMediaDetailScreenState::torrentFilesChosen(const QList<QUrl> &files)
     if (files.isEmpty())
         return;
     const QUrl &first = files.first();
-    selectTorrentFile(first.isLocalFile() ? first.toLocalFile() : first.toString());
+    const QString path = first.isLocalFile() ? first.toLocalFile() : first.toString();
+    if (const auto contents = TorrentFile::read(path); !contents.bytes) {
+        torrentPickFailed(contents.problem);
+        return;
+    }
+    selectTorrentFile(path);
 }
 
 void TmdbMediaDetailScreenState::torrentPickFailed(const QString &errorText)
@@ -475,7 +442,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::addNow()
         self->m_magnetText.clear();
         self->m_selectedTorrentFile.reset();
     } catch (...) {
-        const QString text = errorText(std::current_exception());
+        const QString text = userErrorText(std::current_exception());
         qCCritical(lcTmdbDetailScreen).noquote() << "❌ the addition failed:" << text;
         if (!self)
             co_return;
@@ -552,7 +519,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::playNow()
         }
         Q_EMIT self->playRequested(QVariant::fromValue(media));
     } catch (...) {
-        const QString text = errorText(std::current_exception());
+        const QString text = userErrorText(std::current_exception());
         qCCritical(lcTmdbDetailScreen).noquote() << "❌ play failed:" << text;
         if (self)
             self->error(QStringLiteral("Erreur lors de la lecture du média: ") + text);
@@ -583,7 +550,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::toggleFavoriteNow()
     } catch (...) {
         if (self)
             self->error(
-                QStringLiteral("Erreur lors de la mise à jour des favoris: ") + errorText(std::current_exception()));
+                QStringLiteral("Erreur lors de la mise à jour des favoris: ") + userErrorText(std::current_exception()));
     }
 }
 

@@ -22,11 +22,9 @@ class TmdbMediaDetailScreenState : public ScreenState
     Q_OBJECT
     QML_ELEMENT
 
-    // What the screen is opened with: the TMDb id, "movie" or "tv", and optionally the TMDb item
-    // (search result or suggestion) whose texts the hero shows.
-    Q_PROPERTY(QString tmdbId READ tmdbId WRITE setTmdbId NOTIFY resultChanged)
-    Q_PROPERTY(QString mediaType READ mediaType WRITE setMediaType NOTIFY resultChanged)
-    Q_PROPERTY(QVariantMap tmdbItem READ tmdbItem WRITE setTmdbItem NOTIFY resultChanged)
+    // What the screen is opened with: the `SearchResult` of the search row or suggestion, whose
+    // texts the hero shows.
+    Q_PROPERTY(QVariant searchResult READ searchResultValue WRITE setSearchResult NOTIFY resultChanged)
 
     Q_PROPERTY(bool loading READ loading NOTIFY detailChanged)
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
@@ -61,12 +59,8 @@ class TmdbMediaDetailScreenState : public ScreenState
 public:
     explicit TmdbMediaDetailScreenState(QObject *parent = nullptr);
 
-    QString tmdbId() const { return m_tmdbId; }
-    void setTmdbId(const QString &id);
-    QString mediaType() const { return m_mediaType; }
-    void setMediaType(const QString &type);
-    QVariantMap tmdbItem() const { return m_tmdbItem; }
-    void setTmdbItem(const QVariantMap &item);
+    QVariant searchResultValue() const { return QVariant::fromValue(m_result); }
+    void setSearchResult(const QVariant &value);
 
     const SearchResult &searchResult() const { return m_result; }
     const std::optional<MediaDetail> &mediaDetail() const { return m_detail; }
@@ -133,18 +127,13 @@ protected:
     void attach() override;
 
 private:
-    void rebuildResult();
     QCoro::Task<void> loadMediaDetail();
     void setDetail(std::optional<MediaDetail> detail);
     std::optional<Media> libraryRecord() const;
     void info(const QString &text);
     void error(const QString &text);
 
-    QString m_tmdbId;
-    QString m_mediaType = QStringLiteral("movie");
-    QVariantMap m_tmdbItem;
     SearchResult m_result;
-    bool m_builtFromItem = false;
 
     MediaDetailService m_mediaDetailService;
     MediaAdditionService m_mediaAdditionService;

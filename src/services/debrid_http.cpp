@@ -1,6 +1,7 @@
 #include "debrid_http.h"
 
-#include <QFile>
+#include "utils/torrent_file.h"
+
 #include <QNetworkAccessManager>
 #include <QVariant>
 
@@ -37,12 +38,10 @@ QString noKeyText()
 
 std::optional<QByteArray> readPickedFile(const PickedFile &file, QString *error)
 {
-    QFile source(file.path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *error = source.errorString();
-        return std::nullopt;
-    }
-    return source.readAll();
+    auto contents = TorrentFile::read(file.path);
+    if (!contents.bytes)
+        *error = contents.problem;
+    return std::move(contents.bytes);
 }
 
 std::optional<QString> idText(const QJsonValue &value)

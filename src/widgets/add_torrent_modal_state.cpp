@@ -2,9 +2,9 @@
 
 #include "utils/error_text.h"
 #include "utils/logging.h"
+#include "utils/torrent_file.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -15,7 +15,7 @@ namespace {
 
 QString textOf(std::exception_ptr error)
 {
-    return QStringLiteral("Exception: ") + errorText(error);
+    return userErrorText(error);
 }
 
 } // namespace
@@ -88,12 +88,12 @@ void AddTorrentModalState::pickFile(const QUrl &url)
 {
     qCDebug(lcAddTorrentModal).noquote() << "🔍 file dialog:" << url.fileName();
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        pickFailed(file.errorString());
+    const auto contents = TorrentFile::read(path);
+    if (!contents.bytes) {
+        pickFailed(contents.problem);
         return;
     }
-    m_file = PickedFile{QFileInfo(path).fileName(), file.size(), path};
+    m_file = PickedFile{QFileInfo(path).fileName(), contents.bytes->size(), path};
     Q_EMIT fileChanged();
     setErrorMessage(QString());
 }

@@ -11,6 +11,9 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlApplicationEngine>
@@ -256,6 +259,42 @@ private Q_SLOTS:
         QTRY_COMPARE(windowSnack(), QStringLiteral("Aucun fichier dans la sélection"));
         QCOMPARE(screen()->torrentFileName(), QStringLiteral("Inception.2010.torrent"));
 
+        // A file that is no torrent, or larger than the backend takes, is refused at once with the
+        // reason (the large one without being read); the file chosen before stays.
+        const QString picture
+            = writeFile(QStringLiteral("poster.torrent"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        screen()->torrentFilesChosen({QUrl::fromLocalFile(picture)});
+        QTRY_COMPARE(windowSnack(),
+            QStringLiteral("Erreur lors de la sélection du fichier: Le fichier choisi n'est pas un fichier torrent valide"));
+        QCOMPARE(screen()->torrentFileName(), QStringLiteral("Inception.2010.torrent"));
+        const QString large = writeFile(QStringLiteral("Huge.torrent"), "d4:infod4:name4:testee");
+        {
+            QFile grown(large);
+            QVERIFY(grown.open(QIODevice::ReadWrite));
+            QVERIFY(grown.resize(100 * 1024 * 1024)); // sparse: nothing of it is written
+        }
+        screen()->torrentFilesChosen({QUrl::fromLocalFile(large)});
+        QTRY_COMPARE(windowSnack(),
+            QStringLiteral("Erreur lors de la sélection du fichier: Le fichier dépasse la taille maximale d'un "
+                           "fichier torrent (10 Mo)"));
+        QCOMPARE(screen()->torrentFileName(), QStringLiteral("Inception.2010.torrent"));
+
+        // A paste of 10 MB into the magnet field takes only what the field holds, at once.
+        QGuiApplication::clipboard()->setText(QStringLiteral("magnet:?xt=urn:btih:") + QString(10 * 1024 * 1024, u'a'));
+        magnet->setProperty("text", QString());
+        QVERIFY(QMetaObject::invokeMethod(magnet, "forceActiveFocus"));
+        QTRY_VERIFY(magnet->hasActiveFocus());
+        QTest::keySequence(m_window, QKeySequence::Paste);
+        QTRY_COMPARE_WITH_TIMEOUT(screen()->magnetText().size(), qsizetype(AddMediaScreenState::magnetLimit), 20000);
+        QVERIFY(screen()->magnetText().startsWith(QStringLiteral("magnet:?xt=urn:btih:aaa")));
+        QCOMPARE(magnet->property("length").toInt(), AddMediaScreenState::magnetLimit);
+        // Set as a whole (a drop, a middle click), the text is cut as well.
+        magnet->setProperty("text", QString(AddMediaScreenState::magnetLimit + 10, u'b'));
+        QTRY_COMPARE(magnet->property("length").toInt(), AddMediaScreenState::magnetLimit);
+        QCOMPARE(screen()->magnetText().size(), qsizetype(AddMediaScreenState::magnetLimit));
+        magnet->setProperty("text", QStringLiteral("magnet:?xt=urn:btih:def"));
+        QGuiApplication::clipboard()->clear();
+
         // The diagnostic pick changes nothing.
         screen()->logDiagnosticPick({QUrl::fromLocalFile(path)});
         QCOMPARE(screen()->torrentFileName(), QStringLiteral("Inception.2010.torrent"));
@@ -449,8 +488,8 @@ private Q_SLOTS:
         QTRY_COMPARE(episodes->property("episodes").toList().size(), 3);
         const QVariantMap second = rowOf(episodes->property("episodes").toList(), "episodeNumber", 2);
         screen()->selectEpisode(2, second.value("item").toMap());
-        const QString notATorrent = writeFile(QStringLiteral("notes.txt"), "just some text");
-        screen()->torrentFilesChosen({QUrl::fromLocalFile(notATorrent)});
+        const QString torrent = writeFile(QStringLiteral("notes.torrent"), "d4:infod4:name9:S01E02.mkee");
+        screen()->torrentFilesChosen({QUrl::fromLocalFile(torrent)});
         QVERIFY(screen()->canSubmit());
         screen()->submit();
         QTRY_COMPARE_WITH_TIMEOUT(windowSnack(), QStringLiteral("Série ajoutée avec succès !"), 15000);
@@ -474,8 +513,8 @@ private Q_SLOTS:
         m_tmdb->fail(QStringLiteral("/movie/27205/external_ids"), TmdbStandIn::Failure::ServerError);
         screen()->submit();
         QTRY_COMPARE_WITH_TIMEOUT(windowSnack(),
-            QStringLiteral("Erreur lors de l'ajout: Exception: Erreur lors de la récupération des "
-                           "détails du film: Exception: IMDb ID non trouvé pour ce film"),
+            QStringLiteral("Erreur lors de l'ajout: Erreur lors de la récupération des "
+                           "détails du film: IMDb ID non trouvé pour ce film"),
             15000);
         QVERIFY(screen());
         QVERIFY(!screen()->isSubmitting());

@@ -3,6 +3,7 @@
 #include "tmdb_stand_in.h"
 #include "window_testing.h"
 
+#include "screens/tmdb_media_detail_screen_state.h"
 #include "app/app_config.h"
 #include "app/app_scope.h"
 #include "app/timings.h"
@@ -12,6 +13,8 @@
 #include "providers/update_check_provider.h"
 #include "screens/home/home_screen_state.h"
 #include "screens/home/home_update_check.h"
+#include "screens/tmdb_media_detail_screen_state.h"
+#include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
 
@@ -330,6 +333,35 @@ private Q_SLOTS:
         QCOMPARE(home()->mode(), HomeScreenState::Mode::Browse);
     }
 
+    // A series or anime added the program's way has no fanart: the backend gives its address as
+    // the empty text, and the card shows the poster.
+    void aSeriesWithoutFanartShowsItsPoster()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("posters"));
+        const QString poster = image(QStringLiteral("Dark"));
+        add(user.id, QStringLiteral("Dark"),
+            {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("poster_image"), poster},
+                {QStringLiteral("fanart_background_url"), QString()}});
+        add(user.id, QStringLiteral("Akira"),
+            {{QStringLiteral("type"), QStringLiteral("anime")}, {QStringLiteral("poster_image"), image(QStringLiteral("Akira"))},
+                {QStringLiteral("fanart_background_url"), QString()}});
+        ListOptions mine;
+        mine.filter = pbFilter(QStringLiteral("owner = {:o}"), {{QStringLiteral("o"), user.id}});
+        for (const auto &record : await(m_backend->admin().collection(QStringLiteral("media")).getFullList(500, mine)))
+            QCOMPARE(record.data().value(QStringLiteral("fanart_background_url")), QJsonValue(QString()));
+        startAndSignIn(user);
+        waitForLibrary();
+        QTRY_VERIFY(cardOf(QStringLiteral("Dark")) && cardOf(QStringLiteral("Akira")));
+        for (const QString &title : {QStringLiteral("Dark"), QStringLiteral("Akira")}) {
+            auto *artwork = childOf(cardOf(title), "mediaCardImage");
+            QVERIFY(artwork);
+            QCOMPARE(artwork->property("source").toUrl(), QUrl(image(title)));
+        }
+        // The hero, whose backdrop falls back the same way.
+        QTRY_COMPARE(home()->hero().value(QStringLiteral("background")).toString().isEmpty(), false);
+        shoot(QStringLiteral("series-posters"));
+    }
+
     // The narrow window has fewer columns and the same parts.
     void fitsANarrowWindow()
     {
@@ -451,6 +483,29 @@ private Q_SLOTS:
         removeVersions();
     }
 
+    // A link whose opening fails (nothing on the system can open it) goes to the clipboard, and
+    // the dark red snack bar says that the opening failed.
+    void reportsALinkWhoseOpeningFails()
+    {
+        removeVersions();
+        publishVersion(QStringLiteral("9.9.9"), false);
+        const auto user = m_backend->createUser(QStringLiteral("openfails"));
+        startAndSignIn(user);
+        QTRY_VERIFY_WITH_TIMEOUT(item("updateBannerCard") && item("updateBannerCard")->isVisible(), 15000);
+        // A handler that cannot take the link: the system's opening reports failure.
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_links, "noSuchHandler");
+        QGuiApplication::clipboard()->clear();
+        m_links.opened.clear();
+        click(item("updateDownloadButton"));
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_links, "open");
+        const QString link = AppConfig::current().downloadWindows.toString();
+        QTRY_COMPARE(snackText(), QStringLiteral("Erreur d'ouverture\nURL copiée: ") + link);
+        QCOMPARE(item("snackBar")->property("color").value<QColor>(), QColor(0x66, 0x33, 0x33));
+        QCOMPARE(QGuiApplication::clipboard()->text(), link);
+        QVERIFY(m_links.opened.isEmpty());
+        removeVersions();
+    }
+
     // No newer version: neither badge nor banner; every sign-in raises the counter once.
     void showsNothingWithoutANewerVersion()
     {
@@ -537,7 +592,7 @@ private Q_SLOTS:
             QJsonObject{{QStringLiteral("id"), 5001}, {QStringLiteral("media_type"), QStringLiteral("tv")},
                 {QStringLiteral("name"), QStringLiteral("Spice Anime")},
                 {QStringLiteral("genre_ids"), QJsonArray{16, 10765}}},
-            QJsonObject{{QStringLiteral("id"), 5002}, {QStringLiteral("media_type"), QStringLiteral("tv")},
+            QJsonObject{{QStringLiteral("id"), TmdbStandIn::seriesId}, {QStringLiteral("media_type"), QStringLiteral("tv")},
                 {QStringLiteral("name"), QStringLiteral("Arrakis Chronicles")},
                 {QStringLiteral("first_air_date"), QStringLiteral("2024-11-17")},
                 {QStringLiteral("poster_path"), QStringLiteral("/arrakis.jpg")},
@@ -583,6 +638,23 @@ private Q_SLOTS:
         QVERIFY(item("libraryOnlyToggle")->isVisible());
         QVERIFY(item("searchCloseButton")->isVisible());
         shoot(QStringLiteral("search"));
+
+        // A TMDb row hands itself to the TMDb detail screen: the hero shows the search's texts,
+        // and the details' own overview comes under "Synopsis".
+        QVERIFY(QMetaObject::invokeMethod(items("searchResultCard").at(1), "open"));
+        QTRY_VERIFY(m_window->findChild<TmdbMediaDetailScreenState *>());
+        auto *detail = m_window->findChild<TmdbMediaDetailScreenState *>();
+        QCOMPARE(detail->searchResult().id(), QString::number(TmdbStandIn::seriesId));
+        QCOMPARE(detail->heroTitle(), QStringLiteral("Arrakis Chronicles"));
+        QCOMPARE(detail->heroYear(), QStringLiteral("2024"));
+        QTRY_VERIFY_WITH_TIMEOUT(!detail->loading(), 10000);
+        QCOMPARE(detail->heroTitle(), QStringLiteral("Arrakis Chronicles"));
+        QCOMPARE(detail->synopsis(), QStringLiteral("Résumé de Game of Thrones"));
+        QTRY_VERIFY(!m_window->findChild<QObject *>(QStringLiteral("navigation"))->property("busy").toBool());
+        QVERIFY(QMetaObject::invokeMethod(item("tmdbDetailBackButton"), "clicked"));
+        QTRY_VERIFY(!m_window->findChild<TmdbMediaDetailScreenState *>());
+        QTRY_VERIFY(field->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(field, "forceActiveFocus"));
 
         // Library only: the search runs again without TMDb.
         click(item("libraryOnlyToggle"));

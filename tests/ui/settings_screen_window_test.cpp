@@ -100,13 +100,16 @@ class SettingsScreenWindowTest : public QObject
         QTRY_COMPARE(Texts::instance()->languageCode(), code);
     }
 
-    // A new start of the program, signed in through the login form, on the settings screen.
-    void openSettingsAs(const PocketBaseFixture::TestUser &user, const QString &language = QStringLiteral("fr"))
+    // A new start of the program, signed in through the login form, on the settings screen; the
+    // interface language set first, unless none is given.
+    void openSettingsAs(
+        const PocketBaseFixture::TestUser &user, const std::optional<QString> &language = QStringLiteral("fr"))
     {
         m_window = WindowTesting::startMainWindow(m_engine, QSize(1100, 900));
         QVERIFY(m_window);
         QTRY_VERIFY_WITH_TIMEOUT(item("signInButton") && item("signInButton")->isVisible(), 15000);
-        setLanguage(language);
+        if (language)
+            setLanguage(*language);
         WindowTesting::signInThroughTheForm(m_window, user);
         if (QTest::currentTestFailed())
             return;
@@ -173,8 +176,9 @@ private Q_SLOTS:
         const auto user = m_backend->createUser(QStringLiteral("norecord"));
         openSettingsAs(user);
         QCOMPARE(screen()->selectedDebridService(), QStringLiteral("alldebrid"));
-        QCOMPARE(screen()->selectedLanguage(), QString());
-        QCOMPARE(item("languageSelector")->property("currentIndex").toInt(), -1);
+        // The box shows the language in force, also without a record.
+        QCOMPARE(screen()->selectedLanguage(), QStringLiteral("fr"));
+        QCOMPARE(item("languageSelector")->property("currentIndex").toInt(), 0);
         QCOMPARE(item("audioLanguageSelector")->property("currentText").toString(), QStringLiteral("Français"));
         QCOMPARE(screen()->debridApiKey(), QString());
         QCOMPARE(text("settingsTitle"), QStringLiteral("Paramètres"));
@@ -249,6 +253,59 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(QStringLiteral("new-key")) && !line.contains(QStringLiteral("old-key")),
                 qPrintable(line));
         }
+    }
+
+    // The language box shows the language in force, not the record's; the screen reads the
+    // record afresh each time it opens; a save puts the saved language in force, and it is still
+    // in force after a restart.
+    void theLanguageShownIsTheLanguageInForce()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("inforce"));
+        giveSettings(user,
+            {{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                {QStringLiteral("debrid_api_key"), QStringLiteral("ad-key")},
+                {QStringLiteral("language"), QStringLiteral("fr")}});
+        openSettingsAs(user, QStringLiteral("en"));
+        QCOMPARE(screen()->selectedLanguage(), QStringLiteral("en"));
+        QCOMPARE(item("languageSelector")->property("currentText").toString(), QStringLiteral("English"));
+        QCOMPARE(text("settingsTitle"), QStringLiteral("Settings"));
+        QVERIFY(item("alldebridCard")->property("chosen").toBool());
+
+        // The record changes elsewhere (another machine) while the screen is closed.
+        click(item("settingsBack"));
+        QTRY_VERIFY(!screen());
+        const auto record = settingsOf(user.id).first();
+        TestSupport::await(m_backend->admin().collection(QStringLiteral("settings")).update(record.id(),
+            {{QStringLiteral("debrid_service"), QStringLiteral("offcloud")},
+                {QStringLiteral("debrid_api_key"), QStringLiteral("oc-key")}}));
+        click(item("settingsButton"));
+        QTRY_VERIFY(screen());
+        QTRY_COMPARE_WITH_TIMEOUT(screen()->body(), SettingsScreenState::Body::Content, 10000);
+        QCOMPARE(screen()->selectedDebridService(), QStringLiteral("offcloud"));
+        QCOMPARE(screen()->debridApiKey(), QStringLiteral("oc-key"));
+        QVERIFY(item("offcloudCard")->property("chosen").toBool());
+
+        // A save without touching the box keeps the language in force and stores it.
+        click(item("saveSettings"));
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QStringLiteral("Settings saved successfully"), 10000);
+        QCOMPARE(settingsOf(user.id).first().getStringValue(QStringLiteral("language")), QStringLiteral("en"));
+        QCOMPARE(Texts::instance()->languageCode(), QStringLiteral("en"));
+
+        // Français, saved: in force at once, and after a restart.
+        screen()->chooseLanguage(QStringLiteral("fr"));
+        click(item("saveSettings"));
+        QTRY_COMPARE_WITH_TIMEOUT(text("settingsTitle"), QStringLiteral("Paramètres"), 10000);
+        QCOMPARE(settingsOf(user.id).first().getStringValue(QStringLiteral("language")), QStringLiteral("fr"));
+        shoot(QStringLiteral("fr-saved"));
+        m_engine.reset();
+        Texts::instance()->setLanguage(QStringLiteral("en"));
+        openSettingsAs(user, std::nullopt);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Texts::instance()->languageCode(), QStringLiteral("fr"));
+        QCOMPARE(screen()->selectedLanguage(), QStringLiteral("fr"));
+        QCOMPARE(text("settingsTitle"), QStringLiteral("Paramètres"));
+        shoot(QStringLiteral("fr-after-restart"));
     }
 
     // Choosing English and saving switches the open screen in place; the audio language is stored

@@ -369,7 +369,8 @@ private Q_SLOTS:
         QVERIFY(auth()->state().hasValue() && auth()->state().value());
     }
 
-    // An e-mail already in use: the backend's refusal after the wizard's prefix, on page 4.
+    // An e-mail already in use: the backend's refusal, in its own words, after the wizard's prefix,
+    // on page 4.
     void wideSignupWithAnEmailInUse()
     {
         const auto existing = m_backend->createUser(QStringLiteral("taken"));
@@ -381,9 +382,10 @@ private Q_SLOTS:
         click(item("noServiceCreateAccount"));
         QTRY_VERIFY_WITH_TIMEOUT(!snackText("signupOnboardingScreen").isEmpty(), 15000);
         const QString message = snackText("signupOnboardingScreen");
-        QVERIFY2(message.startsWith(QStringLiteral("Erreur lors de l'inscription: ")), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("400")), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("email")), qPrintable(message));
+        // The server's own sentences, never its raw answer.
+        QCOMPARE(message,
+            QStringLiteral("Erreur lors de l'inscription: Failed to create record. email: The email is invalid or "
+                           "already in use."));
         QCOMPARE(item("snackBar", item("signupOnboardingScreen"))->property("color").value<QColor>(),
             QColor(QStringLiteral("#E53935")));
         QCOMPARE(wizard()->currentPage(), int(SignupOnboardingState::DebridConfig));
@@ -391,6 +393,16 @@ private Q_SLOTS:
         QVERIFY(auth()->state().hasError());
         shoot(QStringLiteral("wide-email-in-use"));
         QCOMPARE(usersWithEmail(existing.email).size(), 1);
+
+        // The login screen below keeps the failure's message only until someone signs in: after
+        // a later success and a sign-out it shows no error.
+        auto &scope = AppScope::of(item("appWrapper"))->container();
+        QTRY_COMPARE(scope.read(loginErrorProvider)->state(), std::optional<QString>(QStringLiteral("unknown_error")));
+        TestSupport::await(auth()->login(existing.email, existing.password));
+        QTRY_VERIFY(auth()->state().hasValue() && auth()->state().value());
+        auth()->logout();
+        QCOMPARE(scope.read(loginErrorProvider)->state(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!item("loginError") || !item("loginError")->isVisible(), 10000);
     }
 
     // The narrow flow: its one trailer, its checks, a key of blanks sent as none, and the

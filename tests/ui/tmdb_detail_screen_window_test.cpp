@@ -90,16 +90,18 @@ class TmdbDetailScreenWindowTest : public QObject
 
     // A new start of the program, signed in through the login form, then the detail page of a
     // TMDb item as the home screen opens it.
-    void openDetail(int tmdbId, const QString &type, const QVariantMap &tmdbItem)
+    void openDetail(int tmdbId, const QString &type, QVariantMap tmdbItem)
     {
+        tmdbItem.insert(QStringLiteral("id"), tmdbId);
+        tmdbItem.insert(QStringLiteral("media_type"), type);
+        const SearchResult result = SearchResult::fromTmdb(QJsonObject::fromVariantMap(tmdbItem));
         m_window = WindowTesting::startMainWindow(m_engine, QSize(1200, 900));
         QVERIFY(m_window);
         WindowTesting::signInThroughTheForm(m_window, m_user);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen") && item("homeScreen")->isVisible(), 15000);
-        QVERIFY(QMetaObject::invokeMethod(
-            m_window, "openTmdbDetail", Q_ARG(QVariant, tmdbId), Q_ARG(QVariant, type), Q_ARG(QVariant, tmdbItem)));
+        QVERIFY(QMetaObject::invokeMethod(m_window, "openTmdbDetail", Q_ARG(QVariant, QVariant::fromValue(result))));
         QTRY_VERIFY(screen());
         QTRY_VERIFY_WITH_TIMEOUT(!screen()->loading(), 10000);
         // The page speaks only once its push has ended (it is the active page).
@@ -276,8 +278,8 @@ private Q_SLOTS:
         item("magnetField")->setProperty("text", QStringLiteral("not a magnet"));
         press(QStringLiteral("addButton"));
         QTRY_COMPARE_WITH_TIMEOUT(windowSnack(),
-            QStringLiteral("Erreur lors de l'ajout du média: Exception: Erreur lors de la récupération "
-                           "des détails du média: Exception: IMDb ID non trouvé pour ce média"),
+            QStringLiteral("Erreur lors de l'ajout du média: Erreur lors de la récupération "
+                           "des détails du média: IMDb ID non trouvé pour ce média"),
             10000);
         QCOMPARE(windowSnackColour(), QColor(QStringLiteral("#F44336")));
         QVERIFY(screen()->showAddForm());
@@ -406,17 +408,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!item("videoPlayerScreen"));
     }
 
-    // Opened by id only (no item): the hero takes the details' own texts; a failed load shows
-    // its message and nothing else but a way back.
-    void openedByIdAndFailedLoads()
+    // A failed load shows its message and nothing else but a way back.
+    void failedLoads()
     {
-        openDetail(TmdbStandIn::movieId, QStringLiteral("movie"), {});
-        QCOMPARE(screen()->heroTitle(), QStringLiteral("Inception"));
-        QCOMPARE(screen()->synopsis(), QString());
-        QCOMPARE(screen()->heroYear(), QStringLiteral("2010"));
-
         m_tmdb->fail(QStringLiteral("/movie/157336"), TmdbStandIn::Failure::ServerError);
-        openDetail(TmdbStandIn::secondMovieId, QStringLiteral("movie"), {});
+        openDetail(TmdbStandIn::secondMovieId, QStringLiteral("movie"), {{QStringLiteral("title"), QStringLiteral("Interstellar")}});
         QVERIFY(!screen()->hasDetail());
         QTRY_VERIFY(item("tmdbDetailError")->isVisible());
         QVERIFY(item("tmdbDetailPlainBackButton")->isVisible());

@@ -363,6 +363,10 @@ private Q_SLOTS:
         QCOMPARE(card.ratingText, rating);
         QCOMPARE(card.mediaType, opensAs);
         QCOMPARE(card.posterUrl, QString());
+        // What the card hands to the TMDb detail screen: the suggestion itself.
+        QVERIFY(card.result);
+        QCOMPARE(card.result->mediaType(), opensAs);
+        QCOMPARE(card.result->id(), json(item.constData()).value(QStringLiteral("id")).toVariant().toString());
     }
 
     void posters_data()

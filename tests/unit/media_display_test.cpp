@@ -50,6 +50,11 @@ private Q_SLOTS:
         QTest::newRow("series fanart that is a file name") << "serie"
                                                            << "fanart.jpg" << poster << "";
         QTest::newRow("no type") << "" << fanart << poster << poster;
+        // The backend gives the empty text for an unset address.
+        QTest::newRow("series with empty fanart") << "serie"
+                                                  << "" << poster << poster;
+        QTest::newRow("anime with empty fanart") << "anime"
+                                                 << "" << poster << poster;
     }
 
     void choosesTheCardImage()
@@ -66,6 +71,49 @@ private Q_SLOTS:
                 .type = type.isEmpty() ? std::nullopt : std::optional<QString>(type),
                 .fanartBackgroundUrl = given(fanart)});
         QCOMPARE(MediaDisplay::cardImage(media), shown);
+    }
+
+    // The backdrop of the hero, the episode rows and the detail pages: an empty address (what the
+    // backend gives for an unset one) gives way to the next picture.
+    void choosesTheBackground_data()
+    {
+        QTest::addColumn<QString>("backdrop"); // "-": none
+        QTest::addColumn<QString>("fanart");
+        QTest::addColumn<QString>("poster");
+        QTest::addColumn<QString>("shown");
+
+        const QString backdrop = QStringLiteral("https://img.test/backdrop.jpg");
+        const QString fanart = QStringLiteral("https://img.test/fanart.jpg");
+        const QString poster = QStringLiteral("https://img.test/poster.jpg");
+        QTest::newRow("backdrop first") << backdrop << fanart << poster << backdrop;
+        QTest::newRow("fanart next") << "-" << fanart << poster << fanart;
+        QTest::newRow("poster last") << "-"
+                                     << "-" << poster << poster;
+        QTest::newRow("all unset, as the backend gives them") << ""
+                                                              << "" << poster << poster;
+        QTest::newRow("empty fanart, no poster") << ""
+                                                 << ""
+                                                 << ""
+                                                 << "";
+    }
+
+    void choosesTheBackground()
+    {
+        QFETCH(QString, backdrop);
+        QFETCH(QString, fanart);
+        QFETCH(QString, poster);
+        QFETCH(QString, shown);
+        const auto given = [](const QString &text) {
+            return text == QLatin1String("-") ? std::nullopt : std::optional<QString>(text);
+        };
+        Media::Fields fields{.posterImage = given(poster),
+            .type = QStringLiteral("serie"),
+            .fanartBackgroundUrl = given(fanart),
+            .tmdbBackdropUrl = given(backdrop)};
+        fields.imdbId = QStringLiteral("tt0877057-S01E02");
+        const Media media = record(QStringLiteral("m1"), fields);
+        QCOMPARE(MediaDisplay::background(media), shown);
+        QCOMPARE(MediaDisplay::episodeCardData(media).value(QStringLiteral("image")).toString(), shown);
     }
 
     void readsAnUnsetNumberAsAbsent()

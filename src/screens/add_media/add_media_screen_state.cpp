@@ -3,10 +3,13 @@
 #include "screens/add_media/services/media_item_utils.h"
 #include "services/tmdb/add_media_service.h"
 #include "services/tmdb_service.h"
+#include "utils/error_text.h"
 #include "utils/logging.h"
+#include "utils/torrent_file.h"
 #include "utils/path_text.h"
 #include "utils/tmdb_utils.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -57,9 +60,20 @@ void AddMediaScreenState::setSearchText(const QString &text)
 
 void AddMediaScreenState::setMagnetText(const QString &text)
 {
-    if (text == m_form.magnetLink())
+    const QString bounded = text.left(magnetLimit);
+    if (bounded == m_form.magnetLink()) {
+        // The field may hold more than the form took: it is told again.
+        if (bounded.size() != text.size())
+            Q_EMIT formChanged();
         return;
-    setForm(m_form.copyWith([&](AddMediaFormData::Fields &f) { f.magnetLink = text; }));
+    }
+    setForm(m_form.copyWith([&](AddMediaFormData::Fields &f) { f.magnetLink = bounded; }));
+}
+
+QString AddMediaScreenState::clipboardText(int room)
+{
+    const auto *clipboard = QGuiApplication::clipboard();
+    return clipboard && room > 0 ? clipboard->text().left(room) : QString();
 }
 
 QVariantList AddMediaScreenState::results() const
@@ -260,6 +274,10 @@ void AddMediaScreenState::torrentFilesChosen(const QList<QUrl> &files)
     const QUrl &first = files.first();
     const QString path = first.isLocalFile() ? first.toLocalFile() : first.toString();
     qCDebug(lcAddMediaScreen).noquote() << "📁 torrent file picked:" << path;
+    if (const auto contents = TorrentFile::read(path); !contents.bytes) {
+        torrentPickFailed(contents.problem);
+        return;
+    }
     setForm(m_form.copyWith([&](AddMediaFormData::Fields &f) { f.selectedTorrentFile = path; }));
     Q_EMIT snackBar(QStringLiteral("Fichier torrent sélectionné: ") + PathText::lastSegment(path), successColour);
 }
@@ -313,10 +331,8 @@ QCoro::Task<void> AddMediaScreenState::runSubmission()
                 form.selectedTorrentFile());
             success = QStringLiteral("Série ajoutée avec succès !");
         }
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failure = QStringLiteral("unknown error");
+        failure = userErrorText(std::current_exception());
     }
     if (!self) {
         qCDebug(lcAddMediaScreen) << "the screen closed during the add; its outcome is not shown";

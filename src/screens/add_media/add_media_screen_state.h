@@ -19,6 +19,8 @@ class AddMediaScreenState : public ScreenState
 
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString magnetText READ magnetText WRITE setMagnetText NOTIFY formChanged)
+    // The most characters the magnet field takes; a longer text is cut.
+    Q_PROPERTY(int magnetLengthLimit READ magnetLengthLimit CONSTANT)
 
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY formChanged)
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY formChanged)
@@ -58,6 +60,12 @@ public:
     void setSearchText(const QString &text);
     QString magnetText() const { return m_form.magnetLink(); }
     void setMagnetText(const QString &text);
+    // Far above any real magnet link (trackers included), far below what freezes the field's
+    // text layout.
+    static constexpr int magnetLimit = 32768;
+    static int magnetLengthLimit() { return magnetLimit; }
+    // The clipboard's text cut to `room` characters, for a paste into the magnet field.
+    Q_INVOKABLE static QString clipboardText(int room);
 
     bool isSearching() const { return m_form.isSearching(); }
     bool hasResults() const { return !m_form.searchResults().isEmpty(); }

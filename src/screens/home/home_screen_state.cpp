@@ -335,7 +335,7 @@ QVariantMap HomeScreenState::hero() const
         {QStringLiteral("title"), media->title()},
         {QStringLiteral("overview"), media->overview().value_or(QString())},
         {QStringLiteral("logo"), MediaDisplay::webImage(media->fanartLogoUrl())},
-        {QStringLiteral("background"), MediaDisplay::webImage(media->bestBackgroundUrl())},
+        {QStringLiteral("background"), MediaDisplay::background(*media)},
     };
 }
 

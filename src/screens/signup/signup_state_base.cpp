@@ -1,6 +1,7 @@
 #include "signup_state_base.h"
 
 #include "app/app_config.h"
+#include "utils/error_text.h"
 #include "utils/logging.h"
 
 ZERLITH_LOGGER(lcSignup, "signup")
@@ -102,7 +103,7 @@ QCoro::Task<void> SignupStateBase::registerAndFollow(AuthNotifier *auth, QString
             std::move(offcloudKey), std::move(selectedDebridService));
         succeeded = true;
     } catch (...) {
-        failure = AuthState::textOf(std::current_exception());
+        failure = userErrorText(std::current_exception());
     }
     if (!self)
         co_return;

@@ -44,6 +44,16 @@ struct AddContext {
         return container && container->currentUserId() == userId
             && PocketBaseService::instance().pb().authStore().model().id() == userId;
     }
+
+    // An addition whose user signed out or changed stops there, and fails: what it wrote so far
+    // stays, what it did not write is not written for someone else.
+    void requireSameUser() const
+    {
+        if (!stillSignedIn()) {
+            qCWarning(lcAddMedia) << "⚠️ the signed-in user changed during an addition; it stops";
+            throw AddMediaException(QStringLiteral("L'utilisateur connecté a changé pendant l'ajout"));
+        }
+    }
 };
 
 AddContext signedInContext(const ProviderRef &ref)
@@ -163,21 +173,19 @@ QCoro::Task<void> startProcessing(AddContext context, Media media)
 }
 
 // Adds one record through the library and, when the addition has a source, processes it.
-// False when the user signed out meanwhile.
+// Raises when the user signed out or changed meanwhile.
 QCoro::Task<bool> addAndProcess(AddContext context, Media media, std::optional<QString> torrentFile)
 {
     const bool hasSource = torrentFile.has_value() || media.magnetLink().has_value();
     auto *library = context.ref.read(mediaProvider);
     if (!library)
-        co_return false;
+        throw AddMediaException(QStringLiteral("L'utilisateur connecté a changé pendant l'ajout"));
     const QString id = co_await library->addMedia(media, torrentFile);
-    if (!context.stillSignedIn())
-        co_return false;
+    context.requireSameUser();
     if (!hasSource)
         co_return true;
     const std::optional<Media> created = co_await readBack(id);
-    if (!context.stillSignedIn())
-        co_return false;
+    context.requireSameUser();
     if (!created) {
         qCWarning(lcAddMedia).noquote() << "⚠️ the new record" << id << "could not be read back";
         co_return true;
@@ -192,8 +200,7 @@ QCoro::Task<void> addMovieFor(
     const AddContext context = signedInContext(ref);
     const TmdbItem item(std::move(selectedMedia), QStringLiteral("release_date"));
     const QString imdbId = co_await imdbIdOf(item.tmdbId, true);
-    if (!context.stillSignedIn())
-        co_return;
+    context.requireSameUser();
 
     Media::Fields f = baseFields(item, context.userId);
     f.title = item.text("title");
@@ -234,14 +241,12 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
     const AddContext context = signedInContext(ref);
     const TmdbItem item(std::move(selectedMedia), QStringLiteral("first_air_date"));
     const QString imdbId = co_await imdbIdOf(item.tmdbId, false);
-    if (!context.stillSignedIn())
-        co_return;
+    context.requireSameUser();
     const QString type = AddMediaService::isAnime(item.item) ? QStringLiteral("anime") : QStringLiteral("serie");
     const QString name = item.text("name");
 
     std::optional<QString> headerId = co_await findHeader(context.userId, item.tmdbId);
-    if (!context.stillSignedIn())
-        co_return;
+    context.requireSameUser();
     if (!headerId) {
         Media::Fields f = baseFields(item, context.userId);
         f.title = name;
@@ -252,14 +257,12 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
         f.type = type;
         auto *library = context.ref.read(mediaProvider);
         if (!library)
-            co_return;
+            throw AddMediaException(QStringLiteral("L'utilisateur connecté a changé pendant l'ajout"));
         const Media header(std::move(f));
         const QString createdId = co_await library->addMedia(header);
-        if (!context.stillSignedIn())
-            co_return;
+        context.requireSameUser();
         const std::optional<Media> readHeader = co_await readBack(createdId);
-        if (!context.stillSignedIn())
-            co_return;
+        context.requireSameUser();
         if (!readHeader)
             throw AddMediaException(QStringLiteral("Impossible de retrouver la série créée"));
         headerId = readHeader->id();
@@ -268,8 +271,7 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
 
     SeasonService seasons(PocketBaseService::instance().pb());
     const QList<Season> known = co_await seasons.getSeasonsBySeries(*headerId);
-    if (!context.stillSignedIn())
-        co_return;
+    context.requireSameUser();
     const bool seasonKnown = std::any_of(known.cbegin(), known.cend(),
         [seasonNumber](const Season &season) { return season.seasonNumber() == seasonNumber; });
     if (!seasonKnown) {
@@ -283,8 +285,7 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
             season.tmdbId = item.tmdbId;
         season.year = QString::number(item.year);
         co_await seasons.createSeason(std::move(season));
-        if (!context.stillSignedIn())
-            co_return;
+        context.requireSameUser();
     }
 
     const QString code = EpisodeCode::format(seasonNumber, episodeNumber);

@@ -9,8 +9,8 @@
 #include "utils/logging.h"
 #include "utils/path_text.h"
 #include "utils/tmdb_utils.h"
+#include "utils/torrent_file.h"
 
-#include <QFile>
 #include <QJsonArray>
 
 ZERLITH_LOGGER(lcMediaAddition, "media_addition")
@@ -175,11 +175,11 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
 
     QList<FilePart> files;
     if (torrentFile) {
-        QFile file(*torrentFile);
-        if (!file.open(QIODevice::ReadOnly))
-            throw MediaAdditionError(QStringLiteral("Impossible de lire le fichier torrent"));
-        files.append(FilePart{QStringLiteral("torrent_file"), PathText::lastSegment(*torrentFile), file.readAll(),
-            QStringLiteral("application/x-bittorrent")});
+        auto contents = TorrentFile::read(*torrentFile);
+        if (!contents.bytes)
+            throw MediaAdditionError(contents.problem);
+        files.append(FilePart{QStringLiteral("torrent_file"), PathText::lastSegment(*torrentFile),
+            std::move(*contents.bytes), QStringLiteral("application/x-bittorrent")});
     }
 
     const RecordModel record = co_await pb.collection(QStringLiteral("media")).create(fields, files);

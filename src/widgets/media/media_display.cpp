@@ -20,13 +20,27 @@ QString webImage(const std::optional<QString> &url)
     return url && isWebImage(*url) ? *url : QString();
 }
 
+std::optional<QString> given(const std::optional<QString> &url)
+{
+    return url && !url->isEmpty() ? url : std::nullopt;
+}
+
 QString cardImage(const Media &media)
 {
     const QString type = media.type().value_or(QString());
     if (type == QLatin1String("serie") || type == QLatin1String("anime")) {
-        if (media.fanartBackgroundUrl())
-            return webImage(media.fanartBackgroundUrl());
+        if (const auto fanart = given(media.fanartBackgroundUrl()))
+            return webImage(fanart);
     }
+    return webImage(media.posterImage());
+}
+
+QString background(const Media &media)
+{
+    if (const auto backdrop = media.fullTmdbBackdropUrl())
+        return webImage(backdrop);
+    if (const auto fanart = given(media.fanartBackgroundUrl()))
+        return webImage(fanart);
     return webImage(media.posterImage());
 }
 
@@ -121,7 +135,7 @@ QVariantMap episodeCardData(const Media &media)
         {QStringLiteral("id"), media.id()},
         {QStringLiteral("seriesTitle"), seriesTitle(media.title())},
         {QStringLiteral("episodeCode"), episodeCode(media)},
-        {QStringLiteral("image"), webImage(media.bestBackgroundUrl())},
+        {QStringLiteral("image"), background(media)},
         {QStringLiteral("badge"), badge ? badge->text : QString()},
         {QStringLiteral("badgeColour"), badge ? badge->colour : QColor(Qt::transparent)},
         {QStringLiteral("media"), QVariant::fromValue(media)},

@@ -16,8 +16,15 @@ namespace MediaDisplay {
 bool isWebImage(const QString &url);
 QString webImage(const std::optional<QString> &url);
 
+// The backend gives the empty text for an unset address: an empty address is absent, so the next
+// picture in line is shown.
+std::optional<QString> given(const std::optional<QString> &url);
+
 // A series or anime shows its fanart background, else its poster; anything else its poster.
 QString cardImage(const Media &media);
+// The backdrop a page or an episode row shows: the TMDb backdrop, else the fanart background,
+// else the poster.
+QString background(const Media &media);
 
 // The backend gives 0 for an unset number: 0 and below read as absent (the empty text).
 QString yearText(std::optional<int> year);

@@ -126,7 +126,7 @@ ColumnLayout {
                         if (window && typeof window.openMediaDetail === "function")
                             window.openMediaDetail(suggestions.mediaAt(index))
                     } else if (window && typeof window.openTmdbDetail === "function") {
-                        window.openTmdbDetail(suggestions.tmdbIdAt(index), suggestions.mediaTypeAt(index))
+                        window.openTmdbDetail(suggestions.searchResultAt(index))
                     }
                 }
             }

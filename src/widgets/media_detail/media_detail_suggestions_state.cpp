@@ -1,5 +1,6 @@
 #include "media_detail_suggestions_state.h"
 
+#include "models/record_format_error.h"
 #include "providers/media_provider.h"
 #include "services/media_suggestions_service.h"
 #include "utils/tmdb_utils.h"
@@ -153,16 +154,12 @@ QVariant MediaDetailSuggestionsState::mediaAt(int row) const
     return QVariant::fromValue(*cards.at(row).media);
 }
 
-int MediaDetailSuggestionsState::tmdbIdAt(int row) const
+QVariant MediaDetailSuggestionsState::searchResultAt(int row) const
 {
     const auto &cards = m_model.cards();
-    return row >= 0 && row < cards.size() ? cards.at(row).tmdbId : 0;
-}
-
-QString MediaDetailSuggestionsState::mediaTypeAt(int row) const
-{
-    const auto &cards = m_model.cards();
-    return row >= 0 && row < cards.size() ? cards.at(row).mediaType : QString();
+    if (row < 0 || row >= cards.size() || !cards.at(row).result)
+        return {};
+    return QVariant::fromValue(*cards.at(row).result);
 }
 
 void MediaDetailSuggestionsState::attach()
@@ -291,6 +288,14 @@ SuggestionListModel::Card MediaDetailSuggestionsState::externalCard(const QJsonO
     card.showsRating = rating > 0;
     card.tmdbId = MediaSuggestionsService::idOf(item).toInt();
     card.mediaType = openingType(item);
+    QJsonObject typed = item;
+    typed.insert(QStringLiteral("media_type"), card.mediaType);
+    try {
+        card.result = SearchResult::fromTmdb(typed);
+    } catch (const RecordFormatError &) {
+        // A suggestion whose texts cannot be read still opens by its id.
+        card.result = SearchResult(SearchResult::Fields{.id = QString::number(card.tmdbId), .mediaType = card.mediaType});
+    }
     return card;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/search_result.h"
+
 #include "models/media.h"
 #include "screen_state.h"
 
@@ -40,6 +42,8 @@ public:
         std::optional<Media> media;
         int tmdbId = 0;
         QString mediaType;
+        // What a TMDb card hands to the TMDb detail screen.
+        std::optional<SearchResult> result;
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -90,8 +94,8 @@ public:
     // What a card opens: the library record (a Media) for a library card, else nothing.
     Q_INVOKABLE QVariant mediaAt(int row) const;
     // The TMDb id and type ("movie" or "tv") that a TMDb card opens.
-    Q_INVOKABLE int tmdbIdAt(int row) const;
-    Q_INVOKABLE QString mediaTypeAt(int row) const;
+    // The `SearchResult` of a TMDb card (for the TMDb detail screen); nothing for a library card.
+    Q_INVOKABLE QVariant searchResultAt(int row) const;
 
     // The library's suggestions for `shown`: same kind, another record, some score; newest first.
     static QList<Media> localSuggestions(const Media &shown, const QList<Media> &library);

@@ -24,7 +24,7 @@ Item {
             if (typeof window.openMediaDetail === "function")
                 window.openMediaDetail(card.result.libraryMedia)
         } else if (typeof window.openTmdbDetail === "function") {
-            window.openTmdbDetail(card.result.id, card.result.mediaType)
+            window.openTmdbDetail(card.result.searchResult)
         }
     }
 

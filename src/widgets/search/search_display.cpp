@@ -55,6 +55,7 @@ QVariantMap resultData(const SearchResult &result)
         {QStringLiteral("sourceColour"), source.colour},
         {QStringLiteral("opensLibrary"), opensLibrary},
         {QStringLiteral("libraryMedia"), opensLibrary ? QVariant::fromValue(*result.libraryMedia()) : QVariant()},
+        {QStringLiteral("searchResult"), QVariant::fromValue(result)},
     };
 }
 

@@ -1,10 +1,10 @@
 #include "update_notification_state.h"
 
 #include "app/app_config.h"
-#include "utils/link_opener.h"
 #include "utils/logging.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 
 ZERLITH_LOGGER(lcUpdateBanner, "update")
@@ -83,12 +83,33 @@ void UpdateNotificationWidgetState::download()
     const QUrl link = downloadLinkFor(platform);
     const QString text = link.toString();
     qCDebug(lcUpdateBanner).noquote() << "download for" << platform << text;
-    if (LinkOpener::openIfPossible(link))
+    if (!link.isValid() || link.isEmpty()) {
+        qCWarning(lcUpdateBanner).noquote() << "⚠️ the download link cannot be opened:" << text;
+        copyToClipboard(text);
+        Q_EMIT snackRequested(QStringLiteral("URL copiée: ") + text, QColor(0x33, 0x33, 0x33), 3000);
         return;
-    qCWarning(lcUpdateBanner).noquote() << "⚠️ the download link cannot be opened:" << text;
-    if (auto *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text);
-    Q_EMIT snackRequested(QStringLiteral("URL copiée: ") + text, QColor(0x33, 0x33, 0x33), 3000);
+    }
+    // False when nothing on the system could open the address.
+    if (QDesktopServices::openUrl(link))
+        return;
+    qCCritical(lcUpdateBanner).noquote() << "❌ opening the download link failed:" << text;
+    const QColor darkRed(0x66, 0x33, 0x33);
+    if (copyToClipboard(text)) {
+        Q_EMIT snackRequested(QStringLiteral("Erreur d'ouverture\nURL copiée: ") + text, darkRed, 0);
+        return;
+    }
+    qCCritical(lcUpdateBanner).noquote() << "❌ copying the download link failed too";
+    Q_EMIT snackRequested(QStringLiteral("Erreur: Impossible d'ouvrir ou copier\n") + text, darkRed, 0);
+}
+
+bool UpdateNotificationWidgetState::copyToClipboard(const QString &text)
+{
+    auto *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    // The platform refuses silently: the copy holds only when the clipboard gives it back.
+    return clipboard->text() == text;
 }
 
 UpdateBadgeWidgetState::UpdateBadgeWidgetState(QObject *parent)

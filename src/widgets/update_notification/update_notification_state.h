@@ -45,6 +45,9 @@ protected:
     void attach() override;
 
 private:
+    // Whether the clipboard now holds the text.
+    static bool copyToClipboard(const QString &text);
+
     Watched<UpdateNotificationNotifier> m_notification;
 };
 

@@ -124,6 +124,17 @@ ColumnLayout {
             font.pixelSize: 14
             Component.onCompleted: text = root.form.magnetText
             onTextChanged: if (text !== root.form.magnetText) root.form.magnetText = text
+            // A paste takes only what fits: a huge text would freeze the window while it is laid out.
+            Keys.onPressed: event => {
+                if (!event.matches(StandardKey.Paste))
+                    return
+                event.accepted = true
+                const from = magnetField.selectionStart
+                const to = magnetField.selectionEnd
+                const room = root.form.magnetLengthLimit - (magnetField.length - (to - from))
+                magnetField.remove(from, to)
+                magnetField.insert(from, root.form.clipboardText(room))
+            }
             Connections {
                 target: root.form
                 function onFormChanged() {
