@@ -55,18 +55,6 @@ SettingsService::SettingsService(PocketBaseClient &pb)
 {
 }
 
-SettingsService::Operation::Operation(SettingsService &service)
-    : m_service(&service)
-{
-    ++m_service->m_operations;
-}
-
-SettingsService::Operation::~Operation()
-{
-    if (--m_service->m_operations == 0)
-        m_service->m_shared.reset();
-}
-
 QCoro::Task<std::optional<QJsonObject>> SettingsService::readRecord()
 {
     PocketBaseClient *pb = m_pb;
@@ -75,22 +63,16 @@ QCoro::Task<std::optional<QJsonObject>> SettingsService::readRecord()
         qCDebug(lcSettingsService) << "🔍 no signed-in user, no settings";
         co_return std::nullopt;
     }
-    if (m_operations > 0 && m_shared && m_shared->userId == userId)
-        co_return m_shared->record;
     try {
         ListOptions options;
         options.filter = pbFilter(QStringLiteral("owner = {:owner}"), {{QStringLiteral("owner"), userId}});
         const QString collection = QStringLiteral("settings");
         const ResultList found = co_await pb->collection(collection).getList(1, 1, options);
-        std::optional<QJsonObject> record;
-        if (found.items.isEmpty())
+        if (found.items.isEmpty()) {
             qCDebug(lcSettingsService).noquote() << "🔍 no settings record for user" << userId;
-        else
-            record = found.items.first().data();
-        // The service lives as long as the process.
-        if (m_operations > 0)
-            m_shared = Reading{userId, record};
-        co_return record;
+            co_return std::nullopt;
+        }
+        co_return found.items.first().data();
     } catch (const std::exception &e) {
         qCDebug(lcSettingsService).noquote() << "❌ reading the settings failed:" << e.what();
         co_return std::nullopt;

@@ -9,9 +9,8 @@
 class PocketBaseClient;
 
 // What the debrid clients ask before each request: the signed-in user's service and key, read
-// afresh from the backend for every operation, so a change saved in between is seen by the next
-// one. Nothing is raised: no user, no record, a failed request or a field of the wrong type give
-// none.
+// afresh from the backend every time, so a change saved in between is seen by the next call.
+// Nothing is raised: no user, no record, a failed request or a field of the wrong type give none.
 class SettingsService
 {
 public:
@@ -27,20 +26,6 @@ public:
     SettingsService(const SettingsService &) = delete;
     SettingsService &operator=(const SettingsService &) = delete;
 
-    // One debrid operation: while one lives, the getters share the first reading of the record
-    // (of the same user) instead of reading it again.
-    class Operation
-    {
-    public:
-        explicit Operation(SettingsService &service);
-        ~Operation();
-        Operation(const Operation &) = delete;
-        Operation &operator=(const Operation &) = delete;
-
-    private:
-        SettingsService *m_service;
-    };
-
 private:
     explicit SettingsService(PocketBaseClient &pb);
 
@@ -48,10 +33,4 @@ private:
     QCoro::Task<std::optional<QJsonObject>> readRecord();
 
     PocketBaseClient *m_pb;
-    int m_operations = 0;
-    struct Reading {
-        QString userId;
-        std::optional<QJsonObject> record;
-    };
-    std::optional<Reading> m_shared;
 };

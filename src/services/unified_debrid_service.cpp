@@ -55,7 +55,6 @@ void logOutcome(const DebridUploadResult &result)
 
 QCoro::Task<std::optional<DebridService>> preferredService(SettingsService *settings, AllDebridService allDebrid)
 {
-    const SettingsService::Operation operation(*settings);
     const auto named = co_await settings->getPreferredDebridService();
     const QString name = named.value_or(QString()).trimmed().toLower();
     if (name == QLatin1String("offcloud")) {
@@ -100,7 +99,6 @@ struct Dispatch {
 template<typename R, typename Arg>
 QCoro::Task<R> onPreferred(Clients clients, Dispatch<R, Arg> dispatch, Arg arg)
 {
-    const SettingsService::Operation operation(*clients.settings);
     const auto service = co_await preferredService(clients.settings, clients.allDebrid);
     if (!service) {
         qCWarning(lcDebrid).noquote() << "⚠️ no debrid service configured," << dispatch.withoutOne;
@@ -169,7 +167,6 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> infoViaOffcloud(OffcloudService c
 QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatusWith(AllDebridService allDebrid,
     OffcloudService offcloud, QString id, DebridService service, std::optional<EpisodeCode> episode)
 {
-    const SettingsService::Operation operation(SettingsService::instance());
     qCDebug(lcDebrid).noquote() << "🔍 checking job" << id << "with" << displayName(service);
     if (service == DebridService::alldebrid) {
         const auto answer = co_await allDebrid.checkMagnetStatus(id, episode);
@@ -186,7 +183,6 @@ QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatusWith(AllDebridSe
 QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(
     AllDebridService allDebrid, OffcloudService offcloud, QString link, DebridService service)
 {
-    const SettingsService::Operation operation(SettingsService::instance());
     qCDebug(lcDebrid).noquote() << "🔓 resolving a link with" << displayName(service);
     if (service == DebridService::alldebrid)
         co_return co_await allDebrid.unlockStreamingUrl(link);
