@@ -79,13 +79,19 @@ class SeasonDetailTest : public QObject
 private:
     QTemporaryDir m_dir;
 
+    // A torrent file of `size` bytes: an info dictionary whose pieces fill it out.
     QString writeFile(const QString &name, qint64 size)
     {
         const QString path = m_dir.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return {};
-        file.write(QByteArray(size, 'd'));
+        const QByteArray head = "d4:infod6:pieces";
+        const QByteArray tail = "ee";
+        qint64 pieces = size - head.size() - tail.size() - 2;
+        while (pieces + QByteArray::number(pieces).size() + 1 > size - head.size() - tail.size())
+            --pieces;
+        file.write(head + QByteArray::number(pieces) + ':' + QByteArray(pieces, 'd') + tail);
         return path;
     }
 
@@ -208,7 +214,7 @@ private Q_SLOTS:
         modal.submit(); // buttons are disabled while it runs
         QTRY_VERIFY(!modal.isLoading());
         QCOMPARE(recorder.magnets.size(), 1);
-        QCOMPARE(modal.errorMessage(), QStringLiteral("Erreur lors de l'ajout du torrent: Exception: refusé"));
+        QCOMPARE(modal.errorMessage(), QStringLiteral("Erreur lors de l'ajout du torrent: refusé"));
         QCOMPARE(modal.magnetText(), magnet);
         QCOMPARE(closed.count(), 0);
     }
