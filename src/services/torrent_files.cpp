@@ -94,6 +94,23 @@ bool hasEpisodeCode(const QString &fileName)
     return false;
 }
 
+// The one video of a torrent that holds a single one, unless its name says it is some episode:
+// a torrent of one episode need not name it.
+static std::optional<UnifiedFile> onlyVideo(const QList<UnifiedFile> &files)
+{
+    std::optional<UnifiedFile> only;
+    for (const auto &file : files) {
+        if (file.link.isEmpty() || !isVideoFile(file.filename) || isSample(file.filename))
+            continue;
+        if (only)
+            return std::nullopt;
+        only = file;
+    }
+    if (only && hasEpisodeCode(only->filename))
+        return std::nullopt;
+    return only;
+}
+
 std::optional<UnifiedFile> chooseFile(const QList<UnifiedFile> &files, const std::optional<EpisodeCode> &episode)
 {
     std::optional<UnifiedFile> chosen;
@@ -108,6 +125,8 @@ std::optional<UnifiedFile> chooseFile(const QList<UnifiedFile> &files, const std
         if (better)
             chosen = file;
     }
+    if (!chosen && episode)
+        chosen = onlyVideo(files);
     return chosen;
 }
 

@@ -36,8 +36,9 @@ bool hasEpisodeCode(const QString &fileName);
 
 // The file a record streams: for an episode (its code given) the largest video, no sample, whose
 // name carries that season and episode; for a movie the largest video that is no sample, a
-// featurette, trailer or other extra winning only when nothing else is there. Files without a
-// link are passed over. None when no file fits.
+// featurette, trailer or other extra winning only when nothing else is there. An episode of a
+// torrent that holds a single video, whose name carries no episode code, gets that video. Files
+// without a link are passed over. None when no file fits.
 std::optional<UnifiedFile> chooseFile(const QList<UnifiedFile> &files, const std::optional<EpisodeCode> &episode);
 
 // Whether a file of that name, chosen for another record of the same torrent, is the one this
