@@ -1,13 +1,15 @@
 // The library load: from asking for the signed-in user's library to its published list, with the
 // default Timings, on the real backend with our schema, for libraries of 200, 2,000 and 10,000
-// records that already carry their artwork (other users' records share the table). The baseline is
-// curl fetching the very pages our client asked for, one after the other on one connection.
+// records written as the program writes them (other users' records share the table), with a TMDb
+// stand-in for the artwork pass that follows. The baseline is curl fetching the very pages our
+// client asked for, one after the other on one connection.
 //   build/bench/library_load_bench [runs]
 // The goal: at most 1.5 times curl at 2,000 records.
 
 #include "bench_common.h"
 #include "library_seed.h"
 
+#include "app/app_config.h"
 #include "providers/media_provider.h"
 #include "services/pocketbase/pocketbase_service.h"
 
@@ -101,10 +103,16 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     backend.serveTheProgram(dir.filePath(QStringLiteral("prefs.ini")));
 
+    LibrarySeed::TmdbServer tmdb;
+    AppConfig config = AppConfig::current();
+    config.tmdbApiBase = tmdb.apiBase();
+    config.tmdbImageBase = tmdb.baseUrl();
+    AppConfig::setCurrent(config);
+
     std::vector<Library> libraries;
     for (const int size : {200, 2000, 10000}) {
         Library library{size, backend.createUser(QStringLiteral("bench")), {}};
-        if (!LibrarySeed::seed(backend, library.user.id, size))
+        if (!LibrarySeed::seedAsTheProgramWrites(backend, library.user.id, size, tmdb.baseUrl()))
             return 1;
         libraries.push_back(library);
     }
@@ -113,13 +121,14 @@ int main(int argc, char *argv[])
         if (!signIn(library.user))
             return 1;
         // Warm the server's caches and learn the pages our client asks for.
-        if (!loadOnce(library.size, &library.pages))
+        const int titles = LibrarySeed::programLibrary(library.size).titles;
+        if (!loadOnce(titles, &library.pages))
             return 1;
         const QString token = PocketBaseService::instance().pb().authStore().token();
         Bench::Samples ours;
         Bench::Samples baseline;
         for (int i = 0; i < runs; ++i) {
-            const auto our = loadOnce(library.size, nullptr);
+            const auto our = loadOnce(titles, nullptr);
             const auto theirs = curlOnce(library.pages, token);
             if (!our || !theirs)
                 return 1;

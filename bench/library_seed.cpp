@@ -2,7 +2,13 @@
 
 #include "bench_common.h"
 
+#include "models/media.h"
+#include "providers/media_provider.h"
+
 #include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
@@ -101,12 +107,58 @@ QJsonObject record(const QString &owner, int i, const QString &artwork)
     };
 }
 
-QCoro::Task<void> createSome(
-    PocketBaseClient *admin, QString owner, QString artwork, int from, int to, int step, int *done, bool *failed)
+// The i-th record of a library of `count` as the program writes it: every tenth an episode row of
+// one of the first series, the other records films and, every fourth, series headers.
+QJsonObject programRecord(const QString &owner, int i, int count, const QString &imageBase)
+{
+    const int episodes = count / 10;
+    Media::Fields f;
+    f.status = QStringLiteral("ready");
+    f.owner = owner;
+    f.year = 1960 + i % 64;
+    f.genre = QStringLiteral("Drame, Thriller");
+    f.director = QString();
+    f.actors = QString();
+    f.imdbRating = 0.0;
+    f.runtime = QString();
+    f.overview = QStringLiteral("Un résumé de quelques phrases qui dit de quoi parle le titre. ").repeated(3);
+    f.magnetLink = QStringLiteral("magnet:?xt=urn:btih:%1").arg(i, 40, 16, QLatin1Char('0'));
+    f.debridServiceId = QStringLiteral("https://files.example/dl/%1").arg(i);
+    if (i < episodes) {
+        // An episode of one of the first series headers, their episodes in order.
+        const int series = i % LibrarySeed::seriesWithEpisodes;
+        const int number = i / LibrarySeed::seriesWithEpisodes + 1;
+        const int season = (number - 1) / 10 + 1;
+        const int episode = (number - 1) % 10 + 1;
+        const int firstHeader = episodes + (3 - episodes % 4 + 4) % 4;
+        const int header = firstHeader + 4 * series;
+        const QString code = QStringLiteral("S%1E%2").arg(season, 2, 10, QLatin1Char('0')).arg(episode, 2, 10, QLatin1Char('0'));
+        f.title = QStringLiteral("Série %1 - %2 - Épisode %3").arg(header).arg(code).arg(episode);
+        f.imdbId = QStringLiteral("tt%1-%2").arg(1000000 + header).arg(code);
+        f.tmdbId = QString::number(500000 + header);
+        f.type = QStringLiteral("serie");
+        f.posterImage = imageBase + QStringLiteral("/t/p/w500/poster%1.jpg").arg(header);
+        return MediaNotifier::recordFields(Media(f));
+    }
+    const bool series = i % 4 == 3;
+    f.title = (series ? QStringLiteral("Série %1") : QStringLiteral("Film %1")).arg(i);
+    f.imdbId = QStringLiteral("tt%1").arg(1000000 + i);
+    f.tmdbId = QString::number(500000 + i);
+    f.type = series ? QStringLiteral("serie") : QStringLiteral("movie");
+    f.posterImage = imageBase + QStringLiteral("/t/p/w500/poster%1.jpg").arg(i);
+    if (series)
+        f.magnetLink.reset();
+    return MediaNotifier::recordFields(Media(f));
+}
+
+using MakeRecord = QJsonObject (*)(const QString &owner, int i, int count, const QString &base);
+
+QCoro::Task<void> createSome(PocketBaseClient *admin, QString owner, QString base, MakeRecord make, int from, int to,
+    int step, int *done, bool *failed)
 {
     for (int i = from; i < to; i += step) {
         try {
-            const QJsonObject fields = record(owner, i, artwork);
+            const QJsonObject fields = make(owner, i, to, base);
             co_await admin->collection(QStringLiteral("media")).create(fields);
         } catch (const std::exception &error) {
             std::fprintf(stderr, "seeding failed: %s\n", error.what());
@@ -142,18 +194,96 @@ StandInResponse ArtworkServer::handle(const RecordedRequest &request)
     return StandInResponse::notFound();
 }
 
-bool seed(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &artworkBase)
+// Creates the records `make` gives, a few at a time. The records are made newest last in
+// index order within each lane, which is close enough to index order for the benchmarks.
+bool createAll(PocketBaseFixture &backend, const QString &owner, int count, const QString &base, MakeRecord make)
 {
-    const QString artwork = artworkBase.toString(QUrl::StripTrailingSlash);
     constexpr int lanes = 6;
     int done = 0;
     bool failed = false;
     std::vector<QCoro::Task<void>> tasks;
     for (int lane = 0; lane < lanes; ++lane)
-        tasks.push_back(createSome(&backend.admin(), owner, artwork, lane, count, lanes, &done, &failed));
+        tasks.push_back(createSome(&backend.admin(), owner, base, make, lane, count, lanes, &done, &failed));
     Bench::waitFor([&] { return failed || done == count; }, 600000);
     Bench::waitFor([&] { return std::all_of(tasks.begin(), tasks.end(), [](auto &t) { return t.isReady(); }); }, 60000);
     return !failed && done == count;
+}
+
+bool seed(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &artworkBase)
+{
+    return createAll(backend, owner, count, artworkBase.toString(QUrl::StripTrailingSlash),
+        [](const QString &owner, int i, int, const QString &base) { return record(owner, i, base); });
+}
+
+ProgramLibrary programLibrary(int count)
+{
+    const int episodes = count / 10;
+    // Every record but the episode rows is a title of its own, with an IMDb id of its own.
+    return ProgramLibrary{count, count - episodes, count - episodes};
+}
+
+bool seedAsTheProgramWrites(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase)
+{
+    return createAll(backend, owner, count, imageBase.toString(QUrl::StripTrailingSlash), &programRecord);
+}
+
+QUrl TmdbServer::apiBase() const
+{
+    QUrl base = baseUrl();
+    base.setPath(QStringLiteral("/3"));
+    return base;
+}
+
+int TmdbServer::apiRequests() const
+{
+    int count = 0;
+    for (const auto &request : requests())
+        count += request.path.startsWith(QLatin1String("/3/")) ? 1 : 0;
+    return count;
+}
+
+StandInResponse TmdbServer::handle(const RecordedRequest &request)
+{
+    if (!request.path.startsWith(QLatin1String("/3/"))) {
+        // The image host: every poster, backdrop and logo of an id, at any size.
+        static const QRegularExpression picture(QStringLiteral("^/t/p/(w\\d+|original)/(poster|back|logo)\\d+\\.(jpg|png)$"));
+        const auto match = picture.match(request.path);
+        if (!match.hasMatch())
+            return StandInResponse::notFound();
+        RecordedRequest asked = request;
+        const QString kind = match.captured(2);
+        asked.path = kind == QLatin1String("back") ? QStringLiteral("/t/p/original/back.jpg")
+            : kind == QLatin1String("logo")        ? QStringLiteral("/t/p/w500/logo.png")
+                                                   : QStringLiteral("/t/p/w500/poster.jpg");
+        return ArtworkServer::handle(asked);
+    }
+    static const QRegularExpression find(QStringLiteral("^/3/find/tt(\\d{7})$"));
+    static const QRegularExpression images(QStringLiteral("^/3/(movie|tv)/(\\d+)/images$"));
+    if (const auto found = find.match(request.path); found.hasMatch()) {
+        const int n = found.captured(1).toInt() - 1000000;
+        const QJsonObject entry{{QStringLiteral("id"), 500000 + n}};
+        const bool series = n % 4 == 3;
+        const QJsonObject answer{{QStringLiteral("movie_results"), series ? QJsonArray{} : QJsonArray{entry}},
+            {QStringLiteral("person_results"), QJsonArray{}},
+            {QStringLiteral("tv_results"), series ? QJsonArray{entry} : QJsonArray{}},
+            {QStringLiteral("tv_episode_results"), QJsonArray{}}, {QStringLiteral("tv_season_results"), QJsonArray{}}};
+        return StandInResponse::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    }
+    if (const auto found = images.match(request.path); found.hasMatch()) {
+        const int id = found.captured(2).toInt();
+        const QString n = QString::number(id - 500000);
+        const auto image = [](const QString &path, const QJsonValue &language) {
+            return QJsonObject{{QStringLiteral("file_path"), path}, {QStringLiteral("iso_639_1"), language},
+                {QStringLiteral("vote_average"), 5.5}, {QStringLiteral("width"), 1000}, {QStringLiteral("height"), 1500}};
+        };
+        const QJsonObject answer{{QStringLiteral("id"), id},
+            {QStringLiteral("backdrops"), QJsonArray{image(QStringLiteral("/back") + n + QStringLiteral(".jpg"), QJsonValue::Null)}},
+            {QStringLiteral("logos"), QJsonArray{image(QStringLiteral("/logo") + n + QStringLiteral(".png"), QStringLiteral("en"))}},
+            {QStringLiteral("posters"), QJsonArray{image(QStringLiteral("/poster") + n + QStringLiteral(".jpg"), QStringLiteral("en"))}}};
+        return StandInResponse::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    }
+    return StandInResponse::json(
+        R"({"success":false,"status_code":34,"status_message":"The resource you requested could not be found."})", 404);
 }
 
 } // namespace LibrarySeed

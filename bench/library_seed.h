@@ -34,6 +34,37 @@ private:
 // with accented or lower-case letters, a few are sequels; most are unique.
 QString title(int i);
 
+// A TMDb stand-in for libraries seeded by seedAsTheProgramWrites: it finds every seeded IMDb id
+// (tt<7 digits>, a series when the number is one of a series) and answers the images of every id
+// with one poster, backdrop and logo of that id, served by itself as the image host
+// (/t/p/<size>/<file>, the pictures of ArtworkServer). It answers at once and counts the API
+// requests it gets.
+class TmdbServer : public ArtworkServer
+{
+public:
+    QUrl apiBase() const; // /3 below its base
+    // The API requests (below /3) so far.
+    int apiRequests() const;
+
+protected:
+    StandInResponse handle(const RecordedRequest &request) override;
+};
+
+// The shape of a library seeded by seedAsTheProgramWrites: of `count` records, a tenth are
+// episode rows of `seriesWithEpisodes` series (many rows each), the rest films and series headers.
+struct ProgramLibrary {
+    int records = 0;
+    int titles = 0; // shown by the grid: the records but the episode rows
+    int lookups = 0; // titles that TMDb is asked about (one find and one images request each)
+};
+constexpr int seriesWithEpisodes = 8;
+ProgramLibrary programLibrary(int count);
+
+// Gives `owner` `count` records as the program's add path writes them (MediaNotifier's record
+// fields): TMDb's data and a w500 poster under `imageBase`, no artwork of TMDb's own, status
+// "ready" with a streaming link; a tenth are episode rows (see ProgramLibrary).
+bool seedAsTheProgramWrites(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase);
+
 // Gives `owner` `count` media records (movies and series, every one with its artwork), made
 // through the administrator's client a few at a time. The artwork addresses are under
 // `artworkBase` (an ArtworkServer's base to have them load; by default a host that never answers).

@@ -1,0 +1,363 @@
+// The library as a user meets it: the program started as main starts it, signed in through the
+// login page, with a library written the way the program writes it (no artwork of TMDb's own, a
+// tenth episode rows of a few series) on the local backend and a TMDb stand-in that answers at
+// once. For libraries of 200, 2,000 and 10,000 records it takes, from the press of the sign-in
+// button:
+//   - the library list published (the grid can show it), against curl signing in and fetching
+//     the very pages the program fetched, on one connection;
+//   - the first screen's cards showing their TMDb artwork (every library card in the window
+//     decoded with TMDb's poster);
+// and it counts TMDb's requests for the first sign-in and for a reload after the artwork pass.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/library_start_bench [runs]
+// Goals: the list at most 1.5 times curl; the first screen's artwork within 3 s at 2,000; at most
+// two TMDb requests per title on the first sign-in, none on a reload. With
+// ZERLITH_BENCH_SCREENSHOT set to a file name, the first run at 2,000 saves the window 1 s after
+// the sign-in there.
+
+#include "bench_common.h"
+#include "library_seed.h"
+#include "window_testing.h"
+
+#include "app/app_config.h"
+#include "app/app_scope.h"
+#include "app_startup.h"
+#include "providers/media_provider.h"
+#include "services/pocketbase/pocketbase_service.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+
+Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
+
+namespace {
+
+const char *const backendVariable = "ZERLITH_BENCH_BACKEND";
+const char *const emailVariable = "ZERLITH_BENCH_EMAIL";
+const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
+const char *const tmdbVariable = "ZERLITH_BENCH_TMDB";
+const char *const titlesVariable = "ZERLITH_BENCH_TITLES";
+const char *const wholePassVariable = "ZERLITH_BENCH_WHOLE_PASS";
+const char *const screenshotVariable = "ZERLITH_BENCH_SCREENSHOT";
+
+// The library cards inside the window, as drawn.
+QList<QQuickItem *> cardsOnScreen(QQuickWindow *window)
+{
+    QList<QQuickItem *> shown;
+    const QRectF screen(QPointF(0, 0), QSizeF(window->size()));
+    for (auto *card : WindowTesting::findItems(window->contentItem(), QStringLiteral("mediaCard"))) {
+        if (!card->isVisible() || card->opacity() <= 0)
+            continue;
+        const QRectF area = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        if (area.intersects(screen))
+            shown.append(card);
+    }
+    return shown;
+}
+
+bool artworkOnScreen(QQuickWindow *window)
+{
+    const auto cards = cardsOnScreen(window);
+    return !cards.isEmpty() && std::all_of(cards.begin(), cards.end(), [](QQuickItem *card) {
+        auto *image = WindowTesting::findItem(card, QStringLiteral("mediaCardImage"));
+        return image && image->property("status").toInt() == 1 // Image.Ready
+            && image->property("source").toString().contains(QLatin1String("/t/p/original/poster"));
+    });
+}
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// The program: started as main starts it, signed in through the login page. Prints what it
+// measured as "name value" lines.
+int runProgram(int argc, char *argv[])
+{
+    AppStartup::prepareProcess();
+    QGuiApplication app(argc, argv);
+    QTemporaryDir preferences;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
+    AppConfig config = AppConfig::defaults();
+    config.backendUrl = QUrl(qEnvironmentVariable(backendVariable));
+    const QUrl tmdb(qEnvironmentVariable(tmdbVariable));
+    config.tmdbApiBase = QUrl(tmdb.toString() + QStringLiteral("/3"));
+    config.tmdbImageBase = tmdb;
+    config.tmdbApiKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+    config.tmdbImageApiKey = QStringLiteral("fedcba9876543210fedcba9876543210");
+    AppConfig::setCurrent(config);
+    const int titles = qEnvironmentVariableIntValue(titlesVariable);
+
+    // The pages of the library's own listing (the user's records, no type among the conditions).
+    QNetworkAccessManager *network = PocketBaseService::instance().pb().network();
+    QObject::connect(network, &QNetworkAccessManager::finished, &app, [](QNetworkReply *reply) {
+        const QUrlQuery query(reply->url());
+        if (reply->url().path().endsWith(QLatin1String("/collections/media/records"))
+            && !query.queryItemValue(QStringLiteral("filter"), QUrl::FullyDecoded).contains(QLatin1String("type")))
+            say(QStringLiteral("page ") + QString::fromUtf8(reply->url().toEncoded()));
+    });
+
+    QQmlApplicationEngine engine;
+    if (!AppStartup::start(engine))
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    const auto shown = [window](const char *name) { return WindowTesting::shownItem(window, QString::fromLatin1(name)); };
+    if (!Bench::waitFor([&] { return shown("signInButton") && shown("signInButton")->isVisible(); }, 60000)) {
+        std::fprintf(stderr, "no login page\n");
+        return 1;
+    }
+    shown("emailField")->setProperty("text", qEnvironmentVariable(emailVariable));
+    shown("passwordField")->setProperty("text", qEnvironmentVariable(passwordVariable));
+    QElapsedTimer clock;
+    const QString screenshot = qEnvironmentVariable(screenshotVariable);
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(1000, window, [window, screenshot] {
+            if (!window->grabWindow().save(screenshot))
+                std::fprintf(stderr, "the screenshot could not be saved\n");
+        });
+    }
+    clock.start();
+    QMetaObject::invokeMethod(shown("signInButton"), "clicked");
+
+    // The checks walk the window's objects: a few times a frame at most, not to slow the program.
+    QElapsedTimer throttle;
+    throttle.start();
+    const auto now = [&throttle] {
+        if (throttle.elapsed() < 4)
+            return false;
+        throttle.restart();
+        return true;
+    };
+    QPointer<MediaNotifier> library;
+    const bool published = Bench::waitFor(
+        [&] {
+            if (!library && now()) {
+                auto *home = window->findChild<QQuickItem *>(QStringLiteral("homeScreen"));
+                library = home ? AppScope::of(home)->container().read(mediaProvider) : nullptr;
+            }
+            return library && library->state().hasValue() && library->state().value().size() == titles;
+        },
+        120000);
+    if (!published) {
+        std::fprintf(stderr, "the library of %d titles was not published\n", titles);
+        return 1;
+    }
+    say(QStringLiteral("published %1").arg(Bench::elapsedMs(clock)));
+    if (!Bench::waitFor([&] { return now() && artworkOnScreen(window); }, 120000)) {
+        std::fprintf(stderr, "the first screen's artwork did not show\n");
+        return 1;
+    }
+    say(QStringLiteral("pictures %1 cards %2").arg(Bench::elapsedMs(clock)).arg(cardsOnScreen(window).size()));
+    if (!screenshot.isEmpty())
+        Bench::waitFor([&] { return clock.elapsed() > 1500; }, 5000);
+
+    if (qEnvironmentVariableIsSet(wholePassVariable)) {
+        QPointer<MediaNotifier> guard = library;
+        if (!Bench::waitFor([&] { return guard && !guard->artworkPending(); }, 1800000)) {
+            std::fprintf(stderr, "the artwork pass did not end\n");
+            return 1;
+        }
+        say(QStringLiteral("pass %1").arg(Bench::elapsedMs(clock)));
+        bool reloaded = false;
+        [](MediaNotifier *library, bool *reloaded) -> QCoro::Task<void> {
+            co_await library->refresh();
+            *reloaded = true;
+        }(library.data(), &reloaded);
+        Bench::waitFor([&] { return reloaded && guard && !guard->artworkPending(); }, 60000);
+        say(QStringLiteral("reloaded"));
+    }
+    return 0;
+}
+
+struct Run {
+    double published = 0;
+    double pictures = 0;
+    double pass = 0;
+    int cards = 0;
+    int tmdbAtPass = -1;
+    int tmdbOnReload = -1;
+    QList<QUrl> pages;
+};
+
+std::optional<Run> runOnce(const QProcessEnvironment &environment, LibrarySeed::TmdbServer &tmdb)
+{
+    Run run;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QByteArray pending;
+    const int before = tmdb.apiRequests();
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
+        pending += process.readAllStandardOutput();
+        while (pending.contains('\n')) {
+            const qsizetype end = pending.indexOf('\n');
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            const QStringList words = line.split(QLatin1Char(' '));
+            if (words.first() == QLatin1String("page"))
+                run.pages.append(QUrl::fromEncoded(words.value(1).toUtf8()));
+            else if (words.first() == QLatin1String("published"))
+                run.published = words.value(1).toDouble();
+            else if (words.first() == QLatin1String("pictures")) {
+                run.pictures = words.value(1).toDouble();
+                run.cards = words.value(3).toInt();
+            } else if (words.first() == QLatin1String("pass")) {
+                run.pass = words.value(1).toDouble();
+                run.tmdbAtPass = tmdb.apiRequests() - before;
+            } else if (words.first() == QLatin1String("reloaded"))
+                run.tmdbOnReload = tmdb.apiRequests() - before - run.tmdbAtPass;
+        }
+    });
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("program")});
+    // The TMDb stand-in answers from this process's event loop while the program runs.
+    const bool finished = Bench::waitFor([&] { return process.state() == QProcess::NotRunning; }, 2400000);
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    return run;
+}
+
+// curl signing in and fetching `pages` on one connection; the token comes from our own sign-in,
+// and the addresses and the password go through its standard input.
+std::optional<double> curlOnce(const QUrl &backend, const PocketBaseFixture::TestUser &user, const QList<QUrl> &pages,
+    const QString &token)
+{
+    QByteArray signIn = QJsonDocument(QJsonObject{{QStringLiteral("identity"), user.email},
+                                                {QStringLiteral("password"), user.password}})
+                                  .toJson(QJsonDocument::Compact);
+    QByteArray config = "silent\nfail\n";
+    config += "url = \"" + backend.toEncoded() + "/api/collections/users/auth-with-password\"\n";
+    config += "header = \"Content-Type: application/json\"\ndata = \"" + signIn.replace('"', "\\\"")
+        + "\"\noutput = \"/dev/null\"\nnext\n";
+    for (const QUrl &page : pages)
+        config += "header = \"Authorization: " + token.toUtf8() + "\"\nurl = \"" + page.toEncoded()
+            + "\"\noutput = \"/dev/null\"\n";
+    QProcess curl;
+    QElapsedTimer timer;
+    timer.start();
+    curl.start(QStringLiteral("curl"), {QStringLiteral("--config"), QStringLiteral("-")});
+    curl.write(config);
+    curl.closeWriteChannel();
+    if (!curl.waitForFinished(600000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
+        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return Bench::elapsedMs(timer);
+}
+
+QString spread(const Bench::Samples &samples, const char *unit = "ms")
+{
+    const double max = samples.values.isEmpty() ? 0 : *std::max_element(samples.values.begin(), samples.values.end());
+    return QStringLiteral("%1 / %2 / %3 %4")
+        .arg(samples.min(), 0, 'f', 0)
+        .arg(samples.median(), 0, 'f', 0)
+        .arg(max, 0, 'f', 0)
+        .arg(QString::fromLatin1(unit));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "program") == 0)
+        return runProgram(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const int runs = Bench::runs(argc, argv, 3);
+    PocketBaseFixture backend;
+    if (!backend.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(backend.error()));
+        return 1;
+    }
+    LibrarySeed::TmdbServer tmdb;
+    if (!tmdb.isListening())
+        return 1;
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QString::fromLatin1(backendVariable), backend.baseUrl().toString());
+    environment.insert(QString::fromLatin1(tmdbVariable), tmdb.baseUrl().toString(QUrl::StripTrailingSlash));
+
+    for (const int size : {200, 2000, 10000}) {
+        const auto user = backend.createUser(QStringLiteral("bench"));
+        const auto shape = LibrarySeed::programLibrary(size);
+        if (!LibrarySeed::seedAsTheProgramWrites(backend, user.id, size, tmdb.baseUrl()))
+            return 1;
+        const QString token = backend.signIn(user)->authStore().token();
+        QProcessEnvironment programEnvironment = environment;
+        programEnvironment.insert(QString::fromLatin1(emailVariable), user.email);
+        programEnvironment.insert(QString::fromLatin1(passwordVariable), user.password);
+        programEnvironment.insert(QString::fromLatin1(titlesVariable), QString::number(shape.titles));
+
+        Bench::Samples published;
+        Bench::Samples pictures;
+        Bench::Samples curl;
+        std::optional<Run> whole;
+        int cards = 0;
+        for (int i = 0; i < runs; ++i) {
+            QProcessEnvironment thisRun = programEnvironment;
+            // The whole pass at 200 every time, at 2,000 once; at 10,000 it would take minutes.
+            const bool wholePass = size == 200 || (size == 2000 && i == 0);
+            if (wholePass)
+                thisRun.insert(QString::fromLatin1(wholePassVariable), QStringLiteral("1"));
+            const QString shot = qEnvironmentVariable(screenshotVariable);
+            if (size == 2000 && i == 0 && !shot.isEmpty())
+                thisRun.insert(QString::fromLatin1(screenshotVariable), shot);
+            else
+                thisRun.remove(QString::fromLatin1(screenshotVariable));
+            const auto run = runOnce(thisRun, tmdb);
+            if (!run) {
+                std::fprintf(stderr, "run %d at %d records failed\n", i + 1, size);
+                return 1;
+            }
+            const auto baseline = curlOnce(backend.baseUrl(), user, run->pages, token);
+            if (!baseline)
+                return 1;
+            published.add(run->published);
+            pictures.add(run->pictures);
+            curl.add(*baseline);
+            cards = run->cards;
+            if (wholePass && !whole)
+                whole = run;
+        }
+        const QString library = QStringLiteral("%1 records (%2 titles)").arg(size).arg(shape.titles);
+        const double ratio = published.median() / curl.median();
+        Bench::result(QStringLiteral("sign-in to the list published, ") + library, spread(published), spread(curl),
+            QString::number(ratio, 'f', 2), QStringLiteral("<= 1.5x"), ratio <= 1.5 ? "met" : "missed");
+        const bool firstScreenGoal = size == 2000;
+        Bench::result(QStringLiteral("sign-in to the first screen's artwork (%1 cards), ").arg(cards) + library,
+            spread(pictures), QStringLiteral("-"), QStringLiteral("-"),
+            firstScreenGoal ? QStringLiteral("<= 3000 ms") : QStringLiteral("-"),
+            firstScreenGoal ? (pictures.median() <= 3000 ? "met" : "missed") : "-");
+        if (whole) {
+            const double perTitle = double(whole->tmdbAtPass) / shape.lookups;
+            Bench::result(QStringLiteral("TMDb requests per title, first sign-in, ") + library,
+                QStringLiteral("%1 (%2 for %3 titles)").arg(perTitle, 0, 'f', 2).arg(whole->tmdbAtPass).arg(shape.lookups),
+                QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("<= 2"), perTitle <= 2 ? "met" : "missed");
+            Bench::result(QStringLiteral("TMDb requests on a reload, ") + library, QString::number(whole->tmdbOnReload),
+                QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("0"), whole->tmdbOnReload == 0 ? "met" : "missed");
+            Bench::result(QStringLiteral("sign-in to the whole artwork pass, ") + library,
+                QStringLiteral("%1 s").arg(whole->pass / 1000, 0, 'f', 1), QStringLiteral("-"), QStringLiteral("-"),
+                QStringLiteral("-"), "-");
+        }
+    }
+    return 0;
+}
