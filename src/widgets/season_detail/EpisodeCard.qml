@@ -238,7 +238,7 @@ Item {
                     // inside the window.
                     x: menuButton.width - width
                     margins: 8
-                    width: Math.max(200, entryMetrics.width + 48)
+                    width: Math.min(parent ? parent.Window.width - 16 : 1e6, Math.max(240, entryMetrics.width * 1.3 + 80))
                     TextMetrics {
                         id: entryMetrics
                         font: menuButton.font
