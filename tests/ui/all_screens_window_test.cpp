@@ -9,6 +9,7 @@
 #include "app/timings.h"
 #include "app_startup.h"
 #include "models/media.h"
+#include "models/search_result.h"
 #include "providers/locale_provider.h"
 #include "providers/media_provider.h"
 #include "screens/add_media/add_media_screen_state.h"
@@ -335,10 +336,8 @@ class AllScreensWindowTest : public QObject
             : QVariantMap{{"id", TmdbStandIn::movieId}, {"media_type", "movie"}, {"title", "Inception"},
                   {"overview", "Un voleur qui s'approprie des secrets en infiltrant les rêves."},
                   {"release_date", "2010-07-15"}, {"poster_path", "/poster27205.jpg"}, {"backdrop_path", "/backdrop27205.jpg"}};
-        QVariant page;
-        QMetaObject::invokeMethod(m_window, "openTmdbDetail", Q_RETURN_ARG(QVariant, page),
-            Q_ARG(QVariant, series ? TmdbStandIn::seriesId : TmdbStandIn::movieId),
-            Q_ARG(QVariant, series ? QStringLiteral("tv") : QStringLiteral("movie")), Q_ARG(QVariant, item));
+        const SearchResult result = SearchResult::fromTmdb(QJsonObject::fromVariantMap(item));
+        QMetaObject::invokeMethod(m_window, "openTmdbDetail", Q_ARG(QVariant, QVariant::fromValue(result)));
         if (!pageOnTop("tmdbMediaDetailScreen"))
             return false;
         auto *state = top()->findChild<TmdbMediaDetailScreenState *>();
