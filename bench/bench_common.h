@@ -7,12 +7,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace Bench {
 
@@ -54,6 +56,23 @@ inline bool waitFor(const std::function<bool()> &done, int limitMs, int pollMs =
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Runs curl on `config` (a curl config file's text, given on its standard input so that tokens and
+// passwords stay off its command line) and times it; none when curl fails.
+inline std::optional<double> timedCurl(const QByteArray &config)
+{
+    QProcess curl;
+    QElapsedTimer timer;
+    timer.start();
+    curl.start(QStringLiteral("curl"), {QStringLiteral("--config"), QStringLiteral("-")});
+    curl.write(config);
+    curl.closeWriteChannel();
+    if (!curl.waitForFinished(600000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
+        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return elapsedMs(timer);
 }
 
 // The runs to make: the first argument when it is a number, else `fallback`.

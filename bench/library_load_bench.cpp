@@ -55,17 +55,7 @@ std::optional<double> curlOnce(const QList<QUrl> &pages, const QString &token)
         = "silent\nfail\nheader = \"Accept: application/json\"\nheader = \"Authorization: " + token.toUtf8() + "\"\n";
     for (const QUrl &page : pages)
         config += "url = \"" + page.toEncoded() + "\"\noutput = \"/dev/null\"\n";
-    QProcess curl;
-    QElapsedTimer timer;
-    timer.start();
-    curl.start(QStringLiteral("curl"), {QStringLiteral("--config"), QStringLiteral("-")});
-    curl.write(config);
-    curl.closeWriteChannel();
-    if (!curl.waitForFinished(600000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
-        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
-        return std::nullopt;
-    }
-    return Bench::elapsedMs(timer);
+    return Bench::timedCurl(config);
 }
 
 bool signIn(const PocketBaseFixture::TestUser &user)

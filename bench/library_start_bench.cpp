@@ -247,27 +247,7 @@ std::optional<double> curlOnce(const QUrl &backend, const PocketBaseFixture::Tes
     for (const QUrl &page : pages)
         config += "header = \"Authorization: " + token.toUtf8() + "\"\nurl = \"" + page.toEncoded()
             + "\"\noutput = \"/dev/null\"\n";
-    QProcess curl;
-    QElapsedTimer timer;
-    timer.start();
-    curl.start(QStringLiteral("curl"), {QStringLiteral("--config"), QStringLiteral("-")});
-    curl.write(config);
-    curl.closeWriteChannel();
-    if (!curl.waitForFinished(600000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
-        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
-        return std::nullopt;
-    }
-    return Bench::elapsedMs(timer);
-}
-
-QString spread(const Bench::Samples &samples, const char *unit = "ms")
-{
-    const double max = samples.values.isEmpty() ? 0 : *std::max_element(samples.values.begin(), samples.values.end());
-    return QStringLiteral("%1 / %2 / %3 %4")
-        .arg(samples.min(), 0, 'f', 0)
-        .arg(samples.median(), 0, 'f', 0)
-        .arg(max, 0, 'f', 0)
-        .arg(QString::fromLatin1(unit));
+    return Bench::timedCurl(config);
 }
 
 } // namespace
@@ -340,11 +320,11 @@ int main(int argc, char *argv[])
         }
         const QString library = QStringLiteral("%1 records (%2 titles)").arg(size).arg(shape.titles);
         const double ratio = published.median() / curl.median();
-        Bench::result(QStringLiteral("sign-in to the list published, ") + library, spread(published), spread(curl),
+        Bench::result(QStringLiteral("sign-in to the list published, ") + library, Bench::ms(published), Bench::ms(curl),
             QString::number(ratio, 'f', 2), QStringLiteral("<= 1.5x"), ratio <= 1.5 ? "met" : "missed");
         const bool firstScreenGoal = size == 2000;
         Bench::result(QStringLiteral("sign-in to the first screen's artwork (%1 cards), ").arg(cards) + library,
-            spread(pictures), QStringLiteral("-"), QStringLiteral("-"),
+            Bench::ms(pictures), QStringLiteral("-"), QStringLiteral("-"),
             firstScreenGoal ? QStringLiteral("<= 3000 ms") : QStringLiteral("-"),
             firstScreenGoal ? (pictures.median() <= 3000 ? "met" : "missed") : "-");
         if (whole) {

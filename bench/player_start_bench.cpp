@@ -154,25 +154,11 @@ std::optional<MpvTimes> measureMpv(const QString &url)
     return std::nullopt;
 }
 
-Bench::Samples sorted(Bench::Samples samples)
-{
-    std::sort(samples.values.begin(), samples.values.end());
-    return samples;
-}
-
-QString spread(const Bench::Samples &samples)
-{
-    return QStringLiteral("%1 / %2 / %3 ms")
-        .arg(samples.min(), 0, 'f', 2)
-        .arg(samples.median(), 0, 'f', 2)
-        .arg(sorted(samples).values.value(samples.values.size() - 1), 0, 'f', 2);
-}
-
 void spreadResult(
     const QString &figure, const Bench::Samples &ours, const Bench::Samples &baseline, std::optional<double> goalRatio)
 {
     const double ratio = ours.median() / baseline.median();
-    Bench::result(figure, spread(ours), spread(baseline), QStringLiteral("%1").arg(ratio, 0, 'f', 2),
+    Bench::result(figure, Bench::ms(ours), Bench::ms(baseline), QStringLiteral("%1").arg(ratio, 0, 'f', 2),
         goalRatio ? QStringLiteral("<= %1x").arg(*goalRatio, 0, 'f', 1) : QStringLiteral("-"),
         !goalRatio                ? "-"
             : ratio <= *goalRatio ? "met"
