@@ -1,5 +1,7 @@
 #include "debrid_service.h"
 
+#include <QRegularExpression>
+
 QString displayName(DebridService service)
 {
     switch (service) {
@@ -33,4 +35,15 @@ QString statusName(DebridMagnetStatus status)
         return QStringLiteral("error");
     }
     return {};
+}
+
+std::optional<DebridService> serviceOfJob(const QString &id)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,19}$"));
+    static const QRegularExpression hexadecimal(QStringLiteral("^[0-9a-fA-F]{24}$"));
+    if (number.match(id).hasMatch())
+        return DebridService::alldebrid;
+    if (hexadecimal.match(id).hasMatch())
+        return DebridService::offcloud;
+    return std::nullopt;
 }

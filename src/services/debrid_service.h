@@ -19,6 +19,10 @@ enum class DebridMagnetStatus { processing, ready, error };
 
 QString statusName(DebridMagnetStatus status);
 
+// The provider whose job ids have the form of `id`: AllDebrid numbers its jobs, Offcloud names
+// them by 24 hexadecimal digits. None for any other text.
+std::optional<DebridService> serviceOfJob(const QString &id);
+
 struct DebridUploadResult {
     std::optional<QString> id; // the provider's job id
     bool success = false;

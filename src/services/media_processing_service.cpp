@@ -422,7 +422,10 @@ bool isLink(const QString &text)
 
 // Follows again the jobs of records left "processing" by a run of an earlier start (or of a
 // monitor that stopped at a sign-out): a record that holds a job id of its own upload and that
-// nothing of this process works on.
+// nothing of this process works on. Each is followed with the provider that made it, known by
+// the form of its id; the user's key is that of the provider chosen now, so a job another
+// provider made before the user changed is left as it is: asked with the wrong key, it would be
+// called failed.
 QCoro::Task<void> resume(std::shared_ptr<Pipeline> self, QList<Media> records, StatusCallback onStatusUpdate)
 {
     QList<Media> waiting;
@@ -445,14 +448,19 @@ QCoro::Task<void> resume(std::shared_ptr<Pipeline> self, QList<Media> records, S
         for (const auto &item : std::as_const(waiting)) {
             if (MediaProcessingService::isUnderWay(item.id()) || item.owner() != userId)
                 continue;
-            qCDebug(lcProcessing).noquote() << "🔄 following job" << item.debridServiceId().value_or(QString())
-                                            << "of record" << item.id() << "again";
+            const QString jobId = item.debridServiceId()->trimmed();
+            const auto madeBy = serviceOfJob(jobId);
+            if (madeBy != service) {
+                qCDebug(lcProcessing).noquote() << "ℹ️ job" << jobId << "of record" << item.id() << "is no"
+                                                << displayName(*service) << "job: not followed";
+                continue;
+            }
+            qCDebug(lcProcessing).noquote() << "🔄 following job" << jobId << "of record" << item.id() << "again";
             // A run cut off right after its upload may not have written the hash yet.
             QString infoHash = item.torrentInfoHash().value_or(QString());
             if (infoHash.isEmpty() && !item.magnetLink().value_or(QString()).isEmpty())
                 infoHash = MediaProcessingService::extractInfoHashFromMagnet(*item.magnetLink()).value_or(QString());
-            MonitoredJob job{
-                item.id(), item.debridServiceId()->trimmed(), *service, infoHash, false, userId, item.episodeCode()};
+            MonitoredJob job{item.id(), jobId, *madeBy, infoHash, false, userId, item.episodeCode()};
             monitorMagnetStatus(self, std::move(job), onStatusUpdate);
         }
     } catch (...) {

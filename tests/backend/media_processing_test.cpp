@@ -1058,6 +1058,53 @@ private Q_SLOTS:
             m_allDebrid->webBase().toString() + QStringLiteral("/f/Kept"));
     }
 
+    // A job is followed with the provider that made it. One that the provider chosen before made
+    // is not the chosen one's to judge (the user's key is for the chosen one): the record and the
+    // user's own shared row stay as they are.
+    void resumedJobIsFollowedWithItsOwnProvider_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("madeBy");
+        QTest::newRow("Offcloud job, Offcloud chosen") << "offcloud" << "offcloud";
+        QTest::newRow("Offcloud job, AllDebrid chosen") << "alldebrid" << "offcloud";
+        QTest::newRow("AllDebrid job, Offcloud chosen") << "offcloud" << "alldebrid";
+    }
+
+    void resumedJobIsFollowedWithItsOwnProvider()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, madeBy);
+        const auto user = signInWith(chosen, chosen == QLatin1String("offcloud") ? offcloudKey : allDebridKey);
+        const QString jobId = madeBy == QLatin1String("offcloud")
+            ? m_offcloud->addJob(offcloudKey, OffcloudStandIn::JobScript{1})
+            : m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript{1});
+        const QString hash = TestSupport::uniqueName(QStringLiteral("0ffc")).toLower();
+        const Media pending = addRecord(false, magnetFor(hash));
+        await(pb().collection(QStringLiteral("media"))
+                  .update(pending.id(), QJsonObject{{"debrid_service_id", jobId}, {"torrent_info_hash", hash}}));
+        addRow(hash, QStringLiteral("processing"), jobId, 1, QString(), user.id);
+
+        auto reported = std::make_shared<QStringList>();
+        await(MediaProcessingService().resumeProcessing(
+            {Media::fromJson(record(pending.id()))}, [reported](const QString &id) { reported->append(id); }));
+        if (chosen == madeBy) {
+            QVERIFY(waitForStatus(pending.id(), QStringLiteral("ready")));
+            QVERIFY(waitForReport(reported, pending.id()));
+            QCOMPARE(record(pending.id()).value("debrid_service_id").toString(), m_offcloud->downloadLink(jobId));
+            QVERIFY(waitForRowStatus(hash, QStringLiteral("ready")));
+            QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), 0);
+            return;
+        }
+        QVERIFY(!MediaProcessingService::isUnderWay(pending.id()));
+        letChecksPass(3);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), 0);
+        QCOMPARE(requestsEndingWith(*m_offcloud, QStringLiteral("/cloud/status")), 0);
+        QCOMPARE(record(pending.id()).value("status").toString(), QStringLiteral("processing"));
+        QCOMPARE(record(pending.id()).value("debrid_service_id").toString(), jobId);
+        QCOMPARE(onlyRow(hash).value("shared_status").toString(), QStringLiteral("processing"));
+        QVERIFY(reported->isEmpty());
+    }
+
     // The hash of a magnet link is user text: it must not widen a lookup of shared rows.
     void hostileMagnetWidensNoLookup_data()
     {
