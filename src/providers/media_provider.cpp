@@ -114,7 +114,8 @@ QCoro::Task<void> MediaNotifier::refreshMedia(QString id)
         const auto record = co_await m_pb.collection(QStringLiteral("media")).getOne(id);
         if (!stillActive(self))
             co_return;
-        const Media fresh = Media::fromJson(record.data());
+        // The artwork stays in memory, never in the record: give the new reading what is known.
+        const Media fresh = MediaEnrichmentService::instance().withKnownArtwork(Media::fromJson(record.data()));
         for (auto &item : self->m_all) {
             if (item.id() == id) {
                 item = fresh;

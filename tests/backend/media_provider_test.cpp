@@ -448,7 +448,8 @@ private Q_SLOTS:
         Q_UNUSED(second);
     }
 
-    void refreshMediaReplacesOneRecordWithoutTheArtworkPass()
+    // It asks TMDb nothing and keeps the artwork the pass found, which the record does not store.
+    void refreshMediaReplacesOneRecordAndKeepsItsArtwork()
     {
         const auto user = signIn();
         auto client = m_backend->signIn(user);
@@ -460,7 +461,7 @@ private Q_SLOTS:
                 {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
                 {QStringLiteral("status"), QStringLiteral("processing")}});
         auto *library = libraryWithArtwork();
-        QVERIFY(library->state().value().first().tmdbBackdropUrl().has_value());
+        QVERIFY(hasArtwork(library->state().value().first()));
 
         // Its link became ready.
         await(client->collection(QStringLiteral("media"))
@@ -469,13 +470,15 @@ private Q_SLOTS:
                           {QStringLiteral("debrid_service_id"), QStringLiteral("https://debrid.example/f/1")}}));
         int published = 0;
         connect(library, &ProviderHolder::changed, this, [&] { ++published; });
+        m_tmdb->clearRequests();
         await(library->refreshMedia(film.id()));
         QCOMPARE(published, 1);
         const Media shown = library->state().value().first();
         QCOMPARE(shown.id(), film.id());
         QCOMPARE(shown.status(), QStringLiteral("ready"));
         QCOMPARE(shown.debridServiceId(), std::optional<QString>(QStringLiteral("https://debrid.example/f/1")));
-        QCOMPARE(shown.tmdbBackdropUrl().value_or(QString()), QString()); // the new reading, as stored
+        QVERIFY(hasArtwork(shown));
+        QCOMPARE(tmdbPaths(), QStringList());
         QCOMPARE(library->state().value().last().id(), older.id());
         QCOMPARE(library->unfilteredList().size(), 2);
 
