@@ -51,6 +51,15 @@ void ArtworkPass::start(const QList<Media> &records, const QList<Media> &shownFi
     run(m_generation, std::move(lookups));
 }
 
+void ArtworkPass::applyKnownArtwork(QList<Media> &records, const QList<qsizetype> &positions)
+{
+    const auto &artwork = MediaEnrichmentService::instance();
+    for (const qsizetype position : positions) {
+        if (position < records.size())
+            records[position] = artwork.withKnownArtwork(records.at(position));
+    }
+}
+
 void ArtworkPass::stop()
 {
     ++m_generation;

@@ -24,6 +24,9 @@ public:
     void stop();
     bool isRunning() const { return m_running; }
 
+    // Gives the records at `positions` (as `arrived` hands them out) the artwork known for them.
+    static void applyKnownArtwork(QList<Media> &records, const QList<qsizetype> &positions);
+
 Q_SIGNALS:
     // The artwork of the records at these positions is known now
     // (MediaEnrichmentService::withKnownArtwork gives it).

@@ -34,7 +34,12 @@ MediaNotifier::MediaNotifier(ProviderRef)
     : StateNotifier(MediaListState::loading())
     , m_pb(PocketBaseService::instance().pb())
 {
-    connect(&m_artwork, &ArtworkPass::arrived, this, &MediaNotifier::applyArtwork);
+    connect(&m_artwork, &ArtworkPass::arrived, this, [this](const QList<qsizetype> &positions) {
+        if (!isActive())
+            return;
+        ArtworkPass::applyKnownArtwork(m_all, positions);
+        publish();
+    });
     loadMedia();
 }
 
@@ -83,18 +88,6 @@ QCoro::Task<void> MediaNotifier::loadMedia()
         if (stillActive(self) && self->m_loads == load)
             self->setState(MediaListState::error(std::current_exception()));
     }
-}
-
-void MediaNotifier::applyArtwork(const QList<qsizetype> &positions)
-{
-    if (!isActive())
-        return;
-    const auto &artwork = MediaEnrichmentService::instance();
-    for (const qsizetype position : positions) {
-        if (position < m_all.size())
-            m_all[position] = artwork.withKnownArtwork(m_all.at(position));
-    }
-    publish();
 }
 
 void MediaNotifier::resumeProcessing(const QList<Media> &records)

@@ -57,7 +57,6 @@ public:
 
 private:
     void publish();
-    void applyArtwork(const QList<qsizetype> &positions);
     // Follows again the debrid jobs that records of an earlier start were left waiting on.
     void resumeProcessing(const QList<Media> &records);
 

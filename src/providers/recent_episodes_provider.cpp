@@ -47,7 +47,12 @@ RecentEpisodesHolder::RecentEpisodesHolder(ProviderRef, QString type)
     : StateNotifier(AsyncValue<QList<Media>>::loading())
     , m_type(std::move(type))
 {
-    connect(&m_artwork, &ArtworkPass::arrived, this, &RecentEpisodesHolder::applyArtwork);
+    connect(&m_artwork, &ArtworkPass::arrived, this, [this](const QList<qsizetype> &positions) {
+        if (!isActive())
+            return;
+        ArtworkPass::applyKnownArtwork(m_rows, positions);
+        setState(AsyncValue<QList<Media>>::data(m_rows));
+    });
     load();
 }
 
@@ -60,18 +65,6 @@ QCoro::Task<void> RecentEpisodesHolder::load()
     self->m_rows = std::move(rows);
     self->setState(AsyncValue<QList<Media>>::data(self->m_rows));
     self->m_artwork.start(self->m_rows, self->m_rows);
-}
-
-void RecentEpisodesHolder::applyArtwork(const QList<qsizetype> &positions)
-{
-    if (!isActive())
-        return;
-    const auto &artwork = MediaEnrichmentService::instance();
-    for (const qsizetype position : positions) {
-        if (position < m_rows.size())
-            m_rows[position] = artwork.withKnownArtwork(m_rows.at(position));
-    }
-    setState(AsyncValue<QList<Media>>::data(m_rows));
 }
 
 const Provider<RecentEpisodesHolder> recentSeriesEpisodesProvider(QStringLiteral("recentSeriesEpisodesProvider"),

@@ -18,7 +18,6 @@ public:
 
 private:
     QCoro::Task<void> load();
-    void applyArtwork(const QList<qsizetype> &positions);
 
     QString m_type;
     QList<Media> m_rows;
