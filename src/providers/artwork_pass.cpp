@@ -81,7 +81,6 @@ QCoro::Task<void> ArtworkPass::run(quint64 generation, QList<MediaEnrichmentServ
     self->m_running = false;
     self->flush();
     self->m_positions.clear();
-    Q_EMIT self->finished();
 }
 
 bool ArtworkPass::noteAnswered(quint64 generation, const QString &key)

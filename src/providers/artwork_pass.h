@@ -31,7 +31,6 @@ Q_SIGNALS:
     // The artwork of the records at these positions is known now
     // (MediaEnrichmentService::withKnownArtwork gives it).
     void arrived(const QList<qsizetype> &positions);
-    void finished();
 
 private:
     QCoro::Task<void> run(quint64 generation, QList<MediaEnrichmentService::Lookup> lookups);
