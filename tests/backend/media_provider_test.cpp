@@ -43,13 +43,13 @@ private:
         return library;
     }
 
-    // Loaded, and its artwork pass ended.
-    MediaNotifier *libraryWithArtwork()
+    // Loaded, and its artwork pass ended; none when that takes too long.
+    [[nodiscard]] MediaNotifier *libraryWithArtwork()
     {
-        auto *library = loadedLibrary();
-        if (!QTest::qWaitFor([&] { return !library->artworkPending(); }, 30000))
-            qWarning("the artwork pass did not end in time");
-        return library;
+        auto *library = m_scope->read(mediaProvider);
+        const bool ended
+            = QTest::qWaitFor([&] { return !library->state().isLoading() && !library->artworkPending(); }, 50000);
+        return ended ? library : nullptr;
     }
 
     // A record as the add-media screen writes it: TMDb's data and its w500 poster, no artwork of
@@ -155,6 +155,7 @@ private Q_SLOTS:
                 {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
 
         auto *library = libraryWithArtwork();
+        QVERIFY(library);
         QCOMPARE(
             shownTitles(), (QStringList{QStringLiteral("Newer"), QStringLiteral("Show"), QStringLiteral("Older")}));
         QCOMPARE(library->unfilteredList().size(), 4);
@@ -187,6 +188,7 @@ private Q_SLOTS:
             QVERIFY2(!hasArtwork(media), qPrintable(media.title()));
 
         library = libraryWithArtwork();
+        QVERIFY(library);
         QVERIFY(published.size() >= 2);
         const QList<Media> shown = library->state().value();
         QCOMPARE(shown.size(), 3);
@@ -213,6 +215,7 @@ private Q_SLOTS:
         // So does the library made again for another screen of the same session.
         m_scope->invalidate(mediaProvider);
         auto *again = libraryWithArtwork();
+        QVERIFY(again);
         QVERIFY(again != library);
         QVERIFY(hasArtwork(again->state().value().first()));
         QCOMPARE(tmdbPaths(), QStringList());
@@ -220,7 +223,7 @@ private Q_SLOTS:
         // Signing out ends the session: the next sign-in asks again.
         m_scope->read(authProvider)->logout();
         await(m_scope->read(authProvider)->login(user.email, user.password));
-        libraryWithArtwork();
+        QVERIFY(libraryWithArtwork());
         QCOMPARE(tmdbPaths(), lookupsOfTheLibrary());
     }
 
@@ -390,6 +393,7 @@ private Q_SLOTS:
                 {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
                 {QStringLiteral("torrent_info_hash"), QStringLiteral("abc123")}});
         auto *library = libraryWithArtwork();
+        QVERIFY(library);
         const QString backdrop = library->state().value().first().tmdbBackdropUrl().value_or(QString());
         QVERIFY(!backdrop.isEmpty());
 
@@ -461,6 +465,7 @@ private Q_SLOTS:
                 {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
                 {QStringLiteral("status"), QStringLiteral("processing")}});
         auto *library = libraryWithArtwork();
+        QVERIFY(library);
         QVERIFY(hasArtwork(library->state().value().first()));
 
         // Its link became ready.
