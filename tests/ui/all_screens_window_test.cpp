@@ -447,41 +447,37 @@ class AllScreensWindowTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        try {
-            m_backend = std::make_unique<PocketBaseFixture>();
-            QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
-                qPrintable(m_backend->error()));
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferences.path());
-            m_tmdb = std::make_unique<TmdbStandIn>();
-            m_allDebrid = std::make_unique<AllDebridStandIn>();
-            AppConfig config = AppConfig::current();
-            m_tmdb->pointAt(config);
-            m_allDebrid->pointAt(config);
-            config.appVersion = QStringLiteral("1.0.0");
-            config.fallbackVersion = QStringLiteral("1.0.0");
-            AppConfig::setCurrent(config);
-            Timings timings;
-            timings.introFade = 300ms;
-            timings.introSoundStartLimit = 300ms;
-            timings.heroCarouselPeriod = 600s; // one hero, still, for the pictures
-            timings.enrichmentPause = 0ms;
-            Timings::setCurrent(timings);
+        m_backend = std::make_unique<PocketBaseFixture>();
+        QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
+            qPrintable(m_backend->error()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_preferences.path());
+        m_tmdb = std::make_unique<TmdbStandIn>();
+        m_allDebrid = std::make_unique<AllDebridStandIn>();
+        AppConfig config = AppConfig::current();
+        m_tmdb->pointAt(config);
+        m_allDebrid->pointAt(config);
+        config.appVersion = QStringLiteral("1.0.0");
+        config.fallbackVersion = QStringLiteral("1.0.0");
+        AppConfig::setCurrent(config);
+        Timings timings;
+        timings.introFade = 300ms;
+        timings.introSoundStartLimit = 300ms;
+        timings.heroCarouselPeriod = 600s; // one hero, still, for the pictures
+        timings.enrichmentPause = 0ms;
+        Timings::setCurrent(timings);
 
-            m_user = m_backend->createUser(QStringLiteral("screens"));
-            m_client = m_backend->signIn(m_user);
-            const QString key = QStringLiteral("ad-key-screens-7c1d");
-            m_allDebrid->addKey(key);
-            QString settingsId;
-            PocketBaseFixture::writeDebridSettings(*m_client, m_user.id, QStringLiteral("alldebrid"), key, settingsId);
-            seedTheLibrary();
+        m_user = m_backend->createUser(QStringLiteral("screens"));
+        m_client = m_backend->signIn(m_user);
+        const QString key = QStringLiteral("ad-key-screens-7c1d");
+        m_allDebrid->addKey(key);
+        QString settingsId;
+        PocketBaseFixture::writeDebridSettings(*m_client, m_user.id, QStringLiteral("alldebrid"), key, settingsId);
+        seedTheLibrary();
 
-            m_window = WindowTesting::startAsMainDoes(m_engine, QSize(1280, 800));
-            QVERIFY(m_window);
-            WindowTesting::signInThroughTheForm(m_window, m_user);
-            QTRY_VERIFY_WITH_TIMEOUT(home(), 20000);
-        } catch (const std::exception &error) {
-            QFAIL(error.what());
-        }
+        m_window = WindowTesting::startAsMainDoes(m_engine, QSize(1280, 800));
+        QVERIFY(m_window);
+        WindowTesting::signInThroughTheForm(m_window, m_user);
+        QTRY_VERIFY_WITH_TIMEOUT(home(), 20000);
     }
 
     void cleanupTestCase()
@@ -512,30 +508,26 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         QFETCH(QSize, size);
         QFETCH(QString, language);
-        try {
-            QVERIFY(backHome());
-            await(scope().read(localeProvider)->setLocale(language));
-            m_window->resize(size);
-            // The window has its new size once a frame of that size is drawn.
-            QTRY_COMPARE_WITH_TIMEOUT(m_window->grabWindow().size(), size, 10000);
-            QVERIFY2(openers().value(screen)(this), qPrintable(screen + QStringLiteral(" did not open")));
-            // Each look comes after a frame drawn of what is looked at; animations (a page's
-            // entry, a menu's opening, the bar turning solid) have 3 s to end.
-            QStringList faults;
-            QImage shot;
-            const bool fits = QTest::qWaitFor(
-                [&] {
-                    shot = m_window->grabWindow();
-                    faults = WindowTesting::textLayoutFaults(m_window);
-                    return faults.isEmpty();
-                },
-                3000);
-            QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/screens-")
-                + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
-            QVERIFY2(fits, qPrintable(faults.join(QLatin1Char('\n'))));
-        } catch (const std::exception &error) {
-            QFAIL(error.what());
-        }
+        QVERIFY(backHome());
+        await(scope().read(localeProvider)->setLocale(language));
+        m_window->resize(size);
+        // The window has its new size once a frame of that size is drawn.
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->grabWindow().size(), size, 10000);
+        QVERIFY2(openers().value(screen)(this), qPrintable(screen + QStringLiteral(" did not open")));
+        // Each look comes after a frame drawn of what is looked at; animations (a page's
+        // entry, a menu's opening, the bar turning solid) have 3 s to end.
+        QStringList faults;
+        QImage shot;
+        const bool fits = QTest::qWaitFor(
+            [&] {
+                shot = m_window->grabWindow();
+                faults = WindowTesting::textLayoutFaults(m_window);
+                return faults.isEmpty();
+            },
+            3000);
+        QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/screens-")
+            + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
+        QVERIFY2(fits, qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 
@@ -568,7 +560,7 @@ int main(int argc, char *argv[])
 {
     AppStartup::prepareProcess();
     QGuiApplication app(argc, argv);
-    AllScreensWindowTest test;
+    TestSupport::Guarded<AllScreensWindowTest> test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -272,42 +272,36 @@ class FormsFitWindowTest : public QObject
             5000);
     }
 
-
-
 private Q_SLOTS:
     void initTestCase()
     {
-        try {
-            m_backend = std::make_unique<PocketBaseFixture>();
-            QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
-                qPrintable(m_backend->error()));
-            m_tmdb = std::make_unique<TmdbStandIn>();
-            m_tmdb->serveTheProgram();
-            Timings timings;
-            timings.introFade = 200ms;
-            timings.introSoundStartLimit = 200ms;
-            timings.enrichmentPause = 0ms;
-            Timings::setCurrent(timings);
+        m_backend = std::make_unique<PocketBaseFixture>();
+        QVERIFY2(m_backend->startForTheProgram(m_preferences.filePath(QStringLiteral("prefs.ini"))),
+            qPrintable(m_backend->error()));
+        m_tmdb = std::make_unique<TmdbStandIn>();
+        m_tmdb->serveTheProgram();
+        Timings timings;
+        timings.introFade = 200ms;
+        timings.introSoundStartLimit = 200ms;
+        timings.enrichmentPause = 0ms;
+        Timings::setCurrent(timings);
 
-            m_user = m_backend->createUser(QStringLiteral("fit"));
-            auto client = m_backend->signIn(m_user);
-            QString settingsId;
-            PocketBaseFixture::writeDebridSettings(*client, m_user.id, QStringLiteral("alldebrid"), QStringLiteral("ad-key"), settingsId);
-            m_seriesId = TestSupport::await(
-                client->collection(QStringLiteral("media"))
-                    .create({{QStringLiteral("title"), QStringLiteral("Le Trône de fer")},
-                        {QStringLiteral("owner"), m_user.id}, {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId},
-                        {QStringLiteral("tmdb_id"), QString::number(TmdbStandIn::seriesId)},
-                        {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")},
-                        {QStringLiteral("year"), 2011}}))
-                             .id();
+        m_user = m_backend->createUser(QStringLiteral("fit"));
+        auto client = m_backend->signIn(m_user);
+        QString settingsId;
+        PocketBaseFixture::writeDebridSettings(*client, m_user.id, QStringLiteral("alldebrid"), QStringLiteral("ad-key"), settingsId);
+        m_seriesId = TestSupport::await(
+            client->collection(QStringLiteral("media"))
+                .create({{QStringLiteral("title"), QStringLiteral("Le Trône de fer")},
+                    {QStringLiteral("owner"), m_user.id}, {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId},
+                    {QStringLiteral("tmdb_id"), QString::number(TmdbStandIn::seriesId)},
+                    {QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("status"), QStringLiteral("ready")},
+                    {QStringLiteral("year"), 2011}}))
+                         .id();
 
-            m_window = WindowTesting::startAsMainDoes(m_engine, QSize(1280, 800));
-            QVERIFY(m_window);
-            QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("signInButton")) && item(QStringLiteral("signInButton"))->isVisible(), 15000);
-        } catch (const std::exception &error) {
-            QFAIL(error.what());
-        }
+        m_window = WindowTesting::startAsMainDoes(m_engine, QSize(1280, 800));
+        QVERIFY(m_window);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("signInButton")) && item(QStringLiteral("signInButton"))->isVisible(), 15000);
     }
 
     void signedOutScreensFit_data()
@@ -318,79 +312,71 @@ private Q_SLOTS:
 
     void signedOutScreensFit()
     {
-        try {
-            QFETCH(QString, screen);
-            QFETCH(QSize, size);
-            QFETCH(QString, language);
-            signOut();
-            popToRoot();
-            resize(size);
-            setLanguage(language);
-            const bool narrow = size.width() < 600;
-            QTRY_VERIFY(item(QStringLiteral("signInButton")) && item(QStringLiteral("signInButton"))->isVisible());
+        QFETCH(QString, screen);
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        signOut();
+        popToRoot();
+        resize(size);
+        setLanguage(language);
+        const bool narrow = size.width() < 600;
+        QTRY_VERIFY(item(QStringLiteral("signInButton")) && item(QStringLiteral("signInButton"))->isVisible());
 
-            if (screen == QLatin1String("login-error")) {
-                item(QStringLiteral("emailField"))->setProperty("text", m_user.email);
-                item(QStringLiteral("passwordField"))->setProperty("text", QStringLiteral("not-the-password"));
-                press(item(QStringLiteral("signInButton")));
-                QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("loginError")) && item(QStringLiteral("loginError"))->isVisible(), 15000);
-            } else if (screen == QLatin1String("signup-start")) {
-                openSignup(narrow, 0);
-            } else if (screen == QLatin1String("signup-form")) {
-                openSignup(narrow, narrow ? 1 : 2);
-            } else if (screen == QLatin1String("signup-service")) {
-                openSignup(narrow, narrow ? 2 : 3);
-            } else if (screen == QLatin1String("signup-failed")) {
-                openSignup(narrow, narrow ? 2 : 4);
-                if (QTest::currentTestFailed())
-                    return;
-                // The address is taken: the backend refuses the account.
-                QObject *state = signupState(narrow);
-                QVERIFY(QMetaObject::invokeMethod(state, narrow ? "registerAccount" : "completeSignup"));
-                QTRY_VERIFY_WITH_TIMEOUT(inPage(QStringLiteral("snackBar")) && inPage(QStringLiteral("snackBar"))->isVisible(), 15000);
-                // The message leaves the page's buttons free.
-                const QString buttonName = narrow ? QStringLiteral("mobileCreateAccount") : QStringLiteral("noServiceCreateAccount");
-                QQuickItem *button = inPage(buttonName);
-                QVERIFY(button);
-                const QRectF buttonRect = button->mapRectToScene(button->boundingRect());
-                QQuickItem *bar = inPage(QStringLiteral("snackBar"));
-                QVERIFY2(!bar->mapRectToScene(bar->boundingRect()).intersects(buttonRect), "the snack bar covers the button");
-            }
+        if (screen == QLatin1String("login-error")) {
+            item(QStringLiteral("emailField"))->setProperty("text", m_user.email);
+            item(QStringLiteral("passwordField"))->setProperty("text", QStringLiteral("not-the-password"));
+            press(item(QStringLiteral("signInButton")));
+            QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("loginError")) && item(QStringLiteral("loginError"))->isVisible(), 15000);
+        } else if (screen == QLatin1String("signup-start")) {
+            openSignup(narrow, 0);
+        } else if (screen == QLatin1String("signup-form")) {
+            openSignup(narrow, narrow ? 1 : 2);
+        } else if (screen == QLatin1String("signup-service")) {
+            openSignup(narrow, narrow ? 2 : 3);
+        } else if (screen == QLatin1String("signup-failed")) {
+            openSignup(narrow, narrow ? 2 : 4);
             if (QTest::currentTestFailed())
                 return;
-            checkFit(screen + QLatin1Char('-') + sizeName(size) + QLatin1Char('-') + language);
-        } catch (const std::exception &error) {
-            QFAIL(error.what());
+            // The address is taken: the backend refuses the account.
+            QObject *state = signupState(narrow);
+            QVERIFY(QMetaObject::invokeMethod(state, narrow ? "registerAccount" : "completeSignup"));
+            QTRY_VERIFY_WITH_TIMEOUT(inPage(QStringLiteral("snackBar")) && inPage(QStringLiteral("snackBar"))->isVisible(), 15000);
+            // The message leaves the page's buttons free.
+            const QString buttonName = narrow ? QStringLiteral("mobileCreateAccount") : QStringLiteral("noServiceCreateAccount");
+            QQuickItem *button = inPage(buttonName);
+            QVERIFY(button);
+            const QRectF buttonRect = button->mapRectToScene(button->boundingRect());
+            QQuickItem *bar = inPage(QStringLiteral("snackBar"));
+            QVERIFY2(!bar->mapRectToScene(bar->boundingRect()).intersects(buttonRect), "the snack bar covers the button");
         }
+        if (QTest::currentTestFailed())
+            return;
+        checkFit(screen + QLatin1Char('-') + sizeName(size) + QLatin1Char('-') + language);
     }
 
     // The dim under a dialog darkens the page rather than washing it out.
     void theDimUnderADialogDarkens()
     {
-        try {
-            popToRoot();
-            signIn();
-            if (QTest::currentTestFailed())
-                return;
-            resize(QSize(800, 600));
-            openSeasonScreen();
-            if (QTest::currentTestFailed())
-                return;
-            // A corner of the page, far from the dialog, before and under the dim.
-            const QPoint corner(4, m_window->height() - 4);
-            const int before = qGray(m_window->grabWindow().pixel(corner));
-            openAddTorrentDialog();
-            if (QTest::currentTestFailed())
-                return;
-            QTest::qWait(500); // the dim's fade
-            const int under = qGray(m_window->grabWindow().pixel(corner));
-            QVERIFY2(under <= before && (under < before || before < 8),
-                qPrintable(QStringLiteral("the dim does not darken the page: %1 -> %2").arg(before).arg(under)));
-            const QStringList capitalised = capitalisedButtons();
-            QVERIFY2(capitalised.isEmpty(), qPrintable(QStringLiteral("capitalised: ") + capitalised.join(QStringLiteral(", "))));
-        } catch (const std::exception &error) {
-            QFAIL(error.what());
-        }
+        popToRoot();
+        signIn();
+        if (QTest::currentTestFailed())
+            return;
+        resize(QSize(800, 600));
+        openSeasonScreen();
+        if (QTest::currentTestFailed())
+            return;
+        // A corner of the page, far from the dialog, before and under the dim.
+        const QPoint corner(4, m_window->height() - 4);
+        const int before = qGray(m_window->grabWindow().pixel(corner));
+        openAddTorrentDialog();
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(500); // the dim's fade
+        const int under = qGray(m_window->grabWindow().pixel(corner));
+        QVERIFY2(under <= before && (under < before || before < 8),
+            qPrintable(QStringLiteral("the dim does not darken the page: %1 -> %2").arg(before).arg(under)));
+        const QStringList capitalised = capitalisedButtons();
+        QVERIFY2(capitalised.isEmpty(), qPrintable(QStringLiteral("capitalised: ") + capitalised.join(QStringLiteral(", "))));
     }
 
     void cleanupTestCase()
@@ -400,5 +386,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FormsFitWindowTest)
+ZERLITH_TEST_MAIN(FormsFitWindowTest)
 #include "forms_fit_window_test.moc"

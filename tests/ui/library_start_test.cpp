@@ -192,5 +192,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LibraryStartTest)
+ZERLITH_TEST_MAIN(LibraryStartTest)
 #include "library_start_test.moc"

@@ -123,5 +123,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CredentialStoreTimeLimitTest)
+ZERLITH_TEST_GUILESS_MAIN(CredentialStoreTimeLimitTest)
 #include "credential_store_time_limit_test.moc"

@@ -91,5 +91,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HttpClientTest)
+ZERLITH_TEST_MAIN(HttpClientTest)
 #include "http_client_test.moc"
