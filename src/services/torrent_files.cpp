@@ -16,7 +16,8 @@ const QList<NamePattern> &namePatterns()
     const auto options = QRegularExpression::CaseInsensitiveOption;
     static const QList<NamePattern> patterns{
         {QRegularExpression(QStringLiteral("[Ss]([0-9]{1,2})[Ee]([0-9]{1,2})"), options), true},
-        {QRegularExpression(QStringLiteral("([0-9]{1,2})x([0-9]{1,2})"), options), true},
+        // Standing alone: "1920x1080" holds "20x10" but is a resolution.
+        {QRegularExpression(QStringLiteral("(?<![0-9])([0-9]{1,2})x([0-9]{1,2})(?![0-9])"), options), true},
         {QRegularExpression(QStringLiteral("[Ss]([0-9]{1,2})\\.?[Ee]([0-9]{1,2})"), options), true},
         {QRegularExpression(QStringLiteral("Season\\s*([0-9]{1,2})\\s*Episode\\s*([0-9]{1,2})"), options), true},
         {QRegularExpression(QStringLiteral("[Ss]aison\\s*([0-9]{1,2})\\s*[Ee]pisode\\s*([0-9]{1,2})"), options), true},
@@ -32,6 +33,15 @@ const QRegularExpression &seasonMarker()
         QStringLiteral("(?<![A-Za-z0-9])(?:S|Season|Saison)[ ._-]?[0-9]{1,2}(?![0-9])"),
         QRegularExpression::CaseInsensitiveOption);
     return marker;
+}
+
+// A picture size in a release name ("1920x1080", "720p", "1080i"): its digits are no episode.
+const QRegularExpression &resolution()
+{
+    static const QRegularExpression form(
+        QStringLiteral("(?<![0-9])[0-9]{3,4}(?:x[0-9]{3,4}(?![0-9])|[pi](?![A-Za-z]))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return form;
 }
 
 // Extras of a release: a movie streams the film, not these, when it has the choice.
@@ -71,9 +81,11 @@ std::optional<EpisodeNumbers> findEpisodeNumbers(const QString &fileName)
 {
     for (const auto &pattern : namePatterns()) {
         if (!pattern.seasonInName) {
-            // The lone number must stand outside a season marker, or "S01" would be episode 1.
+            // The lone number must stand outside a season marker, or "S01" would be episode 1,
+            // and outside a picture size, or "1080p" would be episode 10.
             QString rest = fileName;
             rest.replace(seasonMarker(), QStringLiteral(" "));
+            rest.replace(resolution(), QStringLiteral(" "));
             const auto match = pattern.expression.match(rest);
             if (!match.hasMatch())
                 return std::nullopt;

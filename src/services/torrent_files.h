@@ -26,9 +26,10 @@ bool isVideoFile(const QString &fileName);
 bool isSample(const QString &fileName);
 
 // Season and episode of a file name by the first of the season-pack patterns that matches ("S01E02",
-// "1x02", "S01.E02", "Season 1 Episode 2", "Saison 1 Episode 2", else the first one- or two-digit
-// number as an episode of season 1). A season marker ("S01", "Season 1") gives no episode of
-// its own: a name whose only number is in it matches nothing.
+// "1x02" with no digit beside it, "S01.E02", "Season 1 Episode 2", "Saison 1 Episode 2", else the
+// first one- or two-digit number as an episode of season 1). A season marker ("S01", "Season 1")
+// or a picture size ("1920x1080", "720p") gives no episode of its own: a name whose only numbers
+// are in them matches nothing.
 std::optional<EpisodeNumbers> findEpisodeNumbers(const QString &fileName);
 
 // Whether the name carries a full season and episode code (any pattern but the lone number).

@@ -79,6 +79,10 @@ private Q_SLOTS:
         QTest::newRow("Season 2 alone") << "Harbor Lights Season 2 Extras.mkv" << -1 << -1;
         QTest::newRow("number beside a season marker") << "Harbor.Lights.S01.03.mkv" << 1 << 3;
         QTest::newRow("word ending in s") << "Harbor.Lights.Bonus1.mkv" << 1 << 1;
+        QTest::newRow("episode beside its resolution") << "Harbor Lights - 05 [1920x1080].mkv" << 1 << 5;
+        QTest::newRow("resolution and codec in brackets") << "Harbor Lights - 07 (1280x720 x264).mkv" << 1 << 7;
+        QTest::newRow("resolution before the episode") << "[1080p] Harbor Lights - 03.mkv" << 1 << 3;
+        QTest::newRow("a resolution alone") << "Fixture.Movie.1920x1080.mkv" << -1 << -1;
     }
 
     void findsSeasonAndEpisodeInFileNames()
@@ -117,6 +121,10 @@ private Q_SLOTS:
             QStringLiteral("Fixture.Movie.2010.sample.mkv:50000000"),
             QStringLiteral("Fixture.Movie.2010.1080p.mkv:1572864000"), QStringLiteral("Fixture.Movie.2010.txt:100")}
                                                         << 0 << 0 << "Fixture.Movie.2010.1080p.mkv";
+        const QStringList anime{QStringLiteral("Harbor Lights - 04 [1920x1080].mkv:700000000"),
+            QStringLiteral("Harbor Lights - 05 [1920x1080].mkv:700000000")};
+        QTest::newRow("anime pack: episode 5") << anime << 1 << 5 << "Harbor Lights - 05 [1920x1080].mkv";
+        QTest::newRow("anime pack: no episode 20 in its resolutions") << anime << 20 << 10 << "";
         QTest::newRow("no video at all") << QStringList{QStringLiteral("Readme.txt:100"),
             QStringLiteral("Fixture.Movie.2010.srt:100")}
                                          << 0 << 0 << "";
@@ -159,6 +167,10 @@ private Q_SLOTS:
         QTest::newRow("text for a movie") << "Fixture.Movie.2010.nfo" << 0 << 0 << false;
         QTest::newRow("sample of the episode") << "Harbor.Lights.S01E02.sample.mkv" << 1 << 2 << false;
         QTest::newRow("no name recorded") << "" << 1 << 2 << false;
+        QTest::newRow("movie named with its resolution") << "Fixture.Movie.1920x1080.mkv" << 0 << 0 << true;
+        QTest::newRow("movie with resolution and codec") << "Fixture.Movie (1280x720 x264).mkv" << 0 << 0 << true;
+        QTest::newRow("episode named with its resolution") << "Harbor Lights - 05 [1920x1080].mkv" << 1 << 5 << true;
+        QTest::newRow("resolution is no episode code") << "Harbor Lights - 05 [1920x1080].mkv" << 20 << 10 << false;
     }
 
     void tellsWhetherAChosenFileFits()
