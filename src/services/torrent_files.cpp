@@ -65,7 +65,8 @@ const QRegularExpression &sampleWord()
 bool isVideoFile(const QString &fileName)
 {
     const QString name = fileName.toLower();
-    const char *const extensions[] = {".mkv", ".mp4", ".avi", ".mov", ".m4v"};
+    const char *const extensions[] = {".mkv", ".mp4", ".avi", ".mov", ".m4v", ".ts", ".m2ts", ".wmv", ".webm",
+        ".mpg", ".mpeg", ".flv", ".ogv"};
     for (const char *extension : extensions)
         if (name.endsWith(QLatin1String(extension)))
             return true;

@@ -20,7 +20,7 @@ struct EpisodeNumbers {
     bool operator==(const EpisodeNumbers &) const = default;
 };
 
-// A name ending in one of the video extensions (".mkv", ".mp4", ".avi", ".mov", ".m4v").
+// A name ending in one of the video extensions the player plays (".mkv", ".m2ts", ".webm"...).
 bool isVideoFile(const QString &fileName);
 // A video that is a sample cut of the release rather than the release itself.
 bool isSample(const QString &fileName);

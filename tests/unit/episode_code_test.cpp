@@ -125,6 +125,9 @@ private Q_SLOTS:
             QStringLiteral("Harbor Lights - 05 [1920x1080].mkv:700000000")};
         QTest::newRow("anime pack: episode 5") << anime << 1 << 5 << "Harbor Lights - 05 [1920x1080].mkv";
         QTest::newRow("anime pack: no episode 20 in its resolutions") << anime << 20 << 10 << "";
+        QTest::newRow("movie on a Blu-ray stream file")
+            << QStringList{QStringLiteral("Fixture.Movie.2010.nfo:3000"), QStringLiteral("Fixture.Movie.2010.m2ts:20000000000")}
+            << 0 << 0 << "Fixture.Movie.2010.m2ts";
         QTest::newRow("no video at all") << QStringList{QStringLiteral("Readme.txt:100"),
             QStringLiteral("Fixture.Movie.2010.srt:100")}
                                          << 0 << 0 << "";
@@ -206,6 +209,8 @@ private Q_SLOTS:
                               << "360p" << true;
         QTest::newRow("none") << "Show.S01E01.mkv"
                               << "HD" << true;
+        for (const char *extension : {"ts", "m2ts", "wmv", "webm", "mpg", "mpeg", "flv", "OGV"})
+            QTest::addRow("%s", extension) << QStringLiteral("Show.S01E01.") + QLatin1String(extension) << "HD" << true;
         QTest::newRow("subtitles") << "Show.S01E01.1080p.srt"
                                    << "1080p" << false;
         QTest::newRow("unfinished") << "Show.S01E01.mkv.part"
