@@ -1,5 +1,8 @@
 #include "app_wrapper_state.h"
 
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 
 AppWrapperState::AppWrapperState(QObject *parent)
@@ -57,4 +60,34 @@ void AppWrapperState::setView(View view)
         return;
     m_view = view;
     Q_EMIT viewChanged();
+    if (view == View::Home)
+        releaseAfterHomeFrame();
+}
+
+void AppWrapperState::releaseAfterHomeFrame()
+{
+    auto *item = qobject_cast<QQuickItem *>(parent());
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window)
+        return;
+    // The views that went are deleted once the event loop turns; frameSwapped comes from the
+    // render thread.
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] { QTimer::singleShot(0, this, &AppWrapperState::releaseSignInViews); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    window->update();
+}
+
+void AppWrapperState::releaseSignInViews()
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (!engine || m_view != View::Home)
+        return;
+    // What the intro and the login page held: the shell's compiled login view, their objects and
+    // their types. Made again should the user sign out.
+    if (auto *item = qobject_cast<QQuickItem *>(parent()); item && item->window())
+        item->window()->setProperty("preparedRootViews", QVariantList());
+    engine->collectGarbage();
+    engine->trimComponentCache();
 }

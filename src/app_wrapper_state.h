@@ -36,6 +36,9 @@ protected:
 private:
     void followSignIn();
     void setView(View view);
+    // Once the home screen is drawn, what the intro and the login page held goes.
+    void releaseAfterHomeFrame();
+    void releaseSignInViews();
 
     bool m_introShown = true;
     View m_view = View::Intro;

@@ -98,7 +98,8 @@ ApplicationWindow {
     })
     // What the root view shows after the intro (AppWrapper): compiled in the background once the
     // first frame is shown (prepareRootViews), so that the intro hands over without a pause for
-    // the home screen's types, which are most of what the program's pages use.
+    // the home screen's types, which are most of what the program's pages use. Let go of once the
+    // home screen is up (AppWrapperState).
     readonly property var rootViewFiles: [
         Qt.resolvedUrl("../screens/login/ResponsiveLoginScreen.qml"),
         Qt.resolvedUrl("../screens/home/HomeScreen.qml")
