@@ -77,8 +77,12 @@ private Q_SLOTS:
     {
         m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                        QStringLiteral("--print-address=1")});
-        if (!m_bus.waitForStarted(5000))
+        if (!m_bus.waitForStarted(5000)) {
+            // As the keyring tests: missing by hand, a broken set-up in CI and under scripts/test.
+            if (TestSupport::keyringSessionExpected())
+                QFAIL(qPrintable(QStringLiteral("dbus-daemon did not start: ") + m_bus.errorString()));
             QSKIP("this test needs dbus-daemon");
+        }
         QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 10000);
         const QByteArray address = m_bus.readLine().trimmed();
         QVERIFY(!address.isEmpty());
