@@ -442,7 +442,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::addNow()
         self->m_magnetText.clear();
         self->m_selectedTorrentFile.reset();
     } catch (...) {
-        const QString text = userErrorText(std::current_exception());
+        const QString text = errorMessage(std::current_exception());
         qCCritical(lcTmdbDetailScreen).noquote() << "❌ the addition failed:" << text;
         if (!self)
             co_return;
@@ -519,7 +519,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::playNow()
         }
         Q_EMIT self->playRequested(QVariant::fromValue(media));
     } catch (...) {
-        const QString text = userErrorText(std::current_exception());
+        const QString text = errorMessage(std::current_exception());
         qCCritical(lcTmdbDetailScreen).noquote() << "❌ play failed:" << text;
         if (self)
             self->error(QStringLiteral("Erreur lors de la lecture du média: ") + text);
@@ -550,7 +550,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::toggleFavoriteNow()
     } catch (...) {
         if (self)
             self->error(
-                QStringLiteral("Erreur lors de la mise à jour des favoris: ") + userErrorText(std::current_exception()));
+                QStringLiteral("Erreur lors de la mise à jour des favoris: ") + errorMessage(std::current_exception()));
     }
 }
 

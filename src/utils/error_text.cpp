@@ -1,10 +1,5 @@
 #include "error_text.h"
 
-#include "services/pocketbase/client_exception.h"
-
-#include <QJsonObject>
-#include <QStringList>
-
 QString errorText(std::exception_ptr error)
 {
     if (!error)
@@ -23,43 +18,31 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-namespace {
-
-QString backendText(const ClientException &failure)
+MessageError::MessageError(const QString &message)
+    : MessageError(message, QStringLiteral("Exception: ") + message)
 {
-    if (failure.isNetworkFailure())
-        return QStringLiteral("network error: ") + failure.message();
-    QStringList parts;
-    const QString message = failure.message().trimmed();
-    if (!message.isEmpty())
-        parts.append(message);
-    const QJsonObject fields = failure.response().value(QStringLiteral("data")).toObject();
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        const QString fieldMessage = it.value().toObject().value(QStringLiteral("message")).toString().trimmed();
-        if (!fieldMessage.isEmpty())
-            parts.append(it.key() + QStringLiteral(": ") + fieldMessage);
-    }
-    if (parts.isEmpty())
-        return QStringLiteral("status %1").arg(failure.status());
-    return parts.join(QLatin1Char(' '));
 }
 
-} // namespace
+MessageError::MessageError(const QString &prefix, std::exception_ptr cause)
+    : MessageError(prefix + errorMessage(cause), QStringLiteral("Exception: ") + prefix + errorText(cause))
+{
+}
 
-QString userErrorText(std::exception_ptr error)
+MessageError::MessageError(QString message, const QString &text)
+    : std::runtime_error(text.toStdString())
+    , m_message(std::move(message))
+{
+}
+
+QString errorMessage(std::exception_ptr error)
 {
     if (!error)
         return {};
     try {
         std::rethrow_exception(error);
-    } catch (const ClientException &failure) {
-        return backendText(failure);
+    } catch (const MessageError &e) {
+        return e.message();
     } catch (...) {
     }
-    QString text = errorText(error);
-    const QString mark = QStringLiteral("Exception: ");
-    while (text.startsWith(mark))
-        text.remove(0, mark.size());
-    text.replace(QStringLiteral(": ") + mark, QStringLiteral(": "));
-    return text;
+    return errorText(error);
 }

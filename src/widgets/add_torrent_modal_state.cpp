@@ -11,15 +11,6 @@
 
 ZERLITH_LOGGER(lcAddTorrentModal, "add_torrent_modal")
 
-namespace {
-
-QString textOf(std::exception_ptr error)
-{
-    return userErrorText(error);
-}
-
-} // namespace
-
 AddTorrentModalState::AddTorrentModalState(QObject *parent)
     : QObject(parent)
 {
@@ -145,7 +136,7 @@ QCoro::Task<void> AddTorrentModalState::run(QPointer<AddTorrentModalState> self,
     if (!self || !self->m_shown)
         co_return;
     if (failure) {
-        const QString text = textOf(failure);
+        const QString text = ::errorMessage(failure);
         qCWarning(lcAddTorrentModal).noquote() << "❌ the callback failed:" << text;
         self->setErrorMessage(QStringLiteral("Erreur lors de l'ajout du torrent: ") + text);
         self->setLoading(false);

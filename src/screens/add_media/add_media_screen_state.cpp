@@ -332,7 +332,7 @@ QCoro::Task<void> AddMediaScreenState::runSubmission()
             success = QStringLiteral("Série ajoutée avec succès !");
         }
     } catch (...) {
-        failure = userErrorText(std::current_exception());
+        failure = errorMessage(std::current_exception());
     }
     if (!self) {
         qCDebug(lcAddMediaScreen) << "the screen closed during the add; its outcome is not shown";

@@ -103,7 +103,7 @@ QCoro::Task<void> SignupStateBase::registerAndFollow(AuthNotifier *auth, QString
             std::move(offcloudKey), std::move(selectedDebridService));
         succeeded = true;
     } catch (...) {
-        failure = userErrorText(std::current_exception());
+        failure = errorMessage(std::current_exception());
     }
     if (!self)
         co_return;

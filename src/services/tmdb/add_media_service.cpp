@@ -23,12 +23,6 @@ ZERLITH_LOGGER(lcAddMedia, "add_media")
 const Provider<AddMediaServiceHolder> addMediaServiceProvider(QStringLiteral("addMediaServiceProvider"),
     [](ProviderRef ref) { return new AddMediaServiceHolder(std::make_unique<AddMediaService>(std::move(ref))); });
 
-AddMediaException::AddMediaException(const QString &message)
-    : std::runtime_error((QStringLiteral("Exception: ") + message).toStdString())
-    , m_message(message)
-{
-}
-
 namespace {
 
 const QString mediaCollection = QStringLiteral("media");
@@ -136,7 +130,7 @@ QCoro::Task<QString> imdbIdOf(QString tmdbId, bool isMovie)
     const auto ids = co_await TMDbService::instance().getExternalIds(tmdbId, isMovie);
     const QString imdbId = ids ? ids->value(QStringLiteral("imdb_id")).toString() : QString();
     if (imdbId.isEmpty())
-        throw AddMediaException(prefix + AddMediaException(notFound).text());
+        throw AddMediaException(prefix, std::make_exception_ptr(AddMediaException(notFound)));
     co_return imdbId;
 }
 

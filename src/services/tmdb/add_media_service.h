@@ -6,21 +6,15 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <optional>
-#include <stdexcept>
+#include "utils/error_text.h"
 
-// A failure of an addition that the add service states itself. Its text is "Exception: " followed
-// by the message, as the add screens show it after their own prefix.
-class AddMediaException : public std::runtime_error
+#include <optional>
+
+// A failure of an addition that the add service states itself.
+class AddMediaException : public MessageError
 {
 public:
-    explicit AddMediaException(const QString &message);
-
-    const QString &message() const { return m_message; }
-    QString text() const { return QString::fromUtf8(what()); }
-
-private:
-    QString m_message;
+    using MessageError::MessageError;
 };
 
 // Turns the add screen's choice (a TMDb multi-search item and a magnet link or a .torrent file)

@@ -32,11 +32,6 @@ std::optional<std::pair<int, int>> chosenEpisode(const SearchResult &result, con
 
 } // namespace
 
-MediaAdditionError::MediaAdditionError(const QString &message)
-    : std::runtime_error((QStringLiteral("Exception: ") + message).toStdString())
-{
-}
-
 MediaAdditionService::MediaAdditionService(PocketBaseClient &pb)
     : m_pb(&pb)
 {
@@ -132,7 +127,8 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
     } catch (...) {
         const QString cause = errorText(std::current_exception());
         qCCritical(lcMediaAddition).noquote() << "❌ no IMDb id for" << result.id() << cause;
-        throw MediaAdditionError(QStringLiteral("Erreur lors de la récupération des détails du média: ") + cause);
+        throw MediaAdditionError(
+            QStringLiteral("Erreur lors de la récupération des détails du média: "), std::current_exception());
     }
     const auto chosen = chosenEpisode(result, detail);
     if (chosen)

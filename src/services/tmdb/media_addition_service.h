@@ -7,17 +7,18 @@
 #include <QCoroTask>
 #include <QPointer>
 
+#include "utils/error_text.h"
+
 #include <optional>
-#include <stdexcept>
 
 class PocketBaseClient;
 class ProviderContainer;
 
-// A failure of the addition itself; its text is "Exception: " followed by the message.
-class MediaAdditionError : public std::runtime_error
+// A failure of the addition itself.
+class MediaAdditionError : public MessageError
 {
 public:
-    explicit MediaAdditionError(const QString &message);
+    using MessageError::MessageError;
 };
 
 // Turns a TMDb result shown on the TMDb detail screen into the user's library record (a movie,

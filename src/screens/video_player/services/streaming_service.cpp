@@ -41,11 +41,6 @@ QCoro::Task<QString> resolveLink(QString link)
 
 } // namespace
 
-StreamingException::StreamingException(const QString &message)
-    : std::runtime_error((QStringLiteral("Exception: ") + message).toStdString())
-{
-}
-
 QCoro::Task<StreamingMedia> StreamingService::prepareStreamingMedia(Media media)
 {
     try {

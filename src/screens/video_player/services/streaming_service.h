@@ -3,17 +3,16 @@
 #include "models/media.h"
 #include "screens/video_player/services/player.h"
 
+#include "utils/error_text.h"
+
 #include <QCoroTask>
 #include <QString>
 
-#include <stdexcept>
-
-// A failure of the stream preparation. Its text is "Exception: " followed by the message.
-class StreamingException : public std::runtime_error
+// A failure of the stream preparation.
+class StreamingException : public MessageError
 {
 public:
-    explicit StreamingException(const QString &message);
-    QString text() const { return QString::fromUtf8(what()); }
+    using MessageError::MessageError;
 };
 
 // What the player opens: the final link and the request headers it sends for it.
