@@ -142,7 +142,8 @@ QCoro::Task<std::optional<TorrentHash>> checkExistingTorrent(PocketBaseService *
     co_return std::nullopt;
 }
 
-// A magnet road's row is made or counted only once its upload has given a job.
+// A magnet road's row is made or counted only once its upload has given a job. A ready row
+// keeps its link: its maker's job for another file of the torrent only counts one more use.
 QCoro::Task<void> createOrUpdateTorrentHashForMagnet(
     PocketBaseService *backend, Media item, QString infoHash, QString jobId)
 {
@@ -152,7 +153,7 @@ QCoro::Task<void> createOrUpdateTorrentHashForMagnet(
         if (existing) {
             const TorrentHash row = TorrentHash::fromJson(existing->data());
             // Only the user who made a row sets its job; anyone else counts one more use.
-            if (row.firstUploader == signedInUser(backend)) {
+            if (row.firstUploader == signedInUser(backend) && row.sharedStatus != ready) {
                 fields.insert(QStringLiteral("shared_status"), processing);
                 fields.insert(QStringLiteral("shared_debrid_service_id"), jobId);
             }

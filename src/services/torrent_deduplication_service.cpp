@@ -159,9 +159,16 @@ QCoro::Task<void> TorrentDeduplicationService::updateSharedTorrentStatus(
             qCDebug(lcDeduplication).noquote() << "🔍 no shared row for" << infoHash << "- status not set";
             co_return;
         }
-        if (TorrentHash::fromJson(row->data()).firstUploader != backend->pb().authStore().model().id()) {
+        const TorrentHash shared = TorrentHash::fromJson(row->data());
+        if (shared.firstUploader != backend->pb().authStore().model().id()) {
             qCDebug(lcDeduplication).noquote()
                 << "ℹ️ shared row" << row->id() << "is another user's: status not set";
+            co_return;
+        }
+        // Its maker's later job for another file of the torrent (another episode of a pack) must
+        // not take a ready link away from everyone who reuses it.
+        if (shared.sharedStatus == QLatin1String("ready")) {
+            qCDebug(lcDeduplication).noquote() << "ℹ️ shared row" << row->id() << "is ready: it keeps its link";
             co_return;
         }
         QJsonObject fields;

@@ -31,8 +31,9 @@ public:
     QCoro::Task<TorrentDeduplicationResult> processMediaTorrent(QString mediaId, QString torrentFile, QString ownerId);
 
     // Sets the status (and the job id or link, when given, with the name of the file a ready link
-    // leads to) of the first row of the hash; nothing when there is no row, or when the row is
-    // another user's: only the user who made a row sets its state.
+    // leads to) of the first row of the hash; nothing when there is no row, when the row is
+    // another user's (only the user who made a row sets its state) or when it is ready already (a
+    // ready row keeps its link).
     QCoro::Task<void> updateSharedTorrentStatus(QString infoHash, QString status,
         std::optional<QString> debridServiceId = std::nullopt, std::optional<QString> fileName = std::nullopt);
 

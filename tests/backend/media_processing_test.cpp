@@ -561,19 +561,27 @@ private Q_SLOTS:
         QCOMPARE(record(again.id()).value("debrid_service_id").toString(), link);
         QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 1);
 
+        // E01 runs a job of its own; the row, though this user's, keeps its ready E02 link for
+        // everyone else all the while, and only counts the use.
+        const QJsonObject readyRow = onlyRow(hash);
+        const auto rowKeepsItsLink = [&] {
+            const QJsonObject now = onlyRow(hash);
+            QCOMPARE(now.value("shared_status").toString(), QStringLiteral("ready"));
+            QCOMPARE(now.value("shared_debrid_service_id").toString(), link);
+            QCOMPARE(now.value("shared_file_name").toString(), readyRow.value("shared_file_name").toString());
+        };
         const Media first = addRecord(false, magnetFor(hash), torrentBytes(), QStringLiteral("S01E01"));
         Run own;
         process(first, own);
         QVERIFY(own.result);
         QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 2);
+        rowKeepsItsLink();
         QVERIFY(waitForStatus(first.id(), QStringLiteral("ready")));
         const QString firstLink = record(first.id()).value("debrid_service_id").toString();
         QCOMPARE(fileBehind(firstLink), QStringLiteral("Harbor.Lights.S01E01.1080p.WEB.mkv"));
-        // The row is this user's: it now names the file of its last job, with that file's link.
         QVERIFY(waitForReport(own.reported, first.id()));
-        QTRY_COMPARE_WITH_TIMEOUT(onlyRow(hash).value("shared_debrid_service_id").toString(), firstLink, 10000);
-        QCOMPARE(
-            onlyRow(hash).value("shared_file_name").toString(), QStringLiteral("Harbor.Lights.S01E01.1080p.WEB.mkv"));
+        rowKeepsItsLink();
+        QCOMPARE(onlyRow(hash).value("usage_count").toInt(), readyRow.value("usage_count").toInt() + 1);
     }
 
     // Another user's row may hold any text: only an https link on a debrid host, with the port
