@@ -16,7 +16,7 @@
 
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
-// Artwork, RoundedArtwork, RoundedGlow and Icon as the cards use them, with pictures from the
+// Artwork, RoundedArtwork, RoundedGlow, CardArtwork and Icon as the cards use them, with pictures from the
 // TMDb stand-in, drawn in a real window.
 class ArtworkTest : public QObject
 {
@@ -278,6 +278,55 @@ private Q_SLOTS:
         WindowTesting::settle(window.get());
         const int grey = window->grabWindow().pixelColor(point).red();
         QVERIFY2(grey >= least && grey <= most, qPrintable(QString::number(grey)));
+    }
+
+    // A card's artwork drawn in one pass shows what its three parts drew one over the other: the
+    // glow around the box, the picture cut to the rounded corners, the shade over its lower half.
+    void cardArtworkDrawsWhatItsPartsDrew_data()
+    {
+        QTest::addColumn<QPoint>("point"); // from the box's top left; the box is 120x160
+
+        QTest::newRow("picture, upper half") << QPoint(60, 40);
+        QTest::newRow("picture, middle") << QPoint(60, 80);
+        QTest::newRow("shade, three quarters down") << QPoint(60, 120);
+        QTest::newRow("shade, at the foot") << QPoint(60, 157);
+        QTest::newRow("outside the rounded corner") << QPoint(2, 2);
+        QTest::newRow("glow past an edge") << QPoint(-4, 80);
+        QTest::newRow("glow past the foot") << QPoint(60, 164);
+        QTest::newRow("past the glow") << QPoint(-12, 80);
+    }
+
+    void cardArtworkDrawsWhatItsPartsDrew()
+    {
+        QFETCH(QPoint, point);
+
+        const QByteArray address = picture(QStringLiteral("card.jpg")).toUtf8();
+        auto window = show("Item { x: 20; y: 20; width: 120; height: 160\n"
+                           "  RoundedGlow { anchors.fill: parent; glowRadius: 8; spread: 0.1; cornerRadius: 24; "
+                           "color: Qt.rgba(1, 1, 1, 0.5) }\n"
+                           "  RoundedArtwork { objectName: \"parts\"; anchors.fill: parent; radius: 16; source: \""
+                + address
+                + "\" }\n"
+                  "  Rectangle { anchors.fill: parent; radius: 16; gradient: Gradient {\n"
+                  "    GradientStop { position: 0.5; color: \"transparent\" }\n"
+                  "    GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) } } }\n"
+                  "}\n"
+                  "CardArtwork { objectName: \"card\"; x: 180; y: 20; width: 120; height: 160; radius: 16; "
+                  "shade: 0.9; glowRadius: 8; margin: 14; spread: 0.1; glowColor: Qt.rgba(1, 1, 1, 0.5); source: \""
+                + address + "\" }",
+            QSize(320, 200));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (const auto *name : {"parts", "card"})
+            QTRY_COMPARE(window->findChild<QQuickItem *>(QString::fromLatin1(name))->property("status").toInt(), 1);
+        WindowTesting::settle(window.get());
+
+        const QImage shot = window->grabWindow();
+        const QColor parts = shot.pixelColor(QPoint(20, 20) + point);
+        const QColor card = shot.pixelColor(QPoint(180, 20) + point);
+        QVERIFY2(qAbs(card.red() - parts.red()) <= 8 && qAbs(card.green() - parts.green()) <= 8
+                && qAbs(card.blue() - parts.blue()) <= 8,
+            qPrintable(QStringLiteral("one pass %1, the parts %2").arg(card.name(), parts.name())));
     }
 
     // A picture keeps no decoded copy once it is drawn, yet it still shows after the window has

@@ -32,14 +32,20 @@ Item {
             window.openMediaDetail(cardState.media)
     }
 
+    // The shadow, or the glow while hovered.
+    property real glowRadius: hovered ? 14 : 8
+    property color glowColor: hovered ? Theme.chip : Theme.cardShadow
+    Behavior on glowRadius { NumberAnimation { duration: 250 } }
+    Behavior on glowColor { ColorAnimation { duration: 250 } }
+
+    // Drawn by the artwork's own pass once the picture is there.
     RoundedGlow {
         anchors.fill: body
-        glowRadius: card.hovered ? 14 : 8
+        visible: !artwork.visibleArtwork
+        glowRadius: card.glowRadius
         spread: 0.1
         cornerRadius: 16 + glowRadius
-        color: card.hovered ? Theme.chip : Theme.cardShadow
-        Behavior on glowRadius { NumberAnimation { duration: 250 } }
-        Behavior on color { ColorAnimation { duration: 250 } }
+        color: card.glowColor
     }
 
     // The card's face, each part with the card's rounded corners.
@@ -52,7 +58,7 @@ Item {
             id: placeholder
             anchors.fill: parent
             radius: body.radius
-            visible: artwork.status !== Image.Ready
+            visible: !artwork.visibleArtwork
             gradient: Gradient {
                 orientation: Gradient.Vertical
                 GradientStop { position: 0.0; color: Theme.placeholderLight }
@@ -67,17 +73,26 @@ Item {
             }
         }
 
-        RoundedArtwork {
+        // The picture, the shade over its lower half and the glow, in one pass.
+        CardArtwork {
             id: artwork
             objectName: "mediaCardImage"
+            readonly property bool visibleArtwork: status === Image.Ready
             anchors.fill: parent
             radius: body.radius
+            shade: 0.9
+            glowRadius: card.glowRadius
+            margin: 14
+            spread: 0.1
+            glowColor: card.glowColor
             source: card.card.image || ""
         }
 
+        // The same shade over the placeholder.
         Rectangle {
             anchors.fill: parent
             radius: body.radius
+            visible: !artwork.visibleArtwork
             gradient: Gradient {
                 GradientStop { position: 0.5; color: "transparent" }
                 GradientStop { position: 1.0; color: Theme.tinted(Theme.shadow, 0.9) }
