@@ -435,6 +435,19 @@ private Q_SLOTS:
             = await(m_backend->admin().collection(QStringLiteral("torrent_hashes")).getOne(created.id())).data();
         if (allowed) {
             QCOMPARE(status, 200);
+            // The change is stored, not merely answered: "usage_count+" adds to what was there.
+            for (auto field = body.constBegin(); field != body.constEnd(); ++field) {
+                QString name = field.key();
+                QJsonValue expected = field.value();
+                if (name.endsWith(QLatin1Char('+'))) {
+                    name.chop(1);
+                    expected = created.data().value(name).toDouble() + expected.toDouble();
+                }
+                if (expected.isDouble())
+                    QCOMPARE(after.value(name).toDouble(), expected.toDouble());
+                else
+                    QCOMPARE(after.value(name), expected);
+            }
             return;
         }
         QVERIFY2(status == 400 || status == 403 || status == 404, qPrintable(QString::number(status)));
@@ -467,6 +480,34 @@ private Q_SLOTS:
         QCOMPARE(statusOf(rowsOf(l.clientA).create(nameless)), 400);
         auto anonymous = m_backend->anonymousClient();
         QCOMPARE(statusOf(rowsOf(anonymous.get()).create(row)), 400);
+
+        // No row starts ready or failed, nor without a state, even in its maker's own name: B
+        // cannot plant a ready link for a hash nobody has processed yet.
+        const QString plantedHash = TestSupport::uniqueName(QStringLiteral("ef")).toLower();
+        const QJsonObject planted{{QStringLiteral("info_hash"), plantedHash}, {QStringLiteral("first_uploader"), them},
+            {QStringLiteral("usage_count"), 1},
+            {QStringLiteral("shared_debrid_service_id"), QStringLiteral("https://alldebrid.com/f/Planted")},
+            {QStringLiteral("shared_file_name"), QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv")}};
+        for (const char *state : {"ready", "error", ""}) {
+            QJsonObject startingSo = planted;
+            if (*state)
+                startingSo.insert(QStringLiteral("shared_status"), QLatin1String(state));
+            QCOMPARE(statusOf(rowsOf(l.clientB).create(startingSo)), 400);
+        }
+        ListOptions byHash;
+        byHash.filter = pbFilter(QStringLiteral("info_hash = {:h}"), {{QStringLiteral("h"), plantedHash}});
+        QVERIFY(await(m_backend->admin().collection(QStringLiteral("torrent_hashes")).getFullList(500, byHash)).isEmpty());
+        // Started "processing", it is B's own, as the answer shows; B may then make it ready.
+        QJsonObject processingRow = planted;
+        processingRow.insert(QStringLiteral("shared_status"), QStringLiteral("processing"));
+        const auto own = await(rowsOf(l.clientB).create(processingRow));
+        QCOMPARE(own.getStringValue(QStringLiteral("shared_status")), QStringLiteral("processing"));
+        QCOMPARE(own.getStringValue(QStringLiteral("first_uploader")), them);
+        QCOMPARE(own.getStringValue(QStringLiteral("info_hash")), plantedHash);
+        const auto readied = await(rowsOf(l.clientB).update(own.id(), QJsonObject{{"shared_status", "ready"}}));
+        QCOMPARE(readied.getStringValue(QStringLiteral("shared_status")), QStringLiteral("ready"));
+        QCOMPARE(readied.getStringValue(QStringLiteral("shared_debrid_service_id")),
+            planted.value(QStringLiteral("shared_debrid_service_id")).toString());
 
         const auto created = await(rowsOf(l.clientA).create(
             row, {FilePart{QStringLiteral("original_torrent_file"), QStringLiteral("x.torrent"), torrentFile()}}));
@@ -530,7 +571,8 @@ private Q_SLOTS:
         const QJsonObject fields = media
             ? ownedBy(me, {{QStringLiteral("title"), QStringLiteral("Fixture Movie")}})
             : QJsonObject{{QStringLiteral("info_hash"), TestSupport::uniqueName(QStringLiteral("ef")).toLower()},
-                {QStringLiteral("first_uploader"), me}, {QStringLiteral("usage_count"), 1}};
+                {QStringLiteral("shared_status"), QStringLiteral("processing")}, {QStringLiteral("first_uploader"), me},
+                {QStringLiteral("usage_count"), 1}};
         const QString field = media ? QStringLiteral("torrent_file") : QStringLiteral("original_torrent_file");
         const int status = statusOf(l.clientA->collection(collection).create(fields, {FilePart{field, name, bytes}}));
         QCOMPARE(status, stored ? 200 : 400);
