@@ -33,9 +33,16 @@ QUrl ClipServer::addPath(const QString &path)
     return urlOf(path);
 }
 
+QUrl ClipServer::addPath(const QString &path, QByteArray content)
+{
+    m_otherContent.insert(path, std::move(content));
+    return addPath(path);
+}
+
 void ClipServer::removePath(const QString &path)
 {
     m_paths.remove(path);
+    m_otherContent.remove(path);
     m_playlists.remove(path);
     m_stalled.remove(path);
     m_dropping.remove(path);
@@ -105,7 +112,9 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
         return;
     }
 
-    const qint64 total = m_content.size();
+    const auto other = m_otherContent.constFind(recorded.path);
+    const QByteArray &content = other != m_otherContent.constEnd() ? *other : m_content;
+    const qint64 total = content.size();
     qint64 first = 0;
     qint64 last = total - 1;
     bool partial = false;
@@ -130,7 +139,7 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
         return;
     }
 
-    const QByteArray body = m_content.mid(first, last - first + 1);
+    const QByteArray body = content.mid(first, last - first + 1);
     responder.writeStatusLine(partial ? Status::PartialContent : Status::Ok);
     responder.writeHeader("Content-Type", "video/x-matroska");
     responder.writeHeader("Accept-Ranges", "bytes");

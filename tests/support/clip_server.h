@@ -28,6 +28,9 @@ public:
     QUrl baseUrl() const;
     // The file is served at every path added here.
     QUrl addPath(const QString &path);
+    // Serves `content` at `path` instead of the file, with the same answers: a host's file that
+    // is not the one the tests play.
+    QUrl addPath(const QString &path, QByteArray content);
     void removePath(const QString &path);
 
     // Answers an M3U playlist that lists `entries`, as a host that serves a playlist file does.
@@ -60,6 +63,7 @@ private:
     QHttpServer m_server;
     quint16 m_port = 0;
     QSet<QString> m_paths;
+    QHash<QString, QByteArray> m_otherContent;
     QHash<QString, QByteArray> m_playlists;
     QSet<QString> m_stalled;
     QHash<QString, qint64> m_dropping;

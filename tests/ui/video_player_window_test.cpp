@@ -433,6 +433,10 @@ private Q_SLOTS:
         QTest::newRow("a connection that drops, no track switch")
             << "drop en" << std::chrono::milliseconds(5s)
             << "Playback stopped: the stream ended early, connection lost";
+        // The file loads, then mpv gives up on a picture it has no decoder for (the sound alone is
+        // not played on).
+        QTest::newRow("a picture in an unknown format") << "undecodable" << std::chrono::milliseconds(30s)
+                                                        << "Playback stopped: something happened";
     }
 
     void errorViewComesWithPlaybackStopped()
@@ -454,6 +458,8 @@ private Q_SLOTS:
             link = m_clips->addPlaylist(path, {m_clips->addPath(listed)});
         else if (fault == QLatin1String("stall"))
             link = m_clips->addStalledPath(path);
+        else if (fault == QLatin1String("undecodable"))
+            link = m_clips->addPath(path, QByteArray(m_clips->content()).replace("V_MPEG4/ISO/AVC", "V_UNKNOWN/CODEC"));
         else
             link = m_clips->addDroppingPath(path, m_clips->content().size() / 2);
 
@@ -468,6 +474,8 @@ private Q_SLOTS:
         // fetched.
         QTRY_COMPARE(window.mpvProperty("idle-active"), QStringLiteral("yes"));
         QTRY_COMPARE(window.mpvProperty("vo-configured"), QStringLiteral("no"));
+        // The picture the stop cleared away may still be on its way from the render thread.
+        waitASecond();
         auto *video = window.item("videoView");
         const double position = window.player()->position();
         const int frames = video->property("framesRendered").toInt();

@@ -58,8 +58,11 @@ void VideoPlayerController::setupPlayerListeners()
         [](bool playing) { AppLogger::videoDebug(QStringLiteral("Playing: ") + (playing ? "yes" : "no")); });
     connect(m_player, &Player::bufferingChanged, this,
         [](bool buffering) { AppLogger::videoDebug(QStringLiteral("Buffering: ") + (buffering ? "yes" : "no")); });
-    connect(m_player, &Player::errorOccurred, this,
-        [](const QString &error) { AppLogger::e(QStringLiteral("❌ Player error"), error); });
+    connect(m_player, &Player::errorOccurred, this, [this](const QString &error) {
+        AppLogger::e(QStringLiteral("❌ Player error"), error);
+        if (!m_disposed && !m_errorMessage)
+            fail(stoppedPrefix + error);
+    });
     connect(m_player, &Player::sizeChanged, this, [player = m_player.data()] {
         if (player->width() > 0 && player->height() > 0)
             AppLogger::videoDebug(QStringLiteral("Video size: %1x%2").arg(player->width()).arg(player->height()));
@@ -131,6 +134,7 @@ QCoro::Task<void> VideoPlayerController::initialize()
     const QPointer self(this);
     const QPointer<Player> player = m_player;
     const Media media = m_media;
+    const quint64 attempt = ++m_attempt;
     AppLogger::videoDebug(QStringLiteral("Starting playback of: ") + media.title());
     try {
         const StreamingMedia item = co_await StreamingService::prepareStreamingMedia(media);
@@ -140,7 +144,8 @@ QCoro::Task<void> VideoPlayerController::initialize()
         if (!self || self->m_disposed || !player)
             co_return;
         co_await QCoro::sleepFor(Timings::current().trackListenerDelay);
-        if (!self || self->m_disposed || !player)
+        // The file may have stopped on an error in the meantime, and a retry may have begun.
+        if (!self || self->m_disposed || !player || self->m_errorMessage || self->m_attempt != attempt)
             co_return;
         StreamingService::logPlayerState(*player);
         m_trackManager->setupTrackListeners([this] {

@@ -17,8 +17,8 @@ class TrackManager;
 
 // The player of one player screen: prepares the record's stream, opens it and follows its
 // tracks. States: loading (no error, not initialised), playing (initialised), failed (an error;
-// retry() goes back to loading). A stream that stops moving while it plays fails as well. Every
-// change is announced by changed().
+// retry() goes back to loading). A stream that stops moving or stops on an error while it plays
+// fails as well. Every change is announced by changed().
 class VideoPlayerController : public QObject
 {
     Q_OBJECT
@@ -89,6 +89,8 @@ private:
     QTimer m_stallTimer;
     bool m_disposed = false;
     bool m_isInitialized = false;
+    // Counts the start-ups: one that a retry overtook ends quietly.
+    quint64 m_attempt = 0;
     std::optional<QString> m_errorMessage;
     QList<TrackInfo> m_audioTracks;
     QList<TrackInfo> m_subtitleTracks;

@@ -289,13 +289,15 @@ void Player::endFile(const mpv_event &event)
     }
     const bool failed = end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_REDIRECT;
     const QString error = failed ? loadFailure(end->error, end->reason) : QString();
-    if (failed)
-        Q_EMIT errorOccurred(error);
+    // A file that never loaded is the waiting open()'s failure; one that had loaded stopped on an
+    // error while it played.
     if (end->playlist_entry_id == m_loadEntry && m_loadWait) {
         const QString reason = error.isEmpty() ? QStringLiteral("the stream ended before it loaded")
                                                : QStringLiteral("cannot open the stream: ") + error;
         m_loadDeadline.stop();
         Q_EMIT std::exchange(m_loadWait, nullptr)->settled(reason);
+    } else if (failed) {
+        Q_EMIT errorOccurred(error);
     }
 }
 

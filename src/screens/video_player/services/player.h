@@ -126,7 +126,8 @@ Q_SIGNALS:
     void videoOutputReadyChanged();
     void endReachedChanged(bool reached);
     void tracksChanged();
-    // A file that could not be played, or stopped on an error; mpv's description.
+    // A file that had loaded stopped on an error; mpv's description. A file that cannot be
+    // loaded is told by open() instead.
     void errorOccurred(const QString &error);
     void disposed();
 
