@@ -7,6 +7,7 @@
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/torrent_deduplication_service.h"
 #include "services/torrent_files.h"
+#include "services/torrent_hash_service.h"
 #include "services/unified_debrid_service.h"
 #include "utils/logging.h"
 #include "utils/magnet_link.h"
@@ -254,6 +255,36 @@ bool reusableLink(const TorrentHash &row, const std::optional<EpisodeCode> &epis
         && TorrentFiles::fitsRecord(row.sharedFileName, episode);
 }
 
+// Whether the torrent itself holds the file another user's row names, read from the record's
+// own stored torrent, else from the row's, and only from one whose hash is the torrent's: the
+// name is any text its maker chose. A row of a magnet link, with no torrent stored on either
+// side, cannot show it.
+QCoro::Task<bool> torrentHoldsNamedFile(PocketBaseService *backend, Media item, TorrentHash row, QString infoHash)
+{
+    QUrl address;
+    if (!item.torrentFile().value_or(QString()).isEmpty())
+        address = backend->mediaFileUrl(item.id(), *item.torrentFile());
+    else if (!row.originalTorrentFile.isEmpty())
+        address = backend->pb().fileUrl(torrentHashes, row.id, row.originalTorrentFile);
+    else
+        co_return false;
+    try {
+        const auto bytes = co_await TorrentHashService::download(address);
+        if (!bytes)
+            co_return false;
+        const auto hash = TorrentHashService::calculateInfoHashFromBytes(*bytes);
+        if (!hash || hash->compare(infoHash, Qt::CaseInsensitive) != 0)
+            co_return false;
+        const auto names = TorrentFiles::fileNamesOf(*bytes);
+        co_return names && names->contains(row.sharedFileName);
+    } catch (const std::exception &e) {
+        qCDebug(lcProcessing).noquote() << "❌ the files of the torrent could not be read:" << e.what();
+    } catch (...) {
+        qCDebug(lcProcessing) << "❌ the files of the torrent could not be read";
+    }
+    co_return false;
+}
+
 void report(const StatusCallback &onStatusUpdate, const QString &mediaId)
 {
     if (onStatusUpdate)
@@ -369,7 +400,11 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         const std::optional<EpisodeCode> episode = item.episodeCode();
         QString jobId;
         bool joined = false;
-        if (row && reusableLink(*row, episode)) {
+        bool reusable = row && reusableLink(*row, episode);
+        // This user's own row holds what this user's program wrote; anyone else's is checked.
+        if (reusable && row->firstUploader != signedInUser(backend))
+            reusable = co_await torrentHoldsNamedFile(backend, item, *row, infoHash);
+        if (reusable) {
             qCDebug(lcProcessing).noquote() << "✅ the torrent of record" << id << "is ready already";
             co_await updateMediaWithStreamingUrl(backend, id, *row->sharedDebridServiceId);
             report(onStatusUpdate, id);

@@ -1,5 +1,7 @@
 #include "torrent_files.h"
 
+#include "utils/bencode.h"
+
 #include <QRegularExpression>
 
 namespace TorrentFiles {
@@ -60,7 +62,109 @@ const QRegularExpression &sampleWord()
     return word;
 }
 
+// A walk through bencoded data as Bencode::canonicalInfo() writes it. It checks every step all
+// the same, so that no data can make it read past the end.
+class BencodeWalk
+{
+public:
+    explicit BencodeWalk(QByteArrayView data)
+        : m_data(data)
+    {
+    }
+
+    bool failed() const { return m_failed; }
+    bool at(char kind) const { return !m_failed && m_at < m_data.size() && m_data[m_at] == kind; }
+    bool atEnd() const { return m_failed || m_at >= m_data.size() || m_data[m_at] == 'e'; }
+    void enter() { ++m_at; } // past the "l" or "d" of a list or dictionary
+    void leave() { at('e') ? void(++m_at) : fail(); }
+
+    QByteArrayView string()
+    {
+        const qsizetype colon = m_failed ? -1 : m_data.indexOf(':', m_at);
+        bool ok = false;
+        const qsizetype length = colon < 0 ? -1 : m_data.sliced(m_at, colon - m_at).toLongLong(&ok);
+        if (!ok || length < 0 || length > m_data.size() - colon - 1) {
+            fail();
+            return {};
+        }
+        m_at = colon + 1 + length;
+        return m_data.sliced(colon + 1, length);
+    }
+
+    void skip()
+    {
+        if (at('i')) {
+            const qsizetype end = m_data.indexOf('e', m_at);
+            end < 0 ? fail() : void(m_at = end + 1);
+        } else if (at('l') || at('d')) {
+            enter();
+            while (!atEnd())
+                skip();
+            leave();
+        } else {
+            string();
+        }
+    }
+
+private:
+    void fail() { m_failed = true; }
+
+    QByteArrayView m_data;
+    qsizetype m_at = 0;
+    bool m_failed = false;
+};
+
+// The last part of the "path" list of a file of a multi-file torrent.
+QString lastPathPart(BencodeWalk &walk)
+{
+    QString last;
+    walk.enter();
+    while (!walk.atEnd())
+        last = QString::fromUtf8(walk.string());
+    walk.leave();
+    return last;
+}
+
 } // namespace
+
+std::optional<QStringList> fileNamesOf(QByteArrayView torrent)
+{
+    const auto info = Bencode::canonicalInfo(torrent);
+    if (!info || !info->startsWith('d'))
+        return std::nullopt;
+    BencodeWalk walk(*info);
+    QString name;
+    QStringList names;
+    walk.enter();
+    while (!walk.atEnd()) {
+        const QByteArrayView key = walk.string();
+        if (key == "name" && !walk.at('l') && !walk.at('d') && !walk.at('i')) {
+            name = QString::fromUtf8(walk.string());
+        } else if (key == "files" && walk.at('l')) {
+            walk.enter();
+            while (!walk.atEnd() && walk.at('d')) {
+                walk.enter();
+                while (!walk.atEnd()) {
+                    if (walk.string() == "path" && walk.at('l'))
+                        names.append(lastPathPart(walk));
+                    else
+                        walk.skip();
+                }
+                walk.leave();
+            }
+            walk.leave();
+        } else {
+            walk.skip();
+        }
+    }
+    walk.leave();
+    if (walk.failed())
+        return std::nullopt;
+    // A torrent of one file names it by its "name".
+    if (names.isEmpty() && !name.isEmpty())
+        names.append(name);
+    return names;
+}
 
 bool isVideoFile(const QString &fileName)
 {

@@ -3,7 +3,9 @@
 #include "services/debrid_service.h"
 #include "utils/episode_code.h"
 
+#include <QByteArrayView>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -46,5 +48,9 @@ std::optional<UnifiedFile> chooseFile(const QList<UnifiedFile> &files, const std
 // record would choose: for an episode its name carries the episode's code; for a movie it is a
 // video that carries no episode code.
 bool fitsRecord(const QString &fileName, const std::optional<EpisodeCode> &episode);
+
+// The names of the files a .torrent holds (of a multi-file torrent, the last part of each path),
+// in its order; none when the bytes hold no readable torrent.
+std::optional<QStringList> fileNamesOf(QByteArrayView torrent);
 
 } // namespace TorrentFiles

@@ -11,6 +11,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/torrent_deduplication_service.h"
+#include "services/torrent_hash_service.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -175,14 +176,34 @@ private:
         return all;
     }
 
-    // A shared row as another user's program left it (or this user's, when `uploader` is given).
+    // A shared row as another user's program left it (or this user's, when `uploader` is given),
+    // with the .torrent of its maker when `torrent` is given.
     QString addRow(const QString &hash, const QString &status, const QString &link, double count = 1,
-        const QString &fileName = QString(), const QString &uploader = QStringLiteral("someoneelse1234"))
+        const QString &fileName = QString(), const QString &uploader = QStringLiteral("someoneelse1234"),
+        const QByteArray &torrent = QByteArray())
     {
         const QJsonObject fields{{QStringLiteral("info_hash"), hash}, {QStringLiteral("shared_status"), status},
             {QStringLiteral("shared_debrid_service_id"), link}, {QStringLiteral("first_uploader"), uploader},
             {QStringLiteral("usage_count"), count}, {QStringLiteral("shared_file_name"), fileName}};
-        return await(admin().collection(QStringLiteral("torrent_hashes")).create(fields)).id();
+        QList<FilePart> files;
+        if (!torrent.isEmpty())
+            files.append(FilePart{QStringLiteral("original_torrent_file"), QStringLiteral("shared.torrent"), torrent,
+                QStringLiteral("application/x-bittorrent")});
+        return await(admin().collection(QStringLiteral("torrent_hashes")).create(fields, files)).id();
+    }
+
+    // A torrent of one folder, of a name of its own, holding files of these names.
+    static QByteArray torrentHolding(const QStringList &names)
+    {
+        const auto text = [](const QString &value) {
+            const QByteArray bytes = value.toUtf8();
+            return QByteArray::number(bytes.size()) + ':' + bytes;
+        };
+        QByteArray files;
+        for (const auto &name : names)
+            files += "d6:lengthi1000e4:pathl" + text(name) + "ee";
+        return "d4:infod5:filesl" + files + "e4:name" + text(TestSupport::uniqueName(QStringLiteral("Release")))
+            + "12:piece lengthi16384e6:pieces20:" + QByteArray(20, 'p') + "ee";
     }
 
     // A season pack with a text file first, a featurette and two episodes.
@@ -473,38 +494,57 @@ private Q_SLOTS:
     }
 
     // A ready link of another user's row goes into the record only when it leads to the file the
-    // record streams: the row names that file.
+    // record streams: the row names that file, and the torrent, read from a stored .torrent whose
+    // hash is the torrent's, holds a file of that name.
     void sharedReadyLinkIsReusedForItsFile_data()
     {
         QTest::addColumn<QString>("fileName"); // what the row says its link leads to
         QTest::addColumn<QString>("episode"); // "": a movie record
+        QTest::addColumn<QString>("stored"); // where the torrent is stored: "row", "record", "none", "other"
         QTest::addColumn<bool>("reused");
-        QTest::newRow("movie file, movie record") << "Fixture.Movie.2010.1080p.BluRay.mkv"
-                                                  << "" << true;
-        QTest::newRow("same episode") << "Harbor.Lights.S01E02.1080p.WEB.mkv"
-                                      << "S01E02" << true;
+        const QString movie = QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv");
+        const QString e02 = QStringLiteral("Harbor.Lights.S01E02.1080p.WEB.mkv");
+        QTest::newRow("movie file, movie record") << movie << "" << "row" << true;
+        QTest::newRow("same episode") << e02 << "S01E02" << "row" << true;
+        QTest::newRow("same episode, the record's own torrent") << e02 << "S01E02" << "record" << true;
         QTest::newRow("another episode of the pack") << "Harbor.Lights.S01E01.1080p.WEB.mkv"
-                                                     << "S01E02" << false;
+                                                     << "S01E02" << "row" << false;
         QTest::newRow("an episode for a movie") << "Harbor.Lights.S01E01.1080p.WEB.mkv"
-                                                << "" << false;
+                                                << "" << "row" << false;
         QTest::newRow("a text file") << "Harbor.Lights.S01.1080p.WEB.nfo"
-                                     << "" << false;
+                                     << "" << "row" << false;
         QTest::newRow("no file named") << ""
-                                       << "" << false;
+                                       << "" << "row" << false;
+        QTest::newRow("a name the torrent does not hold") << "Harbor.Lights.S01E02.mkv"
+                                                          << "S01E02" << "row" << false;
+        QTest::newRow("no torrent to read the name in") << movie << "" << "none" << false;
+        QTest::newRow("the row's torrent is another one") << movie << "" << "other" << false;
     }
 
     void sharedReadyLinkIsReusedForItsFile()
     {
         QFETCH(QString, fileName);
         QFETCH(QString, episode);
+        QFETCH(QString, stored);
         QFETCH(bool, reused);
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        AllDebridStandIn::JobScript script;
         if (!episode.isEmpty())
-            m_allDebrid->scriptJobs(harborLightsPack());
-        const QString hash = TestSupport::uniqueName(QStringLiteral("beef")).toLower();
+            script = harborLightsPack();
+        m_allDebrid->scriptJobs(script);
+        QStringList names;
+        for (const auto &file : std::as_const(script.files))
+            names.append(file.filename);
+        const QByteArray torrent = torrentHolding(names);
+        const QString hash = *TorrentHashService::calculateInfoHashFromBytes(torrent);
+        const QByteArray rowTorrent = stored == QLatin1String("other") ? torrentHolding(names)
+            : stored == QLatin1String("row")                           ? torrent
+                                                                       : QByteArray();
         const QString link = m_allDebrid->webBase().toString() + QStringLiteral("/f/SharedLink01");
-        const QString rowId = addRow(hash, QStringLiteral("ready"), link, 4, fileName);
-        const Media media = addRecord(false, magnetFor(hash), torrentBytes(), episode);
+        const QString rowId = addRow(hash, QStringLiteral("ready"), link, 4, fileName,
+            QStringLiteral("someoneelse1234"), rowTorrent);
+        const bool onRecord = stored == QLatin1String("record");
+        const Media media = addRecord(onRecord, onRecord ? QString() : magnetFor(hash), torrent, episode);
         const auto before = everyRow();
 
         Run run;
@@ -516,8 +556,14 @@ private Q_SLOTS:
             QCOMPARE(done.value("debrid_service_id").toString(), link);
             QCOMPARE(*run.reported, QStringList{media.id()});
             QVERIFY(m_allDebrid->requests().isEmpty());
-            // Reusing writes nothing to the row.
-            QCOMPARE(everyRow(), before);
+            // Reusing writes nothing to the row but the use its stored torrent counts.
+            QJsonObject expected = before.value(rowId);
+            if (onRecord)
+                expected.insert(QStringLiteral("usage_count"), 5);
+            QJsonObject now = onlyRow(hash);
+            if (onRecord)
+                expected.insert(QStringLiteral("updated"), now.value("updated"));
+            QCOMPARE(now, expected);
             return;
         }
         // The user's own job picks the record's file; the other user's row only counts the use.
