@@ -288,10 +288,11 @@ void Player::endFile(const mpv_event &event)
         updatePlaying(wasPlaying);
     }
     const bool failed = end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_REDIRECT;
-    const QString error = failed ? loadFailure(end->error, end->reason) : QString();
     // A file that never loaded is the waiting open()'s failure; one that had loaded stopped on an
     // error while it played.
-    if (end->playlist_entry_id == m_loadEntry && m_loadWait) {
+    const bool loading = end->playlist_entry_id == m_loadEntry && m_loadWait;
+    const QString error = failed ? failureText(end->error, end->reason, loading) : QString();
+    if (loading) {
         const QString reason = error.isEmpty() ? QStringLiteral("the stream ended before it loaded")
                                                : QStringLiteral("cannot open the stream: ") + error;
         m_loadDeadline.stop();
@@ -301,16 +302,17 @@ void Player::endFile(const mpv_event &event)
     }
 }
 
-QString Player::loadFailure(int error, int reason) const
+QString Player::failureText(int error, int reason, bool loading) const
 {
     // Only reached if mpv followed a playlist after all; what it would play next is not ours.
     if (reason == MPV_END_FILE_REASON_REDIRECT)
         return QStringLiteral("unsupported stream (a playlist)");
     // mpv gives up on a read after the network time-out without saying so: the open then fails
-    // as if the file were unreadable. A failure that took that long was a server that stopped
-    // answering.
+    // as if the file were unreadable. An open that failed that long after it began was a server
+    // that stopped answering. The clock is the open's own: it says nothing about a file that
+    // had loaded.
     const auto timeout = Timings::current().networkInactivityTimeout;
-    const bool waited = m_loadTime.isValid() && m_loadTime.elapsed() >= timeout.count();
+    const bool waited = loading && m_loadTime.elapsed() >= timeout.count();
     if (waited && (error == MPV_ERROR_UNKNOWN_FORMAT || error == MPV_ERROR_LOADING_FAILED))
         return timedOutText;
     if (error == MPV_ERROR_UNKNOWN_FORMAT)

@@ -138,7 +138,8 @@ private:
     void handleProperty(quint64 id, const QVariant &value);
     void settleWaits(const QString &error, bool onlyOutputWaits);
     void endFile(const mpv_event &event);
-    QString loadFailure(int error, int reason) const;
+    // The text of a file's end on an error; `loading`: the file of the waiting open().
+    QString failureText(int error, int reason, bool loading) const;
     void updatePlaying(bool wasPlaying);
 
     std::shared_ptr<MpvPlayer> m_mpv;
@@ -151,6 +152,7 @@ private:
     bool m_paused = false;
     bool m_buffering = false;
     bool m_endReached = false;
+    // Started by every open(), read only while that open waits.
     QElapsedTimer m_loadTime;
     QTimer m_loadDeadline;
     double m_position = 0;
