@@ -234,16 +234,19 @@ Item {
                     id: menu
                     objectName: "episodeMenu"
                     y: menuButton.height
-                    // Right-aligned under the button, as wide as its longest entry, and kept
+                    // Right-aligned under the button, as wide as its widest entry, and kept
                     // inside the window.
                     x: menuButton.width - width
                     margins: 8
-                    width: Math.min(parent ? parent.Window.width - 16 : 1e6, Math.max(240, entryMetrics.width * 1.3 + 80))
-                    TextMetrics {
-                        id: entryMetrics
-                        font: menuButton.font
-                        text: card.markWatchedLabel.length > "Infos de téléchargement".length
-                              ? card.markWatchedLabel : "Infos de téléchargement"
+                    width: {
+                        let widest = 0
+                        for (let i = 0; i < count; ++i) {
+                            const entry = itemAt(i)
+                            if (entry && entry.visible)
+                                widest = Math.max(widest, entry.implicitWidth)
+                        }
+                        return Math.min(menuButton.Window.width - 2 * margins,
+                                        Math.max(implicitBackgroundWidth, widest + leftPadding + rightPadding))
                     }
                     MenuItem {
                         objectName: "markWatchedEntry"
