@@ -6,6 +6,7 @@
 #include "utils/logging.h"
 
 #include <QCoroSignal>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <vector>
@@ -117,14 +118,17 @@ QCoro::Task<void> MediaEnrichmentService::lookUp(Lookup lookup)
         co_await qCoro(asked.get(), &ArtworkLookupInFlight::ended);
         co_return;
     }
+    QPointer<MediaEnrichmentService> self(this);
     const quint64 session = m_session;
     const auto asking = std::make_shared<ArtworkLookupInFlight>();
     m_pending.insert(lookup.key, asking);
     const TMDbImageService::Lookup found = co_await m_images.lookUpImages(lookup.id, lookup.tv);
-    if (m_pending.value(lookup.key) == asking)
-        m_pending.remove(lookup.key);
-    if (session == m_session && found.answered)
-        m_known.insert(lookup.key, found.images);
+    if (self) {
+        if (self->m_pending.value(lookup.key) == asking)
+            self->m_pending.remove(lookup.key);
+        if (session == self->m_session && found.answered)
+            self->m_known.insert(lookup.key, found.images);
+    }
     if (!found.images)
         qCDebug(lcEnrichment).noquote() << "🎨 no artwork for" << lookup.id;
     Q_EMIT asking->ended();
@@ -132,10 +136,11 @@ QCoro::Task<void> MediaEnrichmentService::lookUp(Lookup lookup)
 
 QCoro::Task<void> MediaEnrichmentService::work(std::shared_ptr<Queue> queue)
 {
-    while (!queue->stopped && queue->next < queue->lookups.size()) {
+    QPointer<MediaEnrichmentService> self(this);
+    while (self && !queue->stopped && queue->next < queue->lookups.size()) {
         const Lookup lookup = queue->lookups.at(queue->next++);
-        co_await lookUp(lookup);
-        if (queue->answered && !queue->answered(lookup.key))
+        co_await self->lookUp(lookup);
+        if (self && queue->answered && !queue->answered(lookup.key))
             queue->stopped = true;
     }
 }
@@ -161,8 +166,9 @@ QCoro::Task<Media> MediaEnrichmentService::enrichMediaWithTMDbImages(Media media
             qCDebug(lcEnrichment).noquote() << "🎨 no IMDb id for" << media.id();
         co_return media;
     }
+    QPointer<MediaEnrichmentService> self(this);
     co_await lookUp(*lookup);
-    co_return withKnownArtwork(media);
+    co_return self ? self->withKnownArtwork(media) : media;
 }
 
 QCoro::Task<QList<Media>> MediaEnrichmentService::enrichMediaListWithTMDbImages(QList<Media> list)
@@ -176,12 +182,15 @@ QCoro::Task<QList<Media>> MediaEnrichmentService::enrichMediaListWithTMDbImages(
             lookups.append(*lookup);
         }
     }
+    QPointer<MediaEnrichmentService> self(this);
     if (!lookups.isEmpty())
         co_await lookUpAll(std::move(lookups), {});
+    if (!self)
+        co_return list;
     QList<Media> enriched;
     enriched.reserve(list.size());
     for (const auto &media : list)
-        enriched.append(withKnownArtwork(media));
+        enriched.append(self->withKnownArtwork(media));
     co_return enriched;
 }
 

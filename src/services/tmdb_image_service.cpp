@@ -8,9 +8,12 @@
 #include "utils/tmdb_utils.h"
 
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
 
 #include <algorithm>
+#include <deque>
 
 ZERLITH_LOGGER(lcTmdbImages, "tmdb_images")
 
@@ -22,10 +25,20 @@ TMDbImageService &TMDbImageService::instance()
     return *service;
 }
 
+struct TMDbImageService::Shared {
+    QUrl apiBase;
+    QString apiKey;
+    QNetworkAccessManager network;
+    QElapsedTimer clock;
+    // When the latest requests start (or started), in order, in ms of `clock`.
+    std::deque<qint64> starts;
+};
+
 TMDbImageService::TMDbImageService(QUrl apiBase, QString apiKey)
-    : m_apiBase(std::move(apiBase))
-    , m_apiKey(std::move(apiKey))
+    : m_shared(std::make_shared<Shared>())
 {
+    m_shared->apiBase = std::move(apiBase);
+    m_shared->apiKey = std::move(apiKey);
 }
 
 QString TMDbImageService::buildImageUrl(const QString &filePath)
@@ -45,7 +58,7 @@ QCoro::Task<std::optional<TMDbImages>> TMDbImageService::getTVImages(QString id)
     co_return lookup.images;
 }
 
-QCoro::Task<void> TMDbImageService::paced()
+QCoro::Task<void> TMDbImageService::paced(std::shared_ptr<Shared> shared)
 {
     // A sliding window: at most `perWindow` requests start within any `window`. A request that
     // finds it full takes the first free start and waits for it, so waiting callers go in turn.
@@ -54,24 +67,30 @@ QCoro::Task<void> TMDbImageService::paced()
     const auto perWindow = qsizetype(timings.artworkRequestsPerPause);
     if (window <= 0 || perWindow <= 0)
         co_return;
-    if (!m_clock.isValid())
-        m_clock.start();
-    const qint64 now = m_clock.elapsed();
-    while (!m_starts.empty() && m_starts.front() <= now - window)
-        m_starts.pop_front();
+    auto &starts = shared->starts;
+    if (!shared->clock.isValid())
+        shared->clock.start();
+    const qint64 now = shared->clock.elapsed();
+    while (!starts.empty() && starts.front() <= now - window)
+        starts.pop_front();
     qint64 start = now;
-    if (qsizetype(m_starts.size()) >= perWindow)
-        start = std::max(now, m_starts[m_starts.size() - size_t(perWindow)] + window);
-    m_starts.push_back(start);
+    if (qsizetype(starts.size()) >= perWindow)
+        start = std::max(now, starts[starts.size() - size_t(perWindow)] + window);
+    starts.push_back(start);
     if (start > now)
         co_await QCoro::sleepFor(std::chrono::milliseconds(start - now));
 }
 
 QCoro::Task<TMDbImageService::Lookup> TMDbImageService::lookUpImages(QString id, bool tv)
 {
+    return lookUp(m_shared, std::move(id), tv);
+}
+
+QCoro::Task<TMDbImageService::Lookup> TMDbImageService::lookUp(std::shared_ptr<Shared> shared, QString id, bool tv)
+{
     QString tmdbId = id;
     if (id.startsWith(QLatin1String("tt"))) {
-        const Mapping mapped = co_await getTmdbIdFromImdbId(id, tv);
+        const Mapping mapped = co_await getTmdbIdFromImdbId(shared, id, tv);
         if (!mapped.tmdbId) {
             qCDebug(lcTmdbImages).noquote() << "🎨 no TMDb id for" << id;
             co_return Lookup{std::nullopt, mapped.answered};
@@ -80,8 +99,8 @@ QCoro::Task<TMDbImageService::Lookup> TMDbImageService::lookUpImages(QString id,
     }
     const QString path = (tv ? QStringLiteral("/tv/") : QStringLiteral("/movie/")) + TMDbService::segment(tmdbId)
         + QStringLiteral("/images");
-    co_await paced();
-    const auto answer = co_await TMDbService::getJsonAnswer(&m_network, m_apiBase, m_apiKey, path, {});
+    co_await paced(shared);
+    const auto answer = co_await TMDbService::getJsonAnswer(&shared->network, shared->apiBase, shared->apiKey, path, {});
     if (!answer.object)
         co_return Lookup{std::nullopt, answer.status == 404};
     try {
@@ -92,12 +111,14 @@ QCoro::Task<TMDbImageService::Lookup> TMDbImageService::lookUpImages(QString id,
     }
 }
 
-QCoro::Task<TMDbImageService::Mapping> TMDbImageService::getTmdbIdFromImdbId(QString imdbId, bool preferTv)
+QCoro::Task<TMDbImageService::Mapping> TMDbImageService::getTmdbIdFromImdbId(
+    std::shared_ptr<Shared> shared, QString imdbId, bool preferTv)
 {
     const TMDbService::Query query{{QStringLiteral("external_source"), QStringLiteral("imdb_id")}};
     const QString path = QStringLiteral("/find/") + TMDbService::segment(imdbId);
-    co_await paced();
-    const auto answer = co_await TMDbService::getJsonAnswer(&m_network, m_apiBase, m_apiKey, path, query);
+    co_await paced(shared);
+    const auto answer
+        = co_await TMDbService::getJsonAnswer(&shared->network, shared->apiBase, shared->apiKey, path, query);
     if (!answer.object)
         co_return Mapping{std::nullopt, answer.status == 404};
     const QString first = preferTv ? QStringLiteral("tv_results") : QStringLiteral("movie_results");

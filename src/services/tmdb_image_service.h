@@ -3,11 +3,9 @@
 #include "models/tmdb/tmdb_images.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QUrl>
 
-#include <deque>
+#include <memory>
 #include <optional>
 
 // The TMDb artwork client, with its own API key: a title's image lists, and IMDb ids mapped to
@@ -38,18 +36,17 @@ public:
     static QString buildImageUrl(const QString &filePath);
 
 private:
+    // The client's key, network and pacing, held by every look-up until it ends: a look-up
+    // outlives the service that started it.
+    struct Shared;
     struct Mapping {
         std::optional<QString> tmdbId;
         bool answered = false;
     };
-    QCoro::Task<Mapping> getTmdbIdFromImdbId(QString imdbId, bool preferTv);
+    static QCoro::Task<Lookup> lookUp(std::shared_ptr<Shared> shared, QString id, bool tv);
+    static QCoro::Task<Mapping> getTmdbIdFromImdbId(std::shared_ptr<Shared> shared, QString imdbId, bool preferTv);
     // Waits, when needed, until one more request may start.
-    QCoro::Task<void> paced();
+    static QCoro::Task<void> paced(std::shared_ptr<Shared> shared);
 
-    QUrl m_apiBase;
-    QString m_apiKey;
-    QNetworkAccessManager m_network;
-    QElapsedTimer m_clock;
-    // When the latest requests start (or started), in order, in ms of m_clock.
-    std::deque<qint64> m_starts;
+    std::shared_ptr<Shared> m_shared;
 };

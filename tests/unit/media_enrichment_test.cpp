@@ -196,6 +196,24 @@ private Q_SLOTS:
         QCOMPARE(m_tmdb->requests().size(), 2);
     }
 
+    // A look-up outlives the services that started it: it ends, with the record as it was, and
+    // reads nothing of them.
+    void aLookUpOutlivesItsServices()
+    {
+        m_tmdb->fail(QStringLiteral("/"), TmdbStandIn::Failure::Slow);
+        auto images = std::make_unique<TMDbImageService>(m_tmdb->apiBase(), TmdbStandIn::artworkKey);
+        auto enrichment = std::make_unique<MediaEnrichmentService>(*images);
+        const Media media = record(TmdbStandIn::movieImdbId, "movie");
+        auto task = enrichment->enrichMediaWithTMDbImages(media);
+        QTRY_VERIFY_WITH_TIMEOUT(m_tmdb->requests().size() == 1, 20000);
+        enrichment.reset();
+        images.reset();
+        const Media result = await(std::move(task));
+        QCOMPARE(result.id(), media.id());
+        QCOMPARE(result.tmdbBackdropUrl(), media.tmdbBackdropUrl());
+        QCOMPARE(result.posterImage(), media.posterImage());
+    }
+
     // The requests are paced to protect TMDb: no more than artworkRequestsPerPause start within
     // one pause; those within that budget start at once.
     void requestsStayWithinTheRate()
@@ -211,13 +229,16 @@ private Q_SLOTS:
             fast.enrichmentPause = std::chrono::milliseconds(1);
             Timings::setCurrent(fast);
         });
+        // A client of its own: the requests of the tests before would count within the window.
+        TMDbImageService images(m_tmdb->apiBase(), TmdbStandIn::artworkKey);
+        MediaEnrichmentService enrichment(images);
         // TMDb ids: one request each.
         QList<Media> list;
         for (const int id : {11, 12, 13, 14, 15})
             list.append(record(QString::number(id), "movie"));
         QElapsedTimer clock;
         clock.start();
-        auto task = m_enrichment->enrichMediaListWithTMDbImages(list);
+        auto task = enrichment.enrichMediaListWithTMDbImages(list);
         QTRY_VERIFY_WITH_TIMEOUT(m_tmdb->requests().size() >= 3, 20000);
         QVERIFY2(clock.elapsed() < window.count(), qPrintable(QString::number(clock.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(m_tmdb->requests().size() >= 4, 20000);
