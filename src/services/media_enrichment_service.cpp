@@ -68,12 +68,12 @@ bool MediaEnrichmentService::needsArtwork(const Media &media)
 {
     if (media.isEpisodeRow())
         return true;
-    if (!media.fanartBackgroundUrl().value_or(QString()).isEmpty())
+    if (const auto &fanart = media.fanartBackgroundUrl(); fanart && !fanart->isEmpty())
         return false;
     // A record that stores TMDb's chosen backdrop (the addition from a TMDb result stores what
     // this enrichment gave it) carries its artwork already.
-    const QString backdrop = media.tmdbBackdropUrl().value_or(QString());
-    return !backdrop.startsWith(TMDbImageService::buildImageUrl(QStringLiteral("/")));
+    const auto &backdrop = media.tmdbBackdropUrl();
+    return !backdrop || !TMDbImageService::isImageUrl(*backdrop);
 }
 
 bool MediaEnrichmentService::asksTmdb(const Media &media)

@@ -46,6 +46,19 @@ QString TMDbImageService::buildImageUrl(const QString &filePath)
     return TMDBUtils::imageUrl(QStringLiteral("original"), filePath);
 }
 
+bool TMDbImageService::isImageUrl(const QString &url)
+{
+    // Asked for every record of a library: the prefix is built again only when the base changes.
+    thread_local QUrl base;
+    thread_local QString prefix;
+    const QUrl &configured = AppConfig::current().tmdbImageBase;
+    if (prefix.isEmpty() || configured != base) {
+        base = configured;
+        prefix = buildImageUrl(QStringLiteral("/"));
+    }
+    return url.startsWith(prefix);
+}
+
 QCoro::Task<std::optional<TMDbImages>> TMDbImageService::getMovieImages(QString id)
 {
     const Lookup lookup = co_await lookUpImages(std::move(id), false);

@@ -34,6 +34,8 @@ public:
     // The configured image base, "/t/p/original" and the path (which begins with "/", as TMDb
     // gives it).
     static QString buildImageUrl(const QString &filePath);
+    // Whether `url` is one that buildImageUrl gives.
+    static bool isImageUrl(const QString &url);
 
 private:
     // The client's key, network and pacing, held by every look-up until it ends: a look-up
