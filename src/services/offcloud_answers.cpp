@@ -69,9 +69,22 @@ std::optional<OffcloudStatusResult> statusResult(const QJsonObject &answer, cons
     if (state != QLatin1String("downloaded"))
         return errorStatus(requestId);
     const QString url = record.value(QLatin1String("url")).toString();
-    if (url.isEmpty())
-        return OffcloudStatusResult{OffcloudMagnetStatus::ready, std::nullopt, requestId, std::nullopt};
-    return OffcloudStatusResult{OffcloudMagnetStatus::ready, url, requestId, std::nullopt};
+    const QString fileName = record.value(QLatin1String("fileName")).toString();
+    return OffcloudStatusResult{OffcloudMagnetStatus::ready, url.isEmpty() ? std::nullopt : std::optional(url),
+        requestId, fileName.isEmpty() ? std::nullopt : std::optional(fileName)};
+}
+
+bool isOneFile(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    return document.isObject() && document.object().value(QLatin1String("error")) == QLatin1String("Bad archive");
+}
+
+QString cloudDownloadLink(const QUrl &webBase, const QString &requestId, const QString &fileName)
+{
+    return webBase.toString(QUrl::StripTrailingSlash) + QStringLiteral("/cloud/download/")
+        + QString::fromLatin1(QUrl::toPercentEncoding(requestId)) + QLatin1Char('/')
+        + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
 }
 
 UnifiedFile linkedFile(const QString &link)

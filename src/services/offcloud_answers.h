@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -24,8 +25,15 @@ std::optional<QJsonObject> jobRecord(const QJsonObject &answer, const QString &r
 
 // The job's state in a status answer; none when the answer holds no record of that job. A
 // downloaded job may come without its link (`url` none); its files are then those the cloud's
-// explore call lists.
+// explore call lists. A downloaded job's `fileName` is the name the record gives it.
 std::optional<OffcloudStatusResult> statusResult(const QJsonObject &answer, const QString &requestId);
+
+// Whether an explore answer is the service's refusal to list a job that is no archive or folder
+// ({"error":"Bad archive"}): a job of one file, whose link is its cloud download link.
+bool isOneFile(const QByteArray &body);
+
+// The cloud download link of a job's file: <web base>/cloud/download/<requestId>/<fileName>.
+QString cloudDownloadLink(const QUrl &webBase, const QString &requestId, const QString &fileName);
 
 // The file links of an explore answer (a JSON list of links), each named by the last segment of
 // its path; none when it lists none.

@@ -112,6 +112,7 @@ QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString re
 struct Explored {
     bool passing = false; // the answer said nothing: ask again later
     std::optional<QList<UnifiedFile>> files;
+    bool oneFile = false; // no archive or folder: the job is one file
 };
 
 QCoro::Task<Explored> explore(Connection connection, QString requestId, QString key)
@@ -124,6 +125,8 @@ QCoro::Task<Explored> explore(Connection connection, QString requestId, QString 
     Http::logAnswer(lcOffcloud(), path, answer, key);
     if (!answer.answered() || answer.status >= 500)
         co_return Explored{true, std::nullopt};
+    if (OffcloudAnswers::isOneFile(answer.body))
+        co_return Explored{false, std::nullopt, true};
     if (answer.status != 200)
         co_return Explored{};
     co_return Explored{false, OffcloudAnswers::exploredFiles(answer.body)};
@@ -178,7 +181,12 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(
     const Explored explored = co_await explore(connection, requestId, key);
     if (explored.passing)
         co_return std::nullopt;
-    const auto chosen = explored.files ? TorrentFiles::chooseFile(*explored.files, episode) : std::nullopt;
+    QList<UnifiedFile> files = explored.files.value_or(QList<UnifiedFile>());
+    // The cloud lists no folder for a job of one file: the file is at its cloud download link.
+    if (explored.oneFile && result->fileName)
+        files = {OffcloudAnswers::linkedFile(OffcloudAnswers::cloudDownloadLink(
+            AppConfig::current().offcloudWebBase, requestId, *result->fileName))};
+    const auto chosen = TorrentFiles::chooseFile(files, episode);
     if (!chosen) {
         qCDebug(lcOffcloud).noquote() << "❌ job" << requestId << "is downloaded without a file for the record";
         co_return errorStatus(requestId);

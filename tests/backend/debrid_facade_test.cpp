@@ -93,7 +93,6 @@ private Q_SLOTS:
         signInWith(QStringLiteral("offcloud"), offcloudKey);
         OffcloudStandIn::JobScript script;
         script.runningChecks = 1;
-        script.fileName = QStringLiteral("Season.Pack.S02");
         m_offcloud->scriptJobs(script);
         UnifiedDebridService facade;
 
@@ -109,7 +108,7 @@ private Q_SLOTS:
             std::optional<DebridStatusResult>(DebridStatusResult{DebridMagnetStatus::ready,
                 m_offcloud->downloadLink(*upload->id), QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv")}));
         QCOMPARE(await(facade.getTorrentInfo(*upload->id)),
-            std::optional<UnifiedTorrentInfo>(UnifiedTorrentInfo{QStringLiteral("Season.Pack.S02"), std::nullopt}));
+            std::optional<UnifiedTorrentInfo>(UnifiedTorrentInfo{QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"), std::nullopt}));
         QCOMPARE(await(facade.unlockStreamingUrl(*done->link, DebridService::offcloud)), done->link);
 
         const auto byAddress

@@ -186,9 +186,11 @@ private Q_SLOTS:
             << "" << json("{'status':{'status':'downloaded','url':'https://x/n.mkv','fileName':'n.mkv'}}") << own << ""
             << ready << "https://x/n.mkv" << 1 << "";
         QTest::newRow("downloaded, empty url: link explored")
-            << "" << json("{'status':'downloaded','url':''}") << own << "" << ready << "*" << 2 << "";
+            << "" << json("{'status':'downloaded','url':'','fileName':'Fixture.Movie.2010.1080p.BluRay.mkv'}") << own
+            << "" << ready << "*" << 2 << "";
         QTest::newRow("downloaded, no url: link explored")
-            << "" << json("{'status':'downloaded'}") << own << "" << ready << "*" << 2 << "";
+            << "" << json("{'status':'downloaded','fileName':'Fixture.Movie.2010.1080p.BluRay.mkv'}") << own << ""
+            << ready << "*" << 2 << "";
         QTest::newRow("explored, first video taken")
             << "" << json("{'status':{'status':'downloaded'}}") << json("['https://x/1.mkv','https://x/2.mkv']") << ""
             << ready << "https://x/1.mkv" << 2 << "";
@@ -196,6 +198,16 @@ private Q_SLOTS:
             << "" << json("{'status':{'status':'downloaded'}}") << json("[]") << "" << failed << "" << 2 << "";
         QTest::newRow("explored, an error") << "" << json("{'status':{'status':'downloaded'}}")
                                             << json("{'error':'Not an archive'}") << "" << failed << "" << 2 << "";
+        // A job of one file is no archive: its link is the cloud download link of its name.
+        const QByteArray badArchive = json("{'error':'Bad archive'}");
+        QTest::newRow("one file, not an archive: its cloud link")
+            << "" << json("{'status':{'status':'downloaded','fileName':'Fixture.Movie.2010.1080p.BluRay.mkv'}}")
+            << badArchive << "" << ready << "*" << 2 << "";
+        QTest::newRow("one file of another episode, not an archive")
+            << "" << json("{'status':{'status':'downloaded','fileName':'Harbor.Lights.S01E01.1080p.mkv'}}")
+            << badArchive << "" << failed << "" << 2 << "S01E02";
+        QTest::newRow("not an archive, no file name")
+            << "" << json("{'status':{'status':'downloaded'}}") << badArchive << "" << failed << "" << 2 << "";
         QTest::newRow("list of requests") << ""
                                           << json("{'requests':[{'requestId':'5f0','status':'error'},{'requestId':'ID',"
                                                   "'status':'downloaded','url':'https://x/z.mkv'}]}")
@@ -308,7 +320,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scene");
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("name");
-        QTest::newRow("job of the stand-in") << QByteArray() << "" << true << "Fixture.Movie.2010.1080p.BluRay";
+        QTest::newRow("job of the stand-in") << QByteArray() << "" << true << "Fixture.Movie.2010.1080p.BluRay.mkv";
         QTest::newRow("running job") << json("{'status':'downloading','fileName':'Show.S01.Pack'}") << "" << true
                                      << "Show.S01.Pack";
         QTest::newRow("no fileName") << json("{'status':'created'}") << "" << true << "Unknown";

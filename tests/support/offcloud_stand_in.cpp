@@ -15,6 +15,12 @@ StandInResponse json(const QJsonObject &body, int status = 200)
     return StandInResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact), status);
 }
 
+// A job of one file is that file, and named by it.
+QString jobName(const OffcloudStandIn::JobScript &script)
+{
+    return script.files.size() == 1 ? script.files.first() : script.fileName;
+}
+
 StandInResponse error(const QString &message, int status = 200)
 {
     return json(QJsonObject{{QStringLiteral("error"), message}}, status);
@@ -143,7 +149,7 @@ StandInResponse OffcloudStandIn::create(const RecordedRequest &request, const QS
     const QString id = addJob(key, m_script);
     m_jobs[key][id].originalLink = link;
     const bool done = m_script.runningChecks == 0 && !m_script.fails;
-    return json(QJsonObject{{QStringLiteral("requestId"), id}, {QStringLiteral("fileName"), m_script.fileName},
+    return json(QJsonObject{{QStringLiteral("requestId"), id}, {QStringLiteral("fileName"), jobName(m_script)},
         {QStringLiteral("site"), QStringLiteral("BitTorrent")},
         {QStringLiteral("status"), done ? QStringLiteral("downloaded") : QStringLiteral("created")},
         {QStringLiteral("originalLink"), link},
@@ -160,7 +166,7 @@ StandInResponse OffcloudStandIn::status(const RecordedRequest &request, const QS
 
     Job &job = *found;
     ++job.checks;
-    QJsonObject state{{QStringLiteral("requestId"), job.id}, {QStringLiteral("fileName"), job.script.fileName}};
+    QJsonObject state{{QStringLiteral("requestId"), job.id}, {QStringLiteral("fileName"), jobName(job.script)}};
     if (job.checks <= job.script.runningChecks) {
         static const QStringList running{
             QStringLiteral("created"), QStringLiteral("queued"), QStringLiteral("downloading")};
@@ -184,6 +190,8 @@ StandInResponse OffcloudStandIn::exploreJob(const QString &id, const QString &ke
         return error(QStringLiteral("Request not found"));
     if (found->script.fails || (found->script.runningChecks > 0 && found->checks <= found->script.runningChecks))
         return error(QStringLiteral("The file is not downloaded yet"));
+    if (found->script.files.size() == 1)
+        return error(QStringLiteral("Bad archive"));
     QJsonArray links;
     for (const auto &file : found->script.files)
         links.append(downloadLink(id, file));

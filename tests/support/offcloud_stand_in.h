@@ -11,8 +11,9 @@
 
 // A stand-in for Offcloud's cloud downloads: POST /api/cloud (a "url" field, or a multipart part
 // named "url" holding a .torrent), POST /api/cloud/status ("requestId") and GET
-// /api/cloud/explore/<requestId> (the JSON array of a finished job's file links), the key in the
-// query parameter "key". Jobs belong to the key that made them and go through "created",
+// /api/cloud/explore/<requestId> (the JSON array of a finished job's file links; of a job of
+// one file, which is no archive or folder, {"error":"Bad archive"}), the key in the query
+// parameter "key". Jobs belong to the key that made them and go through "created",
 // "queued", "downloading" to "downloaded", or to "error". The status answer nests the job's state
 // ({"status":{"status":...,"fileName":...}}) and carries no link, as the service answers today;
 // the link comes from the explore call.
@@ -28,6 +29,7 @@ public:
     struct JobScript {
         int runningChecks = 0;
         bool fails = false;
+        // The name of a job of several files (one of one file is named by its file).
         QString fileName = QStringLiteral("Fixture.Movie.2010.1080p.BluRay");
         // What the cloud holds once the job is downloaded, in its order; explore lists them all.
         QStringList files{QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv")};
