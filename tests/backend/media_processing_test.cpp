@@ -953,7 +953,7 @@ private Q_SLOTS:
     // Two users, two programs, one torrent at the same time: the first one's job runs under the
     // first one's key, so the second runs its own; both end ready, the row with the first one's
     // link, and nobody's row is ever set to "error".
-    void twoUsersShareOneJob()
+    void twoUsersOfOneTorrentEachRunTheirOwnJob()
     {
         const QString firstKey = QStringLiteral("ad-key-first-user-0a1b");
         const QString secondKey = QStringLiteral("ad-key-second-user-2c3d");
