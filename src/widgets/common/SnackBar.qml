@@ -66,12 +66,42 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
     }
 
-    // The controls move as their page scrolls or reflows.
-    Timer {
-        interval: 150
-        repeat: true
-        running: root.visible && root.avoid.length > 0
-        onTriggered: root.place()
+    // The controls move as their page scrolls or reflows: while on show, any move or resize of a
+    // control or of an item between it and the parent places the bar again.
+    property var watchedSignals: []
+
+    function watch() {
+        unwatch()
+        if (!visible || !parent)
+            return
+        const signals = []
+        for (let i = 0; i < avoid.length; ++i) {
+            for (let item = avoid[i]; item && item !== parent; item = item.parent)
+                signals.push(item.xChanged, item.yChanged, item.widthChanged, item.heightChanged, item.visibleChanged)
+        }
+        for (const changed of signals)
+            changed.connect(place)
+        watchedSignals = signals
+    }
+
+    function unwatch() {
+        for (const changed of watchedSignals) {
+            try {
+                changed.disconnect(place)
+            } catch (gone) {
+                // The item has been destroyed, and its connections with it.
+            }
+        }
+        watchedSignals = []
+    }
+
+    onVisibleChanged: visible ? watch() : unwatch()
+    onAvoidChanged: watch()
+    Component.onDestruction: unwatch()
+
+    Connections {
+        target: root.visible ? root.parent : null
+        function onHeightChanged() { root.place() }
     }
 
     Timer {
