@@ -13,10 +13,10 @@ struct Timings {
     ms loginCarouselFade{1000};
     ms heroCarouselPeriod{30000};
     ms heroCarouselFade{1000};
-    ms enrichmentPause{200};
-    // At most this many artwork requests start within one enrichmentPause: 25 a second, half of
-    // the rate TMDb allows, shared by every artwork look-up of the program.
-    int artworkRequestsPerPause = 5;
+    // At most artworkRequestsPerWindow artwork requests start within any artworkRateWindow: 25 a
+    // second, half of the rate TMDb allows, shared by every artwork look-up of the program.
+    ms artworkRateWindow{200};
+    int artworkRequestsPerWindow = 5;
     // Titles whose artwork one list looks up at the same time.
     int artworkLookupsAtOnce = 4;
     // Artwork that arrived is handed to the shown list at most this often.

@@ -76,8 +76,8 @@ QCoro::Task<void> TMDbImageService::paced(std::shared_ptr<Shared> shared)
     // A sliding window: at most `perWindow` requests start within any `window`. A request that
     // finds it full takes the first free start and waits for it, so waiting callers go in turn.
     const auto &timings = Timings::current();
-    const qint64 window = timings.enrichmentPause.count();
-    const auto perWindow = qsizetype(timings.artworkRequestsPerPause);
+    const qint64 window = timings.artworkRateWindow.count();
+    const auto perWindow = qsizetype(timings.artworkRequestsPerWindow);
     if (window <= 0 || perWindow <= 0)
         co_return;
     auto &starts = shared->starts;

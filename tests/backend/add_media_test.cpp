@@ -145,7 +145,7 @@ private Q_SLOTS:
         m_allDebrid->pointAt(config);
         AppConfig::setCurrent(config);
         Timings timings;
-        timings.enrichmentPause = 0ms;
+        timings.artworkRateWindow = 0ms;
         timings.debridStatusInterval = 40ms;
         Timings::setCurrent(timings);
     }

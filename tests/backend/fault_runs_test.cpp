@@ -194,7 +194,7 @@ private Q_SLOTS:
 
         Timings timings;
         timings.debridStatusInterval = 20ms;
-        timings.enrichmentPause = 0ms;
+        timings.artworkRateWindow = 0ms;
         Timings::setCurrent(timings);
     }
 

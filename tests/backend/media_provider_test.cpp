@@ -430,24 +430,24 @@ private Q_SLOTS:
     {
         const auto first = signIn();
         auto firstClient = m_backend->signIn(first);
-        // It asks TMDb for artwork, so the load waits through a pause.
+        // It asks TMDb for artwork, so the load waits for the pace of its requests.
         add(*firstClient, first.id,
             {{QStringLiteral("title"), QStringLiteral("First's")}, {QStringLiteral("type"), QStringLiteral("movie")},
                 {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
         Timings slow = Timings::current();
-        slow.enrichmentPause = std::chrono::milliseconds(300);
+        slow.artworkRateWindow = std::chrono::milliseconds(300);
         Timings::setCurrent(slow);
 
         QPointer<MediaNotifier> firstLibrary = m_scope->read(mediaProvider);
         QVERIFY(firstLibrary->state().isLoading());
         const auto second = signIn();
         Timings fast = slow;
-        fast.enrichmentPause = std::chrono::milliseconds(0);
+        fast.artworkRateWindow = std::chrono::milliseconds(0);
         Timings::setCurrent(fast);
         auto *secondLibrary = loadedLibrary();
         QVERIFY(secondLibrary != firstLibrary.data());
         QCOMPARE(secondLibrary->state().value().size(), 0);
-        QTest::qWait(400); // past the first load's artwork pause (300 ms), after which it would land
+        QTest::qWait(400); // past the first load's rate window (300 ms), after which it would land
         QCOMPARE(m_scope->read(mediaProvider)->state().value().size(), 0);
         Q_UNUSED(second);
     }

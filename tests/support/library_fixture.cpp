@@ -14,7 +14,7 @@ QString LibraryTestBase::start()
     m_tmdb = std::make_unique<TmdbStandIn>();
     m_tmdb->serveTheProgram();
     Timings timings;
-    timings.enrichmentPause = std::chrono::milliseconds(0);
+    timings.artworkRateWindow = std::chrono::milliseconds(0);
     Timings::setCurrent(timings);
     return {};
 }

@@ -177,7 +177,7 @@ private Q_SLOTS:
         Timings timings;
         timings.introFade = 300ms;
         timings.introSoundStartLimit = 200ms;
-        timings.enrichmentPause = 0ms;
+        timings.artworkRateWindow = 0ms;
         Timings::setCurrent(timings);
     }
 

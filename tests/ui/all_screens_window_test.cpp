@@ -463,7 +463,7 @@ private Q_SLOTS:
         timings.introFade = 300ms;
         timings.introSoundStartLimit = 300ms;
         timings.heroCarouselPeriod = 600s; // one hero, still, for the pictures
-        timings.enrichmentPause = 0ms;
+        timings.artworkRateWindow = 0ms;
         Timings::setCurrent(timings);
 
         m_user = m_backend->createUser(QStringLiteral("screens"));

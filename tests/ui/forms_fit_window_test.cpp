@@ -283,7 +283,7 @@ private Q_SLOTS:
         Timings timings;
         timings.introFade = 200ms;
         timings.introSoundStartLimit = 200ms;
-        timings.enrichmentPause = 0ms;
+        timings.artworkRateWindow = 0ms;
         Timings::setCurrent(timings);
 
         m_user = m_backend->createUser(QStringLiteral("fit"));

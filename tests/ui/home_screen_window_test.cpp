@@ -237,7 +237,7 @@ private Q_SLOTS:
         timings.introSoundStartLimit = 300ms;
         timings.heroCarouselPeriod = 1500ms;
         timings.heroCarouselFade = 200ms;
-        timings.enrichmentPause = 0ms;
+        timings.artworkRateWindow = 0ms;
         // Longer than a keystroke takes on a loaded machine: typing "dun" must not search "dun".
         timings.searchDebounce = 1000ms;
         Timings::setCurrent(timings);
@@ -537,7 +537,7 @@ private Q_SLOTS:
     void signsOutWhileTheLibraryLoads()
     {
         const auto first = m_backend->createUser(QStringLiteral("leaving"));
-        // Records without artwork of their own ask TMDb, with a pause after each: a slow load.
+        // Records without artwork of their own ask TMDb, at a slow pace: a slow load.
         for (int i = 0; i < 8; ++i)
             add(first.id, QStringLiteral("Slow %1").arg(i),
                 {{QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId},
@@ -546,7 +546,7 @@ private Q_SLOTS:
         add(second.id, QStringLiteral("Mine"));
 
         Timings timings = Timings::current();
-        timings.enrichmentPause = 300ms;
+        timings.artworkRateWindow = 300ms;
         Timings::setCurrent(timings);
         startAndSignIn(first);
         QCOMPARE(home()->libraryState(), HomeScreenState::LoadState::Loading);
@@ -560,7 +560,7 @@ private Q_SLOTS:
         click(item("logoutButton"));
         QTRY_VERIFY(item("loginScreen"));
         QTRY_VERIFY(!home());
-        timings.enrichmentPause = 0ms;
+        timings.artworkRateWindow = 0ms;
         Timings::setCurrent(timings);
 
         signInThroughTheForm(second);
@@ -570,8 +570,8 @@ private Q_SLOTS:
         QVERIFY(item("filterAll")->property("active").toBool());
         const MediaFilters filters = scope().read(mediaProvider)->filters();
         QVERIFY(!filters.hasActiveFilters());
-        // The first user's load, were it still going, ends quickly now that its pause is 0: a pause
-        // begun before (300 ms), then its last questions to TMDb.
+        // The first user's load, were it still going, ends quickly now that its rate window is 0: a
+        // wait begun before (300 ms), then its last questions to TMDb.
         QTest::qWait(400);
         QVERIFY(m_tmdb->waitForLateAnswers());
         QCOMPARE(shownTitles(), QStringList{QStringLiteral("Mine")});

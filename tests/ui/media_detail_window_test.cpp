@@ -214,7 +214,7 @@ private Q_SLOTS:
         timings.introFade = 300ms;
         timings.introSoundStartLimit = 200ms;
         timings.debridStatusInterval = 300ms;
-        timings.enrichmentPause = 0ms;
+        timings.artworkRateWindow = 0ms;
         timings.playerOverlayHide = 60s;
         Timings::setCurrent(timings);
 

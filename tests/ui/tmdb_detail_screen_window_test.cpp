@@ -148,7 +148,7 @@ private Q_SLOTS:
         Timings timings;
         timings.introFade = 300ms;
         timings.introSoundStartLimit = 200ms;
-        timings.enrichmentPause = 0ms;
+        timings.artworkRateWindow = 0ms;
         timings.trackListenerDelay = 200ms;
         Timings::setCurrent(timings);
         QFile clip(QStringLiteral(ZERLITH_TEST_CLIP));

@@ -66,7 +66,7 @@ private Q_SLOTS:
         config.tmdbImageBase = m_tmdb->imageBase();
         AppConfig::setCurrent(config);
         Timings timings;
-        timings.enrichmentPause = std::chrono::milliseconds(1);
+        timings.artworkRateWindow = std::chrono::milliseconds(1);
         Timings::setCurrent(timings);
         m_images = std::make_unique<TMDbImageService>(m_tmdb->apiBase(), TmdbStandIn::artworkKey);
         m_enrichment = std::make_unique<MediaEnrichmentService>(*m_images);
@@ -214,19 +214,19 @@ private Q_SLOTS:
         QCOMPARE(result.posterImage(), media.posterImage());
     }
 
-    // The requests are paced to protect TMDb: no more than artworkRequestsPerPause start within
-    // one pause; those within that budget start at once.
+    // The requests are paced to protect TMDb: no more than artworkRequestsPerWindow start within
+    // one artworkRateWindow; those within that budget start at once.
     void requestsStayWithinTheRate()
     {
         const std::chrono::milliseconds window(4000);
         Timings timings = Timings::current();
-        timings.enrichmentPause = window;
-        timings.artworkRequestsPerPause = 3;
+        timings.artworkRateWindow = window;
+        timings.artworkRequestsPerWindow = 3;
         timings.artworkLookupsAtOnce = 4;
         Timings::setCurrent(timings);
         const auto restore = qScopeGuard([] {
             Timings fast = Timings::current();
-            fast.enrichmentPause = std::chrono::milliseconds(1);
+            fast.artworkRateWindow = std::chrono::milliseconds(1);
             Timings::setCurrent(fast);
         });
         // A client of its own: the requests of the tests before would count within the window.
