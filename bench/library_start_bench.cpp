@@ -8,7 +8,8 @@
 //   - the first screen's cards showing their TMDb artwork (every library card in the window
 //     decoded with TMDb's poster);
 // and it counts TMDb's requests for the first sign-in and for a reload after the artwork pass.
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/library_start_bench [runs]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/library_start_bench [runs [records...]]
+// (the records after the runs choose the libraries, 200 2000 10000 by default).
 // Goals: the list at most 1.5 times curl; the first screen's artwork within 3 s at 2,000; at most
 // two TMDb requests per title on the first sign-in, none on a reload. With
 // ZERLITH_BENCH_SCREENSHOT set to a file name, the first run at 2,000 saves the window 1 s after
@@ -39,6 +40,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
@@ -171,12 +173,17 @@ int runProgram(int argc, char *argv[])
             return 1;
         }
         say(QStringLiteral("pass %1").arg(Bench::elapsedMs(clock)));
-        bool reloaded = false;
-        [](MediaNotifier *library, bool *reloaded) -> QCoro::Task<void> {
-            co_await library->refresh();
+        // The reload can outlive this function (when it does not end in time): it holds what it sets.
+        const auto reloaded = std::make_shared<bool>(false);
+        [](QPointer<MediaNotifier> library, std::shared_ptr<bool> reloaded) -> QCoro::Task<void> {
+            if (library)
+                co_await library->refresh();
             *reloaded = true;
-        }(library.data(), &reloaded);
-        Bench::waitFor([&] { return reloaded && guard && !guard->artworkPending(); }, 60000);
+        }(guard, reloaded);
+        if (!Bench::waitFor([&] { return *reloaded && guard && !guard->artworkPending(); }, 60000)) {
+            std::fprintf(stderr, "the reload did not end\n");
+            return 1;
+        }
         say(QStringLiteral("reloaded"));
     }
     return 0;
@@ -276,7 +283,14 @@ int main(int argc, char *argv[])
     environment.insert(QString::fromLatin1(backendVariable), backend.baseUrl().toString());
     environment.insert(QString::fromLatin1(tmdbVariable), tmdb.baseUrl().toString(QUrl::StripTrailingSlash));
 
-    for (const int size : {200, 2000, 10000}) {
+    QList<int> sizes;
+    for (int i = 2; i < argc; ++i) {
+        if (const int size = QString::fromLatin1(argv[i]).toInt(); size > 0)
+            sizes.append(size);
+    }
+    if (sizes.isEmpty())
+        sizes = {200, 2000, 10000};
+    for (const int size : sizes) {
         const auto user = backend.createUser(QStringLiteral("bench"));
         const auto shape = LibrarySeed::programLibrary(size);
         if (!LibrarySeed::seedAsTheProgramWrites(backend, user.id, size, tmdb.baseUrl()))
