@@ -1,10 +1,10 @@
 #include "update_notification_state.h"
 
 #include "app/app_config.h"
+#include "utils/link_opener.h"
 #include "utils/logging.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 
 ZERLITH_LOGGER(lcUpdateBanner, "update")
@@ -89,8 +89,7 @@ void UpdateNotificationWidgetState::download()
         Q_EMIT snackRequested(QStringLiteral("URL copiée: ") + text, QColor(0x33, 0x33, 0x33), 3000);
         return;
     }
-    // False when nothing on the system could open the address.
-    if (QDesktopServices::openUrl(link))
+    if (LinkOpener::openIfPossible(link))
         return;
     qCCritical(lcUpdateBanner).noquote() << "❌ opening the download link failed:" << text;
     const QColor darkRed(0x66, 0x33, 0x33);
