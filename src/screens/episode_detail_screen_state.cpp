@@ -1,18 +1,10 @@
 #include "episode_detail_screen_state.h"
 
 #include "utils/episode_code.h"
+#include "utils/web_address.h"
 #include "widgets/media/media_display.h"
 
 #include <QRegularExpression>
-
-namespace {
-
-bool isHttpAddress(const QString &text)
-{
-    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
-}
-
-} // namespace
 
 EpisodeDetailScreenState::EpisodeDetailScreenState(QObject *parent)
     : QObject(parent)
@@ -94,7 +86,7 @@ QString EpisodeDetailScreenState::badgeText() const
 bool EpisodeDetailScreenState::canPlay() const
 {
     return m_media && m_media->status() == QLatin1String("ready")
-        && isHttpAddress(m_media->debridServiceId().value_or(QString()));
+        && WebAddress::isHttp(m_media->debridServiceId().value_or(QString()));
 }
 
 bool EpisodeDetailScreenState::isProcessing() const

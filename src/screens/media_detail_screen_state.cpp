@@ -3,16 +3,12 @@
 #include "services/media_processing_service.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
+#include "utils/web_address.h"
 #include "widgets/media/media_display.h"
 
 ZERLITH_LOGGER(lcMovieDetail, "media_detail_screen")
 
 namespace {
-
-bool isHttpAddress(const QString &text)
-{
-    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
-}
 
 bool hasText(const std::optional<QString> &text)
 {
@@ -118,7 +114,7 @@ QString MediaDetailScreenState::title() const
 QString MediaDetailScreenState::logoUrl() const
 {
     const QString logo = m_shown ? m_shown->fanartLogoUrl().value_or(QString()) : QString();
-    return isHttpAddress(logo) ? logo : QString();
+    return WebAddress::isHttp(logo) ? logo : QString();
 }
 
 QString MediaDetailScreenState::backgroundUrl() const
@@ -173,7 +169,7 @@ QString MediaDetailScreenState::overview() const
 bool MediaDetailScreenState::canPlay(const Media &media)
 {
     const QString link = media.debridServiceId().value_or(QString());
-    return media.status() == QLatin1String("ready") && isHttpAddress(link);
+    return media.status() == QLatin1String("ready") && WebAddress::isHttp(link);
 }
 
 bool MediaDetailScreenState::canProcess(const Media &media)

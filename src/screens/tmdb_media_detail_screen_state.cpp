@@ -8,6 +8,7 @@
 #include "utils/logging.h"
 #include "utils/path_text.h"
 #include "utils/torrent_file.h"
+#include "utils/web_address.h"
 
 #include <QJSValue>
 #include "utils/tmdb_utils.h"
@@ -513,7 +514,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::playNow()
             co_return;
         }
         const QString link = media.debridServiceId().value_or(QString());
-        if (!link.startsWith(QLatin1String("http://")) && !link.startsWith(QLatin1String("https://"))) {
+        if (!WebAddress::isHttp(link)) {
             self->error(QStringLiteral("URL de streaming non disponible"));
             co_return;
         }

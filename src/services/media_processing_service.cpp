@@ -11,6 +11,7 @@
 #include "services/unified_debrid_service.h"
 #include "utils/logging.h"
 #include "utils/magnet_link.h"
+#include "utils/web_address.h"
 
 #include <QCoroTimer>
 #include <QSet>
@@ -451,11 +452,6 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
     co_return false;
 }
 
-bool isLink(const QString &text)
-{
-    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
-}
-
 // Follows again the jobs of records left "processing" by a run of an earlier start (or of a
 // monitor that stopped at a sign-out): a record that holds a job id of its own upload and that
 // nothing of this process works on. Each is followed with the provider that made it, known by
@@ -467,7 +463,7 @@ QCoro::Task<void> resume(std::shared_ptr<Pipeline> self, QList<Media> records, S
     QList<Media> waiting;
     for (const auto &item : records) {
         const QString jobId = item.debridServiceId().value_or(QString()).trimmed();
-        if (item.status() == processing && !jobId.isEmpty() && !isLink(jobId)
+        if (item.status() == processing && !jobId.isEmpty() && !WebAddress::isHttp(jobId)
             && !MediaProcessingService::isUnderWay(item.id()))
             waiting.append(item);
     }

@@ -1,12 +1,13 @@
 #include "tmdb_utils.h"
 
 #include "app/app_config.h"
+#include "utils/web_address.h"
 
 std::optional<QString> TMDBUtils::buildBackdropUrl(const std::optional<QString> &path)
 {
     if (!path || path->isEmpty())
         return std::nullopt;
-    if (path->startsWith(QLatin1String("http://")) || path->startsWith(QLatin1String("https://")))
+    if (WebAddress::isHttp(*path))
         return path;
 
     return imageUrl(QStringLiteral("w1280"), *path);

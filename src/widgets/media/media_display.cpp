@@ -1,6 +1,7 @@
 #include "media_display.h"
 
 #include "utils/episode_code.h"
+#include "utils/web_address.h"
 
 #include <QJSValue>
 #include <QJsonObject>
@@ -11,8 +12,7 @@ namespace MediaDisplay {
 
 bool isWebImage(const QString &url)
 {
-    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return WebAddress::isHttp(url, Qt::CaseInsensitive);
 }
 
 QString webImage(const std::optional<QString> &url)

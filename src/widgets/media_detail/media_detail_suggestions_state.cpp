@@ -4,6 +4,7 @@
 #include "providers/media_provider.h"
 #include "services/media_suggestions_service.h"
 #include "utils/tmdb_utils.h"
+#include "utils/web_address.h"
 #include "widgets/media/media_display.h"
 
 #include <QJsonObject>
@@ -13,11 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool isHttpAddress(const QString &text)
-{
-    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
-}
 
 QSet<QString> parts(const QString &text)
 {
@@ -305,7 +301,7 @@ SuggestionListModel::Card MediaDetailSuggestionsState::localCard(const Media &me
     card.title = media.title();
     // A stored poster that is no web address (a file name of the record) shows the icon.
     const QString poster = media.posterImage().value_or(QString());
-    if (isHttpAddress(poster))
+    if (WebAddress::isHttp(poster))
         card.posterUrl = poster;
     // The backend keeps an unset number as 0: no year, no rating.
     card.year = media.year().value_or(0) > 0 ? QString::number(*media.year()) : QString();

@@ -5,13 +5,9 @@
 #include "services/unified_debrid_service.h"
 #include "utils/app_logger.h"
 #include "utils/error_text.h"
+#include "utils/web_address.h"
 
 namespace {
-
-bool isHttpLink(const QString &link)
-{
-    return link.startsWith(QLatin1String("http://")) || link.startsWith(QLatin1String("https://"));
-}
 
 QCoro::Task<QString> resolveLink(QString link)
 {
@@ -51,12 +47,12 @@ QCoro::Task<StreamingMedia> StreamingService::prepareStreamingMedia(Media media)
                                   .arg(link.size()));
         if (link.isEmpty())
             throw StreamingException(QStringLiteral("No streaming URL available. Please process the torrent first."));
-        if (!isHttpLink(link))
+        if (!WebAddress::isHttp(link))
             throw StreamingException(QStringLiteral("Invalid streaming URL format"));
 
         const QString url = co_await resolveLink(link);
         // An unlocked link is refused like a stored one: it is handed to mpv as it is.
-        if (!isHttpLink(url))
+        if (!WebAddress::isHttp(url))
             throw StreamingException(QStringLiteral("Invalid streaming URL format"));
         AppLogger::videoDebug(QStringLiteral("✅ stream ready (link of %1 characters)").arg(url.size()));
         co_return StreamingMedia{url, requestHeaders()};
