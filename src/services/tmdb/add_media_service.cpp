@@ -26,6 +26,7 @@ const Provider<AddMediaServiceHolder> addMediaServiceProvider(QStringLiteral("ad
 namespace {
 
 const QString mediaCollection = QStringLiteral("media");
+const QString userChanged = QStringLiteral("L'utilisateur connecté a changé pendant l'ajout");
 
 // Who an addition runs for, and whether that is still so.
 struct AddContext {
@@ -45,7 +46,7 @@ struct AddContext {
     {
         if (!stillSignedIn()) {
             qCWarning(lcAddMedia) << "⚠️ the signed-in user changed during an addition; it stops";
-            throw AddMediaException(QStringLiteral("L'utilisateur connecté a changé pendant l'ajout"));
+            throw AddMediaException(userChanged);
         }
     }
 };
@@ -173,7 +174,7 @@ QCoro::Task<bool> addAndProcess(AddContext context, Media media, std::optional<Q
     const bool hasSource = torrentFile.has_value() || media.magnetLink().has_value();
     auto *library = context.ref.read(mediaProvider);
     if (!library)
-        throw AddMediaException(QStringLiteral("L'utilisateur connecté a changé pendant l'ajout"));
+        throw AddMediaException(userChanged);
     const QString id = co_await library->addMedia(media, torrentFile);
     context.requireSameUser();
     if (!hasSource)
@@ -251,7 +252,7 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
         f.type = type;
         auto *library = context.ref.read(mediaProvider);
         if (!library)
-            throw AddMediaException(QStringLiteral("L'utilisateur connecté a changé pendant l'ajout"));
+            throw AddMediaException(userChanged);
         const Media header(std::move(f));
         const QString createdId = co_await library->addMedia(header);
         context.requireSameUser();
