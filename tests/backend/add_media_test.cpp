@@ -10,6 +10,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb/add_media_service.h"
+#include "utils/magnet_link.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -32,6 +33,14 @@ QString freshMagnet()
     return QStringLiteral("magnet:?xt=urn:btih:")
         + QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex())
         + QStringLiteral("&dn=Fixture");
+}
+
+// A fresh magnet link whose tracker makes it `length` characters long.
+QString freshMagnetOfLength(int length)
+{
+    QString magnet = freshMagnet() + QStringLiteral("&tr=udp://tracker.example.org:1337/");
+    magnet += QString(length - magnet.size(), u'a');
+    return magnet;
 }
 
 } // namespace
@@ -239,6 +248,8 @@ private Q_SLOTS:
         QTest::newRow("magnet link, trimmed") << false << QStringLiteral("  ") + freshMagnet() + QStringLiteral(" ");
         QTest::newRow("file and magnet link: both stored, processed once") << true << freshMagnet();
         QTest::newRow("file only") << true << QString();
+        QTest::newRow("magnet link of the longest length taken")
+            << false << freshMagnetOfLength(MagnetLink::maxLength);
     }
 
     void aMovieWithASourceIsProcessed()
@@ -309,6 +320,33 @@ private Q_SLOTS:
             {{QStringLiteral("id"), TmdbStandIn::movieId}, {QStringLiteral("imdb_id"), TmdbStandIn::movieImdbId}});
         m_tmdb->setAnswer(QStringLiteral("/tv/%1/external_ids").arg(TmdbStandIn::seriesId),
             {{QStringLiteral("id"), TmdbStandIn::seriesId}, {QStringLiteral("imdb_id"), TmdbStandIn::seriesImdbId}});
+        QCOMPARE(mediaOf(m_user.id).size(), 0);
+        QCOMPARE(uploads(), 0);
+    }
+
+    // A magnet link longer than the add screen's field takes is refused by the service as well,
+    // before TMDb is asked or anything is written.
+    void anOverlongMagnetLinkIsRefused_data()
+    {
+        QTest::addColumn<bool>("movie");
+        QTest::newRow("movie") << true;
+        QTest::newRow("series episode") << false;
+    }
+
+    void anOverlongMagnetLinkIsRefused()
+    {
+        QFETCH(bool, movie);
+        signIn();
+        m_tmdb->clearRequests();
+        const QString magnet = freshMagnetOfLength(MagnetLink::maxLength + 1);
+        const auto call = [&] {
+            if (movie)
+                await(service().addMovie(magnet, movieItem()));
+            else
+                addEpisode(seriesItem(), 1, 1, magnet);
+        };
+        QCOMPARE(textOf(call), QStringLiteral("Exception: Le lien magnet dépasse la taille maximale de 32768 caractères"));
+        QCOMPARE(m_tmdb->requests().size(), 0);
         QCOMPARE(mediaOf(m_user.id).size(), 0);
         QCOMPARE(uploads(), 0);
     }

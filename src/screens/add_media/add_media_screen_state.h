@@ -2,6 +2,7 @@
 
 #include "screen_state.h"
 #include "screens/add_media/models/add_media_form_data.h"
+#include "utils/magnet_link.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -60,9 +61,7 @@ public:
     void setSearchText(const QString &text);
     QString magnetText() const { return m_form.magnetLink(); }
     void setMagnetText(const QString &text);
-    // Far above any real magnet link (trackers included), far below what freezes the field's
-    // text layout.
-    static constexpr int magnetLimit = 32768;
+    static constexpr int magnetLimit = MagnetLink::maxLength;
     static int magnetLengthLimit() { return magnetLimit; }
     // The clipboard's text cut to `room` characters, for a paste into the magnet field.
     Q_INVOKABLE static QString clipboardText(int room);

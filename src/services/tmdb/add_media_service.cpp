@@ -11,6 +11,7 @@
 #include "services/tmdb_service.h"
 #include "utils/episode_code.h"
 #include "utils/logging.h"
+#include "utils/magnet_link.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -99,11 +100,17 @@ struct TmdbItem {
     QString text(const char *key) const { return item.value(QLatin1String(key)).toString(); }
 };
 
+// The addition's magnet link, trimmed; none when blank. A longer one than any magnet field takes
+// is refused.
 std::optional<QString> trimmedMagnet(const std::optional<QString> &magnetLink)
 {
     if (!magnetLink || magnetLink->trimmed().isEmpty())
         return std::nullopt;
-    return magnetLink->trimmed();
+    const QString magnet = magnetLink->trimmed();
+    if (magnet.size() > MagnetLink::maxLength)
+        throw AddMediaException(
+            QStringLiteral("Le lien magnet dépasse la taille maximale de %1 caractères").arg(MagnetLink::maxLength));
+    return magnet;
 }
 
 // The fields every record of an addition starts from.
@@ -193,6 +200,7 @@ QCoro::Task<void> addMovieFor(
     ProviderRef ref, std::optional<QString> magnetLink, QJsonObject selectedMedia, std::optional<QString> torrentFile)
 {
     const AddContext context = signedInContext(ref);
+    const auto magnet = trimmedMagnet(magnetLink);
     const TmdbItem item(std::move(selectedMedia), QStringLiteral("release_date"));
     const QString imdbId = co_await imdbIdOf(item.tmdbId, true);
     context.requireSameUser();
@@ -203,7 +211,7 @@ QCoro::Task<void> addMovieFor(
     f.posterImage = item.posterUrl;
     f.overview = item.text("overview");
     f.type = QStringLiteral("movie");
-    f.magnetLink = trimmedMagnet(magnetLink);
+    f.magnetLink = magnet;
     const Media movie(std::move(f));
     if (co_await addAndProcess(context, movie, torrentFile))
         qCInfo(lcAddMedia).noquote() << "✅ movie added:" << movie.title();
@@ -234,6 +242,7 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
     std::optional<QString> torrentFile)
 {
     const AddContext context = signedInContext(ref);
+    const auto magnet = trimmedMagnet(magnetLink);
     const TmdbItem item(std::move(selectedMedia), QStringLiteral("first_air_date"));
     const QString imdbId = co_await imdbIdOf(item.tmdbId, false);
     context.requireSameUser();
@@ -294,7 +303,7 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
     f.overview = episodeOverview.trimmed().isEmpty() ? QStringLiteral("Épisode %1 de %2").arg(episodeNumber).arg(name)
                                                      : episodeOverview.trimmed();
     f.type = type;
-    f.magnetLink = trimmedMagnet(magnetLink);
+    f.magnetLink = magnet;
     const Media episode(std::move(f));
     if (co_await addAndProcess(context, episode, torrentFile))
         qCInfo(lcAddMedia).noquote() << "✅ episode added:" << episode.title();
