@@ -127,14 +127,15 @@ QCoro::Task<std::optional<QJsonObject>> TMDbService::get(QString path, Query que
     return getJson(&m_network, m_apiBase, m_apiKey, std::move(path), std::move(query));
 }
 
-QCoro::Task<QList<QJsonObject>> TMDbService::getResults(QString path, Query query, QString what)
+QCoro::Task<TMDbService::ResultsPage> TMDbService::getResults(QString path, Query query, QString what)
 {
     const auto answer = co_await get(path, query);
     if (!answer)
-        co_return QList<QJsonObject>();
+        co_return ResultsPage{};
     const auto results = objectsOf(answer->value(QStringLiteral("results")));
     qCDebug(lcTmdb).noquote() << "📥" << what << path << "gave" << results.size() << "results";
-    co_return results;
+    const QJsonValue total = answer->value(QStringLiteral("total_pages"));
+    co_return ResultsPage{results, total.isDouble() ? total.toInt() : 0};
 }
 
 QCoro::Task<QList<QJsonObject>> TMDbService::searchMulti(QString query)
@@ -226,15 +227,19 @@ QCoro::Task<QStringList> TMDbService::getMovieGenres(QString movieId)
 QCoro::Task<QList<QJsonObject>> TMDbService::getSimilarMedia(QString tmdbId, bool isMovie)
 {
     const QString kind = isMovie ? QStringLiteral("/movie/") : QStringLiteral("/tv/");
-    return getResults(kind + segment(tmdbId) + QStringLiteral("/similar"),
-        {{QStringLiteral("page"), QStringLiteral("1")}}, QStringLiteral("similar"));
+    const Query firstPage{{QStringLiteral("page"), QStringLiteral("1")}};
+    const ResultsPage found
+        = co_await getResults(kind + segment(tmdbId) + QStringLiteral("/similar"), firstPage, QStringLiteral("similar"));
+    co_return found.results;
 }
 
 QCoro::Task<QList<QJsonObject>> TMDbService::getRecommendations(QString tmdbId, bool isMovie)
 {
     const QString kind = isMovie ? QStringLiteral("/movie/") : QStringLiteral("/tv/");
-    return getResults(kind + segment(tmdbId) + QStringLiteral("/recommendations"),
-        {{QStringLiteral("page"), QStringLiteral("1")}}, QStringLiteral("recommendations"));
+    const Query firstPage{{QStringLiteral("page"), QStringLiteral("1")}};
+    const ResultsPage found
+        = co_await getResults(kind + segment(tmdbId) + QStringLiteral("/recommendations"), firstPage, QStringLiteral("recommendations"));
+    co_return found.results;
 }
 
 QCoro::Task<QList<QJsonObject>> TMDbService::getHighQualityMoviesByGenre(QString genreId, int page)
@@ -249,12 +254,5 @@ QCoro::Task<TMDbService::ResultsPage> TMDbService::getHighQualityMoviesPage(QStr
         {QStringLiteral("vote_count.gte"), QStringLiteral("100")},
         {QStringLiteral("vote_average.gte"), QStringLiteral("8.0")}, {QStringLiteral("with_genres"), encoded(genreId)},
         {QStringLiteral("page"), QString::number(page)}};
-    const QString path = QStringLiteral("/discover/movie");
-    const auto answer = co_await get(path, parameters);
-    if (!answer)
-        co_return ResultsPage{};
-    const auto results = objectsOf(answer->value(QStringLiteral("results")));
-    qCDebug(lcTmdb).noquote() << "📥 discover" << path << "gave" << results.size() << "results";
-    const QJsonValue total = answer->value(QStringLiteral("total_pages"));
-    co_return ResultsPage{results, total.isDouble() ? total.toInt() : 0};
+    return getResults(QStringLiteral("/discover/movie"), parameters, QStringLiteral("discover"));
 }

@@ -67,7 +67,8 @@ public:
 
 private:
     QCoro::Task<std::optional<QJsonObject>> get(QString path, Query query = {});
-    QCoro::Task<QList<QJsonObject>> getResults(QString path, Query query, QString what);
+    // The "results" of a list answer and its "total_pages" (0 when it gives none).
+    QCoro::Task<ResultsPage> getResults(QString path, Query query, QString what);
 
     QUrl m_apiBase;
     QString m_apiKey;
