@@ -352,9 +352,12 @@ private Q_SLOTS:
 
         inject(m_backendProxy.get(), fault);
         MediaProcessingService service;
+        const qsizetype asked = m_allDebrid->requests().size();
         const bool started = await(service.processMedia(media, [](const QString &) {}));
         QVERIFY(!started);
-        QTest::qWait(100); // a monitor that started anyway would have asked AllDebrid by now
+        // Nothing is to happen, so no event comes to wait for: a monitor that started anyway
+        // would have asked AllDebrid within this bound, and ends the wait as it does.
+        (void)QTest::qWaitFor([&] { return m_allDebrid->requests().size() != asked; }, 100);
         inject(m_backendProxy.get(), Fault::none);
         const QJsonObject after = stored(media.id());
         QCOMPARE(after.value(QStringLiteral("status")).toString(), QStringLiteral("processing"));

@@ -223,6 +223,8 @@ private Q_SLOTS:
         SearchDebounce debounce;
         connect(&debounce, &SearchDebounce::submitted, search(), &SearchNotifier::submit);
         connect(&debounce, &SearchDebounce::cleared, search(), &SearchNotifier::clearSearch);
+        // Every search goes out through a submission, a later one only from a pending pause.
+        QSignalSpy submitted(&debounce, &SearchDebounce::submitted);
         // Keystrokes within the pause: each one starts it again.
         for (const auto &text : {QStringLiteral("I"), QStringLiteral("In"), QStringLiteral("Int")})
             debounce.textChanged(text);
@@ -237,7 +239,7 @@ private Q_SLOTS:
         debounce.textChanged(QStringLiteral(" "));
         QCOMPARE(search()->submittedQuery(), QString());
         QVERIFY(!debounce.isPending());
-        QTest::qWait(200); // past the pause (150 ms): a search it still ran would have gone out
+        QCOMPARE(submitted.count(), 1);
         QCOMPARE(searchRequests(), 1);
         QCOMPARE(shown(), QStringList());
 
@@ -246,7 +248,7 @@ private Q_SLOTS:
         debounce.enterPressed(QStringLiteral("Int"));
         QVERIFY(!debounce.isPending());
         QTRY_COMPARE(searchRequests(), 2);
-        QTest::qWait(200); // past the pause (150 ms): the replaced text is not searched as well
+        QCOMPARE(submitted.count(), 2); // the replaced text is not searched as well
         QCOMPARE(searchRequests(), 2);
     }
 

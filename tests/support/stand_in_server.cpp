@@ -116,9 +116,10 @@ bool StandInServer::waitForLateAnswers(int timeoutMs)
         const int left = timeoutMs - int(clock.elapsed());
         if (left <= 0 || !QTest::qWaitFor([this] { return m_lateAnswers == 0; }, left))
             return false;
-        // The client reads on its network thread and hands the answer over to this one: a few
-        // turns of the event loop.
-        QTest::qWait(50);
+        // The client reads on its network thread and hands the answer over to this one. What it
+        // would send next is its own doing, with nothing here to tell of it; a new request ends
+        // the wait at once, its absence only after this bound.
+        (void)QTest::qWaitFor([&] { return requests().size() != seen; }, 100);
     }
     return true;
 }

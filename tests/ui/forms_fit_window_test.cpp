@@ -149,7 +149,8 @@ class FormsFitWindowTest : public QObject
         // The openings and the pages' slides last a third of a second, longer on a loaded
         // machine; a layout that is still settling shows its faults for a moment only.
         (void)QTest::qWaitFor([&] { return (faults = WindowTesting::textLayoutFaults(m_window)).isEmpty(); }, 20000);
-        QTest::qWait(100);
+        // What is judged is the window once it has stopped drawing: its animations have ended.
+        (void)WindowTesting::settle(m_window, 20000);
         faults = WindowTesting::textLayoutFaults(m_window);
         const QImage grab = m_window->grabWindow();
         QVERIFY(!grab.isNull());
@@ -371,7 +372,8 @@ private Q_SLOTS:
         openAddTorrentDialog();
         if (QTest::currentTestFailed())
             return;
-        QTest::qWait(500); // the dim's fade
+        // The dim's fade has ended once the window draws no more frames.
+        QVERIFY2(WindowTesting::settle(m_window, 20000), "the window did not settle under the dialog");
         const int under = qGray(m_window->grabWindow().pixel(corner));
         QVERIFY2(under <= before && (under < before || before < 8),
             qPrintable(QStringLiteral("the dim does not darken the page: %1 -> %2").arg(before).arg(under)));

@@ -17,6 +17,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
+#include "widgets/search/search_bar_state.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -108,6 +109,15 @@ class HomeScreenWindowTest : public QObject
         QVERIFY2(target->isVisible(), qPrintable(target->objectName()));
         QVERIFY2(target->inherits("QQuickAbstractButton"), qPrintable(target->objectName()));
         QVERIFY(QMetaObject::invokeMethod(target, "clicked"));
+    }
+
+    // The state of the search bar that holds `field`.
+    static SearchBarState *searchBarOf(QQuickItem *field)
+    {
+        for (QObject *around = field; around; around = around->parent())
+            if (auto *state = around->findChild<SearchBarState *>(QString(), Qt::FindDirectChildrenOnly))
+                return state;
+        return nullptr;
     }
 
     void typeKeys(const QString &text)
@@ -571,7 +581,8 @@ private Q_SLOTS:
         const MediaFilters filters = scope().read(mediaProvider)->filters();
         QVERIFY(!filters.hasActiveFilters());
         // The first user's load, were it still going, ends quickly now that its rate window is 0: a
-        // wait begun before (300 ms), then its last questions to TMDb.
+        // wait begun before (300 ms), then its last questions to TMDb. A load that ended as it
+        // should sends nothing, so there is no event to wait for: the bound outlasts that wait.
         QTest::qWait(400);
         QVERIFY(m_tmdb->waitForLateAnswers());
         QCOMPARE(shownTitles(), QStringList{QStringLiteral("Mine")});
@@ -668,12 +679,14 @@ private Q_SLOTS:
         // A text the program puts into the field is not searched; Enter searches it at once, and
         // the header shows it trimmed.
         field->setProperty("text", QStringLiteral("  dune  "));
-        QTest::qWait(1100); // past the search pause (1 s)
+        // A search goes out later only at the end of the pause after typing: none has begun.
+        QVERIFY(searchBarOf(field));
+        QVERIFY(!searchBarOf(field)->debouncePending());
         QCOMPARE(searches().size(), before + 2);
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE(searches().size(), before + 3);
         QTRY_COMPARE(home()->resultsCountLine(), QStringLiteral("3 résultats pour \"dune\""));
-        QTest::qWait(1100); // past the search pause (1 s): Enter took the pending search's place
+        QVERIFY(!searchBarOf(field)->debouncePending()); // Enter took the pending search's place
         QCOMPARE(searches().size(), before + 3);
 
         // The close button: the search ends and the filter mode comes back.
@@ -688,7 +701,7 @@ private Q_SLOTS:
         QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
         typeKeys(QStringLiteral("x"));
         click(item("searchCloseButton"));
-        QTest::qWait(1100); // past the search pause (1 s)
+        QVERIFY(!searchBarOf(field)->debouncePending()); // the close ended the pause: nothing follows
         QCOMPARE(searches().size(), before + 3);
         QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
 

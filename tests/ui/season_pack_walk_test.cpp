@@ -173,7 +173,10 @@ private Q_SLOTS:
         // The link unlocked for playing is the second episode's file, and the clip host served it.
         QCOMPARE(m_allDebrid.unlockedFiles(), QStringList{QStringLiteral("Game.of.Thrones.S01E02.1080p.BluRay.mkv")});
         QVERIFY(!m_clips->requests().isEmpty());
-        QTest::qWait(1500); // a few frames of the clip
+        // A few frames of the clip drawn.
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(currentPage(), QStringLiteral("videoView"))
+                && findItem(currentPage(), QStringLiteral("videoView"))->property("framesRendered").toInt() > 3,
+            30000);
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/season_pack_plays_e02.png")));
