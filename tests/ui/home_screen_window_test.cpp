@@ -3,7 +3,6 @@
 #include "tmdb_stand_in.h"
 #include "window_testing.h"
 
-#include "screens/tmdb_media_detail_screen_state.h"
 #include "app/app_config.h"
 #include "app/app_scope.h"
 #include "app/timings.h"

@@ -35,8 +35,9 @@ const QString packMagnet = QStringLiteral("magnet:?xt=urn:btih:5EA5019AC4B3D2E1F
 
 } // namespace
 
-// A season pack added to one episode, as a new user does it in the program started as main
-// starts it: the episode plays its own file of the pack.
+// A season pack added to one episode through the add service, as the add screen hands it over,
+// for a new user of the program started as main starts it; the episode, opened through the
+// series and season screens, unlocks and plays its own file of the pack.
 class SeasonPackWalkTest : public QObject
 {
     Q_OBJECT
