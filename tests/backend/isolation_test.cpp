@@ -577,7 +577,16 @@ private Q_SLOTS:
 
         // a hears each change (the control); b hears none.
         QVERIFY(QTest::qWaitFor([&] { return ofA.received.count(secret.toUtf8() + " changed") >= 6; }, 10000));
-        QTest::qWait(500);
+        // b is to hear nothing, so no event comes to wait for: the bound runs well past a's last
+        // event, and anything b hears ends it early.
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const auto &topic : topics)
+                    if (ofB.received.contains("event:" + topic.toUtf8() + '\n'))
+                        return true;
+                return false;
+            },
+            500);
         for (const auto &topic : topics) {
             const bool heard = ofB.received.contains("event:" + topic.toUtf8() + '\n');
             count(QStringLiteral("realtime"), !heard);

@@ -247,16 +247,13 @@ private:
     bool waitForStatus(
         const QString &id, const QString &status, int timeoutMs = 20000, const std::function<void()> &watch = {})
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            if (watch)
-                watch();
-            if (record(id).value(QStringLiteral("status")).toString() == status)
-                return true;
-            QTest::qWait(20);
-        }
-        return false;
+        return QTest::qWaitFor(
+            [&] {
+                if (watch)
+                    watch();
+                return record(id).value(QStringLiteral("status")).toString() == status;
+            },
+            timeoutMs);
     }
 
     bool waitForRowStatus(const QString &hash, const QString &status, int timeoutMs = 20000)

@@ -1,6 +1,7 @@
 #include "app/timings.h"
 #include "qml_setup.h"
 #include "test_support.h"
+#include "window_testing.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -56,7 +57,7 @@ private Q_SLOTS:
         auto *version = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("introVersion"));
         QVERIFY(logo && version);
         QTRY_COMPARE(logo->property("status").toInt(), 1); // Image.Ready
-        QTest::qWait(100); // a frame after the last change
+        QVERIFY(WindowTesting::settle(&view, 20000)); // a frame drawn after the last change
 
         const QImage shot = view.grabWindow();
         QVERIFY(!shot.isNull());
