@@ -12,7 +12,7 @@
 
 #include "app/app_config.h"
 #include "app/app_scope.h"
-#include "app_startup.h"
+#include "shell/app_startup.h"
 #include "providers/media_provider.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/idle_heap_release.h"

@@ -12,7 +12,7 @@
 
 #include "app/app_config.h"
 #include "models/media.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "screens/video_player/services/player.h"
 #include "screens/video_player/services/streaming_service.h"
 #include "screens/video_player/widgets/video_view.h"

@@ -1,4 +1,4 @@
-#include "app_startup.h"
+#include "shell/app_startup.h"
 #include "utils/mpv_player.h"
 
 #include <QGuiApplication>

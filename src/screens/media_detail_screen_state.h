@@ -2,8 +2,8 @@
 
 #include "models/media.h"
 #include "providers/media_provider.h"
-#include "screen_state.h"
-#include "services/media_processing_service_helper.h"
+#include "state/screen_state.h"
+#include "screens/media_processing_service_helper.h"
 
 #include <QColor>
 #include <QVariant>

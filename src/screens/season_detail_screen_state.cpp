@@ -2,7 +2,7 @@
 
 #include "providers/season_import_provider.h"
 #include "utils/logging.h"
-#include "utils/season_detail/episode_actions.h"
+#include "widgets/episodes/episode_actions.h"
 #include "utils/season_detail/network_image.h"
 #include "widgets/media/media_display.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "providers/series_provider.h"
-#include "screen_state.h"
+#include "state/screen_state.h"
 #include "services/debrid_service.h"
 #include "widgets/add_torrent_modal_state.h"
 #include "widgets/episodes/episode_list_model.h"

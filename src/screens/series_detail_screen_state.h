@@ -2,7 +2,7 @@
 
 #include "models/media.h"
 #include "providers/series_provider.h"
-#include "screen_state.h"
+#include "state/screen_state.h"
 #include "screens/series_detail_screen_seasons.h"
 
 #include <QVariant>

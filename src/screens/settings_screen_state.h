@@ -3,7 +3,7 @@
 #include "models/settings.h"
 #include "providers/settings_provider.h"
 #include "providers/update_check_provider.h"
-#include "screen_state.h"
+#include "state/screen_state.h"
 
 #include <QColor>
 #include <QUrl>

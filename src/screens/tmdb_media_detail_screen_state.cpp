@@ -434,8 +434,14 @@ QCoro::Task<void> TmdbMediaDetailScreenState::addNow()
         std::optional<QString> magnetLink;
         if (!magnet.isEmpty())
             magnetLink = magnet;
+        // The library reloads also when this screen has closed meanwhile.
+        const QPointer<ProviderContainer> scope(container());
+        const auto reloadLibrary = [scope] {
+            if (scope)
+                scope->read(mediaProvider)->loadMedia();
+        };
         co_await m_mediaAdditionService.addMediaToLibrary(
-            magnetLink, m_detail, container(), m_result, m_selectedTorrentFile);
+            magnetLink, m_detail, reloadLibrary, m_result, m_selectedTorrentFile);
         if (!self)
             co_return;
         Q_EMIT self->snackBar(QStringLiteral("Média ajouté avec succès"), successColour, snackDuration);

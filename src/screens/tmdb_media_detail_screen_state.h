@@ -3,7 +3,7 @@
 #include "models/search_result.h"
 #include "models/tmdb/media_detail.h"
 #include "providers/media_provider.h"
-#include "screen_state.h"
+#include "state/screen_state.h"
 #include "services/tmdb/media_addition_service.h"
 #include "services/tmdb/media_detail_service.h"
 

@@ -1,6 +1,5 @@
 #include "media_suggestions_service.h"
 
-#include "providers/media_provider.h"
 #include "services/tmdb_service.h"
 #include "utils/logging.h"
 
@@ -20,14 +19,6 @@ constexpr int genresUsed = 2;
 bool isNoId(const std::optional<QString> &id)
 {
     return !id || id->isEmpty() || *id == QLatin1String("0");
-}
-
-QList<Media> libraryOf(const QPointer<ProviderContainer> &scope)
-{
-    if (!scope)
-        return {};
-    const auto &state = scope->read(mediaProvider)->state();
-    return state.hasValue() ? state.value() : QList<Media>();
 }
 
 QString dateOf(const QJsonObject &item)
@@ -128,9 +119,8 @@ bool MediaSuggestionsService::isValidSuggestion(
 }
 
 QCoro::Task<QList<QJsonObject>> MediaSuggestionsService::getExternalSuggestions(
-    Media media, QPointer<ProviderContainer> scope)
+    Media media, QList<Media> library)
 {
-    const QList<Media> library = libraryOf(scope);
     TMDbService &tmdb = TMDbService::instance();
     try {
         std::optional<QString> id = media.tmdbId();

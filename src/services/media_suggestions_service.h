@@ -5,12 +5,9 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
-
-class ProviderContainer;
 
 // Up to twenty well-rated TMDb titles related to a library record that the user does not have
 // yet: TMDb's similar titles, then its recommendations, then (for a movie or an anime) the
@@ -22,8 +19,8 @@ public:
     static constexpr double minimumVote = 8.0;
 
     // TMDb result items as TMDb gave them. Never raises: empty without a TMDb id and on any
-    // failure. The library is the list that `scope` publishes when the call starts.
-    static QCoro::Task<QList<QJsonObject>> getExternalSuggestions(Media media, QPointer<ProviderContainer> scope);
+    // failure. Titles already in `library` are left out.
+    static QCoro::Task<QList<QJsonObject>> getExternalSuggestions(Media media, QList<Media> library);
 
     // "movie", "anime" or "series".
     static QString normalizeMediaType(const std::optional<QString> &type);

@@ -9,7 +9,7 @@
 #include "providers/media_provider.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
-#include "services/tmdb/add_media_service.h"
+#include "providers/add_media_service.h"
 #include "utils/magnet_link.h"
 
 #include <QCryptographicHash>

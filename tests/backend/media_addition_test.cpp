@@ -33,6 +33,15 @@ private:
         return await(m_backend->admin().collection(QStringLiteral("media")).getFullList(500, options));
     }
 
+    // What the TMDb detail screen gives the service: a reload of the scope's library.
+    std::function<void()> reloadLibrary()
+    {
+        return [scope = QPointer<ProviderContainer>(m_scope.get())] {
+            if (scope)
+                scope->read(mediaProvider)->loadMedia();
+        };
+    }
+
     static SearchResult movieResult()
     {
         return SearchResult::fromTmdb(QJsonObject{{QStringLiteral("id"), TmdbStandIn::movieId},
@@ -71,7 +80,7 @@ private Q_SLOTS:
         const QString magnet = QStringLiteral("magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a");
 
         const Media added
-            = await(MediaAdditionService().addMediaToLibrary(magnet, detail, m_scope.get(), movieResult()));
+            = await(MediaAdditionService().addMediaToLibrary(magnet, detail, reloadLibrary(), movieResult()));
 
         const auto records = recordsOf(user.id);
         QCOMPARE(records.size(), 1);
@@ -131,7 +140,7 @@ private Q_SLOTS:
         detail = MediaDetail(detail.details(), detail.seasons(), episodes, 1, episode);
 
         await(MediaAdditionService().addMediaToLibrary(
-            QStringLiteral("magnet:?xt=urn:btih:abc"), detail, m_scope.get(), seriesResult()));
+            QStringLiteral("magnet:?xt=urn:btih:abc"), detail, reloadLibrary(), seriesResult()));
 
         const auto records = recordsOf(user.id);
         QCOMPARE(records.size(), 1);
@@ -188,7 +197,7 @@ private Q_SLOTS:
             magnet = QStringLiteral("magnet:?xt=urn:btih:abc");
         QString raised;
         try {
-            await(MediaAdditionService().addMediaToLibrary(magnet, detail, m_scope.get(), movieResult()));
+            await(MediaAdditionService().addMediaToLibrary(magnet, detail, reloadLibrary(), movieResult()));
         } catch (const std::exception &error) {
             raised = QString::fromUtf8(error.what());
         }
@@ -215,7 +224,7 @@ private Q_SLOTS:
         m_tmdb->fail(QStringLiteral("/movie/27205/images"), TmdbStandIn::Failure::ServerError);
 
         await(MediaAdditionService().addMediaToLibrary(
-            QStringLiteral("magnet:?xt=urn:btih:abc"), std::nullopt, m_scope.get(), result, path));
+            QStringLiteral("magnet:?xt=urn:btih:abc"), std::nullopt, reloadLibrary(), result, path));
 
         const QJsonObject stored = recordsOf(user.id).first().data();
         // The backend keeps the name in its own safe form.
@@ -244,13 +253,13 @@ private Q_SLOTS:
 
         std::optional<Media> added;
         bool done = false;
-        auto run = [](MediaAdditionService service, ProviderContainer *scope, std::optional<Media> *out,
+        auto run = [](MediaAdditionService service, std::function<void()> reload, std::optional<Media> *out,
                        bool *finished) -> QCoro::Task<void> {
             *out = co_await service.addMediaToLibrary(
-                QStringLiteral("magnet:?xt=urn:btih:abc"), std::nullopt, scope, movieResult());
+                QStringLiteral("magnet:?xt=urn:btih:abc"), std::nullopt, std::move(reload), movieResult());
             *finished = true;
         };
-        auto task = run(MediaAdditionService(), m_scope.get(), &added, &done);
+        auto task = run(MediaAdditionService(), reloadLibrary(), &added, &done);
         QTRY_COMPARE(recordsOf(user.id).size(), 1);
         const QString id = recordsOf(user.id).first().id();
         await(m_backend->admin().collection(QStringLiteral("media")).remove(id));

@@ -77,7 +77,7 @@ class MediaSuggestionsTest : public QObject
 
     QList<QJsonObject> suggest(const Media &media)
     {
-        return await(MediaSuggestionsService::getExternalSuggestions(media, nullptr));
+        return await(MediaSuggestionsService::getExternalSuggestions(media, {}));
     }
 
 private Q_SLOTS:

@@ -1,8 +1,8 @@
 #include "window_testing.h"
 
 #include "app/app_scope.h"
-#include "app_startup.h"
-#include "qml_setup.h"
+#include "shell/app_startup.h"
+#include "shell/qml_setup.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
 

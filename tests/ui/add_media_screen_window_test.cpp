@@ -6,7 +6,7 @@
 
 #include "app/app_config.h"
 #include "app/timings.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "screens/add_media/add_media_screen_state.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"

@@ -7,7 +7,7 @@
 #include "app/app_config.h"
 #include "app/app_scope.h"
 #include "app/timings.h"
-#include "app_startup.h"
+#include "shell/app_startup.h"
 #include "models/media.h"
 #include "models/search_result.h"
 #include "providers/locale_provider.h"

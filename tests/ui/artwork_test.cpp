@@ -2,8 +2,8 @@
 #include "tmdb_stand_in.h"
 #include "window_testing.h"
 
-#include "app_startup.h"
-#include "qml_setup.h"
+#include "shell/app_startup.h"
+#include "shell/qml_setup.h"
 #include "widgets/common/artwork_image_provider.h"
 #include "widgets/common/icon_image_provider.h"
 

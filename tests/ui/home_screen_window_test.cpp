@@ -6,7 +6,7 @@
 #include "app/app_config.h"
 #include "app/app_scope.h"
 #include "app/timings.h"
-#include "app_startup.h"
+#include "shell/app_startup.h"
 #include "providers/auth_provider.h"
 #include "providers/media_provider.h"
 #include "providers/update_check_provider.h"

@@ -1,7 +1,7 @@
 #include "app/app_config.h"
 #include "app/timings.h"
 #include "log_capture.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "screens/intro_screen_state.h"
 #include "services/sound_player.h"
 #include "test_support.h"

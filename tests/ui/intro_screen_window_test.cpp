@@ -1,5 +1,5 @@
 #include "app/timings.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "test_support.h"
 #include "window_testing.h"
 

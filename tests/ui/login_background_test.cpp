@@ -2,7 +2,7 @@
 #include "tmdb_stand_in.h"
 
 #include "l10n/texts.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

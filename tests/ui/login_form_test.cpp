@@ -2,7 +2,7 @@
 
 #include "app/app_config.h"
 #include "providers/auth_provider.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "screens/login/login_form_state.h"
 #include "services/platform/credential_store.h"
 #include "services/user_preferences_service.h"

@@ -8,7 +8,7 @@
 #include "l10n/texts.h"
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "screens/login/background_animation_service.h"
 #include "screens/login/responsive_login_screen_state.h"
 #include "services/user_preferences_service.h"

@@ -1,7 +1,7 @@
 #include "test_support.h"
 
 #include "app/app_config.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,4 +1,4 @@
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "test_support.h"
 
 #include <QQmlComponent>

@@ -9,9 +9,9 @@
 #include "providers/media_provider.h"
 #include "providers/recent_episodes_provider.h"
 #include "providers/search_provider.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "services/pocketbase/pocketbase_service.h"
-#include "services/tmdb/add_media_service.h"
+#include "providers/add_media_service.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

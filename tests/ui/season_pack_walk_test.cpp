@@ -13,7 +13,7 @@
 #include "screens/video_player/video_player_screen_state.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
-#include "services/tmdb/add_media_service.h"
+#include "providers/add_media_service.h"
 
 #include <QFile>
 #include <QGuiApplication>

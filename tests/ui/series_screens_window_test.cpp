@@ -10,7 +10,7 @@
 #include "app/timings.h"
 #include "providers/auth_provider.h"
 #include "providers/series_provider.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "screens/season_detail_screen_state.h"
 #include "screens/series_detail_screen_state.h"
 #include "screens/video_player/controllers/video_player_controller.h"

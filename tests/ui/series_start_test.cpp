@@ -9,7 +9,7 @@
 #include "providers/auth_provider.h"
 #include "providers/season_import_provider.h"
 #include "providers/series_provider.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "services/pocketbase/pocketbase_service.h"
 
 #include <QGuiApplication>

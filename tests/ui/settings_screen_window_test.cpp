@@ -7,7 +7,7 @@
 #include "app/timings.h"
 #include "l10n/texts.h"
 #include "providers/locale_provider.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "screens/settings_screen_state.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"

@@ -7,7 +7,7 @@
 #include "app/app_config.h"
 #include "app/app_scope.h"
 #include "app/timings.h"
-#include "app_startup.h"
+#include "shell/app_startup.h"
 #include "l10n/texts.h"
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"

@@ -6,7 +6,7 @@
 #include "app/app_scope.h"
 #include "app/timings.h"
 #include "providers/auth_provider.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "screens/signup/responsive_signup_screen_state.h"
 #include "screens/signup/signup_onboarding_state.h"
 #include "screens/signup/widgets/trailer_view.h"

@@ -7,7 +7,7 @@
 
 #include "app/app_config.h"
 #include "app/timings.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "screens/tmdb_media_detail_screen_state.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"

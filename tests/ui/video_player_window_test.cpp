@@ -5,7 +5,7 @@
 
 #include "app/app_config.h"
 #include "app/timings.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "screens/video_player/controllers/video_player_controller.h"
 #include "screens/video_player/services/player.h"
 #include "screens/video_player/video_player_screen_state.h"

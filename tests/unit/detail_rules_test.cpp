@@ -3,7 +3,7 @@
 #include "screens/media_detail_screen_state.h"
 #include "screens/video_player/controllers/video_player_controller.h"
 #include "screens/video_player/video_player_screen_state.h"
-#include "services/media_processing_service_helper.h"
+#include "screens/media_processing_service_helper.h"
 #include "services/media_suggestions_service.h"
 #include "test_support.h"
 #include "widgets/media_detail/media_detail_suggestions_state.h"

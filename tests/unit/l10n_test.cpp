@@ -1,6 +1,6 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "test_support.h"
 
 #include <QQmlComponent>

@@ -1,5 +1,5 @@
 #include "l10n/locale_utils.h"
-#include "main_app_state.h"
+#include "shell/main_app_state.h"
 #include "providers/locale_provider.h"
 #include "services/user_preferences_service.h"
 #include "test_support.h"

@@ -1,7 +1,7 @@
 #include "test_support.h"
 
 #include "screens/series_detail_screen_state.h"
-#include "utils/season_detail/episode_actions.h"
+#include "widgets/episodes/episode_actions.h"
 #include "utils/season_detail/network_image.h"
 #include "widgets/add_torrent_modal_state.h"
 #include "widgets/episodes/episode_list_model.h"

@@ -1,7 +1,7 @@
 #include "add_media_screen_state.h"
 
 #include "screens/add_media/services/media_item_utils.h"
-#include "services/tmdb/add_media_service.h"
+#include "providers/add_media_service.h"
 #include "services/tmdb_service.h"
 #include "utils/error_text.h"
 #include "utils/logging.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_state.h"
+#include "state/screen_state.h"
 #include "screens/add_media/models/add_media_form_data.h"
 #include "utils/magnet_link.h"
 

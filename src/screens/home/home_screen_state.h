@@ -6,7 +6,7 @@
 #include "providers/media_provider.h"
 #include "providers/recent_episodes_provider.h"
 #include "providers/search_provider.h"
-#include "screen_state.h"
+#include "state/screen_state.h"
 #include "widgets/media/media_list_model.h"
 
 #include <QTimer>

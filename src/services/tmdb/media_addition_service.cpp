@@ -1,6 +1,5 @@
 #include "media_addition_service.h"
 
-#include "providers/media_provider.h"
 #include "services/media_enrichment_service.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb_service.h"
@@ -100,12 +99,11 @@ std::optional<QString> MediaAdditionService::formatRuntime(const QJsonObject &de
 }
 
 QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString> magnetLink,
-    std::optional<MediaDetail> detail, ProviderContainer *scope, SearchResult result,
+    std::optional<MediaDetail> detail, std::function<void()> reloadLibrary, SearchResult result,
     std::optional<QString> torrentFile)
 {
     // Nothing of this service is read after a wait: the screen that owns it may close meanwhile.
     PocketBaseClient &pb = *m_pb;
-    const QPointer<ProviderContainer> scopeGuard(scope);
 
     const QString magnet = magnetLink.value_or(QString());
     if (magnet.isEmpty() && !torrentFile)
@@ -201,7 +199,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
         }
     }
 
-    if (scopeGuard)
-        scopeGuard->read(mediaProvider)->loadMedia();
+    if (reloadLibrary)
+        reloadLibrary();
     co_return enriched;
 }

@@ -3,16 +3,15 @@
 #include "models/media.h"
 #include "models/search_result.h"
 #include "models/tmdb/media_detail.h"
+#include "utils/error_text.h"
 
 #include <QCoroTask>
 #include <QPointer>
 
-#include "utils/error_text.h"
-
+#include <functional>
 #include <optional>
 
 class PocketBaseClient;
-class ProviderContainer;
 
 // A failure of the addition itself.
 class MediaAdditionError : public MessageError
@@ -32,9 +31,10 @@ public:
     // Gives the created record with its artwork. Raises MediaAdditionError for a missing source,
     // nobody signed in or no IMDb id, and the backend's errors of the create unchanged. An
     // artwork update that fails is logged; the record is then given as it was created.
-    // `scope` is the caller's state scope, whose library list is reloaded afterwards.
+    // `reloadLibrary` is called once the record is made (also when its artwork update failed),
+    // never after an error.
     QCoro::Task<Media> addMediaToLibrary(std::optional<QString> magnetLink, std::optional<MediaDetail> detail,
-        ProviderContainer *scope, SearchResult result, std::optional<QString> torrentFile = std::nullopt);
+        std::function<void()> reloadLibrary, SearchResult result, std::optional<QString> torrentFile = std::nullopt);
 
     // The record's title: the detail's title or name, else the result's; for a series with a
     // chosen season and episode, " - S01E05 - " and the episode's name follow.

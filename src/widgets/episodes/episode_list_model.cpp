@@ -1,6 +1,6 @@
 #include "episode_list_model.h"
 
-#include "utils/season_detail/episode_actions.h"
+#include "widgets/episodes/episode_actions.h"
 #include "utils/season_detail/network_image.h"
 
 #include <cmath>

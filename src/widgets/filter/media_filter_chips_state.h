@@ -1,7 +1,7 @@
 #pragma once
 
 #include "providers/media_provider.h"
-#include "screen_state.h"
+#include "state/screen_state.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/media.h"
-#include "screen_state.h"
+#include "state/screen_state.h"
 
 #include <QCoroTask>
 #include <QVariant>

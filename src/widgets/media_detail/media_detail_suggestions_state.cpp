@@ -171,13 +171,13 @@ void MediaDetailSuggestionsState::fetch()
         publish(generation, {});
         return;
     }
+    QList<Media> library;
+    if (auto *scope = container()) {
+        const auto &state = scope->read(mediaProvider)->state();
+        if (state.hasValue())
+            library = state.value();
+    }
     if (m_libraryMode) {
-        QList<Media> library;
-        if (auto *scope = container()) {
-            const auto &state = scope->read(mediaProvider)->state();
-            if (state.hasValue())
-                library = state.value();
-        }
         QList<SuggestionListModel::Card> cards;
         for (const auto &media : localSuggestions(*m_media, library))
             cards.append(localCard(media));
@@ -187,13 +187,13 @@ void MediaDetailSuggestionsState::fetch()
     m_loading = true;
     m_model.setCards({});
     Q_EMIT loadingChanged();
-    fetchExternal(QPointer<MediaDetailSuggestionsState>(this), generation, *m_media, container());
+    fetchExternal(QPointer<MediaDetailSuggestionsState>(this), generation, *m_media, std::move(library));
 }
 
 QCoro::Task<void> MediaDetailSuggestionsState::fetchExternal(
-    QPointer<MediaDetailSuggestionsState> self, int generation, Media media, QPointer<ProviderContainer> scope)
+    QPointer<MediaDetailSuggestionsState> self, int generation, Media media, QList<Media> library)
 {
-    const auto items = co_await MediaSuggestionsService::getExternalSuggestions(std::move(media), scope);
+    const auto items = co_await MediaSuggestionsService::getExternalSuggestions(std::move(media), std::move(library));
     if (!self)
         co_return;
     QList<SuggestionListModel::Card> cards;

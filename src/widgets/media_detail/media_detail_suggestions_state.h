@@ -3,7 +3,7 @@
 #include "models/search_result.h"
 
 #include "models/media.h"
-#include "screen_state.h"
+#include "state/screen_state.h"
 
 #include <QAbstractListModel>
 #include <QJsonObject>
@@ -119,7 +119,7 @@ protected:
 private:
     void fetch();
     static QCoro::Task<void> fetchExternal(
-        QPointer<MediaDetailSuggestionsState> self, int generation, Media media, QPointer<ProviderContainer> scope);
+        QPointer<MediaDetailSuggestionsState> self, int generation, Media media, QList<Media> library);
     void publish(int generation, QList<SuggestionListModel::Card> cards);
 
     std::optional<Media> m_media;

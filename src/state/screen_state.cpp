@@ -1,4 +1,4 @@
-#include "screen_state.h"
+#include "state/screen_state.h"
 
 #include "app/app_scope.h"
 

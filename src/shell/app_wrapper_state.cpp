@@ -1,4 +1,4 @@
-#include "app_wrapper_state.h"
+#include "shell/app_wrapper_state.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -1,4 +1,4 @@
-#include "main_app_state.h"
+#include "shell/main_app_state.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/locale_utils.h"

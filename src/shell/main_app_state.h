@@ -1,7 +1,7 @@
 #pragma once
 
 #include "providers/locale_provider.h"
-#include "screen_state.h"
+#include "state/screen_state.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,4 +1,4 @@
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 
 #include "widgets/common/artwork_image_provider.h"
 #include "widgets/common/icon_image_provider.h"

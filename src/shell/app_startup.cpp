@@ -1,6 +1,6 @@
-#include "app_startup.h"
+#include "shell/app_startup.h"
 
-#include "qml_setup.h"
+#include "shell/qml_setup.h"
 #include "services/user_preferences_service.h"
 #include "utils/app_logger.h"
 #include "utils/idle_heap_release.h"

@@ -1,4 +1,4 @@
-#include "media_processing_service_helper.h"
+#include "screens/media_processing_service_helper.h"
 
 #include "providers/media_provider.h"
 #include "utils/logging.h"

@@ -1,4 +1,4 @@
-#include "add_media_service.h"
+#include "providers/add_media_service.h"
 
 #include "app/app_config.h"
 #include "models/media.h"
