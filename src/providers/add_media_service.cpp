@@ -46,7 +46,7 @@ struct AddContext {
     void requireSameUser() const
     {
         if (!stillSignedIn()) {
-            qCWarning(lcAddMedia) << "⚠️ the signed-in user changed during an addition; it stops";
+            qCWarning(lcAddMedia) << "the signed-in user changed during an addition; it stops";
             throw AddMediaException(userChanged);
         }
     }
@@ -170,7 +170,7 @@ QCoro::Task<void> startProcessing(AddContext context, Media media)
     };
     MediaProcessingService processing;
     const bool started = co_await processing.processMedia(media, refreshLibrary);
-    qCInfo(lcAddMedia).noquote() << (started ? "✅ processing started for" : "⚠️ processing failed for")
+    qCInfo(lcAddMedia).noquote() << (started ? "processing started for" : "processing failed for")
                                  << media.id();
 }
 
@@ -189,7 +189,7 @@ QCoro::Task<bool> addAndProcess(AddContext context, Media media, std::optional<Q
     const std::optional<Media> created = co_await readBack(id);
     context.requireSameUser();
     if (!created) {
-        qCWarning(lcAddMedia).noquote() << "⚠️ the new record" << id << "could not be read back";
+        qCWarning(lcAddMedia).noquote() << "the new record" << id << "could not be read back";
         co_return true;
     }
     co_await startProcessing(context, *created);
@@ -214,7 +214,7 @@ QCoro::Task<void> addMovieFor(
     f.magnetLink = magnet;
     const Media movie(std::move(f));
     if (co_await addAndProcess(context, movie, torrentFile))
-        qCInfo(lcAddMedia).noquote() << "✅ movie added:" << movie.title();
+        qCInfo(lcAddMedia).noquote() << "movie added:" << movie.title();
 }
 
 // The user's header record of the series: the newest record of that TMDb id and of either series
@@ -270,7 +270,7 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
         if (!readHeader)
             throw AddMediaException(QStringLiteral("Impossible de retrouver la série créée"));
         headerId = readHeader->id();
-        qCInfo(lcAddMedia).noquote() << "📺 series header created:" << name;
+        qCInfo(lcAddMedia).noquote() << "series header created:" << name;
     }
 
     SeasonService seasons(PocketBaseService::instance().pb());
@@ -306,7 +306,7 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
     f.magnetLink = magnet;
     const Media episode(std::move(f));
     if (co_await addAndProcess(context, episode, torrentFile))
-        qCInfo(lcAddMedia).noquote() << "✅ episode added:" << episode.title();
+        qCInfo(lcAddMedia).noquote() << "episode added:" << episode.title();
 }
 
 } // namespace

@@ -79,11 +79,11 @@ QCoro::Task<void> AuthNotifier::login(QString email, QString password)
         const User user = signedInUser(pb);
         if (!stillActive(self))
             co_return;
-        qCInfo(lcAuth).noquote() << "✅ signed in as" << user.id;
+        qCInfo(lcAuth).noquote() << "signed in as" << user.id;
         self->publish(AuthState::data(user));
     } catch (...) {
         const QString text = AuthState::textOf(std::current_exception());
-        qCCritical(lcAuth).noquote() << "❌ sign-in failed:" << text;
+        qCCritical(lcAuth).noquote() << "sign-in failed:" << text;
         if (stillActive(self))
             self->publish(AuthState::error(std::make_exception_ptr(AuthException(codeForError(text)))));
         co_return;
@@ -95,9 +95,9 @@ QCoro::Task<void> AuthNotifier::rememberCredentials(QString email, QString passw
 {
     // Best effort: the user stays signed in when the machine cannot keep the credentials.
     if (!UserPreferencesService::instance().setString(savedEmailKey, email))
-        qCWarning(lcAuth) << "⚠️ the e-mail could not be remembered";
+        qCWarning(lcAuth) << "the e-mail could not be remembered";
     if (!co_await CredentialStore().write(savedPasswordKey, password))
-        qCWarning(lcAuth) << "⚠️ the password could not be kept in the credential store";
+        qCWarning(lcAuth) << "the password could not be kept in the credential store";
 }
 
 QCoro::Task<void> AuthNotifier::registerUser(QString email, QString password, QString name,
@@ -105,7 +105,7 @@ QCoro::Task<void> AuthNotifier::registerUser(QString email, QString password, QS
     std::optional<QString> selectedDebridService)
 {
     QPointer<AuthNotifier> self(this);
-    qCDebug(lcAuth).noquote() << "🔧 registering with debrid service"
+    qCDebug(lcAuth).noquote() << "registering with debrid service"
                               << selectedDebridService.value_or(QStringLiteral("(none)"));
     auto &pb = PocketBaseService::instance().pb();
     try {
@@ -113,13 +113,13 @@ QCoro::Task<void> AuthNotifier::registerUser(QString email, QString password, QS
             {QStringLiteral("passwordConfirm"), password}, {QStringLiteral("name"), name},
             {QStringLiteral("emailVisibility"), true}};
         const auto record = co_await pb.collection(QStringLiteral("users")).create(account);
-        qCInfo(lcAuth).noquote() << "✅ account created:" << record.id();
+        qCInfo(lcAuth).noquote() << "account created:" << record.id();
         co_await pb.collection(QStringLiteral("users")).authWithPassword(email, password);
         const User user = signedInUser(pb);
         if (stillActive(self))
             self->publish(AuthState::data(user));
     } catch (...) {
-        qCCritical(lcAuth).noquote() << "❌ registration failed:" << AuthState::textOf(std::current_exception());
+        qCCritical(lcAuth).noquote() << "registration failed:" << AuthState::textOf(std::current_exception());
         if (stillActive(self))
             self->publish(AuthState::error(std::current_exception()));
         throw;
@@ -131,7 +131,7 @@ QCoro::Task<void> AuthNotifier::registerUser(QString email, QString password, QS
         co_await saveSettingsField(QStringLiteral("debrid_api_key"), *alldebridKey);
     else if (offcloudKey && !offcloudKey->isEmpty())
         co_await saveSettingsField(QStringLiteral("debrid_api_key"), *offcloudKey);
-    qCInfo(lcAuth) << "✅ registration complete";
+    qCInfo(lcAuth) << "registration complete";
 }
 
 QCoro::Task<void> AuthNotifier::saveSettingsField(QString field, QString value)
@@ -139,7 +139,7 @@ QCoro::Task<void> AuthNotifier::saveSettingsField(QString field, QString value)
     auto &pb = PocketBaseService::instance().pb();
     const QString userId = pb.authStore().model().id();
     if (userId.isEmpty()) {
-        qCCritical(lcAuth).noquote() << "❌ no signed-in user to save" << field << "for";
+        qCCritical(lcAuth).noquote() << "no signed-in user to save" << field << "for";
         co_return;
     }
     try {
@@ -154,9 +154,9 @@ QCoro::Task<void> AuthNotifier::saveSettingsField(QString field, QString value)
                 {field, value}, {QStringLiteral("owner"), userId}, {QStringLiteral("maintenance_mode"), false}};
             co_await pb.collection(QStringLiteral("settings")).create(record);
         }
-        qCDebug(lcAuth).noquote() << "✅ saved" << field;
+        qCDebug(lcAuth).noquote() << "saved" << field;
     } catch (...) {
-        qCCritical(lcAuth).noquote() << "❌ saving" << field << "failed:" << AuthState::textOf(std::current_exception());
+        qCCritical(lcAuth).noquote() << "saving" << field << "failed:" << AuthState::textOf(std::current_exception());
     }
 }
 
@@ -168,7 +168,7 @@ void AuthNotifier::logout()
     UserPreferencesService::instance().remove(savedEmailKey);
     CredentialStore().remove(savedPasswordKey);
     publish(AuthState::data(std::nullopt));
-    qCInfo(lcAuth) << "🔄 signed out";
+    qCInfo(lcAuth) << "signed out";
 }
 
 void LoginErrorNotifier::setCode(std::optional<QString> code)

@@ -29,7 +29,7 @@ QCoro::Task<void> LocaleNotifier::setLocale(QString languageCode)
 {
     const QString code = LocaleUtils::canonicalLanguageCode(languageCode);
     if (code.isEmpty() || !UserPreferencesService::instance().setString(selectedLocaleKey, code)) {
-        qCDebug(lcLocale).noquote() << "⚠️ the interface language could not be saved";
+        qCDebug(lcLocale).noquote() << "the interface language could not be saved";
         co_return;
     }
     setState(code);

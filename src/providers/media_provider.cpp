@@ -77,13 +77,13 @@ QCoro::Task<void> MediaNotifier::loadMedia()
                 slice.restart();
             }
         }
-        qCDebug(lcLibrary).noquote() << "📚" << read.size() << "records read";
+        qCDebug(lcLibrary).noquote() << read.size() << "records read";
         self->resumeProcessing(read);
         self->m_all = std::move(read);
         self->publish();
         self->m_artwork.start(self->m_all, self->state().value());
     } catch (...) {
-        qCCritical(lcLibrary).noquote() << "❌ the library could not be loaded:"
+        qCCritical(lcLibrary).noquote() << "the library could not be loaded:"
                                         << MediaListState::textOf(std::current_exception());
         if (stillActive(self) && self->m_loads == load)
             self->setState(MediaListState::error(std::current_exception()));
@@ -117,7 +117,7 @@ QCoro::Task<void> MediaNotifier::refreshMedia(QString id)
             }
         }
     } catch (...) {
-        qCWarning(lcLibrary).noquote() << "⚠️ the record could not be read again:"
+        qCWarning(lcLibrary).noquote() << "the record could not be read again:"
                                        << MediaListState::textOf(std::current_exception());
     }
 }
@@ -149,12 +149,12 @@ QCoro::Task<QString> MediaNotifier::addMedia(Media media, std::optional<QString>
                 std::move(*contents.bytes), QStringLiteral("application/x-bittorrent")});
         }
         const auto created = co_await m_pb.collection(QStringLiteral("media")).create(fields, files);
-        qCInfo(lcLibrary).noquote() << "✅ record created:" << created.id();
+        qCInfo(lcLibrary).noquote() << "record created:" << created.id();
         if (stillActive(self))
             co_await self->loadMedia();
         co_return created.id();
     } catch (...) {
-        qCCritical(lcLibrary).noquote() << "❌ the record could not be created:"
+        qCCritical(lcLibrary).noquote() << "the record could not be created:"
                                         << MediaListState::textOf(std::current_exception());
         throw;
     }
@@ -170,13 +170,13 @@ QCoro::Task<void> MediaNotifier::updateMediaStatus(
     if (watchlist)
         body.insert(QStringLiteral("watchlist"), *watchlist);
     if (body.isEmpty()) {
-        qCWarning(lcLibrary) << "⚠️ nothing to change";
+        qCWarning(lcLibrary) << "nothing to change";
         co_return;
     }
     try {
         co_await m_pb.collection(QStringLiteral("media")).update(id, body);
     } catch (...) {
-        qCCritical(lcLibrary).noquote() << "❌ the record could not be changed:"
+        qCCritical(lcLibrary).noquote() << "the record could not be changed:"
                                         << MediaListState::textOf(std::current_exception());
         throw;
     }

@@ -30,10 +30,10 @@ QCoro::Task<QList<Media>> recentEpisodes(QString type)
                 break;
             newest.append(artwork.withKnownArtwork(Media::fromJson(record.data())));
         }
-        qCDebug(lcRecent).noquote() << "🎬" << newest.size() << "recent" << type << "episodes of" << records.size();
+        qCDebug(lcRecent).noquote() << newest.size() << "recent" << type << "episodes of" << records.size();
         co_return newest;
     } catch (...) {
-        qCCritical(lcRecent).noquote() << "❌ recent" << type << "episodes could not be read:"
+        qCCritical(lcRecent).noquote() << "recent" << type << "episodes could not be read:"
                                        << AsyncValue<int>::textOf(std::current_exception());
         co_return QList<Media>{};
     }

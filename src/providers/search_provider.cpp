@@ -31,7 +31,7 @@ QList<SearchResult> tmdbResults(const QList<QJsonObject> &items)
         for (const auto &item : items)
             results.append(SearchResult::fromTmdb(item));
     } catch (...) {
-        qCCritical(lcSearch).noquote() << "❌ TMDb results could not be read:"
+        qCCritical(lcSearch).noquote() << "TMDb results could not be read:"
                                        << SearchState::textOf(std::current_exception());
         results.clear();
     }
@@ -88,10 +88,10 @@ QCoro::Task<void> SearchNotifier::search(QString query)
             std::stable_sort(fromTmdb.begin(), fromTmdb.end(), &newerYear);
             results.append(fromTmdb);
         }
-        qCDebug(lcSearch).noquote() << "🔍" << results.size() << "results";
+        qCDebug(lcSearch).noquote() << results.size() << "results";
         self->publish(SearchState::data(std::move(results)));
     } catch (...) {
-        qCCritical(lcSearch).noquote() << "❌ search failed:" << SearchState::textOf(std::current_exception());
+        qCCritical(lcSearch).noquote() << "search failed:" << SearchState::textOf(std::current_exception());
         if (stillActive(self) && self->m_searchNumber == number)
             self->publish(SearchState::error(std::current_exception()));
     }

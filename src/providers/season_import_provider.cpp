@@ -96,7 +96,7 @@ QCoro::Task<void> AddTorrentNotifier::run(
         co_return;
     if (failure) {
         const QString cause = SeriesData::causeText(failure);
-        qCWarning(lcImportState).noquote() << "❌ season import raised:" << cause;
+        qCWarning(lcImportState).noquote() << "season import raised:" << cause;
         self->setState(self->state().copyWith(false, std::nullopt, QStringLiteral("Erreur: ") + cause));
         co_return;
     }

@@ -140,7 +140,7 @@ QCoro::Task<void> EpisodeNotifier::setWatched(bool watched)
         failure = std::current_exception();
     }
     if (failure) {
-        qCWarning(lcSeriesState).noquote() << "❌ episode" << id << "not read:" << SeriesData::causeText(failure);
+        qCWarning(lcSeriesState).noquote() << "episode" << id << "not read:" << SeriesData::causeText(failure);
         if (stillActive(self))
             self->setState(EpisodeState::error(failure));
         co_return;

@@ -45,10 +45,10 @@ QCoro::Task<void> SettingsNotifier::loadSettings()
         std::optional<Settings> settings;
         if (!found.items.isEmpty())
             settings = Settings::fromJson(found.items.first().data());
-        qCDebug(lcSettings).noquote() << (settings ? "✅ settings read" : "🔍 no settings record yet");
+        qCDebug(lcSettings).noquote() << (settings ? "settings read" : "no settings record yet");
         self->setState(SettingsState::data(std::move(settings)));
     } catch (...) {
-        qCWarning(lcSettings).noquote() << "❌ reading the settings failed:"
+        qCWarning(lcSettings).noquote() << "reading the settings failed:"
                                         << SettingsState::textOf(std::current_exception());
         if (stillActive(self))
             self->setState(SettingsState::error(std::current_exception()));
@@ -69,10 +69,10 @@ QCoro::Task<void> SettingsNotifier::updateSettings(Settings settings)
         co_await PocketBaseService::instance().pb().collection(settingsCollection).update(settings.id, body);
         if (!stillActive(self))
             co_return;
-        qCDebug(lcSettings) << "✅ settings saved";
+        qCDebug(lcSettings) << "settings saved";
         self->setState(SettingsState::data(std::move(settings)));
     } catch (...) {
-        qCWarning(lcSettings).noquote() << "❌ saving the settings failed:"
+        qCWarning(lcSettings).noquote() << "saving the settings failed:"
                                         << SettingsState::textOf(std::current_exception());
         if (stillActive(self))
             self->setState(SettingsState::error(std::current_exception()));
@@ -97,10 +97,10 @@ QCoro::Task<void> SettingsNotifier::createSettings(Settings settings)
         if (!stillActive(self))
             co_return;
         Settings stored = Settings::fromJson(created.data());
-        qCDebug(lcSettings) << "✅ settings record created";
+        qCDebug(lcSettings) << "settings record created";
         self->setState(SettingsState::data(std::move(stored)));
     } catch (...) {
-        qCWarning(lcSettings).noquote() << "❌ creating the settings failed:"
+        qCWarning(lcSettings).noquote() << "creating the settings failed:"
                                         << SettingsState::textOf(std::current_exception());
         if (stillActive(self))
             self->setState(SettingsState::error(std::current_exception()));

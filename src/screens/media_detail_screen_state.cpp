@@ -51,13 +51,13 @@ void MediaDetailScreenState::setMediaValue(const QVariant &value)
     if (const auto media = MediaDisplay::fromVariant(value))
         setMedia(*media);
     else if (value.isValid())
-        qCDebug(lcMovieDetail) << "⚠️ the detail screen needs a media record";
+        qCDebug(lcMovieDetail) << "the detail screen needs a media record";
 }
 
 void MediaDetailScreenState::setMedia(const Media &media)
 {
     if (m_media) {
-        qCDebug(lcMovieDetail) << "⚠️ a detail screen shows one record; the new one is ignored";
+        qCDebug(lcMovieDetail) << "a detail screen shows one record; the new one is ignored";
         return;
     }
     m_media = media;
@@ -295,17 +295,17 @@ QCoro::Task<void> MediaDetailScreenState::autoProcessTorrent(
         if (!self)
             co_return;
         if (!awaitsProcessing(*fresh)) {
-            qCDebug(lcMovieDetail).noquote() << "ℹ️ record" << given.id() << "needs no processing any more";
+            qCDebug(lcMovieDetail).noquote() << "record" << given.id() << "needs no processing any more";
             co_return;
         }
-        qCDebug(lcMovieDetail).noquote() << "🚀 processing is offered automatically for" << fresh->title();
+        qCDebug(lcMovieDetail).noquote() << "processing is offered automatically for" << fresh->title();
         self->m_autoProcessStarted = true;
         Q_EMIT self->autoProcessChanged();
         co_await MediaProcessingServiceHelper::processTorrent(self->m_context, scope, *fresh);
     } catch (const std::exception &e) {
-        qCDebug(lcMovieDetail).noquote() << "❌ automatic processing failed:" << e.what();
+        qCDebug(lcMovieDetail).noquote() << "automatic processing failed:" << e.what();
     } catch (...) {
-        qCDebug(lcMovieDetail) << "❌ automatic processing failed";
+        qCDebug(lcMovieDetail) << "automatic processing failed";
     }
 }
 

@@ -114,13 +114,13 @@ MediaProcessingService::StatusCallback MediaProcessingServiceHelper::libraryRefr
     return [scope](const QString &mediaId) {
         MediaNotifier *library = currentLibrary(scope);
         if (!library) {
-            qCDebug(lcConfirmation).noquote() << "⚠️ record" << mediaId << "is ready; no library to refresh";
+            qCDebug(lcConfirmation).noquote() << "record" << mediaId << "is ready; no library to refresh";
             return;
         }
         const auto &all = library->unfilteredList();
         const bool held = std::any_of(all.begin(), all.end(), [&](const Media &m) { return m.id() == mediaId; });
         if (!held) {
-            qCDebug(lcConfirmation).noquote() << "⚠️ record" << mediaId << "is no longer in the library";
+            qCDebug(lcConfirmation).noquote() << "record" << mediaId << "is no longer in the library";
             return;
         }
         library->refreshMedia(mediaId);
@@ -150,10 +150,10 @@ QCoro::Task<void> MediaProcessingServiceHelper::processTorrent(
             report(
                 context, QStringLiteral("Failed to process torrent. Please try again."), red, outcomeMessageDuration);
     } catch (const std::exception &e) {
-        qCDebug(lcConfirmation).noquote() << "❌ processing could not be started:" << e.what();
+        qCDebug(lcConfirmation).noquote() << "processing could not be started:" << e.what();
         report(context, QStringLiteral("Error: ") + QString::fromUtf8(e.what()), red, outcomeMessageDuration);
     } catch (...) {
-        qCDebug(lcConfirmation) << "❌ processing could not be started";
+        qCDebug(lcConfirmation) << "processing could not be started";
         report(context, QStringLiteral("Error: unknown error"), red, outcomeMessageDuration);
     }
 }

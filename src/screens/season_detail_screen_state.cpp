@@ -24,7 +24,7 @@ void SeasonDetailScreenState::setSeriesValue(const QVariant &value)
     if (const auto series = MediaDisplay::fromVariant(value))
         setSeries(*series);
     else if (value.isValid())
-        qCWarning(lcSeasonScreen) << "⚠️ the season screen needs the series record";
+        qCWarning(lcSeasonScreen) << "the season screen needs the series record";
 }
 
 void SeasonDetailScreenState::setSeries(const Media &series)
@@ -97,7 +97,7 @@ void SeasonDetailScreenState::watchHolders()
     Q_EMIT seasonChanged();
     if (!container() || !m_series || m_seasonNumber < 0)
         return;
-    qCDebug(lcSeasonScreen).noquote() << "📺 season" << m_seasonNumber << "of" << m_series->id();
+    qCDebug(lcSeasonScreen).noquote() << "season" << m_seasonNumber << "of" << m_series->id();
     m_seasons = container()->watch(seasonsProvider(m_series->id()));
     connect(m_seasons.watch(), &ProviderWatch::changed, this, &SeasonDetailScreenState::scheduleRefresh);
     m_watchedSeasonId.clear();
@@ -193,7 +193,7 @@ void SeasonDetailScreenState::handleEpisodeAction(int row, const QString &action
         Q_EMIT downloadInfoRequested(
             info.title, info.status, info.debridId.value_or(QString()), info.magnet.value_or(QString()));
     } else {
-        qCWarning(lcSeasonScreen).noquote() << "⚠️ unknown episode action" << action;
+        qCWarning(lcSeasonScreen).noquote() << "unknown episode action" << action;
     }
 }
 
@@ -228,7 +228,7 @@ QCoro::Task<void> SeasonDetailScreenState::importPack(QPointer<SeasonDetailScree
     const AddTorrentState state = notifier->state();
 
     if (!dialog || !dialog->isShown() || !self || !container) {
-        qCDebug(lcSeasonScreen) << "🔧 the import ended after its dialog was closed";
+        qCDebug(lcSeasonScreen) << "the import ended after its dialog was closed";
         co_return;
     }
     if (state.isSuccess) {

@@ -18,7 +18,7 @@ void SeriesDetailScreenState::setMedia(const Media &media)
     if (m_media && m_media->id() == media.id())
         return;
     m_media = media;
-    qCDebug(lcSeriesScreen).noquote() << "📺 series" << media.id();
+    qCDebug(lcSeriesScreen).noquote() << "series" << media.id();
     Q_EMIT mediaChanged();
     watchHolders();
 }
@@ -33,7 +33,7 @@ void SeriesDetailScreenState::setMediaValue(const QVariant &value)
     if (const auto media = MediaDisplay::fromVariant(value))
         setMedia(*media);
     else if (value.isValid())
-        qCWarning(lcSeriesScreen) << "⚠️ the series screen needs a media record";
+        qCWarning(lcSeriesScreen) << "the series screen needs a media record";
 }
 
 QString SeriesDetailScreenState::title() const

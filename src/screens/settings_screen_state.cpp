@@ -361,7 +361,7 @@ QCoro::Task<void> SettingsScreenState::saveSettings()
     if (saved)
         self->m_baseline = *after.value();
     else
-        qCWarning(lcSettingsScreen) << "❌ the settings were not saved";
+        qCWarning(lcSettingsScreen) << "the settings were not saved";
 
     if (language && scope) {
         co_await scope->read(localeProvider)->setLocale(*language);

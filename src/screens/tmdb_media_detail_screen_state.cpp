@@ -90,7 +90,7 @@ void TmdbMediaDetailScreenState::setSearchResult(const QVariant &value)
     if (plain.metaType() == QMetaType::fromType<QJSValue>())
         plain = plain.value<QJSValue>().toVariant();
     if (plain.metaType() != QMetaType::fromType<SearchResult>()) {
-        qCWarning(lcTmdbDetailScreen) << "⚠️ the screen was not given a search result";
+        qCWarning(lcTmdbDetailScreen) << "the screen was not given a search result";
         return;
     }
     m_result = plain.value<SearchResult>();
@@ -119,7 +119,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::loadMediaDetail()
         self->setDetail(std::move(detail));
     } catch (...) {
         qCCritical(lcTmdbDetailScreen).noquote()
-            << "❌ the details could not be loaded:" << errorText(std::current_exception());
+            << "the details could not be loaded:" << errorText(std::current_exception());
         if (!self)
             co_return;
         self->m_loading = false;
@@ -325,7 +325,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::changeSeason(int seasonNumber)
         if (!self || !self->m_detail)
             co_return;
         if (self->m_episodeGeneration != generation) {
-            qCDebug(lcTmdbDetailScreen) << "🗑️ late episodes of season" << seasonNumber << "dropped";
+            qCDebug(lcTmdbDetailScreen) << "late episodes of season" << seasonNumber << "dropped";
             co_return;
         }
         const MediaDetail &current = *self->m_detail;
@@ -336,7 +336,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::changeSeason(int seasonNumber)
         self->setDetail(MediaDetail(current.details(), current.seasons(), episodes, seasonNumber, episode));
     } catch (...) {
         qCCritical(lcTmdbDetailScreen).noquote()
-            << "❌ the episodes could not be loaded:" << errorText(std::current_exception());
+            << "the episodes could not be loaded:" << errorText(std::current_exception());
         if (self && self->m_episodeGeneration == generation)
             self->error(QStringLiteral("Erreur lors du chargement des épisodes"));
     }
@@ -376,7 +376,7 @@ void TmdbMediaDetailScreenState::selectTorrentFile(const QString &path)
     if (path.isEmpty()) {
         m_selectedTorrentFile.reset();
     } else {
-        qCDebug(lcTmdbDetailScreen).noquote() << "📁 torrent file picked:" << path;
+        qCDebug(lcTmdbDetailScreen).noquote() << "torrent file picked:" << path;
         m_selectedTorrentFile = path;
         m_magnetText.clear();
     }
@@ -398,7 +398,7 @@ void TmdbMediaDetailScreenState::torrentFilesChosen(const QList<QUrl> &files)
 
 void TmdbMediaDetailScreenState::torrentPickFailed(const QString &errorText)
 {
-    qCCritical(lcTmdbDetailScreen).noquote() << "❌ file dialog:" << errorText;
+    qCCritical(lcTmdbDetailScreen).noquote() << "file dialog:" << errorText;
     error(QStringLiteral("Erreur lors de la sélection du fichier: ") + errorText);
 }
 
@@ -450,7 +450,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::addNow()
         self->m_selectedTorrentFile.reset();
     } catch (...) {
         const QString text = errorMessage(std::current_exception());
-        qCCritical(lcTmdbDetailScreen).noquote() << "❌ the addition failed:" << text;
+        qCCritical(lcTmdbDetailScreen).noquote() << "the addition failed:" << text;
         if (!self)
             co_return;
         self->error(QStringLiteral("Erreur lors de l'ajout du média: ") + text);
@@ -490,7 +490,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::playNow()
         ListOptions options;
         options.filter = pbFilter(QStringLiteral("owner = {:owner} && tmdb_id = {:tmdb}"),
             {{QStringLiteral("owner"), owner}, {QStringLiteral("tmdb"), m_result.id()}});
-        qCDebug(lcTmdbDetailScreen).noquote() << "🔎 play lookup:" << options.filter;
+        qCDebug(lcTmdbDetailScreen).noquote() << "play lookup:" << options.filter;
         const auto records = co_await pb.collection(QStringLiteral("media")).getFullList(500, options);
         if (!self)
             co_return;
@@ -527,7 +527,7 @@ QCoro::Task<void> TmdbMediaDetailScreenState::playNow()
         Q_EMIT self->playRequested(QVariant::fromValue(media));
     } catch (...) {
         const QString text = errorMessage(std::current_exception());
-        qCCritical(lcTmdbDetailScreen).noquote() << "❌ play failed:" << text;
+        qCCritical(lcTmdbDetailScreen).noquote() << "play failed:" << text;
         if (self)
             self->error(QStringLiteral("Erreur lors de la lecture du média: ") + text);
     }

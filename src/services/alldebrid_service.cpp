@@ -50,7 +50,7 @@ QCoro::Task<std::optional<QString>> readKey(SettingsService *settings)
 {
     const auto service = co_await settings->getPreferredDebridService();
     if (service && service->trimmed().compare(QLatin1String("offcloud"), Qt::CaseInsensitive) == 0) {
-        qCDebug(lcAllDebrid) << "🔍 the settings name Offcloud: no AllDebrid key";
+        qCDebug(lcAllDebrid) << "the settings name Offcloud: no AllDebrid key";
         co_return std::nullopt;
     }
     co_return co_await settings->getAllDebridApiKey();
@@ -62,7 +62,7 @@ QCoro::Task<AllDebridUploadResult> upload(
     QNetworkRequest post = request(path, key);
     if (!multiPart)
         post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    qCDebug(lcAllDebrid).noquote() << "📤 POST" << path;
+    qCDebug(lcAllDebrid).noquote() << "POST" << path;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
     Http::logAnswer(lcAllDebrid(), path, answer, key);
     if (answer.failure)
@@ -71,15 +71,15 @@ QCoro::Task<AllDebridUploadResult> upload(
         co_return failure(QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
     QString error;
     if (!Http::jsonObject(answer.body, &error)) {
-        qCDebug(lcAllDebrid).noquote() << "❌ upload answer unreadable:" << error;
+        qCDebug(lcAllDebrid).noquote() << "upload answer unreadable:" << error;
         co_return failure(error);
     }
     const auto id = createdJobId(answer, listName);
     if (!id) {
-        qCDebug(lcAllDebrid) << "❌ upload answer without a job id";
+        qCDebug(lcAllDebrid) << "upload answer without a job id";
         co_return failure(QStringLiteral("Invalid response format"));
     }
-    qCDebug(lcAllDebrid).noquote() << "✅ job" << *id << "created";
+    qCDebug(lcAllDebrid).noquote() << "job" << *id << "created";
     co_return AllDebridUploadResult{*id, true, std::nullopt};
 }
 
@@ -88,7 +88,7 @@ QCoro::Task<Answer> postForm(Connection connection, QString path, Http::Fields f
     QNetworkRequest post = request(path, key);
     post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const QByteArray form = Http::formBody(fields);
-    qCDebug(lcAllDebrid).noquote() << "🔍 POST" << path << "for job" << fields.value(0).second;
+    qCDebug(lcAllDebrid).noquote() << "POST" << path << "for job" << fields.value(0).second;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
     Http::logAnswer(lcAllDebrid(), path, answer, key);
     co_return answer;
@@ -118,7 +118,7 @@ QCoro::Task<Files> files(Connection connection, QString id, QString key)
     QString error;
     auto found = AllDebridAnswers::jobFiles(*data, id, &error);
     if (!found)
-        qCDebug(lcAllDebrid).noquote() << "❌ no files for job" << id << "-" << error;
+        qCDebug(lcAllDebrid).noquote() << "no files for job" << id << "-" << error;
     co_return Files{false, std::move(found)};
 }
 
@@ -133,15 +133,15 @@ QCoro::Task<AllDebridUploadResult> uploadMagnetWith(Connection connection, QStri
 QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrentWith(Connection connection, QString key, QString address)
 {
     const QUrl url(address);
-    qCDebug(lcAllDebrid).noquote() << "🔍 GET" << url.path();
+    qCDebug(lcAllDebrid).noquote() << "GET" << url.path();
     const QNetworkRequest get(url);
     const Answer torrent = co_await Http::send(connection.network.get(), get, "GET");
     if (torrent.failure) {
-        qCDebug(lcAllDebrid).noquote() << "❌ fetching the torrent failed:" << DebridHttp::failureText(torrent);
+        qCDebug(lcAllDebrid).noquote() << "fetching the torrent failed:" << DebridHttp::failureText(torrent);
         co_return failure(DebridHttp::failureText(torrent));
     }
     if (torrent.status != 200) {
-        qCDebug(lcAllDebrid) << "❌ fetching the torrent answered" << torrent.status;
+        qCDebug(lcAllDebrid) << "fetching the torrent answered" << torrent.status;
         co_return failure(QStringLiteral("Failed to download torrent file"));
     }
     const QString fileName = address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
@@ -156,7 +156,7 @@ QCoro::Task<AllDebridUploadResult> uploadTorrentFileWith(Connection connection, 
     QString error;
     const auto bytes = DebridHttp::readPickedFile(file, &error);
     if (!bytes) {
-        qCDebug(lcAllDebrid).noquote() << "❌ cannot read" << file.name << "-" << error;
+        qCDebug(lcAllDebrid).noquote() << "cannot read" << file.name << "-" << error;
         co_return failure(error);
     }
     const QString partName = QStringLiteral("files[]");
@@ -170,7 +170,7 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(
 {
     const Answer answer = co_await status(connection, id, key);
     if (DebridHttp::isPassingFailure(answer)) {
-        qCDebug(lcAllDebrid).noquote() << "⚠️ the status of job" << id << "is not known now";
+        qCDebug(lcAllDebrid).noquote() << "the status of job" << id << "is not known now";
         co_return std::nullopt;
     }
     const auto data = successData(answer);
@@ -178,7 +178,7 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(
         co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt};
     const auto entry = jobEntry(*data);
     if (!entry) {
-        qCDebug(lcAllDebrid).noquote() << "🔍 no entry for job" << id;
+        qCDebug(lcAllDebrid).noquote() << "no entry for job" << id;
         co_return std::nullopt;
     }
     const auto code = AllDebridAnswers::statusCode(*entry);
@@ -192,7 +192,7 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(
         co_return std::nullopt;
     const auto chosen = found.list ? TorrentFiles::chooseFile(*found.list, episode) : std::nullopt;
     if (!chosen) {
-        qCDebug(lcAllDebrid).noquote() << "❌ job" << id << "is ready without a file for the record";
+        qCDebug(lcAllDebrid).noquote() << "job" << id << "is ready without a file for the record";
         co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt};
     }
     co_return AllDebridStatusResult{AllDebridMagnetStatus::ready, chosen->link, id, chosen->filename};
@@ -217,7 +217,7 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
             co_return std::nullopt;
         info.links = *found.list;
     }
-    qCDebug(lcAllDebrid).noquote() << "✅ job" << id << "lists" << info.links->size() << "files";
+    qCDebug(lcAllDebrid).noquote() << "job" << id << "lists" << info.links->size() << "files";
     co_return info;
 }
 
@@ -229,17 +229,17 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection
     const Http::Fields fields{
         {QStringLiteral("agent"), AppConfig::current().debridAgent}, {QStringLiteral("link"), link}};
     const QByteArray form = Http::formBody(fields);
-    qCDebug(lcAllDebrid).noquote() << "🔍 POST" << unlockPath;
+    qCDebug(lcAllDebrid).noquote() << "POST" << unlockPath;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
     // The answer holds the direct link, which carries a token of its own: the log drops it.
     Http::logAnswer(lcAllDebrid(), unlockPath, answer, key);
     // A delayed link comes with an empty "link": there is nothing to play yet.
     auto direct = AllDebridAnswers::directLink(answer);
     if (!direct) {
-        qCDebug(lcAllDebrid) << "❌ no direct link";
+        qCDebug(lcAllDebrid) << "no direct link";
         co_return std::nullopt;
     }
-    qCDebug(lcAllDebrid) << "✅ link unlocked";
+    qCDebug(lcAllDebrid) << "link unlocked";
     co_return direct;
 }
 

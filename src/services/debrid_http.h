@@ -48,7 +48,7 @@ QCoro::Task<R> withKey(KeySource source, Connection connection, R missing,
 {
     const auto key = co_await source.read(connection.settings);
     if (!key) {
-        qCDebug(source.category).noquote() << "❌ no" << source.provider << "key, nothing sent";
+        qCDebug(source.category).noquote() << "no" << source.provider << "key, nothing sent";
         co_return missing;
     }
     co_return co_await operation(std::move(connection), *key, std::move(args)...);

@@ -130,7 +130,7 @@ QCoro::Task<void> MediaEnrichmentService::lookUp(Lookup lookup)
             self->m_known.insert(lookup.key, found.images);
     }
     if (!found.images)
-        qCDebug(lcEnrichment).noquote() << "🎨 no artwork for" << lookup.id;
+        qCDebug(lcEnrichment).noquote() << "no artwork for" << lookup.id;
     Q_EMIT asking->ended();
 }
 
@@ -163,7 +163,7 @@ QCoro::Task<Media> MediaEnrichmentService::enrichMediaWithTMDbImages(Media media
     const auto lookup = lookupOf(media);
     if (!lookup) {
         if (needsArtwork(media))
-            qCDebug(lcEnrichment).noquote() << "🎨 no IMDb id for" << media.id();
+            qCDebug(lcEnrichment).noquote() << "no IMDb id for" << media.id();
         co_return media;
     }
     QPointer<MediaEnrichmentService> self(this);

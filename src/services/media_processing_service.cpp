@@ -91,15 +91,15 @@ QCoro::Task<void> writeMedia(PocketBaseService *backend, QString mediaId, QJsonO
     try {
         co_await backend->pb().collection(media).update(mediaId, fields);
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "❌ record" << mediaId << "was not written:" << e.what();
+        qCDebug(lcProcessing).noquote() << "record" << mediaId << "was not written:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing).noquote() << "❌ record" << mediaId << "was not written";
+        qCDebug(lcProcessing).noquote() << "record" << mediaId << "was not written";
     }
 }
 
 QCoro::Task<void> updateMediaStatus(PocketBaseService *backend, QString mediaId, QString status)
 {
-    qCDebug(lcProcessing).noquote() << "🔄 record" << mediaId << "is now" << status;
+    qCDebug(lcProcessing).noquote() << "record" << mediaId << "is now" << status;
     QJsonObject fields;
     fields.insert(QStringLiteral("status"), status);
     co_await writeMedia(backend, mediaId, fields);
@@ -114,7 +114,7 @@ QCoro::Task<void> updateMediaDebridId(PocketBaseService *backend, QString mediaI
 
 QCoro::Task<void> updateMediaWithStreamingUrl(PocketBaseService *backend, QString mediaId, QString link)
 {
-    qCDebug(lcProcessing).noquote() << "✅ record" << mediaId << "has its streaming link";
+    qCDebug(lcProcessing).noquote() << "record" << mediaId << "has its streaming link";
     QJsonObject fields;
     fields.insert(QStringLiteral("debrid_service_id"), link);
     fields.insert(QStringLiteral("status"), ready);
@@ -137,9 +137,9 @@ QCoro::Task<std::optional<TorrentHash>> checkExistingTorrent(PocketBaseService *
             co_return std::nullopt;
         co_return TorrentHash::fromJson(row->data());
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "❌ the shared rows could not be read:" << e.what();
+        qCDebug(lcProcessing).noquote() << "the shared rows could not be read:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing) << "❌ the shared rows could not be read";
+        qCDebug(lcProcessing) << "the shared rows could not be read";
     }
     co_return std::nullopt;
 }
@@ -173,10 +173,10 @@ QCoro::Task<void> createOrUpdateTorrentHashForMagnet(
             co_await backend->pb().collection(torrentHashes).create(fields);
         }
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "❌ the shared row of the magnet was not written:" << e.what();
+        qCDebug(lcProcessing).noquote() << "the shared row of the magnet was not written:" << e.what();
         co_return;
     } catch (...) {
-        qCDebug(lcProcessing) << "❌ the shared row of the magnet was not written";
+        qCDebug(lcProcessing) << "the shared row of the magnet was not written";
         co_return;
     }
     co_await updateMediaInfoHash(backend, item.id(), infoHash);
@@ -188,11 +188,11 @@ QCoro::Task<std::optional<QString>> uploadNewTorrent(std::shared_ptr<Pipeline> s
         const QString address = self->backend()
                                     ->mediaFileUrl(item.id(), item.torrentFile().value_or(QString()))
                                     .toString(QUrl::FullyEncoded);
-        qCDebug(lcProcessing).noquote() << "📤 uploading the stored torrent of record" << item.id();
+        qCDebug(lcProcessing).noquote() << "uploading the stored torrent of record" << item.id();
         const auto result = co_await self->debrid().uploadTorrent(address);
         if (!result || !result->success || isBlank(result->id)) {
             qCDebug(lcProcessing).noquote()
-                << "❌ the torrent upload gave no job:"
+                << "the torrent upload gave no job:"
                 << (result ? result->error.value_or(QString()) : QStringLiteral("no result"));
             co_return std::nullopt;
         }
@@ -201,9 +201,9 @@ QCoro::Task<std::optional<QString>> uploadNewTorrent(std::shared_ptr<Pipeline> s
         co_await self->deduplication().updateSharedTorrentStatus(infoHash, processing, jobId);
         co_return jobId;
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "❌ the torrent upload failed:" << e.what();
+        qCDebug(lcProcessing).noquote() << "the torrent upload failed:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing) << "❌ the torrent upload failed";
+        qCDebug(lcProcessing) << "the torrent upload failed";
     }
     co_return std::nullopt;
 }
@@ -211,14 +211,14 @@ QCoro::Task<std::optional<QString>> uploadNewTorrent(std::shared_ptr<Pipeline> s
 QCoro::Task<std::optional<QString>> uploadNewMagnet(std::shared_ptr<Pipeline> self, Media item, QString infoHash)
 {
     if (item.magnetLink().value_or(QString()).isEmpty()) {
-        qCCritical(lcProcessing).noquote() << "❌ record" << item.id() << "has no magnet link";
+        qCCritical(lcProcessing).noquote() << "record" << item.id() << "has no magnet link";
         co_return std::nullopt;
     }
     try {
-        qCDebug(lcProcessing).noquote() << "🧲 uploading the magnet link of record" << item.id();
+        qCDebug(lcProcessing).noquote() << "uploading the magnet link of record" << item.id();
         const auto result = co_await self->debrid().uploadMagnet(*item.magnetLink());
         if (!result.success || isBlank(result.id)) {
-            qCDebug(lcProcessing).noquote() << "❌ the magnet upload gave no job:" << result.error.value_or(QString());
+            qCDebug(lcProcessing).noquote() << "the magnet upload gave no job:" << result.error.value_or(QString());
             co_return std::nullopt;
         }
         const QString jobId = *result.id;
@@ -226,9 +226,9 @@ QCoro::Task<std::optional<QString>> uploadNewMagnet(std::shared_ptr<Pipeline> se
         co_await createOrUpdateTorrentHashForMagnet(self->backend(), item, infoHash, jobId);
         co_return jobId;
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "❌ the magnet upload failed:" << e.what();
+        qCDebug(lcProcessing).noquote() << "the magnet upload failed:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing) << "❌ the magnet upload failed";
+        qCDebug(lcProcessing) << "the magnet upload failed";
     }
     co_return std::nullopt;
 }
@@ -279,9 +279,9 @@ QCoro::Task<bool> torrentHoldsNamedFile(PocketBaseService *backend, Media item, 
         const auto names = TorrentFiles::fileNamesOf(*bytes);
         co_return names && names->contains(row.sharedFileName);
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "❌ the files of the torrent could not be read:" << e.what();
+        qCDebug(lcProcessing).noquote() << "the files of the torrent could not be read:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing) << "❌ the files of the torrent could not be read";
+        qCDebug(lcProcessing) << "the files of the torrent could not be read";
     }
     co_return false;
 }
@@ -300,7 +300,7 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
     const auto userLeft = [backend, &job] {
         if (signedInUser(backend) == job.userId)
             return false;
-        qCDebug(lcProcessing).noquote() << "⚠️ another user is signed in; job" << job.jobId
+        qCDebug(lcProcessing).noquote() << "another user is signed in; job" << job.jobId
                                         << "is no longer followed";
         return true;
     };
@@ -321,7 +321,7 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
                 }
             }
 
-            qCDebug(lcProcessing).noquote() << "⏳ check" << attempt << "of job" << job.jobId;
+            qCDebug(lcProcessing).noquote() << "check" << attempt << "of job" << job.jobId;
             const auto status = co_await self->debrid().checkMagnetStatus(job.jobId, job.service, job.episode);
             if (userLeft())
                 co_return;
@@ -330,7 +330,7 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
             if (status->status == DebridMagnetStatus::error)
                 break;
             if (isBlank(status->link)) {
-                qCDebug(lcProcessing).noquote() << "⚠️ job" << job.jobId << "is ready without a link";
+                qCDebug(lcProcessing).noquote() << "job" << job.jobId << "is ready without a link";
                 continue;
             }
             const QString link = *status->link;
@@ -342,14 +342,14 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
             co_return;
         }
 
-        qCDebug(lcProcessing).noquote() << "❌ job" << job.jobId << "failed or took too long";
+        qCDebug(lcProcessing).noquote() << "job" << job.jobId << "failed or took too long";
         co_await updateMediaStatus(backend, job.mediaId, error);
         if (!job.joined && !job.infoHash.isEmpty())
             co_await self->deduplication().updateSharedTorrentStatus(job.infoHash, error);
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "❌ following job" << job.jobId << "failed:" << e.what();
+        qCDebug(lcProcessing).noquote() << "following job" << job.jobId << "failed:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing).noquote() << "❌ following job" << job.jobId << "failed";
+        qCDebug(lcProcessing).noquote() << "following job" << job.jobId << "failed";
     }
 }
 
@@ -362,18 +362,18 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
     try {
         const auto service = co_await self->debrid().getPreferredDebridService();
         if (!service) {
-            qCDebug(lcProcessing).noquote() << "❌ no debrid service for record" << id;
+            qCDebug(lcProcessing).noquote() << "no debrid service for record" << id;
             co_await updateMediaStatus(backend, id, error);
             co_return false;
         }
         const bool hasFile = !item.torrentFile().value_or(QString()).isEmpty();
         const bool hasMagnet = !item.magnetLink().value_or(QString()).isEmpty();
         if (!hasFile && !hasMagnet) {
-            qCDebug(lcProcessing).noquote() << "❌ record" << id << "has neither a torrent file nor a magnet link";
+            qCDebug(lcProcessing).noquote() << "record" << id << "has neither a torrent file nor a magnet link";
             co_await updateMediaStatus(backend, id, error);
             co_return false;
         }
-        qCDebug(lcProcessing).noquote() << "🔄 processing" << item.title() << "with" << displayName(*service);
+        qCDebug(lcProcessing).noquote() << "processing" << item.title() << "with" << displayName(*service);
         co_await updateMediaStatus(backend, id, processing);
 
         QString infoHash;
@@ -381,7 +381,7 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
             const auto deduplicated
                 = co_await self->deduplication().processMediaTorrent(id, *item.torrentFile(), item.owner());
             if (!deduplicated.success || !deduplicated.infoHash) {
-                qCDebug(lcProcessing).noquote() << "❌ the torrent of record" << id
+                qCDebug(lcProcessing).noquote() << "the torrent of record" << id
                                                 << "was not deduplicated:" << deduplicated.error.value_or(QString());
                 co_await updateMediaStatus(backend, id, error);
                 co_return false;
@@ -390,7 +390,7 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         } else {
             const auto fromMagnet = MediaProcessingService::extractInfoHashFromMagnet(*item.magnetLink());
             if (!fromMagnet) {
-                qCDebug(lcProcessing).noquote() << "❌ the magnet link of record" << id << "has no info hash";
+                qCDebug(lcProcessing).noquote() << "the magnet link of record" << id << "has no info hash";
                 co_await updateMediaStatus(backend, id, error);
                 co_return false;
             }
@@ -406,20 +406,20 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         if (reusable && row->firstUploader != signedInUser(backend))
             reusable = co_await torrentHoldsNamedFile(backend, item, *row, infoHash);
         if (reusable) {
-            qCDebug(lcProcessing).noquote() << "✅ the torrent of record" << id << "is ready already";
+            qCDebug(lcProcessing).noquote() << "the torrent of record" << id << "is ready already";
             co_await updateMediaWithStreamingUrl(backend, id, *row->sharedDebridServiceId);
             report(onStatusUpdate, id);
             co_return true;
         }
         if (row && row->sharedStatus == ready)
             qCDebug(lcProcessing).noquote()
-                << "ℹ️ the link of shared row" << row->id << "is not one for record" << id << "; its own job runs";
+                << "the link of shared row" << row->id << "is not one for record" << id << "; its own job runs";
         // A job runs under the key of the user who started it: only one's own can be followed.
         if (row && row->sharedStatus == processing && !isBlank(row->sharedDebridServiceId)
             && row->firstUploader == signedInUser(backend)) {
             jobId = *row->sharedDebridServiceId;
             joined = true;
-            qCDebug(lcProcessing).noquote() << "🔄 record" << id << "joins job" << jobId;
+            qCDebug(lcProcessing).noquote() << "record" << id << "joins job" << jobId;
         }
 
         if (!joined) {
@@ -444,9 +444,9 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         }
         co_return true;
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "❌ processing record" << id << "failed:" << e.what();
+        qCDebug(lcProcessing).noquote() << "processing record" << id << "failed:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing).noquote() << "❌ processing record" << id << "failed";
+        qCDebug(lcProcessing).noquote() << "processing record" << id << "failed";
     }
     co_await updateMediaStatus(backend, id, error);
     co_return false;
@@ -474,7 +474,7 @@ QCoro::Task<void> resume(std::shared_ptr<Pipeline> self, QList<Media> records, S
         const QString userId = signedInUser(backend);
         const auto service = co_await self->debrid().getPreferredDebridService();
         if (!service || signedInUser(backend) != userId) {
-            qCDebug(lcProcessing) << "⚠️ no debrid service: the pending jobs are not followed";
+            qCDebug(lcProcessing) << "no debrid service: the pending jobs are not followed";
             co_return;
         }
         for (const auto &item : std::as_const(waiting)) {
@@ -483,11 +483,11 @@ QCoro::Task<void> resume(std::shared_ptr<Pipeline> self, QList<Media> records, S
             const QString jobId = item.debridServiceId()->trimmed();
             const auto madeBy = serviceOfJob(jobId);
             if (madeBy != service) {
-                qCDebug(lcProcessing).noquote() << "ℹ️ job" << jobId << "of record" << item.id() << "is no"
+                qCDebug(lcProcessing).noquote() << "job" << jobId << "of record" << item.id() << "is no"
                                                 << displayName(*service) << "job: not followed";
                 continue;
             }
-            qCDebug(lcProcessing).noquote() << "🔄 following job" << jobId << "of record" << item.id() << "again";
+            qCDebug(lcProcessing).noquote() << "following job" << jobId << "of record" << item.id() << "again";
             // A run cut off right after its upload may not have written the hash yet.
             QString infoHash = item.torrentInfoHash().value_or(QString());
             if (infoHash.isEmpty() && !item.magnetLink().value_or(QString()).isEmpty())
@@ -496,7 +496,7 @@ QCoro::Task<void> resume(std::shared_ptr<Pipeline> self, QList<Media> records, S
             monitorMagnetStatus(self, std::move(job), onStatusUpdate);
         }
     } catch (...) {
-        qCDebug(lcProcessing) << "❌ the pending jobs could not be followed again";
+        qCDebug(lcProcessing) << "the pending jobs could not be followed again";
     }
 }
 

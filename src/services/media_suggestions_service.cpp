@@ -126,11 +126,11 @@ QCoro::Task<QList<QJsonObject>> MediaSuggestionsService::getExternalSuggestions(
         std::optional<QString> id = media.tmdbId();
         if (isNoId(id) && !media.imdbId().value_or(QString()).isEmpty()) {
             id = co_await tmdb.getTmdbIdFromImdbId(*media.imdbId());
-            qCInfo(lcSuggestions).noquote() << "🔎 TMDb id of" << media.title()
+            qCInfo(lcSuggestions).noquote() << "TMDb id of" << media.title()
                                             << "found through its IMDb id:" << id.value_or(QStringLiteral("none"));
         }
         if (isNoId(id)) {
-            qCWarning(lcSuggestions).noquote() << "⚠️ no TMDb id for" << media.title() << "; no suggestions";
+            qCWarning(lcSuggestions).noquote() << "no TMDb id for" << media.title() << "; no suggestions";
             co_return QList<QJsonObject>();
         }
         const QString tmdbId = *id;
@@ -183,12 +183,12 @@ QCoro::Task<QList<QJsonObject>> MediaSuggestionsService::getExternalSuggestions(
         });
         if (unique.size() > targetSize)
             unique.resize(targetSize);
-        qCDebug(lcSuggestions).noquote() << "💡" << unique.size() << "suggestions for" << media.title();
+        qCDebug(lcSuggestions).noquote() << unique.size() << "suggestions for" << media.title();
         co_return unique;
     } catch (const std::exception &e) {
-        qCCritical(lcSuggestions).noquote() << "❌ suggestions failed:" << e.what();
+        qCCritical(lcSuggestions).noquote() << "suggestions failed:" << e.what();
     } catch (...) {
-        qCCritical(lcSuggestions) << "❌ suggestions failed";
+        qCCritical(lcSuggestions) << "suggestions failed";
     }
     co_return QList<QJsonObject>();
 }

@@ -54,7 +54,7 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
     if (!multiPart)
         post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const QString path = post.url().path();
-    qCDebug(lcOffcloud).noquote() << "📤 POST" << path;
+    qCDebug(lcOffcloud).noquote() << "POST" << path;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
     Http::logAnswer(lcOffcloud(), path, answer, key);
     if (answer.failure)
@@ -64,15 +64,15 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
     QString error;
     const auto object = Http::jsonObject(answer.body, &error);
     if (!object) {
-        qCDebug(lcOffcloud).noquote() << "❌ upload answer unreadable:" << error;
+        qCDebug(lcOffcloud).noquote() << "upload answer unreadable:" << error;
         co_return failure(error);
     }
     OffcloudUploadResult result = OffcloudAnswers::uploadResult(*object);
     if (!result.success) {
-        qCDebug(lcOffcloud) << "❌ upload refused";
+        qCDebug(lcOffcloud) << "upload refused";
         co_return result;
     }
-    qCDebug(lcOffcloud).noquote() << "✅ job" << result.requestId.value_or(QString()) << "created";
+    qCDebug(lcOffcloud).noquote() << "job" << result.requestId.value_or(QString()) << "created";
     co_return result;
 }
 
@@ -84,7 +84,7 @@ QCoro::Task<Answer> statusAnswer(Connection connection, QString requestId, QStri
     const QString path = post.url().path();
     const Http::Fields fields{{QStringLiteral("requestId"), requestId}};
     const QByteArray form = Http::formBody(fields);
-    qCDebug(lcOffcloud).noquote() << "🔍 POST" << path << "for job" << requestId;
+    qCDebug(lcOffcloud).noquote() << "POST" << path << "for job" << requestId;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
     // A finished job's answer holds its download link: the log drops it.
     Http::logAnswer(lcOffcloud(), path, answer, key);
@@ -99,7 +99,7 @@ std::optional<QJsonObject> statusObject(const Answer &answer)
     QString error;
     const auto object = Http::jsonObject(answer.body, &error);
     if (!object)
-        qCDebug(lcOffcloud).noquote() << "❌ status answer unreadable:" << error;
+        qCDebug(lcOffcloud).noquote() << "status answer unreadable:" << error;
     return object;
 }
 
@@ -119,7 +119,7 @@ QCoro::Task<Explored> explore(Connection connection, QString requestId, QString 
 {
     const QNetworkRequest get = request(cloudExplorePath + Http::segment(requestId), key);
     const QString path = get.url().path();
-    qCDebug(lcOffcloud).noquote() << "🔍 GET" << path;
+    qCDebug(lcOffcloud).noquote() << "GET" << path;
     const Answer answer = co_await Http::send(connection.network.get(), get, "GET");
     // The answer lists links that carry no key but lead to the user's files: the log drops them.
     Http::logAnswer(lcOffcloud(), path, answer, key);
@@ -144,7 +144,7 @@ QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, Q
     QString error;
     const auto bytes = DebridHttp::readPickedFile(file, &error);
     if (!bytes) {
-        qCDebug(lcOffcloud).noquote() << "❌ cannot read" << file.name << "-" << error;
+        qCDebug(lcOffcloud).noquote() << "cannot read" << file.name << "-" << error;
         co_return failure(error);
     }
     const QString partName = QStringLiteral("url");
@@ -158,7 +158,7 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(
 {
     const Answer answer = co_await statusAnswer(connection, requestId, key);
     if (DebridHttp::isPassingFailure(answer)) {
-        qCDebug(lcOffcloud).noquote() << "⚠️ the status of job" << requestId << "is not known now";
+        qCDebug(lcOffcloud).noquote() << "the status of job" << requestId << "is not known now";
         co_return std::nullopt;
     }
     const auto object = statusObject(answer);
@@ -166,7 +166,7 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(
         co_return errorStatus(requestId);
     const auto result = OffcloudAnswers::statusResult(*object, requestId);
     if (!result) {
-        qCDebug(lcOffcloud).noquote() << "⚠️ the status answer does not list job" << requestId;
+        qCDebug(lcOffcloud).noquote() << "the status answer does not list job" << requestId;
         co_return std::nullopt;
     }
     if (result->status != OffcloudMagnetStatus::ready)
@@ -188,7 +188,7 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(
             AppConfig::current().offcloudWebBase, requestId, *result->fileName))};
     const auto chosen = TorrentFiles::chooseFile(files, episode);
     if (!chosen) {
-        qCDebug(lcOffcloud).noquote() << "❌ job" << requestId << "is downloaded without a file for the record";
+        qCDebug(lcOffcloud).noquote() << "job" << requestId << "is downloaded without a file for the record";
         co_return errorStatus(requestId);
     }
     co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, chosen->link, requestId, chosen->filename};

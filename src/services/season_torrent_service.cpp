@@ -151,12 +151,12 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
     try {
         DebridUploadResult upload;
         if (magnetLink) {
-            qCInfo(lcSeasonImport) << "🧲 season" << seasonNumber << "from a magnet link";
+            qCInfo(lcSeasonImport) << "season" << seasonNumber << "from a magnet link";
             upload = co_await debrid.uploadMagnet(*magnetLink);
             if (!upload.success)
                 co_return TorrentAdditionResult::failure(upload.error.value_or(magnetUploadFailed));
         } else {
-            qCInfo(lcSeasonImport) << "📤 season" << seasonNumber << "from a torrent file";
+            qCInfo(lcSeasonImport) << "season" << seasonNumber << "from a torrent file";
             std::optional<DebridUploadResult> fileUpload;
             if (torrentFile)
                 fileUpload = co_await debrid.uploadTorrentFile(*torrentFile);
@@ -168,7 +168,7 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
 
         const auto info = co_await debrid.getTorrentInfo(upload.id.value_or(QString()));
         if (!info) {
-            qCCritical(lcSeasonImport) << "❌ no information on the job";
+            qCCritical(lcSeasonImport) << "no information on the job";
             co_return TorrentAdditionResult::failure(noTorrentInfo);
         }
         // Offcloud gives no file list: such a job ends here, after it was submitted.
@@ -178,7 +178,7 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
             if (isVideoFile(file.filename))
                 videos.append(file);
         if (videos.isEmpty()) {
-            qCWarning(lcSeasonImport) << "⚠️ no video file in the job";
+            qCWarning(lcSeasonImport) << "no video file in the job";
             co_return TorrentAdditionResult::failure(noVideoFile);
         }
 
@@ -189,7 +189,7 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
             tmdbEpisodes = co_await loadTmdbEpisodes(*tmdbId, seasonNumber, failed);
             if (failed)
                 qCWarning(lcSeasonImport)
-                    << "⚠️ TMDb gave no season" << seasonNumber << ", going on without its data";
+                    << "TMDb gave no season" << seasonNumber << ", going on without its data";
             else
                 seriesDetails = co_await TMDbService::instance().getTvDetails(*tmdbId);
         }
@@ -201,7 +201,7 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
         for (const auto &file : videos) {
             const auto numbers = findEpisodeNumbers(file.filename);
             if (!numbers) {
-                qCWarning(lcSeasonImport).noquote() << "⚠️ no season or episode in" << file.filename << ", skipped";
+                qCWarning(lcSeasonImport).noquote() << "no season or episode in" << file.filename << ", skipped";
                 continue;
             }
             const auto tmdbEpisode = tmdbEpisodeNumbered(tmdbEpisodes, numbers->episode);
@@ -216,19 +216,19 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
             if (failure) {
                 const QString cause = SeriesData::causeText(failure);
                 qCCritical(lcSeasonImport).noquote()
-                    << "❌ episode record of" << file.filename << "not created:" << cause;
+                    << "episode record of" << file.filename << "not created:" << cause;
                 if (!firstError)
                     firstError = cause;
                 continue;
             }
             ++created;
-            qCDebug(lcSeasonImport).noquote() << "✅" << numbers->season << numbers->episode << "from" << file.filename;
+            qCDebug(lcSeasonImport).noquote() << numbers->season << numbers->episode << "from" << file.filename;
         }
         // Nothing written although files matched: that is a failure, not an empty success.
         if (tried > 0 && created == 0)
             co_return TorrentAdditionResult::failure(*firstError);
 
-        qCInfo(lcSeasonImport) << "✅" << created << "episodes added to season" << seasonNumber;
+        qCInfo(lcSeasonImport) << created << "episodes added to season" << seasonNumber;
         TorrentAdditionResult result;
         result.success = true;
         result.episodesAdded = created;
@@ -237,7 +237,7 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
         co_return result;
     } catch (...) {
         const QString cause = SeriesData::causeText(std::current_exception());
-        qCCritical(lcSeasonImport).noquote() << "❌ season import failed:" << cause;
+        qCCritical(lcSeasonImport).noquote() << "season import failed:" << cause;
         co_return TorrentAdditionResult::failure(cause);
     }
 }

@@ -47,7 +47,7 @@ QCoro::Task<QVariantMap> SeriesService::getSeriesWatchStats(QString seriesId)
         stats.insert(QStringLiteral("available_episodes"), available);
         stats.insert(QStringLiteral("watch_percentage"), percentage(watched, total));
         stats.insert(QStringLiteral("availability_percentage"), percentage(available, total));
-        qCDebug(lcSeries).noquote() << "📺 statistics of" << seriesId << ":" << watched << "of" << total << "watched";
+        qCDebug(lcSeries).noquote() << "statistics of" << seriesId << ":" << watched << "of" << total << "watched";
         co_return stats;
     } catch (...) {
         throw SeriesServiceError(statsPrefix, std::current_exception());

@@ -36,7 +36,7 @@ std::optional<QString> applyRule(const std::optional<QJsonObject> &record, const
     try {
         return rule(*record);
     } catch (const std::exception &e) {
-        qCDebug(lcSettingsService).noquote() << "❌ the settings record has no readable" << what << "-" << e.what();
+        qCDebug(lcSettingsService).noquote() << "the settings record has no readable" << what << "-" << e.what();
         return std::nullopt;
     }
 }
@@ -60,7 +60,7 @@ QCoro::Task<std::optional<QJsonObject>> SettingsService::readRecord()
     PocketBaseClient *pb = m_pb;
     const QString userId = pb->authStore().model().id();
     if (userId.isEmpty()) {
-        qCDebug(lcSettingsService) << "🔍 no signed-in user, no settings";
+        qCDebug(lcSettingsService) << "no signed-in user, no settings";
         co_return std::nullopt;
     }
     try {
@@ -69,15 +69,15 @@ QCoro::Task<std::optional<QJsonObject>> SettingsService::readRecord()
         const QString collection = QStringLiteral("settings");
         const ResultList found = co_await pb->collection(collection).getList(1, 1, options);
         if (found.items.isEmpty()) {
-            qCDebug(lcSettingsService).noquote() << "🔍 no settings record for user" << userId;
+            qCDebug(lcSettingsService).noquote() << "no settings record for user" << userId;
             co_return std::nullopt;
         }
         co_return found.items.first().data();
     } catch (const std::exception &e) {
-        qCDebug(lcSettingsService).noquote() << "❌ reading the settings failed:" << e.what();
+        qCDebug(lcSettingsService).noquote() << "reading the settings failed:" << e.what();
         co_return std::nullopt;
     } catch (...) {
-        qCDebug(lcSettingsService) << "❌ reading the settings failed";
+        qCDebug(lcSettingsService) << "reading the settings failed";
         co_return std::nullopt;
     }
 }

@@ -26,7 +26,7 @@ QCoro::Task<QList<QJsonObject>> TmdbDetailService::loadEpisodes(int seriesId, in
     QList<QJsonObject> episodes;
     const auto season = co_await TMDbService::instance().getSeasonDetails(QString::number(seriesId), seasonNumber);
     if (!season) {
-        qCCritical(lcTmdbDetail).noquote() << "❌ no season" << seasonNumber << "for" << seriesId;
+        qCCritical(lcTmdbDetail).noquote() << "no season" << seasonNumber << "for" << seriesId;
         co_return episodes;
     }
     const auto entries = season->value(QStringLiteral("episodes")).toArray();

@@ -105,7 +105,7 @@ QCoro::Task<TMDbImageService::Lookup> TMDbImageService::lookUp(std::shared_ptr<S
     if (id.startsWith(QLatin1String("tt"))) {
         const Mapping mapped = co_await getTmdbIdFromImdbId(shared, id, tv);
         if (!mapped.tmdbId) {
-            qCDebug(lcTmdbImages).noquote() << "🎨 no TMDb id for" << id;
+            qCDebug(lcTmdbImages).noquote() << "no TMDb id for" << id;
             co_return Lookup{std::nullopt, mapped.answered};
         }
         tmdbId = *mapped.tmdbId;
@@ -119,7 +119,7 @@ QCoro::Task<TMDbImageService::Lookup> TMDbImageService::lookUp(std::shared_ptr<S
     try {
         co_return Lookup{TMDbImages::fromJson(*answer.object), true};
     } catch (const TMDbImagesError &error) {
-        qCDebug(lcTmdbImages).noquote() << "❌ images of" << tmdbId << "unreadable:" << error.what();
+        qCDebug(lcTmdbImages).noquote() << "images of" << tmdbId << "unreadable:" << error.what();
         co_return Lookup{std::nullopt, false};
     }
 }

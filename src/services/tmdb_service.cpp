@@ -92,7 +92,7 @@ QCoro::Task<TMDbService::JsonAnswer> TMDbService::getJsonAnswer(
 {
     // Anything else in an id's place could walk the path elsewhere ("..") with the key attached.
     if (!idsAreValid(path)) {
-        qCDebug(lcTmdb).noquote() << "❌ not sent: an id in" << path << "is not a TMDb or IMDb id";
+        qCDebug(lcTmdb).noquote() << "not sent: an id in" << path << "is not a TMDb or IMDb id";
         co_return JsonAnswer{0, std::nullopt};
     }
     QString queryText = QStringLiteral("api_key=") + encoded(apiKey);
@@ -110,7 +110,7 @@ QCoro::Task<TMDbService::JsonAnswer> TMDbService::getJsonAnswer(
     }
     auto object = decodeAnswer(answer.body, answer.contentType);
     if (!object)
-        qCDebug(lcTmdb).noquote() << "❌ GET" << path << "gave a body that is not a JSON object";
+        qCDebug(lcTmdb).noquote() << "GET" << path << "gave a body that is not a JSON object";
     co_return JsonAnswer{answer.status, std::move(object)};
 }
 
@@ -133,7 +133,7 @@ QCoro::Task<TMDbService::ResultsPage> TMDbService::getResults(QString path, Quer
     if (!answer)
         co_return ResultsPage{};
     const auto results = objectsOf(answer->value(QStringLiteral("results")));
-    qCDebug(lcTmdb).noquote() << "📥" << what << path << "gave" << results.size() << "results";
+    qCDebug(lcTmdb).noquote() << what << path << "gave" << results.size() << "results";
     const QJsonValue total = answer->value(QStringLiteral("total_pages"));
     co_return ResultsPage{results, total.isDouble() ? total.toInt() : 0};
 }
@@ -145,7 +145,7 @@ QCoro::Task<QList<QJsonObject>> TMDbService::searchMulti(QString query)
     const auto answer = co_await get(QStringLiteral("/search/multi"), parameters);
     QList<QJsonObject> found;
     if (!answer) {
-        qCDebug(lcTmdb).noquote() << "❌ search failed for" << query;
+        qCDebug(lcTmdb).noquote() << "search failed for" << query;
         co_return found;
     }
     const auto results = objectsOf(answer->value(QStringLiteral("results")));
@@ -196,7 +196,7 @@ QCoro::Task<std::optional<QString>> TMDbService::getTmdbIdFromImdbId(QString imd
     const Query parameters{{QStringLiteral("external_source"), QStringLiteral("imdb_id")}};
     const auto answer = co_await get(QStringLiteral("/find/") + segment(id), parameters);
     if (!answer) {
-        qCDebug(lcTmdb).noquote() << "❌ no TMDb id found for" << id;
+        qCDebug(lcTmdb).noquote() << "no TMDb id found for" << id;
         co_return std::nullopt;
     }
     const QString lists[] = {QStringLiteral("movie_results"), QStringLiteral("tv_results")};

@@ -41,10 +41,10 @@ QCoro::Task<TorrentDeduplicationResult> TorrentDeduplicationService::deduplicate
         const QUrl address = backend->mediaFileUrl(mediaId, torrentFile);
         const auto hash = co_await TorrentHashService::calculateInfoHashFromUrl(address);
         if (!hash) {
-            qCCritical(lcDeduplication).noquote() << "❌ no info hash for the torrent of record" << mediaId;
+            qCCritical(lcDeduplication).noquote() << "no info hash for the torrent of record" << mediaId;
             co_return failure(QStringLiteral("Failed to calculate torrent info hash"));
         }
-        qCDebug(lcDeduplication).noquote() << "🔍 record" << mediaId << "has torrent" << *hash;
+        qCDebug(lcDeduplication).noquote() << "record" << mediaId << "has torrent" << *hash;
 
         const auto existing = co_await findFirstRow(backend, *hash);
         if (existing) {
@@ -57,10 +57,10 @@ QCoro::Task<TorrentDeduplicationResult> TorrentDeduplicationService::deduplicate
         co_await updateMediaInfoHash(backend, mediaId, *hash);
         co_return TorrentDeduplicationResult{true, std::nullopt, *hash};
     } catch (const std::exception &e) {
-        qCCritical(lcDeduplication).noquote() << "❌ the shared torrent row failed:" << e.what();
+        qCCritical(lcDeduplication).noquote() << "the shared torrent row failed:" << e.what();
         co_return failure(errorText(e));
     } catch (...) {
-        qCCritical(lcDeduplication) << "❌ the shared torrent row failed";
+        qCCritical(lcDeduplication) << "the shared torrent row failed";
         co_return failure(QStringLiteral("Unknown error"));
     }
 }
@@ -86,18 +86,18 @@ QCoro::Task<bool> TorrentDeduplicationService::createNewTorrentHash(
         const RecordModel record = co_await backend->pb().collection(media).getOne(mediaId);
         const QString fileName = record.getStringValue(QStringLiteral("torrent_file"));
         if (fileName.isEmpty()) {
-            qCCritical(lcDeduplication).noquote() << "❌ record" << mediaId << "has no stored torrent any more";
+            qCCritical(lcDeduplication).noquote() << "record" << mediaId << "has no stored torrent any more";
             co_return false;
         }
         const auto bytes = co_await TorrentHashService::download(backend->mediaFileUrl(mediaId, fileName));
         if (!bytes) {
-            qCCritical(lcDeduplication).noquote() << "❌ the torrent of record" << mediaId << "could not be read";
+            qCCritical(lcDeduplication).noquote() << "the torrent of record" << mediaId << "could not be read";
             co_return false;
         }
         // The row's file is public: only a torrent goes there.
         if (const auto problem = TorrentFileCheck::problem(*bytes)) {
             qCCritical(lcDeduplication).noquote()
-                << "❌ the stored file of record" << mediaId << "is refused:" << TorrentFileCheck::describe(*problem);
+                << "the stored file of record" << mediaId << "is refused:" << TorrentFileCheck::describe(*problem);
             co_return false;
         }
         QJsonObject fields;
@@ -109,12 +109,12 @@ QCoro::Task<bool> TorrentDeduplicationService::createNewTorrentHash(
         files.append(FilePart{
             QStringLiteral("original_torrent_file"), fileName, *bytes, QStringLiteral("application/x-bittorrent")});
         const RecordModel row = co_await backend->pb().collection(torrentHashes).create(fields, files);
-        qCDebug(lcDeduplication).noquote() << "✅ shared row" << row.id() << "made for" << infoHash;
+        qCDebug(lcDeduplication).noquote() << "shared row" << row.id() << "made for" << infoHash;
         co_return true;
     } catch (const std::exception &e) {
-        qCCritical(lcDeduplication).noquote() << "❌ the shared row could not be made:" << e.what();
+        qCCritical(lcDeduplication).noquote() << "the shared row could not be made:" << e.what();
     } catch (...) {
-        qCCritical(lcDeduplication) << "❌ the shared row could not be made";
+        qCCritical(lcDeduplication) << "the shared row could not be made";
     }
     co_return false;
 }
@@ -125,13 +125,13 @@ QCoro::Task<void> TorrentDeduplicationService::incrementUsageCount(PocketBaseSer
     const TorrentHash row = TorrentHash::fromJson(stored.data());
     const qint64 count = row.nextUsageCount();
     if (count <= row.usageCount) {
-        qCDebug(lcDeduplication).noquote() << "ℹ️ shared row" << rowId << "counts all the uses it can";
+        qCDebug(lcDeduplication).noquote() << "shared row" << rowId << "counts all the uses it can";
         co_return;
     }
     QJsonObject fields;
     fields.insert(QStringLiteral("usage_count"), count);
     co_await backend->pb().collection(torrentHashes).update(rowId, fields);
-    qCDebug(lcDeduplication).noquote() << "🔄 shared row" << rowId << "now counts" << count << "uses";
+    qCDebug(lcDeduplication).noquote() << "shared row" << rowId << "now counts" << count << "uses";
 }
 
 QCoro::Task<void> TorrentDeduplicationService::updateMediaInfoHash(
@@ -143,9 +143,9 @@ QCoro::Task<void> TorrentDeduplicationService::updateMediaInfoHash(
         co_await backend->pb().collection(media).update(mediaId, fields);
     } catch (const std::exception &e) {
         qCCritical(lcDeduplication).noquote()
-            << "❌ the info hash of record" << mediaId << "was not written:" << e.what();
+            << "the info hash of record" << mediaId << "was not written:" << e.what();
     } catch (...) {
-        qCCritical(lcDeduplication).noquote() << "❌ the info hash of record" << mediaId << "was not written";
+        qCCritical(lcDeduplication).noquote() << "the info hash of record" << mediaId << "was not written";
     }
 }
 
@@ -156,19 +156,19 @@ QCoro::Task<void> TorrentDeduplicationService::updateSharedTorrentStatus(
     try {
         const auto row = co_await findFirstRow(backend, infoHash);
         if (!row) {
-            qCDebug(lcDeduplication).noquote() << "🔍 no shared row for" << infoHash << "- status not set";
+            qCDebug(lcDeduplication).noquote() << "no shared row for" << infoHash << "- status not set";
             co_return;
         }
         const TorrentHash shared = TorrentHash::fromJson(row->data());
         if (shared.firstUploader != backend->pb().authStore().model().id()) {
             qCDebug(lcDeduplication).noquote()
-                << "ℹ️ shared row" << row->id() << "is another user's: status not set";
+                << "shared row" << row->id() << "is another user's: status not set";
             co_return;
         }
         // Its maker's later job for another file of the torrent (another episode of a pack) must
         // not take a ready link away from everyone who reuses it.
         if (shared.sharedStatus == QLatin1String("ready")) {
-            qCDebug(lcDeduplication).noquote() << "ℹ️ shared row" << row->id() << "is ready: it keeps its link";
+            qCDebug(lcDeduplication).noquote() << "shared row" << row->id() << "is ready: it keeps its link";
             co_return;
         }
         QJsonObject fields;
@@ -178,10 +178,10 @@ QCoro::Task<void> TorrentDeduplicationService::updateSharedTorrentStatus(
         if (fileName)
             fields.insert(QStringLiteral("shared_file_name"), *fileName);
         co_await backend->pb().collection(torrentHashes).update(row->id(), fields);
-        qCDebug(lcDeduplication).noquote() << "🔄 shared row" << row->id() << "is now" << status;
+        qCDebug(lcDeduplication).noquote() << "shared row" << row->id() << "is now" << status;
     } catch (const std::exception &e) {
-        qCCritical(lcDeduplication).noquote() << "❌ the shared status was not written:" << e.what();
+        qCCritical(lcDeduplication).noquote() << "the shared status was not written:" << e.what();
     } catch (...) {
-        qCCritical(lcDeduplication) << "❌ the shared status was not written";
+        qCCritical(lcDeduplication) << "the shared status was not written";
     }
 }

@@ -28,7 +28,7 @@ QCoro::Task<std::optional<QByteArray>> TorrentHashService::download(QUrl address
 
     // Only the path is logged: a stored file's address is public, but other addresses may not be.
     if (answer.status != 200) {
-        qCDebug(lcTorrentHash).noquote() << "❌ downloading" << address.path() << "gave status" << answer.status;
+        qCDebug(lcTorrentHash).noquote() << "downloading" << address.path() << "gave status" << answer.status;
         co_return std::nullopt;
     }
     co_return answer.body;
@@ -50,7 +50,7 @@ std::optional<QString> TorrentHashService::calculateInfoHashFromBytes(const QByt
     Bencode::Failure failure;
     const auto info = Bencode::canonicalInfo(bytes, &failure);
     if (!info) {
-        qCDebug(lcTorrentHash).noquote() << "❌ no info hash:" << failure.reason << "at byte" << failure.offset;
+        qCDebug(lcTorrentHash).noquote() << "no info hash:" << failure.reason << "at byte" << failure.offset;
         return std::nullopt;
     }
     return QString::fromLatin1(QCryptographicHash::hash(*info, QCryptographicHash::Sha1).toHex());

@@ -46,10 +46,10 @@ DebridMagnetStatus neutral(OffcloudMagnetStatus status)
 void logOutcome(const DebridUploadResult &result)
 {
     if (result.success)
-        qCDebug(lcDebrid).noquote() << "✅" << displayName(result.service) << "upload gave job"
+        qCDebug(lcDebrid).noquote() << displayName(result.service) << "upload gave job"
                                     << result.id.value_or(QString());
     else
-        qCDebug(lcDebrid).noquote() << "❌" << displayName(result.service)
+        qCDebug(lcDebrid).noquote() << displayName(result.service)
                                     << "upload failed:" << result.error.value_or(QString());
 }
 
@@ -61,12 +61,12 @@ QCoro::Task<std::optional<DebridService>> preferredService(SettingsService *sett
         const auto key = co_await settings->getOffcloudApiKey();
         if (key)
             co_return DebridService::offcloud;
-        qCWarning(lcDebrid) << "⚠️ Offcloud is chosen but has no key";
+        qCWarning(lcDebrid) << "Offcloud is chosen but has no key";
     } else if (name == QLatin1String("alldebrid")) {
         const auto key = co_await allDebrid.apiKey();
         if (key)
             co_return DebridService::alldebrid;
-        qCWarning(lcDebrid) << "⚠️ AllDebrid is chosen but has no key";
+        qCWarning(lcDebrid) << "AllDebrid is chosen but has no key";
     }
     // The AllDebrid client's own reading of the key: a key stored for Offcloud never counts here.
     const auto allDebridKey = co_await allDebrid.apiKey();
@@ -75,7 +75,7 @@ QCoro::Task<std::optional<DebridService>> preferredService(SettingsService *sett
     const auto offcloudKey = co_await settings->getOffcloudApiKey();
     if (offcloudKey)
         co_return DebridService::offcloud;
-    qCWarning(lcDebrid) << "⚠️ no debrid service configured";
+    qCWarning(lcDebrid) << "no debrid service configured";
     co_return std::nullopt;
 }
 
@@ -101,10 +101,10 @@ QCoro::Task<R> onPreferred(Clients clients, Dispatch<R, Arg> dispatch, Arg arg)
 {
     const auto service = co_await preferredService(clients.settings, clients.allDebrid);
     if (!service) {
-        qCWarning(lcDebrid).noquote() << "⚠️ no debrid service configured," << dispatch.withoutOne;
+        qCWarning(lcDebrid).noquote() << "no debrid service configured," << dispatch.withoutOne;
         co_return dispatch.none;
     }
-    qCDebug(lcDebrid).noquote() << "➡️" << dispatch.action << "with" << displayName(*service);
+    qCDebug(lcDebrid).noquote() << dispatch.action << "with" << displayName(*service);
     if (*service == DebridService::alldebrid)
         co_return co_await dispatch.viaAllDebrid(clients.allDebrid, std::move(arg));
     co_return co_await dispatch.viaOffcloud(clients.offcloud, std::move(arg));
@@ -167,7 +167,7 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> infoViaOffcloud(OffcloudService c
 QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatusWith(AllDebridService allDebrid,
     OffcloudService offcloud, QString id, DebridService service, std::optional<EpisodeCode> episode)
 {
-    qCDebug(lcDebrid).noquote() << "🔍 checking job" << id << "with" << displayName(service);
+    qCDebug(lcDebrid).noquote() << "checking job" << id << "with" << displayName(service);
     if (service == DebridService::alldebrid) {
         const auto answer = co_await allDebrid.checkMagnetStatus(id, episode);
         if (!answer)
@@ -183,7 +183,7 @@ QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatusWith(AllDebridSe
 QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(
     AllDebridService allDebrid, OffcloudService offcloud, QString link, DebridService service)
 {
-    qCDebug(lcDebrid).noquote() << "🔓 resolving a link with" << displayName(service);
+    qCDebug(lcDebrid).noquote() << "resolving a link with" << displayName(service);
     if (service == DebridService::alldebrid)
         co_return co_await allDebrid.unlockStreamingUrl(link);
     co_return co_await offcloud.unlockStreamingUrl(link);

@@ -60,10 +60,10 @@ QCoro::Task<UpdateInfo> VersionService::check(PocketBaseClient *pb, AppConfig co
 {
     const QString current = config.appVersion;
     if (current.isEmpty()) {
-        qCDebug(lcVersion) << "⚠️ the running version is unknown, no update check";
+        qCDebug(lcVersion) << "the running version is unknown, no update check";
         co_return UpdateInfo::noUpdate();
     }
-    qCDebug(lcVersion).noquote() << "🔍 checking for updates, running" << current << "build" << config.buildNumber;
+    qCDebug(lcVersion).noquote() << "checking for updates, running" << current << "build" << config.buildNumber;
 
     std::optional<UpdateInfo> published = co_await bestPublished(pb, config);
     if (published)
@@ -72,14 +72,14 @@ QCoro::Task<UpdateInfo> VersionService::check(PocketBaseClient *pb, AppConfig co
     try {
         const AppVersion builtIn = builtInVersion(config);
         if (isVersionNewer(builtIn.versionNumber, current)) {
-            qCDebug(lcVersion).noquote() << "✅ offering the built-in version" << builtIn.versionNumber;
+            qCDebug(lcVersion).noquote() << "offering the built-in version" << builtIn.versionNumber;
             co_return offer(builtIn, builtIn.isCritical ? UpdatePriority::Critical : UpdatePriority::Recommended);
         }
     } catch (...) {
-        qCDebug(lcVersion).noquote() << "❌ the built-in version could not be compared:"
+        qCDebug(lcVersion).noquote() << "the built-in version could not be compared:"
                                      << errorText(std::current_exception());
     }
-    qCDebug(lcVersion) << "✅ no update";
+    qCDebug(lcVersion) << "no update";
     co_return UpdateInfo::noUpdate();
 }
 
@@ -114,13 +114,13 @@ QCoro::Task<std::optional<UpdateInfo>> VersionService::bestPublished(PocketBaseC
                 priority = UpdatePriority::Recommended;
         }
         if (best) {
-            qCDebug(lcVersion).noquote() << "✅ published update" << best->versionNumber << "build" << best->buildNumber
+            qCDebug(lcVersion).noquote() << "published update" << best->versionNumber << "build" << best->buildNumber
                                          << (priority == UpdatePriority::Critical ? "(critical)" : "(recommended)");
             co_return offer(*best, priority);
         }
-        qCDebug(lcVersion) << "🔍 no newer version published";
+        qCDebug(lcVersion) << "no newer version published";
     } catch (...) {
-        qCDebug(lcVersion).noquote() << "❌ the published versions could not be checked:"
+        qCDebug(lcVersion).noquote() << "the published versions could not be checked:"
                                      << errorText(std::current_exception());
     }
     co_return std::nullopt;

@@ -67,7 +67,7 @@ ProviderHolder *ProviderContainer::obtain(
 
     if (found == m_entries.end())
         found = m_entries.insert(key, Entry{nullptr, options, 0, {}});
-    qCDebug(lcState).noquote() << "🔄 creating" << key;
+    qCDebug(lcState).noquote() << "creating" << key;
     ProviderHolder *holder = creator(ProviderRef(this, key));
     // The factory may have read other holders, which can rehash the table.
     found = m_entries.find(key);
@@ -118,7 +118,7 @@ void ProviderContainer::drop(const QString &key)
         return;
     Entry entry = *found;
     m_entries.erase(found);
-    qCDebug(lcState).noquote() << "🔄 dropping" << key;
+    qCDebug(lcState).noquote() << "dropping" << key;
 
     for (const auto &dependency : entry.dependencies) {
         m_dependents[dependency].remove(key);

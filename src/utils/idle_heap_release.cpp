@@ -33,6 +33,6 @@ void IdleHeapRelease::release()
     QElapsedTimer took;
     took.start();
     malloc_trim(0);
-    qCDebug(lcMemory).noquote() << "🧹 freed heap pages handed back, idle, in" << took.elapsed() << "ms";
+    qCDebug(lcMemory).noquote() << "freed heap pages handed back, idle, in" << took.elapsed() << "ms";
 #endif
 }

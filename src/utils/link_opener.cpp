@@ -14,7 +14,7 @@ bool openIfPossible(const QUrl &url)
         return false;
     const bool opened = QDesktopServices::openUrl(url);
     if (!opened)
-        qCDebug(lcLinks).noquote() << "⚠️ the system cannot open a link to" << url.host();
+        qCDebug(lcLinks).noquote() << "the system cannot open a link to" << url.host();
     return opened;
 }
 
@@ -29,7 +29,7 @@ bool openWebLink(const QUrl &url)
 {
     if (!isWebLink(url)) {
         // The link itself is not printed: it is outside input.
-        qCWarning(lcLinks).noquote() << "⚠️ refused to open a link that is not a web address (scheme"
+        qCWarning(lcLinks).noquote() << "refused to open a link that is not a web address (scheme"
                                      << (url.scheme().isEmpty() ? QStringLiteral("(none)") : url.scheme().left(32))
                                      << ")";
         return false;

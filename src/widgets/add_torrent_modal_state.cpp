@@ -27,7 +27,7 @@ void AddTorrentModalState::setMediaTitle(const QString &title)
     if (title == m_mediaTitle)
         return;
     m_mediaTitle = title;
-    qCDebug(lcAddTorrentModal).noquote() << "🔧 dialog for" << m_mediaTitle << "/" << m_seasonTitle;
+    qCDebug(lcAddTorrentModal).noquote() << "dialog for" << m_mediaTitle << "/" << m_seasonTitle;
     Q_EMIT titlesChanged();
 }
 
@@ -36,7 +36,7 @@ void AddTorrentModalState::setSeasonTitle(const QString &title)
     if (title == m_seasonTitle)
         return;
     m_seasonTitle = title;
-    qCDebug(lcAddTorrentModal).noquote() << "🔧 dialog for" << m_mediaTitle << "/" << m_seasonTitle;
+    qCDebug(lcAddTorrentModal).noquote() << "dialog for" << m_mediaTitle << "/" << m_seasonTitle;
     Q_EMIT titlesChanged();
 }
 
@@ -77,7 +77,7 @@ void AddTorrentModalState::pasteFromClipboard()
 
 void AddTorrentModalState::pickFile(const QUrl &url)
 {
-    qCDebug(lcAddTorrentModal).noquote() << "🔍 file dialog:" << url.fileName();
+    qCDebug(lcAddTorrentModal).noquote() << "file dialog:" << url.fileName();
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
     const auto contents = TorrentFile::read(path);
     if (!contents.bytes) {
@@ -91,7 +91,7 @@ void AddTorrentModalState::pickFile(const QUrl &url)
 
 void AddTorrentModalState::pickFailed(const QString &error)
 {
-    qCCritical(lcAddTorrentModal).noquote() << "❌ file dialog failed:" << error;
+    qCCritical(lcAddTorrentModal).noquote() << "file dialog failed:" << error;
     setErrorMessage(QStringLiteral("Erreur lors de la sélection du fichier: ") + error);
 }
 
@@ -100,7 +100,7 @@ void AddTorrentModalState::submit()
     if (m_loading)
         return;
     const QString magnet = m_magnetText.trimmed();
-    qCDebug(lcAddTorrentModal).noquote() << "📤 submit: magnet" << magnet << "file" << fileName() << fileSizeText();
+    qCDebug(lcAddTorrentModal).noquote() << "submit: magnet" << magnet << "file" << fileName() << fileSizeText();
     if (magnet.isEmpty() && !m_file) {
         setErrorMessage(QStringLiteral("Veuillez fournir soit un lien magnet, soit un fichier .torrent"));
         return;
@@ -129,7 +129,7 @@ QCoro::Task<void> AddTorrentModalState::run(QPointer<AddTorrentModalState> self,
         else if (file && onFile)
             co_await onFile(*file);
         else
-            qCWarning(lcAddTorrentModal) << "⚠️ the dialog has no callback for its source";
+            qCWarning(lcAddTorrentModal) << "the dialog has no callback for its source";
     } catch (...) {
         failure = std::current_exception();
     }
@@ -137,7 +137,7 @@ QCoro::Task<void> AddTorrentModalState::run(QPointer<AddTorrentModalState> self,
         co_return;
     if (failure) {
         const QString text = ::errorMessage(failure);
-        qCWarning(lcAddTorrentModal).noquote() << "❌ the callback failed:" << text;
+        qCWarning(lcAddTorrentModal).noquote() << "the callback failed:" << text;
         self->setErrorMessage(QStringLiteral("Erreur lors de l'ajout du torrent: ") + text);
         self->setLoading(false);
         co_return;

@@ -191,7 +191,7 @@ QCoro::Task<void> AddMediaScreenState::runSearch(QString query)
     if (!self)
         co_return;
     if (self->m_searchGeneration != generation) {
-        qCDebug(lcAddMediaScreen).noquote() << "🗑️ late answer for" << query << "dropped";
+        qCDebug(lcAddMediaScreen).noquote() << "late answer for" << query << "dropped";
         co_return;
     }
     self->setForm(self->m_form.copyWith([&](AddMediaFormData::Fields &f) {
@@ -252,7 +252,7 @@ void AddMediaScreenState::selectEpisode(int episodeNumber, const QVariantMap &ep
     // The list only offers episodes of the chosen season, so the item's own season must match.
     const auto season = numberOf(episode.value(QStringLiteral("season_number")));
     if (season && m_form.selectedSeasonNumber() && *season != *m_form.selectedSeasonNumber()) {
-        qCWarning(lcAddMediaScreen) << "⚠️ an episode of season" << *season << "was offered for season"
+        qCWarning(lcAddMediaScreen) << "an episode of season" << *season << "was offered for season"
                                     << *m_form.selectedSeasonNumber();
         return;
     }
@@ -273,7 +273,7 @@ void AddMediaScreenState::torrentFilesChosen(const QList<QUrl> &files)
     }
     const QUrl &first = files.first();
     const QString path = first.isLocalFile() ? first.toLocalFile() : first.toString();
-    qCDebug(lcAddMediaScreen).noquote() << "📁 torrent file picked:" << path;
+    qCDebug(lcAddMediaScreen).noquote() << "torrent file picked:" << path;
     if (const auto contents = TorrentFile::read(path); !contents.bytes) {
         torrentPickFailed(contents.problem);
         return;
@@ -284,20 +284,20 @@ void AddMediaScreenState::torrentFilesChosen(const QList<QUrl> &files)
 
 void AddMediaScreenState::torrentPickFailed(const QString &errorText)
 {
-    qCCritical(lcAddMediaScreen).noquote() << "❌ file dialog:" << errorText;
+    qCCritical(lcAddMediaScreen).noquote() << "file dialog:" << errorText;
     Q_EMIT snackBar(QStringLiteral("Erreur lors de la sélection du fichier: ") + errorText, errorColour);
 }
 
 void AddMediaScreenState::logDiagnosticPick(const QList<QUrl> &files, const QString &errorText)
 {
-    qCDebug(lcAddMediaScreen).noquote() << "🔧 file dialog test on" << QGuiApplication::platformName();
+    qCDebug(lcAddMediaScreen).noquote() << "file dialog test on" << QGuiApplication::platformName();
     if (!errorText.isEmpty()) {
-        qCDebug(lcAddMediaScreen).noquote() << "🔧 failed:" << errorText;
+        qCDebug(lcAddMediaScreen).noquote() << "failed:" << errorText;
         return;
     }
-    qCDebug(lcAddMediaScreen) << "🔧 files:" << files.size();
+    qCDebug(lcAddMediaScreen) << "files:" << files.size();
     for (const auto &file : files)
-        qCDebug(lcAddMediaScreen).noquote() << "🔧" << file.fileName() << file.toLocalFile();
+        qCDebug(lcAddMediaScreen).noquote() << file.fileName() << file.toLocalFile();
 }
 
 void AddMediaScreenState::submit()
@@ -340,7 +340,7 @@ QCoro::Task<void> AddMediaScreenState::runSubmission()
     }
     self->setForm(self->m_form.copyWith([](AddMediaFormData::Fields &f) { f.isSubmitting = false; }));
     if (!failure.isEmpty()) {
-        qCCritical(lcAddMediaScreen).noquote() << "❌ the add failed:" << failure;
+        qCCritical(lcAddMediaScreen).noquote() << "the add failed:" << failure;
         Q_EMIT self->snackBar(QStringLiteral("Erreur lors de l'ajout: ") + failure, errorColour);
         co_return;
     }

@@ -93,7 +93,7 @@ QCoro::Task<void> LoginFormState::loadSavedCredentials()
         self->m_email.prefill(credentials.value(QStringLiteral("email")), self, &LoginFormState::emailChanged);
         self->m_password.prefill(credentials.value(QStringLiteral("password")), self, &LoginFormState::passwordChanged);
     } catch (...) {
-        qCDebug(lcLogin).noquote() << "⚠️ the remembered login could not be read:"
+        qCDebug(lcLogin).noquote() << "the remembered login could not be read:"
                                    << AuthState::textOf(std::current_exception());
     }
     if (!self)

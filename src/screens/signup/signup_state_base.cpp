@@ -84,7 +84,7 @@ void SignupStateBase::startRegistration(QString email, QString password, QString
     if (m_loading || !m_auth)
         return;
     setLoading(true);
-    qCDebug(lcSignup).noquote() << "🔧 creating an account, debrid service:"
+    qCDebug(lcSignup).noquote() << "creating an account, debrid service:"
                                 << selectedDebridService.value_or(QStringLiteral("(none)"));
     registerAndFollow(m_auth.get(), std::move(email), std::move(password), std::move(name), std::move(alldebridKey),
         std::move(offcloudKey), std::move(selectedDebridService), successPage);

@@ -19,7 +19,7 @@ VideoPlayerScreenState::~VideoPlayerScreenState()
 void VideoPlayerScreenState::setMedia(const Media &media)
 {
     if (m_media) {
-        AppLogger::d(QStringLiteral("⚠️ a player screen plays one record; the new one is ignored"));
+        AppLogger::d(QStringLiteral("a player screen plays one record; the new one is ignored"));
         return;
     }
     m_media = media;
@@ -37,7 +37,7 @@ void VideoPlayerScreenState::setMediaValue(const QVariant &value)
     if (const auto media = MediaDisplay::fromVariant(value))
         setMedia(*media);
     else if (value.isValid())
-        AppLogger::d(QStringLiteral("⚠️ the player screen needs a media record"));
+        AppLogger::d(QStringLiteral("the player screen needs a media record"));
 }
 
 QString VideoPlayerScreenState::title() const

@@ -194,9 +194,9 @@ QString bodyText(const QByteArray &body, const QString &secret, int limit)
 void logAnswer(const QLoggingCategory &category, const QString &path, const Answer &answer, const QString &secret)
 {
     if (answer.failure)
-        qCDebug(category).noquote() << "❌" << path << "failed:" << *answer.failure;
+        qCDebug(category).noquote() << path << "failed:" << *answer.failure;
     else
-        qCDebug(category).noquote() << "📥" << path << answer.status << bodyText(answer.body, secret);
+        qCDebug(category).noquote() << path << answer.status << bodyText(answer.body, secret);
 }
 
 } // namespace Http

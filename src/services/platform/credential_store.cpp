@@ -32,7 +32,7 @@ QCoro::Task<bool> finished(OwnedJob<Job> &job, const char *what)
     const auto limit = Timings::current().credentialStoreTimeLimit;
     if (co_await qCoro(job.get(), &QKeychain::Job::finished, limit))
         co_return true;
-    qCWarning(lcCredentials).noquote() << "⚠️ credential store" << what << "gave no answer within" << limit.count()
+    qCWarning(lcCredentials).noquote() << "credential store" << what << "gave no answer within" << limit.count()
                                        << "ms; going on without it";
     job.release()->setAutoDelete(true);
     co_return false;
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<QString>> CredentialStore::read(QString key) const
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (job->error() != QKeychain::NoError) {
-        qCWarning(lcCredentials).noquote() << "⚠️ credential store read failed:" << job->errorString();
+        qCWarning(lcCredentials).noquote() << "credential store read failed:" << job->errorString();
         throw CredentialStoreError("the credential store could not be read");
     }
     co_return job->textData();
@@ -82,7 +82,7 @@ QCoro::Task<bool> CredentialStore::write(QString key, QString secret) const
     if (!co_await finished(job, "write"))
         co_return false;
     if (job->error() != QKeychain::NoError) {
-        qCWarning(lcCredentials).noquote() << "⚠️ credential store write failed:" << job->errorString();
+        qCWarning(lcCredentials).noquote() << "credential store write failed:" << job->errorString();
         co_return false;
     }
     co_return true;
@@ -95,7 +95,7 @@ QCoro::Task<bool> CredentialStore::remove(QString key) const
     if (!co_await finished(job, "removal"))
         co_return false;
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
-        qCWarning(lcCredentials).noquote() << "⚠️ credential store removal failed:" << job->errorString();
+        qCWarning(lcCredentials).noquote() << "credential store removal failed:" << job->errorString();
         co_return false;
     }
     co_return true;

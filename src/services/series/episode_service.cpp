@@ -190,10 +190,10 @@ QCoro::Task<QList<Episode>> EpisodeService::getEpisodesBySeason(QString seasonId
         }
         std::stable_sort(episodes.begin(), episodes.end(),
             [](const Episode &a, const Episode &b) { return a.episodeNumber() < b.episodeNumber(); });
-        qCDebug(lcEpisodes).noquote() << "🎬" << episodes.size() << "episodes in" << seasonId;
+        qCDebug(lcEpisodes).noquote() << episodes.size() << "episodes in" << seasonId;
         co_return episodes;
     } catch (...) {
-        qCWarning(lcEpisodes).noquote() << "❌ episodes of" << seasonId << ":"
+        qCWarning(lcEpisodes).noquote() << "episodes of" << seasonId << ":"
                                         << SeriesData::causeText(std::current_exception());
         throw SeriesServiceError(listPrefix, std::current_exception());
     }
@@ -211,10 +211,10 @@ QCoro::Task<std::optional<Episode>> EpisodeService::getEpisode(QString id)
     }
     const QString cause = SeriesData::causeText(failure);
     if (cause.contains(QLatin1String("404"))) {
-        qCDebug(lcEpisodes).noquote() << "🔍 no episode record" << id;
+        qCDebug(lcEpisodes).noquote() << "no episode record" << id;
         co_return std::nullopt;
     }
-    qCWarning(lcEpisodes).noquote() << "❌ episode" << id << ":" << cause;
+    qCWarning(lcEpisodes).noquote() << "episode" << id << ":" << cause;
     throw SeriesServiceError(readPrefix, failure);
 }
 
@@ -225,7 +225,7 @@ QCoro::Task<Episode> EpisodeService::updateEpisode(QString id, QJsonObject field
         const RecordModel record = co_await pb.collection(QStringLiteral("episodes")).update(id, fields);
         co_return Episode::fromJson(record.data());
     } catch (...) {
-        qCWarning(lcEpisodes).noquote() << "❌ episode" << id
+        qCWarning(lcEpisodes).noquote() << "episode" << id
                                         << "not updated:" << SeriesData::causeText(std::current_exception());
         throw SeriesServiceError(updatePrefix, std::current_exception());
     }
@@ -278,10 +278,10 @@ QCoro::Task<Media> EpisodeService::setEpisodeRowWatched(QString id, bool watched
         QJsonObject fields;
         fields.insert(QStringLiteral("watched"), watched);
         const RecordModel record = co_await pb.collection(QStringLiteral("media")).update(id, fields);
-        qCInfo(lcEpisodes).noquote() << "✅ episode row" << id << (watched ? "watched" : "not watched");
+        qCInfo(lcEpisodes).noquote() << "episode row" << id << (watched ? "watched" : "not watched");
         co_return Media::fromJson(record.data());
     } catch (...) {
-        qCWarning(lcEpisodes).noquote() << "❌ episode row" << id
+        qCWarning(lcEpisodes).noquote() << "episode row" << id
                                         << "not updated:" << SeriesData::causeText(std::current_exception());
         throw SeriesServiceError(updatePrefix, std::current_exception());
     }

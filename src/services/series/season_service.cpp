@@ -63,10 +63,10 @@ QCoro::Task<QList<Season>> SeasonService::getSeasonsBySeries(QString seriesId)
         QList<Season> seasons;
         for (int number : numbers)
             seasons.append(derivedSeason(series, number));
-        qCDebug(lcSeasons).noquote() << "📺" << seasons.size() << "seasons from" << rows.size() << "rows of" << seriesId;
+        qCDebug(lcSeasons).noquote() << seasons.size() << "seasons from" << rows.size() << "rows of" << seriesId;
         co_return seasons;
     } catch (...) {
-        qCWarning(lcSeasons).noquote() << "❌ seasons of" << seriesId << ":"
+        qCWarning(lcSeasons).noquote() << "seasons of" << seriesId << ":"
                                        << SeriesData::causeText(std::current_exception());
         throw SeriesServiceError(listPrefix, std::current_exception());
     }
@@ -83,7 +83,7 @@ QCoro::Task<Season> SeasonService::createSeason(NewSeason season)
             if (!path.isEmpty())
                 poster = SeriesData::tmdbImageUrl(QStringLiteral("w500"), path);
             else
-                qCDebug(lcSeasons) << "🔍 no TMDb poster for season" << season.seasonNumber;
+                qCDebug(lcSeasons) << "no TMDb poster for season" << season.seasonNumber;
         }
         QJsonObject fields;
         fields.insert(QStringLiteral("title"), season.title);
@@ -94,10 +94,10 @@ QCoro::Task<Season> SeasonService::createSeason(NewSeason season)
         fields.insert(QStringLiteral("is_special"), false);
         fields.insert(QStringLiteral("poster_image"), poster ? QJsonValue(*poster) : QJsonValue());
         const RecordModel created = co_await pb.collection(QStringLiteral("seasons")).create(fields);
-        qCInfo(lcSeasons).noquote() << "✅ season" << season.seasonNumber << "created:" << created.id();
+        qCInfo(lcSeasons).noquote() << "season" << season.seasonNumber << "created:" << created.id();
         co_return Season::fromJson(created.data());
     } catch (...) {
-        qCWarning(lcSeasons).noquote() << "❌ season" << season.seasonNumber
+        qCWarning(lcSeasons).noquote() << "season" << season.seasonNumber
                                        << "not created:" << SeriesData::causeText(std::current_exception());
         throw SeriesServiceError(createPrefix, std::current_exception());
     }

@@ -124,7 +124,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
             throw MediaAdditionError(QStringLiteral("IMDb ID non trouvé pour ce média"));
     } catch (...) {
         const QString cause = errorText(std::current_exception());
-        qCCritical(lcMediaAddition).noquote() << "❌ no IMDb id for" << result.id() << cause;
+        qCCritical(lcMediaAddition).noquote() << "no IMDb id for" << result.id() << cause;
         throw MediaAdditionError(
             QStringLiteral("Erreur lors de la récupération des détails du média: "), std::current_exception());
     }
@@ -178,7 +178,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
 
     const RecordModel record = co_await pb.collection(QStringLiteral("media")).create(fields, files);
     const Media created = Media::fromJson(record.data());
-    qCInfo(lcMediaAddition).noquote() << "✅ record created:" << created.id();
+    qCInfo(lcMediaAddition).noquote() << "record created:" << created.id();
 
     Media enriched = co_await MediaEnrichmentService::instance().enrichMediaWithTMDbImages(created);
     QJsonObject artwork;
@@ -193,7 +193,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
             co_await pb.collection(QStringLiteral("media")).update(created.id(), artwork);
         } catch (...) {
             // The record exists: reporting the add as failed would only invite a duplicate.
-            qCWarning(lcMediaAddition).noquote() << "⚠️ the artwork of" << created.id()
+            qCWarning(lcMediaAddition).noquote() << "the artwork of" << created.id()
                                                  << "could not be stored:" << errorText(std::current_exception());
             enriched = created;
         }

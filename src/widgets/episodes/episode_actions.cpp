@@ -22,10 +22,10 @@ bool hasText(const std::optional<QString> &value)
 std::optional<Media> EpisodeActions::playEpisode(const Episode &episode, const Media &series)
 {
     if (!hasText(episode.debridServiceId())) {
-        qCDebug(lcEpisodeActions).noquote() << "⚠️ episode" << episode.id() << "has no debrid id";
+        qCDebug(lcEpisodeActions).noquote() << "episode" << episode.id() << "has no debrid id";
         return std::nullopt;
     }
-    qCDebug(lcEpisodeActions).noquote() << "🎬 playing episode" << episode.id();
+    qCDebug(lcEpisodeActions).noquote() << "playing episode" << episode.id();
     return transientMedia(episode, series, currentOwner());
 }
 
@@ -63,7 +63,7 @@ QCoro::Task<void> EpisodeActions::handleEpisodeAction(
     // A fresh holder each time: one whose earlier marking failed would refuse every later one.
     container->invalidate(episodeNotifierProvider(episode.id()));
     EpisodeNotifier *notifier = container->read(episodeNotifierProvider(episode.id()));
-    qCDebug(lcEpisodeActions).noquote() << "🔄 episode" << episode.id()
+    qCDebug(lcEpisodeActions).noquote() << "episode" << episode.id()
                                         << (episode.watched() ? "not watched" : "watched");
     if (episode.watched())
         co_await notifier->markAsUnwatched();

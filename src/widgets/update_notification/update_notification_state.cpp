@@ -84,20 +84,20 @@ void UpdateNotificationWidgetState::download()
     const QString text = link.toString();
     qCDebug(lcUpdateBanner).noquote() << "download for" << platform << text;
     if (!link.isValid() || link.isEmpty()) {
-        qCWarning(lcUpdateBanner).noquote() << "⚠️ the download link cannot be opened:" << text;
+        qCWarning(lcUpdateBanner).noquote() << "the download link cannot be opened:" << text;
         copyToClipboard(text);
         Q_EMIT snackRequested(QStringLiteral("URL copiée: ") + text, QColor(0x33, 0x33, 0x33), 3000);
         return;
     }
     if (LinkOpener::openIfPossible(link))
         return;
-    qCCritical(lcUpdateBanner).noquote() << "❌ opening the download link failed:" << text;
+    qCCritical(lcUpdateBanner).noquote() << "opening the download link failed:" << text;
     const QColor darkRed(0x66, 0x33, 0x33);
     if (copyToClipboard(text)) {
         Q_EMIT snackRequested(QStringLiteral("Erreur d'ouverture\nURL copiée: ") + text, darkRed, 0);
         return;
     }
-    qCCritical(lcUpdateBanner).noquote() << "❌ copying the download link failed too";
+    qCCritical(lcUpdateBanner).noquote() << "copying the download link failed too";
     Q_EMIT snackRequested(QStringLiteral("Erreur: Impossible d'ouvrir ou copier\n") + text, darkRed, 0);
 }
 

@@ -58,7 +58,7 @@ QCoro::Task<void> EpisodeSelectorState::load()
 
     const auto answer = co_await TMDbService::instance().getSeasonDetails(id, season);
     if (!self || self->m_generation != generation) {
-        qCDebug(lcEpisodeSelector).noquote() << "🗑️ late episodes of" << id << "season" << season << "dropped";
+        qCDebug(lcEpisodeSelector).noquote() << "late episodes of" << id << "season" << season << "dropped";
         co_return;
     }
     QVariantList rows;

@@ -49,7 +49,7 @@ QCoro::Task<void> SeasonSelectorState::load()
 
     const auto details = co_await TMDbService::instance().getTvDetails(id);
     if (!self || self->m_generation != generation) {
-        qCDebug(lcSeasonSelector).noquote() << "🗑️ late seasons of" << id << "dropped";
+        qCDebug(lcSeasonSelector).noquote() << "late seasons of" << id << "dropped";
         co_return;
     }
     QVariantList rows;

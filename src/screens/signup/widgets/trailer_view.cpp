@@ -119,7 +119,7 @@ private:
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParams}, {MPV_RENDER_PARAM_INVALID, nullptr}};
         const int result = mpv_render_context_create(&m_context, m_playback->player->handle(), params);
         if (result < 0) {
-            qCCritical(lcTrailer) << "❌ no video output for the trailer:" << mpv_error_string(result);
+            qCCritical(lcTrailer) << "no video output for the trailer:" << mpv_error_string(result);
             m_context = nullptr;
             m_failed = true;
             return;
@@ -148,7 +148,7 @@ TrailerView::TrailerView(QQuickItem *parent)
     try {
         m_playback->player = MediaKitUtils::createPlayer();
     } catch (const MpvError &error) {
-        qCCritical(lcTrailer) << "❌ no trailer player:" << error.what();
+        qCCritical(lcTrailer) << "no trailer player:" << error.what();
         return;
     }
     MpvPlayer &player = *m_playback->player;
@@ -161,7 +161,7 @@ TrailerView::TrailerView(QQuickItem *parent)
     player.setProperty(QStringLiteral("panscan"), QStringLiteral("1.0"));
     const int installed = AssetStream::install(player.handle());
     if (installed < 0)
-        qCCritical(lcTrailer) << "❌ cannot read bundled videos:" << mpv_error_string(installed);
+        qCCritical(lcTrailer) << "cannot read bundled videos:" << mpv_error_string(installed);
     mpv_set_wakeup_callback(player.handle(), &onWakeUp, relay);
 }
 
@@ -218,7 +218,7 @@ void TrailerView::loadAsset()
     if (!m_playback->player || !m_renderContextReady || m_loaded || m_asset.isEmpty())
         return;
     if (!QFile::exists(AssetStream::resourcePath(m_asset))) {
-        qCCritical(lcTrailer) << "❌ no bundled video" << m_asset;
+        qCCritical(lcTrailer) << "no bundled video" << m_asset;
         return;
     }
     MpvPlayer &player = *m_playback->player;
@@ -226,11 +226,11 @@ void TrailerView::loadAsset()
     const int result
         = player.command({QStringLiteral("loadfile"), AssetStream::url(m_asset), QStringLiteral("replace")});
     if (result < 0) {
-        qCCritical(lcTrailer) << "❌ cannot open" << m_asset << mpv_error_string(result);
+        qCCritical(lcTrailer) << "cannot open" << m_asset << mpv_error_string(result);
         return;
     }
     m_loaded = true;
-    qCDebug(lcTrailer) << "🎬 trailer" << m_asset << "opened";
+    qCDebug(lcTrailer) << "trailer" << m_asset << "opened";
 }
 
 void TrailerView::onFrameDrawn()
@@ -264,7 +264,7 @@ void TrailerView::handleEvent(const mpv_event &event)
         return;
     const auto *end = static_cast<const mpv_event_end_file *>(event.data);
     if (end->reason == MPV_END_FILE_REASON_ERROR) {
-        qCCritical(lcTrailer) << "❌ the trailer stopped:" << mpv_error_string(end->error);
+        qCCritical(lcTrailer) << "the trailer stopped:" << mpv_error_string(end->error);
         m_loaded = false;
         setPlaying(false);
     }

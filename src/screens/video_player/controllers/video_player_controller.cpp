@@ -35,7 +35,7 @@ VideoPlayerController::VideoPlayerController(Media media, QObject *parent)
         m_player = new Player(MediaKitUtils::createPlayer(), this);
     } catch (const std::exception &error) {
         m_errorMessage = failurePrefix + errorText(error);
-        AppLogger::e(QStringLiteral("❌ no player"), errorText(error));
+        AppLogger::e(QStringLiteral("no player"), errorText(error));
         return;
     }
     AppLogger::videoDebug(QStringLiteral("Initializing VideoPlayerController for: ") + m_media.title());
@@ -59,7 +59,7 @@ void VideoPlayerController::setupPlayerListeners()
     connect(m_player, &Player::bufferingChanged, this,
         [](bool buffering) { AppLogger::videoDebug(QStringLiteral("Buffering: ") + (buffering ? "yes" : "no")); });
     connect(m_player, &Player::errorOccurred, this, [this](const QString &error) {
-        AppLogger::e(QStringLiteral("❌ Player error"), error);
+        AppLogger::e(QStringLiteral("Player error"), error);
         if (!m_disposed && !m_errorMessage)
             fail(stoppedPrefix + error);
     });
@@ -118,7 +118,7 @@ void VideoPlayerController::fail(const QString &message)
     // The error view never shows over a stream that goes on playing.
     if (m_player)
         m_player->stop();
-    AppLogger::e(QStringLiteral("❌ ") + message);
+    AppLogger::e(message);
     Q_EMIT changed();
 }
 
@@ -224,7 +224,7 @@ void VideoPlayerController::dispose()
         try {
             m_player->dispose();
         } catch (const std::exception &error) {
-            AppLogger::e(QStringLiteral("❌ Failed to dispose the player"), errorText(error));
+            AppLogger::e(QStringLiteral("Failed to dispose the player"), errorText(error));
         }
     }
     disconnect(this, &VideoPlayerController::changed, nullptr, nullptr);

@@ -17,7 +17,7 @@ QCoro::Task<QString> resolveLink(QString link)
         co_return link;
     }
     if (DebridLinks::isAllDebridFileLink(link)) {
-        AppLogger::videoDebug(QStringLiteral("🔍 AllDebrid file link, unlocking it"));
+        AppLogger::videoDebug(QStringLiteral("AllDebrid file link, unlocking it"));
         const auto unlocked = co_await debrid.unlockStreamingUrl(link, DebridService::alldebrid);
         if (!unlocked)
             throw StreamingException(QStringLiteral("Failed to resolve AllDebrid streaming URL"));
@@ -28,7 +28,7 @@ QCoro::Task<QString> resolveLink(QString link)
         AppLogger::videoDebug(QStringLiteral("no debrid service, the link is played as stored"));
         co_return link;
     }
-    AppLogger::videoDebug(QStringLiteral("🔍 unlocking the link with ") + displayName(*service));
+    AppLogger::videoDebug(QStringLiteral("unlocking the link with ") + displayName(*service));
     const auto unlocked = co_await debrid.unlockStreamingUrl(link, *service);
     if (!unlocked)
         throw StreamingException(QStringLiteral("Failed to resolve streaming URL with ") + displayName(*service));
@@ -54,10 +54,10 @@ QCoro::Task<StreamingMedia> StreamingService::prepareStreamingMedia(Media media)
         // An unlocked link is refused like a stored one: it is handed to mpv as it is.
         if (!WebAddress::isHttp(url))
             throw StreamingException(QStringLiteral("Invalid streaming URL format"));
-        AppLogger::videoDebug(QStringLiteral("✅ stream ready (link of %1 characters)").arg(url.size()));
+        AppLogger::videoDebug(QStringLiteral("stream ready (link of %1 characters)").arg(url.size()));
         co_return StreamingMedia{url, requestHeaders()};
     } catch (const std::exception &error) {
-        AppLogger::e(QStringLiteral("❌ stream preparation failed"), errorText(error));
+        AppLogger::e(QStringLiteral("stream preparation failed"), errorText(error));
         throw;
     }
 }

@@ -21,7 +21,7 @@ QList<TrackInfo> rowsOf(const QList<PlayerTrack> &tracks)
 
 void logRows(const QString &kind, const QList<TrackInfo> &rows)
 {
-    AppLogger::d(QStringLiteral("🎵 %1 tracks: %2").arg(kind).arg(rows.size()));
+    AppLogger::d(QStringLiteral("%1 tracks: %2").arg(kind).arg(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const TrackInfo &row = rows.at(i);
         AppLogger::d(QStringLiteral("  %1: %2 (id %3, language %4, index %5)")
@@ -117,7 +117,7 @@ void TrackManager::autoSelectPreferredAudioTrack()
         = preferredAudioTrack(m_audioTracks, UserPreferencesService::instance().getPreferredAudioLanguage());
     if (!candidate || (m_currentAudioTrack && m_currentAudioTrack->id() == candidate->id()))
         return;
-    AppLogger::d(QStringLiteral("🎵 choosing the preferred audio track: ") + candidate->displayName());
+    AppLogger::d(QStringLiteral("choosing the preferred audio track: ") + candidate->displayName());
     setAudioTrack(*candidate);
 }
 
@@ -139,7 +139,7 @@ void TrackManager::setSubtitleTrack(const std::optional<TrackInfo> &track)
     const bool known = m_player && hasEntry(m_player->tracks().subtitle, id);
     const int result = known ? m_player->selectSubtitleTrack(id) : MPV_ERROR_OPTION_NOT_FOUND;
     if (result < 0) {
-        AppLogger::e(QStringLiteral("❌ Failed to set subtitle track: ")
+        AppLogger::e(QStringLiteral("Failed to set subtitle track: ")
                 + (track ? track->displayName() : QStringLiteral("none")),
             QString::fromUtf8(mpv_error_string(result)));
         return;

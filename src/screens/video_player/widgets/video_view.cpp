@@ -100,7 +100,7 @@ private:
         const int result = mpv_render_context_create(&m_context, m_handle->handle(), params);
         if (result < 0) {
             m_context = nullptr;
-            AppLogger::e(QStringLiteral("❌ cannot create the video render context"),
+            AppLogger::e(QStringLiteral("cannot create the video render context"),
                 QString::fromUtf8(mpv_error_string(result)));
             return;
         }
