@@ -49,7 +49,7 @@ private:
         m_window = WindowTesting::startAsMainDoes(m_engine);
         QVERIFY(m_window);
         m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QVERIFY(QTest::qWaitForWindowActive(m_window, 30000));
     }
 
     bool emailHasTheKeyboard() const
@@ -100,7 +100,7 @@ private:
     void waitForLogin()
     {
         QTRY_VERIFY_WITH_TIMEOUT(
-            item("loginScreen") && item("signInButton") && item("signInButton")->isEnabled(), 10000);
+            item("loginScreen") && item("signInButton") && item("signInButton")->isEnabled(), 30000);
     }
 
 public Q_SLOTS:

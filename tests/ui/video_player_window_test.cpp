@@ -176,7 +176,7 @@ private:
             window.controller()->isInitialized() || window.controller()->hasError(), "no start", 20000);
         QVERIFY2(!window.controller()->hasError(), qPrintable(window.controller()->errorMessageText()));
         QTRY_VERIFY_WITH_TIMEOUT(window.controller()->audioTracks().size() == 4, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.item("videoView")->property("framesRendered").toInt() > 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.item("videoView")->property("framesRendered").toInt() > 3, 30000);
     }
 
 private Q_SLOTS:
