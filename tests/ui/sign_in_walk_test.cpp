@@ -316,10 +316,12 @@ private Q_SLOTS:
         const auto user = m_backend->createUser(QStringLiteral("idler"));
         LogCapture log;
         startProgram();
-        TestSupport::await(PocketBaseService::instance()
-                               .pb()
-                               .collection(QStringLiteral("users"))
-                               .authWithPassword(user.email, user.password));
+        // Through the form, as every start is (a sign-in behind the program's back could land
+        // after the intro has already sent it to the login page).
+        waitForLogin();
+        type("emailField", user.email);
+        type("passwordField", user.password);
+        click(item("signInButton"));
         // Generous waits: on a loaded machine the first quiet second can come late.
         QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen"), 30000);
         const QString released = QStringLiteral("freed heap pages handed back");
