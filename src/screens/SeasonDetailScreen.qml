@@ -117,50 +117,15 @@ Page {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
 
-            BusyIndicator {
-                objectName: "episodesLoading"
-                anchors.centerIn: parent
-                running: visible
-                visible: season.episodesStatus === SeasonDetailScreenState.Loading
-            }
-
-            ColumnLayout {
-                objectName: "episodesError"
-                anchors.centerIn: parent
-                width: Math.min(parent.width, 560)
-                visible: season.episodesStatus === SeasonDetailScreenState.Error
-                spacing: 12
-                SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 48; height: 48; name: "error"; color: Theme.error }
-                Text {
-                    objectName: "episodesErrorText"
-                    Layout.fillWidth: true
-                    text: season.errorText
-                    color: Theme.textPrimary
-                    font.pixelSize: Theme.fontSmall
-                    wrapMode: Text.WordWrap
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Button {
-                    objectName: "episodesRetryButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Réessayer"
-                    font.capitalization: Font.MixedCase
-                    onClicked: season.retry()
-                }
-            }
-
-            ColumnLayout {
-                objectName: "episodesEmpty"
-                anchors.centerIn: parent
-                visible: season.episodesStatus === SeasonDetailScreenState.Empty
-                spacing: 12
-                SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; name: "tvOff"; color: Theme.textGrey }
-                Text {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Aucun épisode trouvé"
-                    color: Theme.textGrey
-                    font.pixelSize: Theme.fontBody
-                }
+            LoadStateView {
+                anchors.fill: parent
+                name: "episodes"
+                loading: season.episodesStatus === SeasonDetailScreenState.Loading
+                failed: season.episodesStatus === SeasonDetailScreenState.Error
+                empty: season.episodesStatus === SeasonDetailScreenState.Empty
+                errorText: season.errorText
+                emptyText: "Aucun épisode trouvé"
+                onRetryClicked: season.retry()
             }
 
             ListView {

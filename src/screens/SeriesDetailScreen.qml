@@ -170,50 +170,15 @@ Page {
                         ? seasonsColumn.height
                         : Math.max(160, pageView.height - 2 * Theme.spacing - seriesHeader.height - Theme.spacingLarge)
 
-                BusyIndicator {
-                    objectName: "seasonsLoading"
-                    anchors.centerIn: parent
-                    running: visible
-                    visible: series.seasonsStatus === SeriesDetailScreenState.Loading
-                }
-
-                ColumnLayout {
-                    objectName: "seasonsError"
-                    anchors.centerIn: parent
-                    width: Math.min(parent.width, 560)
-                    visible: series.seasonsStatus === SeriesDetailScreenState.Error
-                    spacing: 12
-                    SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 48; height: 48; name: "error"; color: Theme.error }
-                    Text {
-                        objectName: "seasonsErrorText"
-                        Layout.fillWidth: true
-                        text: series.errorText
-                        color: Theme.textPrimary
-                        font.pixelSize: Theme.fontSmall
-                        wrapMode: Text.WordWrap
-                        horizontalAlignment: Text.AlignHCenter
-                    }
-                    Button {
-                        objectName: "seasonsRetryButton"
-                        Layout.alignment: Qt.AlignHCenter
-                        text: "Réessayer"
-                        font.capitalization: Font.MixedCase
-                        onClicked: series.retry()
-                    }
-                }
-
-                ColumnLayout {
-                    objectName: "seasonsEmpty"
-                    anchors.centerIn: parent
-                    visible: series.seasonsStatus === SeriesDetailScreenState.Empty
-                    spacing: 12
-                    SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; name: "tvOff"; color: Theme.textGrey }
-                    Text {
-                        Layout.alignment: Qt.AlignHCenter
-                        text: "Aucune saison trouvée"
-                        color: Theme.textGrey
-                        font.pixelSize: Theme.fontBody
-                    }
+                LoadStateView {
+                    anchors.fill: parent
+                    name: "seasons"
+                    loading: series.seasonsStatus === SeriesDetailScreenState.Loading
+                    failed: series.seasonsStatus === SeriesDetailScreenState.Error
+                    empty: series.seasonsStatus === SeriesDetailScreenState.Empty
+                    errorText: series.errorText
+                    emptyText: "Aucune saison trouvée"
+                    onRetryClicked: series.retry()
                 }
 
                 Column {

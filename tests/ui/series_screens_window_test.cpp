@@ -395,6 +395,7 @@ private Q_SLOTS:
         QTRY_VERIFY(settled());
         QTRY_COMPARE_WITH_TIMEOUT(series->seasonsStatus(), SeriesDetailScreenState::Status::Error, 30000);
         QVERIFY(inPage(QStringLiteral("seasonsError"))->isVisible());
+        shoot(QStringLiteral("series_seasons_error.png"));
         const QString text = inPage(QStringLiteral("seasonsErrorText"))->property("text").toString();
         QVERIFY2(
             text.startsWith(QStringLiteral("Erreur: Erreur lors de la récupération des saisons: ")), qPrintable(text));
