@@ -74,39 +74,6 @@ QString title(int i)
 
 namespace {
 
-QJsonObject record(const QString &owner, int i, const QString &artwork)
-{
-    const QString n = QString::number(i);
-    const bool series = i % 4 == 3;
-    return QJsonObject{
-        {QStringLiteral("title"), LibrarySeed::title(i)},
-        {QStringLiteral("imdb_id"), QStringLiteral("tt%1").arg(1000000 + i)},
-        {QStringLiteral("tmdb_id"), QString::number(500000 + i)},
-        {QStringLiteral("year"), 1960 + i % 64},
-        {QStringLiteral("genre"), QStringLiteral("Drama, Thriller")},
-        {QStringLiteral("director"), QStringLiteral("Some Director")},
-        {QStringLiteral("actors"), QStringLiteral("Actor One, Actor Two, Actor Three")},
-        {QStringLiteral("poster_path"), QStringLiteral("/poster") + n + QStringLiteral(".jpg")},
-        {QStringLiteral("poster_image"), artwork + QStringLiteral("/t/p/w500/poster") + n + QStringLiteral(".jpg")},
-        {QStringLiteral("overview"),
-            QStringLiteral("An overview of a few sentences that tells what the title is about. ").repeated(3)},
-        {QStringLiteral("imdb_rating"), (i % 100) / 10.0},
-        {QStringLiteral("runtime"), QStringLiteral("120 min")},
-        {QStringLiteral("status"), QStringLiteral("ready")},
-        {QStringLiteral("owner"), owner},
-        {QStringLiteral("watched"), i % 3 == 0},
-        {QStringLiteral("favorite"), i % 4 == 0},
-        {QStringLiteral("watchlist"), i % 5 == 0},
-        {QStringLiteral("type"), series ? QStringLiteral("serie") : QStringLiteral("movie")},
-        {QStringLiteral("magnet_link"), QStringLiteral("magnet:?xt=urn:btih:%1").arg(i, 40, 16, QLatin1Char('0'))},
-        {QStringLiteral("debrid_service_id"), QStringLiteral("https://files.example/dl/") + n},
-        {QStringLiteral("fanart_background_url"),
-            artwork + QStringLiteral("/t/p/original/back") + n + QStringLiteral(".jpg")},
-        {QStringLiteral("fanart_logo_url"), artwork + QStringLiteral("/t/p/w500/logo") + n + QStringLiteral(".png")},
-        {QStringLiteral("tmdb_backdrop_url"), QStringLiteral("/back") + n + QStringLiteral(".jpg")},
-    };
-}
-
 // The i-th record of a library of `count` as the program writes it: every tenth an episode row of
 // one of the first series, the other records films and, every fourth, series headers.
 QJsonObject programRecord(const QString &owner, int i, int count, const QString &imageBase)
@@ -207,12 +174,6 @@ bool createAll(PocketBaseFixture &backend, const QString &owner, int count, cons
     Bench::waitFor([&] { return failed || done == count; }, 600000);
     Bench::waitFor([&] { return std::all_of(tasks.begin(), tasks.end(), [](auto &t) { return t.isReady(); }); }, 60000);
     return !failed && done == count;
-}
-
-bool seed(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &artworkBase)
-{
-    return createAll(backend, owner, count, artworkBase.toString(QUrl::StripTrailingSlash),
-        [](const QString &owner, int i, int, const QString &base) { return record(owner, i, base); });
 }
 
 ProgramLibrary programLibrary(int count)

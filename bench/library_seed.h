@@ -1,7 +1,7 @@
 #pragma once
 
-// A real backend with users whose libraries already carry their artwork, for the library-load
-// and memory benchmarks.
+// A real backend with users whose libraries are written as the program writes them, and a TMDb
+// stand-in for them, for the library and memory benchmarks.
 
 #include "pocketbase_fixture.h"
 #include "stand_in_server.h"
@@ -64,11 +64,5 @@ ProgramLibrary programLibrary(int count);
 // fields): TMDb's data and a w500 poster under `imageBase`, no artwork of TMDb's own, status
 // "ready" with a streaming link; a tenth are episode rows (see ProgramLibrary).
 bool seedAsTheProgramWrites(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase);
-
-// Gives `owner` `count` media records (movies and series, every one with its artwork), made
-// through the administrator's client a few at a time. The artwork addresses are under
-// `artworkBase` (an ArtworkServer's base to have them load; by default a host that never answers).
-bool seed(PocketBaseFixture &backend, const QString &owner, int count,
-    const QUrl &artworkBase = QUrl(QStringLiteral("https://image.example")));
 
 } // namespace LibrarySeed

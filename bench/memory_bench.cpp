@@ -1,6 +1,7 @@
-// Resident memory at the home screen with a library of 2,000 titles that carry their artwork
-// (served from this process, so that the shown posters, backgrounds and logos are decoded), once
-// the page has settled, started as main starts the program, against the bare Qt Quick window
+// Resident memory at the home screen with a library of 2,000 records written as the program
+// writes them, once the artwork pass has ended and the page has settled (a TMDb stand-in in this
+// process answers the look-ups and serves the pictures, so that the shown posters, backgrounds
+// and logos are decoded), started as main starts the program, against the bare Qt Quick window
 // (bare_window), each in a process of its own, taken turn about. Run under an X display, for
 // example:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/memory_bench [runs]
@@ -39,7 +40,7 @@ constexpr int librarySize = 2000;
 const char *const backendVariable = "ZERLITH_BENCH_BACKEND";
 const char *const emailVariable = "ZERLITH_BENCH_EMAIL";
 const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
-const char *const artworkVariable = "ZERLITH_BENCH_ARTWORK";
+const char *const tmdbVariable = "ZERLITH_BENCH_TMDB";
 
 QCoro::Task<void> signIn(PocketBaseClient *client, QString email, QString password, bool *done)
 {
@@ -61,8 +62,9 @@ int runProgram(int argc, char *argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
     AppConfig config = AppConfig::defaults();
     config.backendUrl = QUrl(qEnvironmentVariable(backendVariable));
-    config.tmdbApiBase = QUrl(QStringLiteral("http://127.0.0.1:9/3"));
-    config.tmdbImageBase = QUrl(qEnvironmentVariable(artworkVariable));
+    const QUrl tmdb(qEnvironmentVariable(tmdbVariable));
+    config.tmdbApiBase = QUrl(tmdb.toString() + QStringLiteral("/3"));
+    config.tmdbImageBase = tmdb;
     AppConfig::setCurrent(config);
 
     auto &pb = PocketBaseService::instance().pb();
@@ -84,8 +86,17 @@ int runProgram(int argc, char *argv[])
     auto *library
         = AppScope::of(window->findChild<QQuickItem *>(QStringLiteral("homeScreen")))->container().read(mediaProvider);
     if (!Bench::waitFor(
-            [&] { return library->state().hasValue() && library->state().value().size() == librarySize; }, 120000)) {
+            [&] {
+                return library->state().hasValue()
+                    && library->state().value().size() == LibrarySeed::programLibrary(librarySize).titles;
+            },
+            120000)) {
         std::fprintf(stderr, "the library did not load\n");
+        return 1;
+    }
+    // With the artwork the pass found for every title, at the pace TMDb allows.
+    if (!Bench::waitFor([&] { return !library->artworkPending(); }, 1800000)) {
+        std::fprintf(stderr, "the artwork pass did not end\n");
         return 1;
     }
     // The shown cards' artwork decoded (the grid makes its rows just after the list is published).
@@ -128,8 +139,8 @@ std::optional<double> measure(
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
-    // The artwork server answers from this process's event loop while the program runs.
-    const bool finished = Bench::waitFor([&] { return process.state() == QProcess::NotRunning; }, 180000);
+    // The TMDb stand-in answers from this process's event loop while the program runs.
+    const bool finished = Bench::waitFor([&] { return process.state() == QProcess::NotRunning; }, 2400000);
     if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished();
@@ -161,8 +172,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const auto user = backend.createUser(QStringLiteral("bench"));
-    LibrarySeed::ArtworkServer artwork;
-    if (!artwork.isListening() || !LibrarySeed::seed(backend, user.id, librarySize, artwork.baseUrl()))
+    LibrarySeed::TmdbServer tmdb;
+    if (!tmdb.isListening() || !LibrarySeed::seedAsTheProgramWrites(backend, user.id, librarySize, tmdb.baseUrl()))
         return 1;
 
     QTemporaryDir home;
@@ -174,7 +185,7 @@ int main(int argc, char *argv[])
     programEnvironment.insert(QString::fromLatin1(backendVariable), backend.baseUrl().toString());
     programEnvironment.insert(QString::fromLatin1(emailVariable), user.email);
     programEnvironment.insert(QString::fromLatin1(passwordVariable), user.password);
-    programEnvironment.insert(QString::fromLatin1(artworkVariable), artwork.baseUrl().toString());
+    programEnvironment.insert(QString::fromLatin1(tmdbVariable), tmdb.baseUrl().toString(QUrl::StripTrailingSlash));
 
     Bench::Samples ours;
     Bench::Samples baseline;
@@ -190,7 +201,10 @@ int main(int argc, char *argv[])
         baseline.add(*bare);
     }
     const double more = ours.median() - baseline.median();
-    Bench::result(QStringLiteral("memory at home, %1 titles").arg(librarySize), mb(ours), mb(baseline),
+    Bench::result(QStringLiteral("memory at home, %1 records (%2 titles)")
+                      .arg(librarySize)
+                      .arg(LibrarySeed::programLibrary(librarySize).titles),
+        mb(ours), mb(baseline),
         QStringLiteral("+%1 MB").arg(more, 0, 'f', 1), QStringLiteral("<= +80 MB"), more <= 80 ? "met" : "missed");
     return 0;
 }
