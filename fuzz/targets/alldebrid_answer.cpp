@@ -10,8 +10,8 @@ FUZZ_TARGET
     Http::Answer answer;
     answer.status = 200;
     answer.body = body;
-    (void)AllDebridAnswers::createdJobId(answer, QStringLiteral("magnets"));
-    (void)AllDebridAnswers::createdJobId(answer, QStringLiteral("files"));
+    (void)AllDebridAnswers::createdJob(answer, QStringLiteral("magnets"));
+    (void)AllDebridAnswers::createdJob(answer, QStringLiteral("files"));
     const auto link = AllDebridAnswers::directLink(answer);
     FUZZ_CHECK(!link || !link->isEmpty());
     const auto fields = AllDebridAnswers::successData(answer);

@@ -39,7 +39,7 @@ std::optional<QJsonObject> successData(const Http::Answer &answer)
     return object->value(QLatin1String("data")).toObject();
 }
 
-std::optional<QString> createdJobId(const Http::Answer &answer, const QString &listName)
+std::optional<CreatedJob> createdJob(const Http::Answer &answer, const QString &listName)
 {
     const auto data = successData(answer);
     if (!data)
@@ -47,7 +47,11 @@ std::optional<QString> createdJobId(const Http::Answer &answer, const QString &l
     const QJsonArray jobs = data->value(listName).toArray();
     if (jobs.isEmpty())
         return std::nullopt;
-    return DebridHttp::idText(jobs.first().toObject().value(QLatin1String("id")));
+    const QJsonObject entry = jobs.first().toObject();
+    const auto id = DebridHttp::idText(entry.value(QLatin1String("id")));
+    if (!id)
+        return std::nullopt;
+    return CreatedJob{*id, entry.value(QLatin1String("ready")).toBool(false)};
 }
 
 std::optional<QJsonObject> jobEntry(const QJsonObject &data)

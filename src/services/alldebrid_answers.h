@@ -21,8 +21,15 @@ constexpr qint64 readyCode = 4;
 // object. Gives that "data".
 std::optional<QJsonObject> successData(const Http::Answer &answer);
 
-// The id of the first job an upload answer lists under `listName` ("magnets" or "files"), as text.
-std::optional<QString> createdJobId(const Http::Answer &answer, const QString &listName);
+// The first job an upload answer lists under `listName` ("magnets" or "files").
+struct CreatedJob {
+    QString id; // as text
+    // The service had the torrent already: the job is finished at its upload.
+    bool ready = false;
+};
+
+// None when the answer lists no job or the first one has no usable id.
+std::optional<CreatedJob> createdJob(const Http::Answer &answer, const QString &listName);
 
 // The job entry of a status answer's data: the first of a list, or the one object. None for an
 // empty list or anything else.

@@ -13,7 +13,7 @@
 
 ZERLITH_LOGGER(lcAllDebrid, "alldebrid")
 
-using AllDebridAnswers::createdJobId;
+using AllDebridAnswers::createdJob;
 using AllDebridAnswers::jobEntry;
 using AllDebridAnswers::readyCode;
 using AllDebridAnswers::successData;
@@ -74,13 +74,16 @@ QCoro::Task<AllDebridUploadResult> upload(
         qCDebug(lcAllDebrid).noquote() << "upload answer unreadable:" << error;
         co_return failure(error);
     }
-    const auto id = createdJobId(answer, listName);
-    if (!id) {
+    const auto job = createdJob(answer, listName);
+    if (!job) {
         qCDebug(lcAllDebrid) << "upload answer without a job id";
         co_return failure(QStringLiteral("Invalid response format"));
     }
-    qCDebug(lcAllDebrid).noquote() << "job" << *id << "created";
-    co_return AllDebridUploadResult{*id, true, std::nullopt};
+    if (job->ready)
+        qCDebug(lcAllDebrid).noquote() << "job" << job->id << "created, finished already";
+    else
+        qCDebug(lcAllDebrid).noquote() << "job" << job->id << "created";
+    co_return AllDebridUploadResult{job->id, true, std::nullopt, job->ready};
 }
 
 QCoro::Task<Answer> postForm(Connection connection, QString path, Http::Fields fields, QString key)

@@ -17,6 +17,7 @@ struct AllDebridUploadResult {
     std::optional<QString> id; // the created job's id, as text
     bool success = false;
     std::optional<QString> error;
+    bool ready = false; // the upload answer says the job is finished already
 
     bool operator==(const AllDebridUploadResult &) const = default;
 };

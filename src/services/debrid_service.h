@@ -28,6 +28,9 @@ struct DebridUploadResult {
     bool success = false;
     std::optional<QString> error;
     DebridService service = DebridService::alldebrid; // the provider that was asked
+    // The provider's upload answer says the job is finished already (AllDebrid, for a torrent it
+    // had): its status is worth asking at once.
+    bool ready = false;
 
     bool operator==(const DebridUploadResult &) const = default;
 };

@@ -182,7 +182,13 @@ QCoro::Task<void> createOrUpdateTorrentHashForMagnet(
     co_await updateMediaInfoHash(backend, item.id(), infoHash);
 }
 
-QCoro::Task<std::optional<QString>> uploadNewTorrent(std::shared_ptr<Pipeline> self, Media item, QString infoHash)
+// The job an upload made.
+struct Upload {
+    QString jobId;
+    bool ready = false; // finished at its upload
+};
+
+QCoro::Task<std::optional<Upload>> uploadNewTorrent(std::shared_ptr<Pipeline> self, Media item, QString infoHash)
 {
     try {
         const QString address = self->backend()
@@ -199,7 +205,7 @@ QCoro::Task<std::optional<QString>> uploadNewTorrent(std::shared_ptr<Pipeline> s
         const QString jobId = *result->id;
         co_await updateMediaDebridId(self->backend(), item.id(), jobId);
         co_await self->deduplication().updateSharedTorrentStatus(infoHash, processing, jobId);
-        co_return jobId;
+        co_return Upload{jobId, result->ready};
     } catch (const std::exception &e) {
         qCDebug(lcProcessing).noquote() << "the torrent upload failed:" << e.what();
     } catch (...) {
@@ -208,7 +214,7 @@ QCoro::Task<std::optional<QString>> uploadNewTorrent(std::shared_ptr<Pipeline> s
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> uploadNewMagnet(std::shared_ptr<Pipeline> self, Media item, QString infoHash)
+QCoro::Task<std::optional<Upload>> uploadNewMagnet(std::shared_ptr<Pipeline> self, Media item, QString infoHash)
 {
     if (item.magnetLink().value_or(QString()).isEmpty()) {
         qCCritical(lcProcessing).noquote() << "record" << item.id() << "has no magnet link";
@@ -224,7 +230,7 @@ QCoro::Task<std::optional<QString>> uploadNewMagnet(std::shared_ptr<Pipeline> se
         const QString jobId = *result.id;
         co_await updateMediaDebridId(self->backend(), item.id(), jobId);
         co_await createOrUpdateTorrentHashForMagnet(self->backend(), item, infoHash, jobId);
-        co_return jobId;
+        co_return Upload{jobId, result.ready};
     } catch (const std::exception &e) {
         qCDebug(lcProcessing).noquote() << "the magnet upload failed:" << e.what();
     } catch (...) {
@@ -245,6 +251,8 @@ struct MonitoredJob {
     QString userId;
     // The episode the record is, when it is one: the file it streams carries that code.
     std::optional<EpisodeCode> episode;
+    // The upload answer said the job is finished: its first check needs no wait.
+    bool readyAtUpload = false;
 };
 
 // A shared row's ready link that may go into this record: a debrid link, leading to the file
@@ -307,7 +315,8 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
 
     try {
         for (int attempt = 1; attempt <= timings.debridStatusMaxChecks; ++attempt) {
-            co_await QCoro::sleepFor(timings.debridStatusInterval);
+            if (attempt > 1 || !job.readyAtUpload)
+                co_await QCoro::sleepFor(timings.debridStatusInterval);
             if (userLeft())
                 co_return;
             if (job.joined) {
@@ -401,6 +410,7 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         const std::optional<EpisodeCode> episode = item.episodeCode();
         QString jobId;
         bool joined = false;
+        bool readyAtUpload = false;
         bool reusable = row && reusableLink(*row, episode);
         // This user's own row holds what this user's program wrote; anyone else's is checked.
         if (reusable && row->firstUploader != signedInUser(backend))
@@ -423,7 +433,7 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         }
 
         if (!joined) {
-            std::optional<QString> uploaded;
+            std::optional<Upload> uploaded;
             if (hasFile)
                 uploaded = co_await uploadNewTorrent(self, item, infoHash);
             else
@@ -432,11 +442,12 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
                 co_await updateMediaStatus(backend, id, error);
                 co_return false;
             }
-            jobId = *uploaded;
+            jobId = uploaded->jobId;
+            readyAtUpload = uploaded->ready;
         }
 
         if (!jobId.trimmed().isEmpty()) {
-            MonitoredJob job{id, jobId, *service, infoHash, joined, signedInUser(backend), episode};
+            MonitoredJob job{id, jobId, *service, infoHash, joined, signedInUser(backend), episode, readyAtUpload};
             // The monitor marks the record as under way from here on.
             underWay.reset();
             // Not awaited: the monitor runs on its own and frees itself at its end.

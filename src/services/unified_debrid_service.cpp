@@ -9,7 +9,7 @@ namespace {
 
 DebridUploadResult wrapped(const AllDebridUploadResult &result)
 {
-    return DebridUploadResult{result.id, result.success, result.error, DebridService::alldebrid};
+    return DebridUploadResult{result.id, result.success, result.error, DebridService::alldebrid, result.ready};
 }
 
 DebridUploadResult wrapped(const OffcloudUploadResult &result)

@@ -205,21 +205,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QByteArray>("entry"); // the first entry the upload answer lists
         QTest::addColumn<QString>("id"); // empty: "Invalid response format"
+        QTest::addColumn<bool>("ready"); // the job is finished at its upload
 
         const QStringList operations{QStringLiteral("magnet"), QStringLiteral("file")};
         for (const auto &operation : operations) {
             const QByteArray op = operation.toUtf8();
             QTest::newRow(op + ": integer beyond 2^53")
-                << operation << json("{'id':9007199254740993}") << "9007199254740993";
-            QTest::newRow(op + ": text") << operation << json("{'id':'a1b2'}") << "a1b2";
-            QTest::newRow(op + ": null") << operation << json("{'id':null}") << "";
-            QTest::newRow(op + ": empty text") << operation << json("{'id':''}") << "";
-            QTest::newRow(op + ": fraction") << operation << json("{'id':12.5}") << "";
-            QTest::newRow(op + ": out of range") << operation << json("{'id':1e20}") << "";
-            QTest::newRow(op + ": boolean") << operation << json("{'id':true}") << "";
+                << operation << json("{'id':9007199254740993}") << "9007199254740993" << false;
+            QTest::newRow(op + ": text") << operation << json("{'id':'a1b2'}") << "a1b2" << false;
+            QTest::newRow(op + ": null") << operation << json("{'id':null}") << "" << false;
+            QTest::newRow(op + ": empty text") << operation << json("{'id':''}") << "" << false;
+            QTest::newRow(op + ": fraction") << operation << json("{'id':12.5}") << "" << false;
+            QTest::newRow(op + ": out of range") << operation << json("{'id':1e20}") << "" << false;
+            QTest::newRow(op + ": boolean") << operation << json("{'id':true}") << "" << false;
             QTest::newRow(op + ": rejected entry")
                 << operation << json("{'error':{'code':'MAGNET_INVALID_URI','message':'This magnet is not valid'}}")
-                << "";
+                << "" << false;
+            QTest::newRow(op + ": ready at upload")
+                << operation << json("{'id':318000042,'ready':true}") << "318000042" << true;
+            QTest::newRow(op + ": not ready") << operation << json("{'id':318000042,'ready':false}") << "318000042"
+                                             << false;
+            QTest::newRow(op + ": ready as text")
+                << operation << json("{'id':318000042,'ready':'true'}") << "318000042" << false;
         }
     }
 
@@ -228,6 +235,7 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         QFETCH(QByteArray, entry);
         QFETCH(QString, id);
+        QFETCH(bool, ready);
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         const bool magnet = operation == QLatin1String("magnet");
         const QByteArray list = magnet ? "magnets" : "files";
@@ -244,7 +252,7 @@ private Q_SLOTS:
         if (id.isEmpty())
             QCOMPARE(result, (AllDebridUploadResult{std::nullopt, false, QStringLiteral("Invalid response format")}));
         else
-            QCOMPARE(result, (AllDebridUploadResult{id, true, std::nullopt}));
+            QCOMPARE(result, (AllDebridUploadResult{id, true, std::nullopt, ready}));
     }
 
     void allDebridJobState_data()

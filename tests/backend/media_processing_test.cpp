@@ -385,6 +385,37 @@ private Q_SLOTS:
             QCOMPARE(link, m_offcloud->downloadLink(jobId));
     }
 
+    void jobReadyAtUploadIsCheckedAtOnce_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("magnet link") << false;
+        QTest::newRow("stored torrent") << true;
+    }
+
+    // AllDebrid answers an upload of a torrent it has already with "ready": true. Its status is
+    // asked right away, not after a wait that here outlasts the test.
+    void jobReadyAtUploadIsCheckedAtOnce()
+    {
+        QFETCH(bool, withFile);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        useInterval(10min);
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{0});
+        const QString hash = withFile ? torrentHash : TestSupport::uniqueName(QStringLiteral("beef")).toLower();
+        // The torrent may have shared rows from other tests: start from none.
+        for (const auto &old : rows(hash))
+            await(admin().collection(QStringLiteral("torrent_hashes")).remove(old.id()));
+        const Media media = addRecord(withFile, withFile ? QString() : magnetFor(hash));
+
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        QVERIFY(waitForReport(run.reported, media.id()));
+        QVERIFY(MediaProcessingService::isDebridLink(record(media.id()).value("debrid_service_id").toString()));
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), 1);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/files")), 1);
+    }
+
     void storedFileGoesBeforeTheMagnet_data()
     {
         QTest::addColumn<QString>("service");
