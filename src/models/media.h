@@ -81,6 +81,8 @@ public:
     }
 
     const Fields &fields() const { return d->fields; }
+    // The same for copies of one record, different for every record made (a reading, a change).
+    quintptr identity() const { return quintptr(d.get()); }
 
     const QString &id() const { return d->fields.id; }
     const QString &title() const { return d->fields.title; }

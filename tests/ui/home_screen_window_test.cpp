@@ -9,6 +9,7 @@
 #include "shell/app_startup.h"
 #include "providers/auth_provider.h"
 #include "providers/media_provider.h"
+#include "providers/search_provider.h"
 #include "providers/update_check_provider.h"
 #include "screens/home/home_screen_state.h"
 #include "screens/home/home_update_check.h"
@@ -406,6 +407,82 @@ private Q_SLOTS:
         QTRY_VERIFY(cardOf(QStringLiteral("Title 0000")));
         QVERIFY(allItems("mediaCard").size() < 120);
         shoot(QStringLiteral("large-library-end"));
+    }
+
+    // A sort or a filter changes the page's rows in place: no row is made afresh, the page stays
+    // where it was scrolled to and the rows' cards take the new order. A changed record draws its
+    // own row of cards again and no other; typing in the search field draws none.
+    void updatesTheGridInPlace()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("inplace"));
+        for (int i = 0; i < 60; ++i)
+            add(user.id, QStringLiteral("Film %1").arg(i, 2, 10, QLatin1Char('0')),
+                {{QStringLiteral("year"), 1950 + i}, {QStringLiteral("favorite"), i % 2 == 0},
+                    {QStringLiteral("poster_image"), QString()}});
+        startAndSignIn(user);
+        waitForLibrary();
+        QCOMPARE(home()->libraryCount(), 60);
+        auto *page = item("homePage");
+        page->setProperty("contentY", 1500);
+        QTRY_VERIFY(items("gridRow").size() >= 2);
+        const qreal scrolled = page->property("contentY").toReal();
+        const QList<QQuickItem *> rows = items("gridRow");
+        QSignalSpy resets(home()->page(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(home()->page(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(home()->page(), &QAbstractItemModel::rowsRemoved);
+        // Every row shown is whole (a card for each of its records, each with its record) and in
+        // the list's order.
+        const auto showsTheList = [this] {
+            for (auto *row : items("gridRow")) {
+                const int first = row->property("first").toInt();
+                const auto cards = WindowTesting::findItems(row, QStringLiteral("mediaCard"));
+                if (cards.size() != row->property("count").toInt())
+                    return false;
+                for (int k = 0; k < cards.size(); ++k)
+                    if (cards.at(k)->property("mediaId").toString() != home()->shown().at(first + k).id())
+                        return false;
+            }
+            return true;
+        };
+        QVERIFY(showsTheList());
+
+        auto *library = scope().read(mediaProvider);
+        library->setSortBy(QStringLiteral("title"));
+        QCOMPARE(shownTitles().first(), QStringLiteral("Film 00"));
+        // The rows take the new order over a few frames.
+        QTRY_VERIFY(showsTheList());
+        QCOMPARE(page->property("contentY").toReal(), scrolled);
+        const auto rowsAfter = items("gridRow");
+        for (auto *row : rows)
+            QVERIFY(rowsAfter.contains(row));
+        QCOMPARE(resets.size() + inserted.size() + removed.size(), 0);
+
+        // One record changes: its row's cards read their records again, the next row's do not.
+        QVERIFY(rows.size() >= 2);
+        const auto cardsOf = [](QQuickItem *row) { return WindowTesting::findItems(row, QStringLiteral("mediaCard")); };
+        QQuickItem *changing = cardsOf(rows.at(0)).value(1);
+        QQuickItem *other = cardsOf(rows.at(1)).value(0);
+        QVERIFY(changing && other);
+        QSignalSpy changingRead(changing, SIGNAL(cardChanged()));
+        QSignalSpy otherRead(other, SIGNAL(cardChanged()));
+        const QString id = changing->property("mediaId").toString();
+        const bool favourite = home()->shown().at(rows.at(0)->property("first").toInt() + 1).favorite();
+        await(library->updateMediaStatus(id, !favourite, std::nullopt));
+        QTRY_VERIFY(changingRead.size() >= 1);
+        QCOMPARE(changing->property("mediaId").toString(), id);
+        QCOMPARE(changing->property("favorite").toBool(), !favourite);
+        QCOMPARE(otherRead.size(), 0);
+
+        scope().read(searchProvider)->updateCurrentQuery(QStringLiteral("Film"));
+        QCOMPARE(otherRead.size(), 0);
+        QCOMPARE(resets.size() + inserted.size() + removed.size(), 0);
+
+        // A filter takes rows out and makes none.
+        library->toggleFavorites();
+        QCOMPARE(home()->mode(), HomeScreenState::Mode::Filter);
+        QVERIFY(removed.size() >= 1);
+        QCOMPARE(resets.size() + inserted.size(), 0);
+        QTRY_VERIFY(showsTheList());
     }
 
     // Two titles rotate; the hero and the backdrop fade out and in together.

@@ -298,8 +298,11 @@ private Q_SLOTS:
         const Media b = record(QStringLiteral("b"), {.title = QStringLiteral("B")});
         const Media c = record(QStringLiteral("c"), {.title = QStringLiteral("C")});
         const Media d = record(QStringLiteral("d"), {.title = QStringLiteral("D")});
+        // New rows go in as one run.
         model.setItems({a, b, c});
-        QCOMPARE(inserted.size(), 3);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(inserted.first().at(2).toInt(), 2);
 
         const Media favouriteB = b.copyWith([](Media::Fields &f) { f.favorite = true; });
         model.setItems({a, favouriteB, c});
@@ -308,7 +311,7 @@ private Q_SLOTS:
 
         model.setItems({a, c, d});
         QCOMPARE(removed.size(), 1);
-        QCOMPARE(inserted.size(), 4);
+        QCOMPARE(inserted.size(), 2);
         QCOMPARE(model.rows().size(), 3);
         QCOMPARE(model.rows().at(2).id(), QStringLiteral("d"));
         QCOMPARE(resets.size(), 0);
@@ -316,6 +319,24 @@ private Q_SLOTS:
         model.setItems({d, c, a});
         QCOMPARE(resets.size(), 1);
         QCOMPARE(model.rows().first().id(), QStringLiteral("d"));
+
+        // Runs of new rows between the rows that stay: each run at its place, at once.
+        const Media x = record(QStringLiteral("x"), {.title = QStringLiteral("X")});
+        const Media y = record(QStringLiteral("y"), {.title = QStringLiteral("Y")});
+        const Media z = record(QStringLiteral("z"), {.title = QStringLiteral("Z")});
+        model.setItems({d, a});
+        inserted.clear();
+        model.setItems({x, d, y, z, a});
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 0);
+        QCOMPARE(inserted.at(1).at(1).toInt(), 2);
+        QCOMPARE(inserted.at(1).at(2).toInt(), 3);
+        QStringList ids;
+        for (const Media &row : model.rows())
+            ids.append(row.id());
+        QCOMPARE(ids, (QStringList{"x", "d", "y", "z", "a"}));
+        QCOMPARE(resets.size(), 1);
 
         HomePageModel page;
         QSignalSpy pageResets(&page, &QAbstractItemModel::modelReset);

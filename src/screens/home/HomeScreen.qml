@@ -76,8 +76,17 @@ Rectangle {
             required property string kind
             required property int first
             required property int count
+            // The row's data object, which follows changes of the row in place.
+            required property var model
+            readonly property bool cardRow: kind === "gridRow" || kind === "resultsRow"
             width: ListView.view.width
-            height: item ? item.height : 0
+            // A row of cards is made between frames, a few cards at a time, so that neither
+            // scrolling nor a new list of results holds the window; its height is known before.
+            asynchronous: cardRow
+            height: cardRow ? home.cellHeight + 20 : (item ? item.height : 0)
+            // A row still being made holds cards not yet whole (no record, no size): it shows,
+            // and takes taps, once it is ready.
+            visible: status === Loader.Ready
             sourceComponent: {
                 switch (kind) {
                 case "top": return topBlank
@@ -229,7 +238,11 @@ Rectangle {
             id: rowItem
             objectName: "gridRow"
             readonly property int first: parent ? parent.first : 0
-            readonly property int count: parent ? parent.count : 0
+            readonly property int count: parent ? parent.model.count : 0
+            // Its records changed: its cards read them again.
+            readonly property int stamp: parent ? parent.model.stamp : 0
+            property int refreshes: 0
+            onStampChanged: ++refreshes
             height: home.cellHeight + 20
             Row {
                 x: 24
@@ -240,7 +253,7 @@ Rectangle {
                         required property int index
                         width: home.cellWidth
                         height: home.cellHeight
-                        card: (home.revision, home.cardAt(rowItem.first + index))
+                        card: (rowItem.refreshes, home.cardAt(rowItem.first + index))
                         onUpdateFailed: message => snack.show(message, Theme.error, 4000)
                     }
                 }
@@ -329,7 +342,11 @@ Rectangle {
             id: rowItem
             objectName: "resultsRow"
             readonly property int first: parent ? parent.first : 0
-            readonly property int count: parent ? parent.count : 0
+            readonly property int count: parent ? parent.model.count : 0
+            // Its records changed: its cards read them again.
+            readonly property int stamp: parent ? parent.model.stamp : 0
+            property int refreshes: 0
+            onStampChanged: ++refreshes
             height: home.cellHeight + 20
             Row {
                 x: 24
@@ -340,7 +357,7 @@ Rectangle {
                         required property int index
                         width: home.cellWidth
                         height: home.cellHeight
-                        result: (home.revision, home.resultAt(rowItem.first + index))
+                        result: (rowItem.refreshes, home.resultAt(rowItem.first + index))
                     }
                 }
             }

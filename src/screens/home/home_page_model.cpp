@@ -20,6 +20,8 @@ QVariant HomePageModel::data(const QModelIndex &index, int role) const
         return row.first;
     case CountRole:
         return row.count;
+    case StampRole:
+        return row.stamp;
     default:
         return {};
     }
@@ -27,5 +29,5 @@ QVariant HomePageModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> HomePageModel::roleNames() const
 {
-    return {{KindRole, "kind"}, {FirstRole, "first"}, {CountRole, "count"}};
+    return {{KindRole, "kind"}, {FirstRole, "first"}, {CountRole, "count"}, {StampRole, "stamp"}};
 }

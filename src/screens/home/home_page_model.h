@@ -11,6 +11,8 @@ struct HomePageRow {
     QString kind;
     int first = 0;
     int count = 0;
+    // Changes when any of the items the row covers changes, so that only such rows are drawn again.
+    int stamp = 0;
 
     bool operator==(const HomePageRow &) const = default;
 };
@@ -24,7 +26,7 @@ class HomePageModel : public KeyedListModel<HomePageRow>
     QML_UNCREATABLE("made by the home screen's state")
 
 public:
-    enum Role { KindRole = Qt::UserRole + 1, FirstRole, CountRole };
+    enum Role { KindRole = Qt::UserRole + 1, FirstRole, CountRole, StampRole };
 
     using KeyedListModel::KeyedListModel;
 

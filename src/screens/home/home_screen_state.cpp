@@ -47,10 +47,13 @@ void HomeScreenState::onSearchChanged()
     SearchNotifier *search = m_search.get();
     if (!search)
         return;
-    m_results = search->state().hasValue() ? search->state().value() : QList<SearchResult>();
-    ++m_revision;
+    // The query typed or submitted alone changes no result: the cards stay as they are.
+    const QList<SearchResult> results = search->state().hasValue() ? search->state().value() : QList<SearchResult>();
+    if (!results.isSharedWith(m_results) && !(results.isEmpty() && m_results.isEmpty())) {
+        m_results = results;
+        ++m_resultsRevision;
+    }
     Q_EMIT searchChanged();
-    Q_EMIT libraryChanged();
     updateMode();
     rebuildPage();
 }
@@ -147,8 +150,8 @@ void HomeScreenState::onLibraryChanged()
     if (!library)
         return;
     const MediaListState &state = library->state();
+    const quintptr heroBefore = heroIdentity();
     m_shown = state.hasValue() ? state.value() : QList<Media>();
-    ++m_revision;
     refreshRotation();
     if (state.hasValue() && !m_shown.isEmpty() && m_rotation.isEmpty() && !m_heroStartScheduled) {
         m_heroStartScheduled = true;
@@ -159,9 +162,17 @@ void HomeScreenState::onLibraryChanged()
         });
     }
     Q_EMIT libraryChanged();
-    Q_EMIT heroChanged();
+    // A new order alone leaves the rotating hero as it is.
+    if (heroIdentity() != heroBefore)
+        Q_EMIT heroChanged();
     updateMode();
     rebuildPage();
+}
+
+quintptr HomeScreenState::heroIdentity() const
+{
+    const auto media = shownHero();
+    return media && !m_shown.isEmpty() ? media->identity() : 0;
 }
 
 QString HomeScreenState::submittedQuery() const
@@ -182,6 +193,19 @@ void HomeScreenState::updateMode()
     m_mode = mode;
     Q_EMIT modeChanged();
 }
+
+namespace {
+
+// Which records a grid row shows: a row whose records are all the same as before keeps its cards.
+int stampOf(const QList<Media> &items, int first, int count)
+{
+    size_t seed = 0;
+    for (int i = first; i < first + count; ++i)
+        seed = qHashMulti(seed, items.at(i).identity());
+    return int(seed ^ (seed >> 32));
+}
+
+} // namespace
 
 void HomeScreenState::rebuildPage()
 {
@@ -207,8 +231,8 @@ void HomeScreenState::rebuildPage()
             if (m_results.isEmpty())
                 rows.append({QStringLiteral("resultsEmpty")});
             for (int first = 0, step = columns(); first < m_results.size(); first += step)
-                rows.append(
-                    {QStringLiteral("resultsRow"), first, int(std::min<qsizetype>(step, m_results.size() - first))});
+                rows.append({QStringLiteral("resultsRow"), first,
+                    int(std::min<qsizetype>(step, m_results.size() - first)), m_resultsRevision});
             break;
         }
     } else {
@@ -222,8 +246,10 @@ void HomeScreenState::rebuildPage()
         case LoadState::Ready:
             if (m_shown.isEmpty())
                 rows.append({QStringLiteral("gridEmpty")});
-            for (int first = 0, step = columns(); first < m_shown.size(); first += step)
-                rows.append({QStringLiteral("gridRow"), first, int(std::min<qsizetype>(step, m_shown.size() - first))});
+            for (int first = 0, step = columns(); first < m_shown.size(); first += step) {
+                const int count = int(std::min<qsizetype>(step, m_shown.size() - first));
+                rows.append({QStringLiteral("gridRow"), first, count, stampOf(m_shown, first, count)});
+            }
             break;
         }
     }

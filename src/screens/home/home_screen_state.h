@@ -27,8 +27,6 @@ class HomeScreenState : public ScreenState
     Q_PROPERTY(LoadState libraryState READ libraryState NOTIFY libraryChanged)
     Q_PROPERTY(QString libraryError READ libraryError NOTIFY libraryChanged)
     Q_PROPERTY(int libraryCount READ libraryCount NOTIFY libraryChanged)
-    // Bumped whenever the items behind the grid rows change, so the cards in view read them again.
-    Q_PROPERTY(int revision READ revision NOTIFY libraryChanged)
     Q_PROPERTY(HomePageModel *page READ page CONSTANT)
 
     // The width the grids get (the page less its side margins), set by the view.
@@ -73,7 +71,6 @@ public:
     LoadState libraryState() const;
     QString libraryError() const;
     int libraryCount() const { return int(m_shown.size()); }
-    int revision() const { return m_revision; }
     HomePageModel *page() { return &m_page; }
     const QList<Media> &shown() const { return m_shown; }
 
@@ -140,6 +137,8 @@ private:
     void refreshRotation();
     void startHeroCarousel(const QList<Media> &list);
     std::optional<Media> shownHero() const;
+    // Which record the hero shows; 0 for none.
+    quintptr heroIdentity() const;
     void startUpdateCheck();
     void onSearchChanged();
     void onRecentChanged();
@@ -156,7 +155,8 @@ private:
     Watched<MediaNotifier> m_library;
     HomePageModel m_page;
     QList<Media> m_shown;
-    int m_revision = 0;
+    // Raised when the search gives new results; the stamp of every results row.
+    int m_resultsRevision = 0;
     Mode m_mode = Mode::Browse;
     qreal m_availableWidth = 0;
 

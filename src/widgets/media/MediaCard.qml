@@ -10,7 +10,7 @@ Item {
 
     // The card fields of the record (MediaDisplay::cardData).
     property var card: ({})
-    readonly property string mediaId: card.id !== undefined ? card.id : ""
+    readonly property string mediaId: card.card.id !== undefined ? card.card.id : ""
     readonly property bool hovered: hover.hovered
     readonly property alias favorite: cardState.favorite
     readonly property alias watchlist: cardState.watchlist

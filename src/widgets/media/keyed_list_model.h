@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
+
 // A list model whose rows have keys: a new list is applied as removals, insertions and changes
 // of the rows that differ, so views keep the delegates of the rows that stay. Only a new order of
 // rows that stay is applied as a reset.
@@ -61,17 +63,25 @@ protected:
             last = at;
         }
 
-        for (int i = 0; i < next.size(); ++i) {
+        // The rows that stay are now in `next`'s order: the new ones go in, each run of them at once.
+        for (int i = 0; i < next.size();) {
             if (i < m_rows.size() && keyOf(m_rows[i]) == keyOf(next[i])) {
                 if (!sameContent(m_rows[i], next[i])) {
                     m_rows[i] = next[i];
                     Q_EMIT dataChanged(index(i), index(i));
                 }
+                ++i;
                 continue;
             }
-            beginInsertRows({}, i, i);
-            m_rows.insert(i, next[i]);
+            const QString stays = i < m_rows.size() ? keyOf(m_rows[i]) : QString();
+            int end = i + 1;
+            while (end < next.size() && (i >= m_rows.size() || keyOf(next[end]) != stays))
+                ++end;
+            beginInsertRows({}, i, end - 1);
+            m_rows.insert(i, end - i, T());
+            std::copy(next.begin() + i, next.begin() + end, m_rows.begin() + i);
             endInsertRows();
+            i = end;
         }
     }
 
