@@ -85,16 +85,18 @@ QString signedInUser(PocketBaseService *backend)
     return backend->pb().authStore().model().id();
 }
 
-// One write of the named fields of a media record; a failure is logged and ignored.
-QCoro::Task<void> writeMedia(PocketBaseService *backend, QString mediaId, QJsonObject fields)
+// One write of the named fields of a media record; false, logged, when it failed.
+QCoro::Task<bool> writeMedia(PocketBaseService *backend, QString mediaId, QJsonObject fields)
 {
     try {
         co_await backend->pb().collection(media).update(mediaId, fields);
+        co_return true;
     } catch (const std::exception &e) {
         qCDebug(lcProcessing).noquote() << "record" << mediaId << "was not written:" << e.what();
     } catch (...) {
         qCDebug(lcProcessing).noquote() << "record" << mediaId << "was not written";
     }
+    co_return false;
 }
 
 QCoro::Task<void> updateMediaStatus(PocketBaseService *backend, QString mediaId, QString status)
@@ -112,13 +114,16 @@ QCoro::Task<void> updateMediaDebridId(PocketBaseService *backend, QString mediaI
     co_await writeMedia(backend, mediaId, fields);
 }
 
-QCoro::Task<void> updateMediaWithStreamingUrl(PocketBaseService *backend, QString mediaId, QString link)
+// Whether the record now holds its streaming link and is "ready".
+QCoro::Task<bool> updateMediaWithStreamingUrl(PocketBaseService *backend, QString mediaId, QString link)
 {
-    qCDebug(lcProcessing).noquote() << "record" << mediaId << "has its streaming link";
     QJsonObject fields;
     fields.insert(QStringLiteral("debrid_service_id"), link);
     fields.insert(QStringLiteral("status"), ready);
-    co_await writeMedia(backend, mediaId, fields);
+    const bool stored = co_await writeMedia(backend, mediaId, fields);
+    if (stored)
+        qCDebug(lcProcessing).noquote() << "record" << mediaId << "has its streaming link";
+    co_return stored;
 }
 
 QCoro::Task<void> updateMediaInfoHash(PocketBaseService *backend, QString mediaId, QString infoHash)
@@ -308,11 +313,15 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
     const auto userLeft = [backend, &job] {
         if (signedInUser(backend) == job.userId)
             return false;
-        qCDebug(lcProcessing).noquote() << "another user is signed in; job" << job.jobId
-                                        << "is no longer followed";
+        qCDebug(lcProcessing).noquote() << "another user is signed in; job" << job.jobId << "is no longer followed";
         return true;
     };
 
+    // A write of the end that fails is made again at the next check: the record's link is
+    // reported once it is stored, and a shared row that was not written keeps the loop going.
+    bool stored = false;
+    bool reported = false;
+    bool linkSeen = false;
     try {
         for (int attempt = 1; attempt <= timings.debridStatusMaxChecks; ++attempt) {
             if (attempt > 1 || !job.readyAtUpload)
@@ -324,9 +333,12 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
                 if (userLeft())
                     co_return;
                 if (row && reusableLink(*row, job.episode)) {
-                    co_await updateMediaWithStreamingUrl(backend, job.mediaId, *row->sharedDebridServiceId);
-                    report(onStatusUpdate, job.mediaId);
-                    co_return;
+                    linkSeen = true;
+                    if (co_await updateMediaWithStreamingUrl(backend, job.mediaId, *row->sharedDebridServiceId)) {
+                        report(onStatusUpdate, job.mediaId);
+                        co_return;
+                    }
+                    continue;
                 }
             }
 
@@ -343,14 +355,34 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
                 continue;
             }
             const QString link = *status->link;
-            co_await updateMediaWithStreamingUrl(backend, job.mediaId, link);
-            if (!job.joined && !job.infoHash.isEmpty())
-                co_await self->deduplication().updateSharedTorrentStatus(
+            linkSeen = true;
+            if (!stored) {
+                stored = co_await updateMediaWithStreamingUrl(backend, job.mediaId, link);
+                if (!stored)
+                    continue;
+            }
+            const bool shared = job.joined || job.infoHash.isEmpty()
+                || co_await self->deduplication().updateSharedTorrentStatus(
                     job.infoHash, ready, link, status->fileName.value_or(QString()));
-            report(onStatusUpdate, job.mediaId);
-            co_return;
+            // After the first try of the shared row: whoever hears of the link may end the program.
+            if (!reported) {
+                reported = true;
+                report(onStatusUpdate, job.mediaId);
+            }
+            if (shared)
+                co_return;
         }
 
+        if (stored) {
+            qCDebug(lcProcessing).noquote() << "the shared row of job" << job.jobId << "keeps its state";
+            co_return;
+        }
+        if (linkSeen) {
+            // The job is done, only its link could not be stored: the record stays "processing"
+            // with its job, which is followed again when the library next loads.
+            qCDebug(lcProcessing).noquote() << "the link of job" << job.jobId << "could not be stored";
+            co_return;
+        }
         qCDebug(lcProcessing).noquote() << "job" << job.jobId << "failed or took too long";
         co_await updateMediaStatus(backend, job.mediaId, error);
         if (!job.joined && !job.infoHash.isEmpty())
@@ -417,7 +449,9 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
             reusable = co_await torrentHoldsNamedFile(backend, item, *row, infoHash);
         if (reusable) {
             qCDebug(lcProcessing).noquote() << "the torrent of record" << id << "is ready already";
-            co_await updateMediaWithStreamingUrl(backend, id, *row->sharedDebridServiceId);
+            // Not stored: the record stays "processing" without a job, to be processed again.
+            if (!co_await updateMediaWithStreamingUrl(backend, id, *row->sharedDebridServiceId))
+                co_return false;
             report(onStatusUpdate, id);
             co_return true;
         }

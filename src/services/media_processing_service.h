@@ -29,8 +29,9 @@ public:
     MediaProcessingService &operator=(const MediaProcessingService &) = delete;
 
     // True once a job was submitted or joined (its monitor then runs in the background) or a
-    // shared ready link was copied into the record; false after writing status "error". Never
-    // raises, and ends also when the service goes while it waits.
+    // shared ready link was copied into the record; false after writing status "error", or when
+    // a shared link could not be stored (the record then stays "processing" without a job, to be
+    // processed again). Never raises, and ends also when the service goes while it waits.
     QCoro::Task<bool> processMedia(Media media, StatusCallback onStatusUpdate = {});
 
     // The info hash of a magnet link: its first `xt` value that begins with "urn:btih:", the rest

@@ -149,7 +149,7 @@ QCoro::Task<void> TorrentDeduplicationService::updateMediaInfoHash(
     }
 }
 
-QCoro::Task<void> TorrentDeduplicationService::updateSharedTorrentStatus(
+QCoro::Task<bool> TorrentDeduplicationService::updateSharedTorrentStatus(
     QString infoHash, QString status, std::optional<QString> debridServiceId, std::optional<QString> fileName)
 {
     PocketBaseService *backend = m_backend;
@@ -157,19 +157,19 @@ QCoro::Task<void> TorrentDeduplicationService::updateSharedTorrentStatus(
         const auto row = co_await findFirstRow(backend, infoHash);
         if (!row) {
             qCDebug(lcDeduplication).noquote() << "no shared row for" << infoHash << "- status not set";
-            co_return;
+            co_return true;
         }
         const TorrentHash shared = TorrentHash::fromJson(row->data());
         if (shared.firstUploader != backend->pb().authStore().model().id()) {
             qCDebug(lcDeduplication).noquote()
                 << "shared row" << row->id() << "is another user's: status not set";
-            co_return;
+            co_return true;
         }
         // Its maker's later job for another file of the torrent (another episode of a pack) must
         // not take a ready link away from everyone who reuses it.
         if (shared.sharedStatus == QLatin1String("ready")) {
             qCDebug(lcDeduplication).noquote() << "shared row" << row->id() << "is ready: it keeps its link";
-            co_return;
+            co_return true;
         }
         QJsonObject fields;
         fields.insert(QStringLiteral("shared_status"), status);
@@ -179,9 +179,11 @@ QCoro::Task<void> TorrentDeduplicationService::updateSharedTorrentStatus(
             fields.insert(QStringLiteral("shared_file_name"), *fileName);
         co_await backend->pb().collection(torrentHashes).update(row->id(), fields);
         qCDebug(lcDeduplication).noquote() << "shared row" << row->id() << "is now" << status;
+        co_return true;
     } catch (const std::exception &e) {
         qCCritical(lcDeduplication).noquote() << "the shared status was not written:" << e.what();
     } catch (...) {
         qCCritical(lcDeduplication) << "the shared status was not written";
     }
+    co_return false;
 }

@@ -33,8 +33,8 @@ public:
     // Sets the status (and the job id or link, when given, with the name of the file a ready link
     // leads to) of the first row of the hash; nothing when there is no row, when the row is
     // another user's (only the user who made a row sets its state) or when it is ready already (a
-    // ready row keeps its link).
-    QCoro::Task<void> updateSharedTorrentStatus(QString infoHash, QString status,
+    // ready row keeps its link). False when the row could not be read or written.
+    QCoro::Task<bool> updateSharedTorrentStatus(QString infoHash, QString status,
         std::optional<QString> debridServiceId = std::nullopt, std::optional<QString> fileName = std::nullopt);
 
     // The first row of the hash, the oldest one; none when there is none. Raises what the backend

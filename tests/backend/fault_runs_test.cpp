@@ -400,6 +400,98 @@ private Q_SLOTS:
         note(service, fault, QStringLiteral("processing"), QStringLiteral("record \"error\", no job"));
     }
 
+    // The monitor's last writes meet a fault: the ready link into the record, or the shared row's
+    // (once, or for the rest of the run). Nothing is reported before it is stored: a record whose
+    // link was not stored stays "processing" with its job and is finished when the library loads
+    // again; a write that failed is made again at the next check.
+    void finalWriteWithTheBackendFailing_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("times");
+        for (const char *write : {"record", "shared row"})
+            for (const Fault fault : {Fault::serverError, Fault::dropped}) {
+                QTest::addRow("%s %s once", write, qPrintable(FaultProxy::name(fault)))
+                    << QString::fromLatin1(write) << fault << 1;
+                QTest::addRow("%s %s throughout", write, qPrintable(FaultProxy::name(fault)))
+                    << QString::fromLatin1(write) << fault << -1;
+            }
+    }
+
+    void finalWriteWithTheBackendFailing()
+    {
+        QFETCH(QString, write);
+        QFETCH(Fault, fault);
+        QFETCH(int, times);
+        const bool toRecord = write == QLatin1String("record");
+        const auto user = signInWith(QStringLiteral("alldebrid"));
+        const QString hash = hashFor(QTest::currentDataTag() + user.id);
+        const Media media = addFilm(user, QStringLiteral("Fixture Movie"),
+            {{QStringLiteral("magnet_link"), QStringLiteral("magnet:?xt=urn:btih:") + hash}});
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{2});
+        const QByteArray patch
+            = toRecord ? "PATCH /api/collections/media/records/" : "PATCH /api/collections/torrent_hashes/records/";
+        const QByteArray field = toRecord ? "\"status\":\"ready\"" : "\"shared_status\":\"ready\"";
+        m_backendProxy->setFault(
+            fault,
+            [patch, field](const QByteArray &request) { return request.startsWith(patch) && request.contains(field); },
+            times);
+
+        auto reported = std::make_shared<QStringList>();
+        MediaProcessingService processing;
+        QVERIFY(await(processing.processMedia(media, [reported](const QString &id) { reported->append(id); })));
+        QVERIFY(QTest::qWaitFor([&] { return !MediaProcessingService::isUnderWay(media.id()); }, 60000));
+        QVERIFY(m_backendProxy->faultedRequests() > 0);
+        clearFaults();
+
+        const auto row = [&] {
+            ListOptions options;
+            options.filter = pbFilter(QStringLiteral("info_hash = {:h}"), {{QStringLiteral("h"), hash}});
+            const auto found
+                = await(m_backend->admin().collection(QStringLiteral("torrent_hashes")).getFullList(10, options));
+            return found.size() == 1 ? found.first().data() : QJsonObject();
+        };
+        const QString jobId = row().value(QStringLiteral("shared_debrid_service_id")).toString();
+        QJsonObject left = stored(media.id());
+        if (toRecord && times < 0) {
+            // Not stored, not reported: the record waits on its job, and the shared row with it.
+            QVERIFY(reported->isEmpty());
+            QCOMPARE(left.value(QStringLiteral("status")).toString(), QStringLiteral("processing"));
+            QCOMPARE(left.value(QStringLiteral("debrid_service_id")).toString(), jobId);
+            QVERIFY(!jobId.isEmpty() && !jobId.startsWith(QLatin1String("http")));
+            QCOMPARE(row().value(QStringLiteral("shared_status")).toString(), QStringLiteral("processing"));
+
+            auto *library = loadedLibrary();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                stored(media.id()).value(QStringLiteral("status")) == QStringLiteral("ready"), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!library->unfilteredList().isEmpty()
+                    && library->unfilteredList().first().status() == QStringLiteral("ready"),
+                30000);
+            left = stored(media.id());
+        }
+        QCOMPARE(left.value(QStringLiteral("status")).toString(), QStringLiteral("ready"));
+        const QString link = left.value(QStringLiteral("debrid_service_id")).toString();
+        QVERIFY2(link.startsWith(m_allDebrid->webBase().toString()), qPrintable(link));
+        if (!(toRecord && times < 0))
+            QCOMPARE(*reported, QStringList{media.id()});
+        const QJsonObject shared = row();
+        if (!toRecord && times < 0) {
+            // The record holds its link; only the sharing of it waits: the row is its maker's
+            // own, and a job of someone else's never blocks another user.
+            QCOMPARE(shared.value(QStringLiteral("shared_status")).toString(), QStringLiteral("processing"));
+            QCOMPARE(shared.value(QStringLiteral("first_uploader")).toString(), user.id);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                row().value(QStringLiteral("shared_status")).toString() == QStringLiteral("ready"), 30000);
+            QCOMPARE(row().value(QStringLiteral("shared_debrid_service_id")).toString(), link);
+        }
+        note(QStringLiteral("backend"), fault,
+            QStringLiteral("final write of ") + write
+                + (times < 0 ? QStringLiteral(" throughout") : QStringLiteral(" once")),
+            toRecord && times < 0 ? QStringLiteral("record \"processing\" unreported, finished when the library loads")
+                                  : QStringLiteral("written again at the next check, reported once"));
+    }
+
     // Playback of an AllDebrid file link with the service (or the backend that names it) failing:
     // the preparation fails with the player's message; an Offcloud link needs neither.
     void playbackPreparationWithAServiceFailing_data()

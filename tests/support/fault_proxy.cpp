@@ -13,19 +13,21 @@ QByteArray answer(int status, const QByteArray &reason, const QByteArray &body)
         + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-// Whether `bytes` hold a whole request: its header and as many body bytes as it announces.
-bool wholeRequest(const QByteArray &bytes)
+// The size of the first request in `bytes`, its header and as many body bytes as it announces;
+// 0 while it is not whole.
+qsizetype requestSize(const QByteArray &bytes)
 {
     const auto headerEnd = bytes.indexOf("\r\n\r\n");
     if (headerEnd < 0)
-        return false;
+        return 0;
     const QByteArray header = bytes.left(headerEnd).toLower();
     const auto at = header.indexOf("\r\ncontent-length:");
-    if (at < 0)
-        return true;
-    const auto lineEnd = header.indexOf("\r\n", at + 2);
-    const qsizetype length = header.mid(at + 17, lineEnd < 0 ? -1 : lineEnd - at - 17).trimmed().toLongLong();
-    return bytes.size() - headerEnd - 4 >= length;
+    qsizetype length = 0;
+    if (at >= 0) {
+        const auto lineEnd = header.indexOf("\r\n", at + 2);
+        length = header.mid(at + 17, lineEnd < 0 ? -1 : lineEnd - at - 17).trimmed().toLongLong();
+    }
+    return bytes.size() - headerEnd - 4 >= length ? headerEnd + 4 + length : 0;
 }
 
 // Writes `bytes` one a second for as long as the client stays.
@@ -97,11 +99,22 @@ void FaultProxy::setFault(Fault fault)
 {
     cutAll();
     m_fault = fault;
+    m_matches = {};
+    m_faultsLeft = -1;
     if (fault == Fault::stopped) {
         m_server.close();
     } else if (!m_server.isListening()) {
         m_server.listen(QHostAddress::LocalHost, m_port);
     }
+}
+
+void FaultProxy::setFault(Fault fault, Match matches, int times)
+{
+    Q_ASSERT(fault != Fault::stopped);
+    setFault(Fault::none);
+    m_fault = fault;
+    m_matches = std::move(matches);
+    m_faultsLeft = times;
 }
 
 void FaultProxy::cutAll()
@@ -117,7 +130,7 @@ void FaultProxy::accept()
     while (QTcpSocket *client = m_server.nextPendingConnection()) {
         m_sockets.append(client);
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-        if (m_fault == Fault::none)
+        if (m_fault == Fault::none || m_matches)
             passThrough(client);
         else
             answerWithFault(client);
@@ -128,11 +141,37 @@ void FaultProxy::passThrough(QTcpSocket *client)
 {
     auto *upstream = new QTcpSocket(client);
     m_sockets.append(upstream);
-    connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] {
-        if (upstream->state() == QAbstractSocket::ConnectedState)
-            upstream->write(client->readAll());
+    // What the client sent that the upstream has not had yet, and, while only some requests meet
+    // a fault, the part of a request that is not whole yet.
+    auto pending = std::make_shared<QByteArray>();
+    auto partial = std::make_shared<QByteArray>();
+    const auto forward = [upstream, pending] {
+        if (upstream->state() != QAbstractSocket::ConnectedState)
+            return;
+        upstream->write(*pending);
+        pending->clear();
+    };
+    connect(client, &QTcpSocket::readyRead, upstream, [this, client, pending, partial, forward] {
+        if (!m_matches) {
+            pending->append(client->readAll());
+            forward();
+            return;
+        }
+        partial->append(client->readAll());
+        while (const qsizetype size = requestSize(*partial)) {
+            const QByteArray request = partial->left(size);
+            partial->remove(0, size);
+            if (m_faultsLeft != 0 && m_matches(request)) {
+                if (m_faultsLeft > 0)
+                    --m_faultsLeft;
+                meetFault(client, m_fault);
+                return;
+            }
+            pending->append(request);
+            forward();
+        }
     });
-    connect(upstream, &QTcpSocket::connected, client, [client, upstream] { upstream->write(client->readAll()); });
+    connect(upstream, &QTcpSocket::connected, client, forward);
     connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
     connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
     connect(upstream, &QTcpSocket::errorOccurred, client, [client](QAbstractSocket::SocketError) { client->abort(); });
@@ -146,38 +185,43 @@ void FaultProxy::answerWithFault(QTcpSocket *client)
     auto received = std::make_shared<QByteArray>();
     connect(client, &QTcpSocket::readyRead, client, [this, client, fault, received] {
         received->append(client->readAll());
-        if (!wholeRequest(*received))
+        if (!requestSize(*received))
             return;
         received->clear();
-        ++m_faulted;
-        switch (fault) {
-        case Fault::serverError:
-            client->write(answer(500, "Internal Server Error",
-                "{\"code\":500,\"message\":\"Something went wrong while processing your request.\",\"data\":{}}"));
-            client->disconnectFromHost();
-            break;
-        case Fault::malformedJson:
-            client->write(answer(200, "OK", "{\"items\":[{\"id\":\"abc\",\"title\":"));
-            client->disconnectFromHost();
-            break;
-        case Fault::wrongKindJson:
-            client->write(answer(200, "OK", m_wrongKindBody));
-            client->disconnectFromHost();
-            break;
-        case Fault::slow:
-            break; // heard, never answered
-        case Fault::trickle:
-            trickle(client, answer(200, "OK", "{\"id\":\"abc\",\"title\":\"Inception\"}"));
-            break;
-        case Fault::oversized:
-            oversized(client);
-            break;
-        case Fault::dropped:
-            client->abort();
-            break;
-        case Fault::none:
-        case Fault::stopped:
-            break;
-        }
+        meetFault(client, fault);
     });
+}
+
+void FaultProxy::meetFault(QTcpSocket *client, Fault fault)
+{
+    ++m_faulted;
+    switch (fault) {
+    case Fault::serverError:
+        client->write(answer(500, "Internal Server Error",
+            "{\"code\":500,\"message\":\"Something went wrong while processing your request.\",\"data\":{}}"));
+        client->disconnectFromHost();
+        break;
+    case Fault::malformedJson:
+        client->write(answer(200, "OK", "{\"items\":[{\"id\":\"abc\",\"title\":"));
+        client->disconnectFromHost();
+        break;
+    case Fault::wrongKindJson:
+        client->write(answer(200, "OK", m_wrongKindBody));
+        client->disconnectFromHost();
+        break;
+    case Fault::slow:
+        break; // heard, never answered
+    case Fault::trickle:
+        trickle(client, answer(200, "OK", "{\"id\":\"abc\",\"title\":\"Inception\"}"));
+        break;
+    case Fault::oversized:
+        oversized(client);
+        break;
+    case Fault::dropped:
+        client->abort();
+        break;
+    case Fault::none:
+    case Fault::stopped:
+        break;
+    }
 }

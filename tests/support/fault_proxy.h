@@ -7,6 +7,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <functional>
+
 class QTcpSocket;
 
 // A TCP proxy on 127.0.0.1 in front of a real server (the backend or a stand-in) that passes
@@ -36,6 +38,14 @@ public:
 
     // Takes effect for every new request; connections passing through are cut.
     void setFault(Fault fault);
+
+    // A request, its head and body as they arrive.
+    using Match = std::function<bool(const QByteArray &request)>;
+
+    // Like setFault(), but only the requests `matches` holds for meet the fault, and of those only
+    // the first `times` (all when negative); every other request passes through. `fault` is not
+    // Fault::stopped: the way to the server stays open.
+    void setFault(Fault fault, Match matches, int times = -1);
     Fault fault() const { return m_fault; }
 
     // Requests that met a fault (a refused connection is not counted: nothing arrives).
@@ -47,6 +57,7 @@ private:
     void accept();
     void passThrough(QTcpSocket *client);
     void answerWithFault(QTcpSocket *client);
+    void meetFault(QTcpSocket *client, Fault fault);
     void cutAll();
 
     QUrl m_target;
@@ -54,6 +65,8 @@ private:
     QTcpServer m_server;
     quint16 m_port = 0;
     Fault m_fault = Fault::none;
+    Match m_matches;
+    int m_faultsLeft = -1;
     int m_faulted = 0;
     QList<QPointer<QTcpSocket>> m_sockets;
 };
