@@ -36,9 +36,8 @@ QString localTimeText()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-QJsonObject episodeRecord(const QString &seriesId, const SeasonTorrentService::EpisodeNumbers &numbers,
-    const UnifiedFile &file, const std::optional<QJsonObject> &tmdbEpisode,
-    const std::optional<QJsonObject> &seriesDetails)
+QJsonObject episodeRecord(const QString &seriesId, const TorrentFiles::EpisodeNumbers &numbers, const UnifiedFile &file,
+    const std::optional<QJsonObject> &tmdbEpisode, const std::optional<QJsonObject> &seriesDetails)
 {
     const QString name = tmdbEpisode ? tmdbEpisode->value(QLatin1String("name")).toString() : QString();
     QJsonObject fields;
@@ -90,11 +89,6 @@ SeasonTorrentService::SeasonTorrentService()
 
 SeasonTorrentService::~SeasonTorrentService() = default;
 
-std::optional<SeasonTorrentService::EpisodeNumbers> SeasonTorrentService::findEpisodeNumbers(const QString &fileName)
-{
-    return TorrentFiles::findEpisodeNumbers(fileName);
-}
-
 QString SeasonTorrentService::extractQualityFromFilename(const QString &fileName)
 {
     const QString name = fileName.toLower();
@@ -105,11 +99,6 @@ QString SeasonTorrentService::extractQualityFromFilename(const QString &fileName
         if (name.contains(QLatin1String(quality)))
             return QString::fromLatin1(quality);
     return QStringLiteral("HD");
-}
-
-bool SeasonTorrentService::isVideoFile(const QString &fileName)
-{
-    return TorrentFiles::isVideoFile(fileName);
 }
 
 int SeasonTorrentService::getDurationForEpisode(
@@ -175,7 +164,7 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
         const QList<UnifiedFile> listed = info->links.value_or(QList<UnifiedFile>());
         QList<UnifiedFile> videos;
         for (const auto &file : listed)
-            if (isVideoFile(file.filename))
+            if (TorrentFiles::isVideoFile(file.filename))
                 videos.append(file);
         if (videos.isEmpty()) {
             qCWarning(lcSeasonImport) << "no video file in the job";
@@ -188,8 +177,7 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
             bool failed = false;
             tmdbEpisodes = co_await loadTmdbEpisodes(*tmdbId, seasonNumber, failed);
             if (failed)
-                qCWarning(lcSeasonImport)
-                    << "TMDb gave no season" << seasonNumber << ", going on without its data";
+                qCWarning(lcSeasonImport) << "TMDb gave no season" << seasonNumber << ", going on without its data";
             else
                 seriesDetails = co_await TMDbService::instance().getTvDetails(*tmdbId);
         }
@@ -199,7 +187,7 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
         int tried = 0;
         std::optional<QString> firstError;
         for (const auto &file : videos) {
-            const auto numbers = findEpisodeNumbers(file.filename);
+            const auto numbers = TorrentFiles::findEpisodeNumbers(file.filename);
             if (!numbers) {
                 qCWarning(lcSeasonImport).noquote() << "no season or episode in" << file.filename << ", skipped";
                 continue;
@@ -215,8 +203,7 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
             }
             if (failure) {
                 const QString cause = SeriesData::causeText(failure);
-                qCCritical(lcSeasonImport).noquote()
-                    << "episode record of" << file.filename << "not created:" << cause;
+                qCCritical(lcSeasonImport).noquote() << "episode record of" << file.filename << "not created:" << cause;
                 if (!firstError)
                     firstError = cause;
                 continue;

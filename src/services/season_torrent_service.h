@@ -37,12 +37,8 @@ public:
         std::optional<QString> tmdbId, std::optional<QString> magnetLink = std::nullopt,
         std::optional<PickedFile> torrentFile = std::nullopt);
 
-    using EpisodeNumbers = TorrentFiles::EpisodeNumbers;
-    // Season and episode from a file name (TorrentFiles::findEpisodeNumbers).
-    static std::optional<EpisodeNumbers> findEpisodeNumbers(const QString &fileName);
     // "4K", "1080p", "720p", "480p", "360p", else "HD".
     static QString extractQualityFromFilename(const QString &fileName);
-    static bool isVideoFile(const QString &fileName);
     // Minutes: the episode's runtime, else the series' usual one, else 0.
     static int getDurationForEpisode(
         const std::optional<QJsonObject> &tmdbEpisode, const std::optional<QJsonObject> &seriesDetails);

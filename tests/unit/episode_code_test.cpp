@@ -91,10 +91,10 @@ private Q_SLOTS:
         QFETCH(int, season);
         QFETCH(int, episode);
 
-        const auto numbers = SeasonTorrentService::findEpisodeNumbers(name);
+        const auto numbers = TorrentFiles::findEpisodeNumbers(name);
         QCOMPARE(numbers.has_value(), season >= 0);
         if (numbers)
-            QCOMPARE(*numbers, (SeasonTorrentService::EpisodeNumbers{season, episode}));
+            QCOMPARE(*numbers, (TorrentFiles::EpisodeNumbers{season, episode}));
     }
 
     // The file a record streams out of a job's files: never a text, subtitle or sample; for an
@@ -125,9 +125,9 @@ private Q_SLOTS:
             QStringLiteral("Harbor Lights - 05 [1920x1080].mkv:700000000")};
         QTest::newRow("anime pack: episode 5") << anime << 1 << 5 << "Harbor Lights - 05 [1920x1080].mkv";
         QTest::newRow("anime pack: no episode 20 in its resolutions") << anime << 20 << 10 << "";
-        QTest::newRow("movie on a Blu-ray stream file")
-            << QStringList{QStringLiteral("Fixture.Movie.2010.nfo:3000"), QStringLiteral("Fixture.Movie.2010.m2ts:20000000000")}
-            << 0 << 0 << "Fixture.Movie.2010.m2ts";
+        QTest::newRow("movie on a Blu-ray stream file") << QStringList{QStringLiteral("Fixture.Movie.2010.nfo:3000"),
+            QStringLiteral("Fixture.Movie.2010.m2ts:20000000000")}
+                                                        << 0 << 0 << "Fixture.Movie.2010.m2ts";
         QTest::newRow("no video at all") << QStringList{QStringLiteral("Readme.txt:100"),
             QStringLiteral("Fixture.Movie.2010.srt:100")}
                                          << 0 << 0 << "";
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QFETCH(bool, video);
 
         QCOMPARE(SeasonTorrentService::extractQualityFromFilename(name), quality);
-        QCOMPARE(SeasonTorrentService::isVideoFile(name), video);
+        QCOMPARE(TorrentFiles::isVideoFile(name), video);
     }
 
     void takesTheDurationFromTheEpisodeThenTheSeries_data()
