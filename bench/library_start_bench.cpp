@@ -5,8 +5,9 @@
 // button:
 //   - the library list published (the grid can show it), against curl signing in and fetching
 //     the very pages the program fetched, on one connection;
-//   - the first screen's cards showing their TMDb artwork (every library card in the window
-//     decoded with TMDb's poster);
+//   - the first screen's cards showing their TMDb artwork (every library card within one window
+//     height of the grid's first row decoded with TMDb's poster; at the window's first size the
+//     grid begins below the hero and the recent episodes);
 // and it counts TMDb's requests for the first sign-in and for a reload after the artwork pass.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/library_start_bench [runs [records...]]
 // (the records after the runs choose the libraries, 200 2000 10000 by default).
@@ -40,6 +41,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
@@ -54,15 +56,23 @@ const char *const titlesVariable = "ZERLITH_BENCH_TITLES";
 const char *const wholePassVariable = "ZERLITH_BENCH_WHOLE_PASS";
 const char *const screenshotVariable = "ZERLITH_BENCH_SCREENSHOT";
 
-// The library cards inside the window, as drawn.
+// The grid's first screen of library cards: those made and shown within one window height of the
+// grid's first row. At the window's first size the hero and the recent episodes fill the window
+// and the grid begins below it: these are the cards a user meets at the first scroll.
 QList<QQuickItem *> cardsOnScreen(QQuickWindow *window)
 {
-    QList<QQuickItem *> shown;
-    const QRectF screen(QPointF(0, 0), QSizeF(window->size()));
+    QList<QPair<QQuickItem *, QRectF>> made;
+    qreal top = std::numeric_limits<qreal>::max();
     for (auto *card : WindowTesting::findItems(window->contentItem(), QStringLiteral("mediaCard"))) {
-        if (!card->isVisible() || card->opacity() <= 0)
+        if (!card->isVisible() || card->opacity() <= 0 || card->width() <= 0)
             continue;
         const QRectF area = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        made.append({card, area});
+        top = std::min(top, area.top());
+    }
+    QList<QQuickItem *> shown;
+    const QRectF screen(QPointF(0, top), QSizeF(window->size()));
+    for (const auto &[card, area] : std::as_const(made)) {
         if (area.intersects(screen))
             shown.append(card);
     }
@@ -159,7 +169,12 @@ int runProgram(int argc, char *argv[])
     }
     say(QStringLiteral("published %1").arg(Bench::elapsedMs(clock)));
     if (!Bench::waitFor([&] { return now() && artworkOnScreen(window); }, 120000)) {
-        std::fprintf(stderr, "the first screen's artwork did not show\n");
+        std::fprintf(stderr, "the first screen's artwork did not show:\n");
+        for (auto *card : cardsOnScreen(window)) {
+            auto *image = WindowTesting::findItem(card, QStringLiteral("mediaCardImage"));
+            std::fprintf(stderr, "  status %d %s\n", image ? image->property("status").toInt() : -1,
+                image ? qPrintable(image->property("source").toString()) : "(no picture)");
+        }
         return 1;
     }
     say(QStringLiteral("pictures %1 cards %2").arg(Bench::elapsedMs(clock)).arg(cardsOnScreen(window).size()));
