@@ -564,11 +564,6 @@ std::optional<QString> MediaProcessingService::extractInfoHashFromMagnet(const Q
     return MagnetLink::infoHash(magnetLink);
 }
 
-bool MediaProcessingService::isDebridLink(const QString &link)
-{
-    return DebridLinks::isDebridLink(link);
-}
-
 bool MediaProcessingService::isUnderWay(const QString &mediaId)
 {
     return recordsUnderWay().contains(mediaId);

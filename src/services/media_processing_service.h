@@ -38,9 +38,6 @@ public:
     // of it in lower case. None for a link without one or that is no URI.
     static std::optional<QString> extractInfoHashFromMagnet(const QString &magnetLink);
 
-    // Whether a shared row's link may go into a record (DebridLinks::isDebridLink).
-    static bool isDebridLink(const QString &link);
-
     // Whether a run or a monitor of this process works on the record now.
     static bool isUnderWay(const QString &mediaId);
 

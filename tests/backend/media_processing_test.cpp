@@ -7,6 +7,7 @@
 #include "app/timings.h"
 #include "models/media.h"
 #include "screens/media_detail_screen_state.h"
+#include "services/debrid_links.h"
 #include "services/media_processing_service.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -374,7 +375,7 @@ private Q_SLOTS:
 
         QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
         const QString link = record(media.id()).value("debrid_service_id").toString();
-        QVERIFY(MediaProcessingService::isDebridLink(link));
+        QVERIFY(DebridLinks::isDebridLink(link));
         QVERIFY(link != jobId);
         QVERIFY(waitForRowStatus(hash, QStringLiteral("ready")));
         row = onlyRow(hash);
@@ -411,7 +412,7 @@ private Q_SLOTS:
         QVERIFY(run.result);
         QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
         QVERIFY(waitForReport(run.reported, media.id()));
-        QVERIFY(MediaProcessingService::isDebridLink(record(media.id()).value("debrid_service_id").toString()));
+        QVERIFY(DebridLinks::isDebridLink(record(media.id()).value("debrid_service_id").toString()));
         QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), 1);
         QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/files")), 1);
     }
@@ -689,7 +690,7 @@ private Q_SLOTS:
         QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
         const QString own = record(media.id()).value("debrid_service_id").toString();
         QVERIFY(own != link);
-        QVERIFY(MediaProcessingService::isDebridLink(own));
+        QVERIFY(DebridLinks::isDebridLink(own));
         // The row is the other user's: only the count moved.
         QVERIFY(waitForReport(run.reported, media.id()));
         QCOMPARE(onlyRow(hash).value("shared_debrid_service_id").toString(), link);
@@ -1027,7 +1028,7 @@ private Q_SLOTS:
 
         const QString link = record(firstMedia.id()).value("debrid_service_id").toString();
         QCOMPARE(record(firstMedia.id()).value("status").toString(), QStringLiteral("ready"));
-        QVERIFY(MediaProcessingService::isDebridLink(record(secondMedia.id()).value("debrid_service_id").toString()));
+        QVERIFY(DebridLinks::isDebridLink(record(secondMedia.id()).value("debrid_service_id").toString()));
         const QJsonObject row = onlyRow(hash);
         QCOMPARE(row.value("shared_status").toString(), QStringLiteral("ready"));
         QCOMPARE(row.value("shared_debrid_service_id").toString(), link);

@@ -268,7 +268,7 @@ private Q_SLOTS:
         config.allDebridWebBase = QUrl(QStringLiteral("https://alldebrid.com"));
         config.offcloudWebBase = QUrl(QStringLiteral("https://offcloud.com"));
         AppConfig::setCurrent(config);
-        QCOMPARE(MediaProcessingService::isDebridLink(link), trusted);
+        QCOMPARE(DebridLinks::isDebridLink(link), trusted);
     }
 
     // A web address with a port (a local server, a test stand-in) is matched with that port.
