@@ -119,15 +119,16 @@ inline void result(const QString &figure, const QString &ours, const QString &ba
     std::fflush(stdout);
 }
 
-inline void ratioResult(const QString &figure, const Samples &ours, const Samples &baseline, double goalRatio,
-    const QString &extraGoal = {}, bool extraMet = true)
+// A row comparing two sets of samples by their medians; without `goalRatio` it states no goal.
+inline void ratioResult(const QString &figure, const Samples &ours, const Samples &baseline,
+    std::optional<double> goalRatio, const QString &extraGoal = {}, bool extraMet = true)
 {
     const double ratio = ours.median() / baseline.median();
-    QString goal = QStringLiteral("<= %1x").arg(goalRatio, 0, 'f', 1);
+    QString goal = goalRatio ? QStringLiteral("<= %1x").arg(*goalRatio, 0, 'f', 1) : QStringLiteral("-");
     if (!extraGoal.isEmpty())
         goal += QStringLiteral(", ") + extraGoal;
-    result(figure, ms(ours), ms(baseline), QStringLiteral("%1").arg(ratio, 0, 'f', 2), goal,
-        ratio <= goalRatio && extraMet ? "met" : "missed");
+    const char *met = !goalRatio ? "-" : ratio <= *goalRatio && extraMet ? "met" : "missed";
+    result(figure, ms(ours), ms(baseline), QStringLiteral("%1").arg(ratio, 0, 'f', 2), goal, met);
 }
 
 } // namespace Bench

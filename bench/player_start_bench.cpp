@@ -154,17 +154,6 @@ std::optional<MpvTimes> measureMpv(const QString &url)
     return std::nullopt;
 }
 
-void spreadResult(
-    const QString &figure, const Bench::Samples &ours, const Bench::Samples &baseline, std::optional<double> goalRatio)
-{
-    const double ratio = ours.median() / baseline.median();
-    Bench::result(figure, Bench::ms(ours), Bench::ms(baseline), QStringLiteral("%1").arg(ratio, 0, 'f', 2),
-        goalRatio ? QStringLiteral("<= %1x").arg(*goalRatio, 0, 'f', 1) : QStringLiteral("-"),
-        !goalRatio                ? "-"
-            : ratio <= *goalRatio ? "met"
-                                  : "missed");
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -232,7 +221,7 @@ int main(int argc, char *argv[])
         std::printf("run %d: ours %.1f ms (screen %.1f ms), mpv %.1f ms (process %.1f ms)\n", i + 1, *our, *onScreen,
             theirs->fromOpening, theirs->fromStart);
     }
-    spreadResult(QStringLiteral("first frame of a local stream"), ours, baseline, 1.2);
-    spreadResult(QStringLiteral("player screen opened to its first picture"), oursScreen, baselineStart, std::nullopt);
+    Bench::ratioResult(QStringLiteral("first frame of a local stream"), ours, baseline, 1.2);
+    Bench::ratioResult(QStringLiteral("player screen opened to its first picture"), oursScreen, baselineStart, std::nullopt);
     return 0;
 }
