@@ -2,6 +2,7 @@
 
 #include "app/app_config.h"
 #include "models/media.h"
+#include "models/media_status.h"
 #include "providers/auth_provider.h"
 #include "providers/media_provider.h"
 #include "services/media_processing_service.h"
@@ -124,7 +125,7 @@ Media::Fields baseFields(const TmdbItem &item, const QString &owner)
     f.actors = QString();
     f.imdbRating = 0.0;
     f.runtime = QString();
-    f.status = QStringLiteral("processing");
+    f.status = mediaStatusText(MediaStatus::processing);
     f.owner = owner;
     return f;
 }
@@ -257,7 +258,7 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
         f.imdbId = imdbId;
         f.posterImage = item.posterUrl;
         f.overview = item.text("overview");
-        f.status = QStringLiteral("ready");
+        f.status = mediaStatusText(MediaStatus::ready);
         f.type = type;
         auto *library = context.ref.read(mediaProvider);
         if (!library)

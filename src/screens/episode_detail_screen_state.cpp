@@ -1,5 +1,6 @@
 #include "episode_detail_screen_state.h"
 
+#include "models/media_status.h"
 #include "utils/episode_code.h"
 #include "utils/web_address.h"
 #include "widgets/media/media_display.h"
@@ -78,20 +79,20 @@ QString EpisodeDetailScreenState::backgroundUrl() const
 
 QString EpisodeDetailScreenState::badgeText() const
 {
-    if (!m_media || m_media->status() == QLatin1String("ready"))
+    if (!m_media || mediaStatus(*m_media) == MediaStatus::ready)
         return {};
     return isProcessing() ? QStringLiteral("EN COURS") : QStringLiteral("ERREUR");
 }
 
 bool EpisodeDetailScreenState::canPlay() const
 {
-    return m_media && m_media->status() == QLatin1String("ready")
+    return m_media && mediaStatus(*m_media) == MediaStatus::ready
         && WebAddress::isHttp(m_media->debridServiceId().value_or(QString()));
 }
 
 bool EpisodeDetailScreenState::isProcessing() const
 {
-    return m_media && m_media->status() == QLatin1String("processing");
+    return m_media && mediaStatus(*m_media) == MediaStatus::processing;
 }
 
 QString EpisodeDetailScreenState::unavailableText() const

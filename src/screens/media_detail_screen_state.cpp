@@ -1,5 +1,6 @@
 #include "media_detail_screen_state.h"
 
+#include "models/media_status.h"
 #include "services/media_processing_service.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
@@ -140,24 +141,31 @@ QStringList MediaDetailScreenState::chips() const
 QString MediaDetailScreenState::statusText() const
 {
     const QString status = m_shown ? m_shown->status() : QString();
-    if (status == QLatin1String("ready"))
+    switch (mediaStatusFromText(status)) {
+    case MediaStatus::ready:
         return QStringLiteral("Ready");
-    if (status == QLatin1String("processing"))
+    case MediaStatus::processing:
         return QStringLiteral("Processing");
-    if (status == QLatin1String("error"))
+    case MediaStatus::error:
         return QStringLiteral("Error");
+    case MediaStatus::unknown:
+        break;
+    }
     return status;
 }
 
 QColor MediaDetailScreenState::statusColor() const
 {
-    const QString status = m_shown ? m_shown->status() : QString();
-    if (status == QLatin1String("ready"))
+    switch (m_shown ? mediaStatus(*m_shown) : MediaStatus::unknown) {
+    case MediaStatus::ready:
         return QColor(QStringLiteral("#4CAF50"));
-    if (status == QLatin1String("processing"))
+    case MediaStatus::processing:
         return QColor(QStringLiteral("#FF9800"));
-    if (status == QLatin1String("error"))
+    case MediaStatus::error:
         return QColor(QStringLiteral("#F44336"));
+    case MediaStatus::unknown:
+        break;
+    }
     return QColor(QStringLiteral("#9E9E9E"));
 }
 
@@ -169,7 +177,7 @@ QString MediaDetailScreenState::overview() const
 bool MediaDetailScreenState::canPlay(const Media &media)
 {
     const QString link = media.debridServiceId().value_or(QString());
-    return media.status() == QLatin1String("ready") && WebAddress::isHttp(link);
+    return mediaStatus(media) == MediaStatus::ready && WebAddress::isHttp(link);
 }
 
 bool MediaDetailScreenState::canProcess(const Media &media)
@@ -177,15 +185,15 @@ bool MediaDetailScreenState::canProcess(const Media &media)
     if (!hasNoDebridId(media.debridServiceId()) || MediaProcessingService::isUnderWay(media.id()))
         return false;
     if (hasText(media.torrentFile()))
-        return media.status() != QLatin1String("ready");
+        return mediaStatus(media) != MediaStatus::ready;
     // A magnet record left "processing" without a job (its run ended with the program) is offered again.
-    return hasText(media.magnetLink()) && media.status() == QLatin1String("processing");
+    return hasText(media.magnetLink()) && mediaStatus(media) == MediaStatus::processing;
 }
 
 bool MediaDetailScreenState::awaitsProcessing(const Media &media)
 {
     return hasText(media.torrentFile()) && hasNoDebridId(media.debridServiceId())
-        && media.status() == QLatin1String("processing") && !MediaProcessingService::isUnderWay(media.id());
+        && mediaStatus(media) == MediaStatus::processing && !MediaProcessingService::isUnderWay(media.id());
 }
 
 MediaDetailScreenState::Action MediaDetailScreenState::actionFor(const Media &media)
@@ -194,7 +202,7 @@ MediaDetailScreenState::Action MediaDetailScreenState::actionFor(const Media &me
         return Action::Play;
     if (canProcess(media))
         return Action::Process;
-    if (media.status() == QLatin1String("processing"))
+    if (mediaStatus(media) == MediaStatus::processing)
         return Action::Processing;
     return Action::NotAvailable;
 }

@@ -1,5 +1,6 @@
 #include "tmdb_media_detail_screen_state.h"
 
+#include "models/media_status.h"
 #include "services/platform/share_sheet.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -510,10 +511,10 @@ QCoro::Task<void> TmdbMediaDetailScreenState::playNow()
                 }
             }
         }
-        if (media.status() != QLatin1String("ready")) {
-            if (media.status() == QLatin1String("processing"))
+        if (const MediaStatus status = mediaStatus(media); status != MediaStatus::ready) {
+            if (status == MediaStatus::processing)
                 self->info(QStringLiteral("Le média est en cours de traitement..."));
-            else if (media.status() == QLatin1String("error"))
+            else if (status == MediaStatus::error)
                 self->error(QStringLiteral("Erreur lors du traitement du média"));
             else
                 self->info(QStringLiteral("Le média n'est pas encore prêt à être joué"));

@@ -2,6 +2,7 @@
 
 #include "app/app_config.h"
 #include "app/timings.h"
+#include "models/media_status.h"
 #include "models/torrent_hash.h"
 #include "services/debrid_links.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -71,9 +72,9 @@ using StatusCallback = MediaProcessingService::StatusCallback;
 
 const QString media = QStringLiteral("media");
 const QString torrentHashes = QStringLiteral("torrent_hashes");
-const QString processing = QStringLiteral("processing");
-const QString ready = QStringLiteral("ready");
-const QString error = QStringLiteral("error");
+const QString processing = mediaStatusText(MediaStatus::processing);
+const QString ready = mediaStatusText(MediaStatus::ready);
+const QString error = mediaStatusText(MediaStatus::error);
 
 bool isBlank(const std::optional<QString> &text)
 {

@@ -1,5 +1,6 @@
 #include "app/app_config.h"
 #include "models/media.h"
+#include "models/media_status.h"
 #include "providers/media_provider.h"
 #include "test_support.h"
 #include "utils/tmdb_utils.h"
@@ -396,6 +397,35 @@ private Q_SLOTS:
                      .copyWith([](Media::Fields &f) { f.title = QStringLiteral("x"); })
                      .isEpisodeRow(),
             episodeRow);
+    }
+
+    // A record's status is the stored text matched exactly; what the program writes reads back as
+    // the same value.
+    void readsTheStatus_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<MediaStatus>("status");
+
+        QTest::newRow("processing") << QStringLiteral("processing") << MediaStatus::processing;
+        QTest::newRow("ready") << QStringLiteral("ready") << MediaStatus::ready;
+        QTest::newRow("error") << QStringLiteral("error") << MediaStatus::error;
+        QTest::newRow("another case") << QStringLiteral("Ready") << MediaStatus::unknown;
+        QTest::newRow("spaces") << QStringLiteral(" ready") << MediaStatus::unknown;
+        QTest::newRow("an episode's not_available") << QStringLiteral("not_available") << MediaStatus::unknown;
+        QTest::newRow("the word unknown") << QStringLiteral("unknown") << MediaStatus::unknown;
+        QTest::newRow("empty") << QStringLiteral("") << MediaStatus::unknown;
+    }
+
+    void readsTheStatus()
+    {
+        QFETCH(QString, stored);
+        QFETCH(MediaStatus, status);
+
+        const Media media = Media::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("abc")},
+            {QStringLiteral("title"), QStringLiteral("Le Trône")}, {QStringLiteral("status"), stored}});
+        QCOMPARE(mediaStatus(media), status);
+        if (status != MediaStatus::unknown)
+            QCOMPARE(mediaStatusText(status), stored);
     }
 
     // The published order is a stable sort by the key (equal keys keep the library's order),

@@ -2,6 +2,7 @@
 
 #include "series_common.h"
 
+#include "models/media_status.h"
 #include "models/season.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_client.h"
@@ -24,13 +25,16 @@ const QString updatePrefix = QStringLiteral("Erreur lors de la mise à jour de l
 
 int statusRank(const QJsonObject &row)
 {
-    const QString status = row.value(QLatin1String("status")).toString();
-    if (status == QLatin1String("ready"))
+    switch (mediaStatusFromText(row.value(QLatin1String("status")).toString())) {
+    case MediaStatus::ready:
         return 4;
-    if (status == QLatin1String("processing"))
+    case MediaStatus::processing:
         return 3;
-    if (status == QLatin1String("error"))
+    case MediaStatus::error:
         return 2;
+    case MediaStatus::unknown:
+        break;
+    }
     return 1;
 }
 

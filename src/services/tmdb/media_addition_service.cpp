@@ -1,5 +1,6 @@
 #include "media_addition_service.h"
 
+#include "models/media_status.h"
 #include "services/media_enrichment_service.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb_service.h"
@@ -155,7 +156,7 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
     if (!posterPath.isEmpty())
         fields.insert(QStringLiteral("poster_image"), TMDBUtils::imageUrl(QStringLiteral("w500"), posterPath));
     fields.insert(QStringLiteral("type"), series ? QStringLiteral("serie") : QStringLiteral("movie"));
-    fields.insert(QStringLiteral("status"), QStringLiteral("processing"));
+    fields.insert(QStringLiteral("status"), mediaStatusText(MediaStatus::processing));
     fields.insert(QStringLiteral("owner"), owner);
     fields.insert(QStringLiteral("watched"), false);
     fields.insert(QStringLiteral("favorite"), false);

@@ -126,6 +126,15 @@ QtObject {
         return Qt.rgba(colour.r, colour.g, colour.b, alpha)
     }
 
+    // The colour of a record's status by its wire text ("processing", "ready", "error"); grey for
+    // any other.
+    function statusColor(status) {
+        return status === "ready" ? success
+             : status === "processing" ? warning
+             : status === "error" ? error
+             : textGrey
+    }
+
     // Sizes
     readonly property int radiusSmall: 8
     readonly property int radius: 12

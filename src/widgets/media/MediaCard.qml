@@ -165,9 +165,7 @@ Item {
         Rectangle {
             objectName: "mediaCardStatus"
             readonly property string status: card.card.status || "unknown"
-            readonly property color tone: status === "processing" ? Theme.warning
-                                        : status === "ready" ? Theme.success
-                                        : status === "error" ? Theme.error : Theme.textGrey
+            readonly property color tone: Theme.statusColor(status)
             width: 22
             height: 22
             radius: 11

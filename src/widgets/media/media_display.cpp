@@ -1,5 +1,6 @@
 #include "media_display.h"
 
+#include "models/media_status.h"
 #include "utils/episode_code.h"
 #include "utils/web_address.h"
 
@@ -99,18 +100,17 @@ QString episodeCode(const Media &media)
 
 std::optional<Badge> episodeStatusBadge(const QString &status)
 {
-    if (status == QLatin1String("processing"))
+    const MediaStatus value = mediaStatusFromText(status);
+    if (value == MediaStatus::processing)
         return Badge{QStringLiteral("EN COURS"), QColor(0xFF, 0x98, 0x00)};
-    if (status == QLatin1String("error"))
+    if (value == MediaStatus::error)
         return Badge{QStringLiteral("ERREUR"), QColor(0xF4, 0x43, 0x36)};
     return std::nullopt;
 }
 
 QString statusIcon(const QString &status)
 {
-    if (status == QLatin1String("processing") || status == QLatin1String("ready") || status == QLatin1String("error"))
-        return status;
-    return QStringLiteral("unknown");
+    return mediaStatusText(mediaStatusFromText(status));
 }
 
 QVariantMap cardData(const Media &media)

@@ -12,10 +12,7 @@ Rectangle {
     implicitWidth: label.implicitWidth + 16
     implicitHeight: label.implicitHeight + 6
     radius: height / 2
-    color: status === "ready" ? Theme.success
-         : status === "processing" ? Theme.warning
-         : status === "error" ? Theme.error
-         : Theme.textGrey
+    color: Theme.statusColor(status)
 
     Text {
         id: label
