@@ -29,8 +29,9 @@ void useTimings(std::chrono::milliseconds fade)
 {
     Timings timings;
     timings.introFade = fade;
-    // Room for a loaded machine: the sound normally starts well within this.
-    timings.introSoundStartLimit = 3000ms;
+    // Room for a loaded machine: the sound normally starts well within a second, but took over
+    // 3 s with every core busy.
+    timings.introSoundStartLimit = 20000ms;
     Timings::setCurrent(timings);
 }
 
@@ -105,8 +106,8 @@ private Q_SLOTS:
         QVERIFY(open());
         SoundPlayer *sound = m_state->soundPlayer();
         if (duringFade) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_state->fade() > 0, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(sound->isPlaying(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_state->fade() > 0, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(sound->isPlaying(), 30000);
         }
 
         int completions = 0;

@@ -23,8 +23,8 @@ private Q_SLOTS:
     {
         Logging::setSilent(false);
         Timings timings;
-        // Generous: a loaded machine running the sanitizer build may take a while to start a sound.
-        timings.introSoundStartLimit = std::chrono::milliseconds(8000);
+        // Generous: a loaded machine running the sanitizer build took over 8 s to start a sound.
+        timings.introSoundStartLimit = std::chrono::milliseconds(30000);
         Timings::setCurrent(timings);
     }
 
