@@ -159,7 +159,7 @@ private Q_SLOTS:
         QFETCH(QStringList, found);
         const auto user = m_backend->createUser();
         auto client = m_backend->signIn(user);
-        for (const QString id : {QStringLiteral("tt1-S01E02"), QStringLiteral("tt1-S01E0x"), QStringLiteral("ttA_B"),
+        for (const QString &id : {QStringLiteral("tt1-S01E02"), QStringLiteral("tt1-S01E0x"), QStringLiteral("ttA_B"),
                  QStringLiteral("ttAxB"), QStringLiteral("tt%Z"), QStringLiteral("ttQZ"), QStringLiteral(R"(tt\Z)")})
             createMedia(*client, user.id, {{QStringLiteral("title"), id}, {QStringLiteral("imdb_id"), id}});
 
