@@ -1,6 +1,7 @@
 #include "library_seed.h"
 
 #include "bench_common.h"
+#include "window_testing.h"
 
 #include "models/media.h"
 #include "providers/media_provider.h"
@@ -12,6 +13,8 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <iterator>
 #include <vector>
@@ -245,6 +248,18 @@ StandInResponse TmdbServer::handle(const RecordedRequest &request)
     }
     return StandInResponse::json(
         R"({"success":false,"status_code":34,"status_message":"The resource you requested could not be found."})", 404);
+}
+
+QQuickItem *fillLoginForm(QQuickWindow *window, const QString &email, const QString &password, int limitMs)
+{
+    const auto shown = [window](const char *name) { return WindowTesting::shownItem(window, QString::fromLatin1(name)); };
+    if (!Bench::waitFor([&] { return shown("signInButton") && shown("signInButton")->isVisible(); }, limitMs)) {
+        std::fprintf(stderr, "no login page\n");
+        return nullptr;
+    }
+    shown("emailField")->setProperty("text", email);
+    shown("passwordField")->setProperty("text", password);
+    return shown("signInButton");
 }
 
 } // namespace LibrarySeed

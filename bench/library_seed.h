@@ -9,6 +9,9 @@
 #include <QString>
 #include <QUrl>
 
+class QQuickItem;
+class QQuickWindow;
+
 namespace LibrarySeed {
 
 // The seeded artwork, served over HTTP on 127.0.0.1 as an image host would: a poster (500 by
@@ -64,5 +67,9 @@ ProgramLibrary programLibrary(int count);
 // fields): TMDb's data and a w500 poster under `imageBase`, no artwork of TMDb's own, status
 // "ready" with a streaming link; a tenth are episode rows (see ProgramLibrary).
 bool seedAsTheProgramWrites(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase);
+
+// Waits (the event loop turning) for the login page after the intro and fills its form as a user
+// does; gives its sign-in button, to be pressed, or none when the page did not come in `limitMs`.
+QQuickItem *fillLoginForm(QQuickWindow *window, const QString &email, const QString &password, int limitMs = 60000);
 
 } // namespace LibrarySeed

@@ -126,13 +126,10 @@ int runProgram(int argc, char *argv[])
     if (!AppStartup::start(engine))
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    const auto shown = [window](const char *name) { return WindowTesting::shownItem(window, QString::fromLatin1(name)); };
-    if (!Bench::waitFor([&] { return shown("signInButton") && shown("signInButton")->isVisible(); }, 60000)) {
-        std::fprintf(stderr, "no login page\n");
+    QQuickItem *signInButton
+        = LibrarySeed::fillLoginForm(window, qEnvironmentVariable(emailVariable), qEnvironmentVariable(passwordVariable));
+    if (!signInButton)
         return 1;
-    }
-    shown("emailField")->setProperty("text", qEnvironmentVariable(emailVariable));
-    shown("passwordField")->setProperty("text", qEnvironmentVariable(passwordVariable));
     QElapsedTimer clock;
     const QString screenshot = qEnvironmentVariable(screenshotVariable);
     if (!screenshot.isEmpty()) {
@@ -142,7 +139,7 @@ int runProgram(int argc, char *argv[])
         });
     }
     clock.start();
-    QMetaObject::invokeMethod(shown("signInButton"), "clicked");
+    QMetaObject::invokeMethod(signInButton, "clicked");
 
     // The checks walk the window's objects: a few times a frame at most, not to slow the program.
     QElapsedTimer throttle;

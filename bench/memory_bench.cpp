@@ -1,9 +1,10 @@
 // Resident memory at the home screen with a library of 2,000 records written as the program
 // writes them, once the artwork pass has ended and the page has settled (a TMDb stand-in in this
 // process answers the look-ups and serves the pictures, so that the shown posters, backgrounds
-// and logos are decoded), started as main starts the program, against the bare Qt Quick window
-// (bare_window), each in a process of its own, taken turn about. Run under an X display, for
-// example:
+// and logos are decoded), started as main starts the program and signed in through the login
+// page after the intro, as every start is, against the bare Qt Quick window (bare_window), each in
+// a process of its own, taken turn about, with Mesa's shader cache warm. Run under an X display,
+// for example:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/memory_bench [runs]
 // The goal: at most 80 MB more than the bare window.
 
@@ -15,7 +16,6 @@
 #include "app/app_scope.h"
 #include "shell/app_startup.h"
 #include "providers/media_provider.h"
-#include "services/pocketbase/pocketbase_service.h"
 #include "utils/idle_heap_release.h"
 
 #include <QGuiApplication>
@@ -42,18 +42,9 @@ const char *const emailVariable = "ZERLITH_BENCH_EMAIL";
 const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
 const char *const tmdbVariable = "ZERLITH_BENCH_TMDB";
 
-QCoro::Task<void> signIn(PocketBaseClient *client, QString email, QString password, bool *done)
-{
-    try {
-        co_await client->collection(QStringLiteral("users")).authWithPassword(email, password);
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "sign-in failed: %s\n", error.what());
-    }
-    *done = true;
-}
-
-// The program, signed in, at its home screen with the whole library read and the shown cards'
-// artwork decoded: prints its resident memory (MB) once the window has stopped drawing.
+// The program, started as main starts it and signed in through the login page after the intro,
+// at its home screen with the whole library read and the shown cards' artwork decoded: prints
+// its resident memory (MB) once the window has stopped drawing.
 int runProgram(int argc, char *argv[])
 {
     AppStartup::prepareProcess();
@@ -67,17 +58,15 @@ int runProgram(int argc, char *argv[])
     config.tmdbImageBase = tmdb;
     AppConfig::setCurrent(config);
 
-    auto &pb = PocketBaseService::instance().pb();
-    bool signedIn = false;
-    auto signing = signIn(&pb, qEnvironmentVariable(emailVariable), qEnvironmentVariable(passwordVariable), &signedIn);
-    Bench::waitFor([&] { return signedIn; }, 30000);
-    if (!pb.authStore().isValid())
-        return 1;
-
     QQmlApplicationEngine engine;
     if (!AppStartup::start(engine))
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QQuickItem *signInButton
+        = LibrarySeed::fillLoginForm(window, qEnvironmentVariable(emailVariable), qEnvironmentVariable(passwordVariable));
+    if (!signInButton)
+        return 1;
+    QMetaObject::invokeMethod(signInButton, "clicked");
     if (!Bench::waitFor(
             [&] { return window->findChild<QQuickItem *>(QStringLiteral("homeScreen")) != nullptr; }, 60000)) {
         std::fprintf(stderr, "no home screen\n");
@@ -154,7 +143,10 @@ std::optional<double> measure(
 
 QString mb(const Bench::Samples &samples)
 {
-    return QStringLiteral("%1 / %2 MB").arg(samples.min(), 0, 'f', 1).arg(samples.median(), 0, 'f', 1);
+    return QStringLiteral("%1 / %2 / %3 MB")
+        .arg(samples.min(), 0, 'f', 1)
+        .arg(samples.median(), 0, 'f', 1)
+        .arg(samples.max(), 0, 'f', 1);
 }
 
 } // namespace
@@ -187,6 +179,13 @@ int main(int argc, char *argv[])
     programEnvironment.insert(QString::fromLatin1(passwordVariable), user.password);
     programEnvironment.insert(QString::fromLatin1(tmdbVariable), tmdb.baseUrl().toString(QUrl::StripTrailingSlash));
 
+    // One run of each first, not counted, so that every counted run finds the shaders in Mesa's
+    // cache (the runs share a home folder), as a user's every start after the first does.
+    if (!measure(QCoreApplication::applicationFilePath(), {QStringLiteral("program")}, programEnvironment)
+        || !measure(QStringLiteral(ZERLITH_BARE_WINDOW), {QStringLiteral("rss")}, environment)) {
+        std::fprintf(stderr, "the first runs gave no figure\n");
+        return 1;
+    }
     Bench::Samples ours;
     Bench::Samples baseline;
     for (int i = 0; i < runs; ++i) {

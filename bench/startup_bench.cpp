@@ -1,9 +1,12 @@
-// Process start to the first painted frame of the intro, against a bare Qt Quick window of the
-// same size and graphics API (bare_window), taken turn about. The frame is seen by polling the
-// screen's pixels where the window shows, so it counts only what reached the display. Run under an
-// X display without a window manager (windows open at the top left), for example:
+// Process start to the first frame of the intro that shows its logo, against a bare Qt Quick
+// window of the same size and graphics API (bare_window) to its first frame, taken turn about.
+// Frames are seen by polling the screen's pixels where the window shows, so only what reached the
+// display counts: the window's first frame (its white page) and then the first frame in which the
+// logo's square is no longer plain white (the logo fades in from nothing once the intro sound has
+// started). Run under an X display without a window manager (windows open at the top left), for
+// example:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup_bench [runs]
-// The goal: at most 1.3 times the bare window.
+// The goal: the logo shown within 1.3 times the bare window's first frame.
 
 #include "bench_common.h"
 
@@ -19,6 +22,10 @@ namespace {
 // Inside the program's 1280x800 window, away from the intro's centred logo.
 const QPoint probes[] = {QPoint(40, 40), QPoint(1200, 760), QPoint(1200, 40)};
 
+// Inside the intro's logo (120 by 120, centred above the version line), a few pixels in from its
+// edges.
+const QRect logoSquare(590, 333, 100, 100);
+
 bool painted(QScreen *screen)
 {
     for (const QPoint &probe : probes) {
@@ -29,7 +36,30 @@ bool painted(QScreen *screen)
     return true;
 }
 
-std::optional<double> timeToFirstFrame(QScreen *screen, const QString &program, const QProcessEnvironment &environment)
+bool logoShown(QScreen *screen)
+{
+    const QImage square = screen->grabWindow(0, logoSquare.x(), logoSquare.y(), logoSquare.width(),
+                                    logoSquare.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < square.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(square.constScanLine(y));
+        for (int x = 0; x < square.width(); ++x) {
+            if (qRed(line[x]) < 255 || qGreen(line[x]) < 255 || qBlue(line[x]) < 255)
+                return true;
+        }
+    }
+    return false;
+}
+
+struct Start {
+    double firstFrame = 0;
+    double logo = 0;
+};
+
+// The window's first frame, and with `untilLogo` the first frame showing the logo.
+std::optional<Start> timeToFirstFrame(
+    QScreen *screen, const QString &program, const QProcessEnvironment &environment, bool untilLogo)
 {
     if (painted(screen)) {
         std::fprintf(stderr, "the screen is white before the start\n");
@@ -41,19 +71,28 @@ std::optional<double> timeToFirstFrame(QScreen *screen, const QString &program, 
     QElapsedTimer timer;
     timer.start();
     process.start(program, {});
-    std::optional<double> elapsed;
+    std::optional<Start> start;
     while (timer.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
-        if (painted(screen)) {
-            elapsed = Bench::elapsedMs(timer);
+        if (!start && painted(screen)) {
+            start = Start{Bench::elapsedMs(timer), 0};
+            if (!untilLogo)
+                break;
+        }
+        if (start && logoShown(screen)) {
+            start->logo = Bench::elapsedMs(timer);
             break;
         }
         QThread::usleep(500);
+    }
+    if (untilLogo && start && start->logo == 0) {
+        std::fprintf(stderr, "the logo did not show\n");
+        start.reset();
     }
     process.kill();
     process.waitForFinished(10000);
     // Let the display clear the closed window.
     QThread::msleep(300);
-    return elapsed;
+    return start;
 }
 
 } // namespace
@@ -74,21 +113,24 @@ int main(int argc, char *argv[])
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
 
     // One start of each first, so that both find their files in the page cache.
-    timeToFirstFrame(screen, QStringLiteral(ZERLITH_PROGRAM), environment);
-    timeToFirstFrame(screen, QStringLiteral(ZERLITH_BARE_WINDOW), environment);
+    timeToFirstFrame(screen, QStringLiteral(ZERLITH_PROGRAM), environment, true);
+    timeToFirstFrame(screen, QStringLiteral(ZERLITH_BARE_WINDOW), environment, false);
 
-    Bench::Samples ours;
+    Bench::Samples firstFrame;
+    Bench::Samples logo;
     Bench::Samples baseline;
     for (int i = 0; i < runs; ++i) {
-        const auto our = timeToFirstFrame(screen, QStringLiteral(ZERLITH_PROGRAM), environment);
-        const auto bare = timeToFirstFrame(screen, QStringLiteral(ZERLITH_BARE_WINDOW), environment);
+        const auto our = timeToFirstFrame(screen, QStringLiteral(ZERLITH_PROGRAM), environment, true);
+        const auto bare = timeToFirstFrame(screen, QStringLiteral(ZERLITH_BARE_WINDOW), environment, false);
         if (!our || !bare) {
             std::fprintf(stderr, "run %d: %s showed no frame\n", i + 1, our ? "the bare window" : "the program");
             return 1;
         }
-        ours.add(*our);
-        baseline.add(*bare);
+        firstFrame.add(our->firstFrame);
+        logo.add(our->logo);
+        baseline.add(bare->firstFrame);
     }
-    Bench::ratioResult(QStringLiteral("start-up to the first intro frame"), ours, baseline, 1.3);
+    Bench::ratioResult(QStringLiteral("start-up to the intro's logo shown"), logo, baseline, 1.3);
+    Bench::ratioResult(QStringLiteral("start-up to the window's first frame (white)"), firstFrame, baseline, {});
     return 0;
 }
