@@ -3,6 +3,7 @@
 #include "bench_common.h"
 #include "window_testing.h"
 
+#include "app/app_config.h"
 #include "models/media.h"
 #include "providers/media_provider.h"
 
@@ -121,6 +122,16 @@ QJsonObject programRecord(const QString &owner, int i, int count, const QString 
     return MediaNotifier::recordFields(Media(f));
 }
 
+// The same record with the backdrop a finished artwork pass found for its title (TMDb's original
+// size of the stand-in's background), so that the program looks nothing up for it.
+QJsonObject recordWithArtwork(const QString &owner, int i, int count, const QString &imageBase)
+{
+    QJsonObject fields = programRecord(owner, i, count, imageBase);
+    if (i >= count / 10)
+        fields.insert(QStringLiteral("tmdb_backdrop_url"), imageBase + QStringLiteral("/t/p/original/back%1.jpg").arg(i));
+    return fields;
+}
+
 using MakeRecord = QJsonObject (*)(const QString &owner, int i, int count, const QString &base);
 
 QCoro::Task<void> createSome(PocketBaseClient *admin, QString owner, QString base, MakeRecord make, int from, int to,
@@ -191,6 +202,11 @@ bool seedAsTheProgramWrites(PocketBaseFixture &backend, const QString &owner, in
     return createAll(backend, owner, count, imageBase.toString(QUrl::StripTrailingSlash), &programRecord);
 }
 
+bool seedWithArtwork(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase)
+{
+    return createAll(backend, owner, count, imageBase.toString(QUrl::StripTrailingSlash), &recordWithArtwork);
+}
+
 QUrl TmdbServer::apiBase() const
 {
     QUrl base = baseUrl();
@@ -221,6 +237,9 @@ StandInResponse TmdbServer::handle(const RecordedRequest &request)
                                                    : QStringLiteral("/t/p/w500/poster.jpg");
         return ArtworkServer::handle(asked);
     }
+    // A search finds nothing on TMDb: the library's own matches are all there is.
+    if (request.path == QLatin1String("/3/search/multi"))
+        return StandInResponse::json(R"({"page":1,"results":[],"total_pages":0,"total_results":0})");
     static const QRegularExpression find(QStringLiteral("^/3/find/tt(\\d{7})$"));
     static const QRegularExpression images(QStringLiteral("^/3/(movie|tv)/(\\d+)/images$"));
     if (const auto found = find.match(request.path); found.hasMatch()) {
@@ -260,6 +279,39 @@ QQuickItem *fillLoginForm(QQuickWindow *window, const QString &email, const QStr
     shown("emailField")->setProperty("text", email);
     shown("passwordField")->setProperty("text", password);
     return shown("signInButton");
+}
+
+namespace {
+const char *const backendVariable = "ZERLITH_BENCH_BACKEND";
+const char *const tmdbVariable = "ZERLITH_BENCH_TMDB";
+} // namespace
+
+QProcessEnvironment programEnvironment(const QTemporaryDir &home, const QUrl &backend, const QUrl &tmdb)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QString::fromLatin1(backendVariable), backend.toString());
+    environment.insert(QString::fromLatin1(tmdbVariable), tmdb.toString(QUrl::StripTrailingSlash));
+    return environment;
+}
+
+QUrl standInTmdb()
+{
+    return QUrl(qEnvironmentVariable(tmdbVariable));
+}
+
+void useTheStandIns()
+{
+    AppConfig config = AppConfig::defaults();
+    config.backendUrl = QUrl(qEnvironmentVariable(backendVariable));
+    const QUrl tmdb = standInTmdb();
+    config.tmdbApiBase = QUrl(tmdb.toString() + QStringLiteral("/3"));
+    config.tmdbImageBase = tmdb;
+    config.tmdbApiKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+    config.tmdbImageApiKey = QStringLiteral("fedcba9876543210fedcba9876543210");
+    AppConfig::setCurrent(config);
 }
 
 } // namespace LibrarySeed

@@ -6,7 +6,9 @@
 #include "pocketbase_fixture.h"
 #include "stand_in_server.h"
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
 
 class QQuickItem;
@@ -40,8 +42,8 @@ QString title(int i);
 // A TMDb stand-in for libraries seeded by seedAsTheProgramWrites: it finds every seeded IMDb id
 // (tt<7 digits>, a series when the number is one of a series) and answers the images of every id
 // with one poster, backdrop and logo of that id, served by itself as the image host
-// (/t/p/<size>/<file>, the pictures of ArtworkServer). It answers at once and counts the API
-// requests it gets.
+// (/t/p/<size>/<file>, the pictures of ArtworkServer); a search finds nothing. It answers at once
+// and counts the API requests it gets.
 class TmdbServer : public ArtworkServer
 {
 public:
@@ -71,5 +73,17 @@ bool seedAsTheProgramWrites(PocketBaseFixture &backend, const QString &owner, in
 // Waits (the event loop turning) for the login page after the intro and fills its form as a user
 // does; gives its sign-in button, to be pressed, or none when the page did not come in `limitMs`.
 QQuickItem *fillLoginForm(QQuickWindow *window, const QString &email, const QString &password, int limitMs = 60000);
+
+// The same library once the artwork pass has run for it: every title but the episode rows carries
+// the backdrop TMDb gave it (the original size under `imageBase`), so none is looked up again.
+bool seedWithArtwork(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase);
+
+// The environment of a program that a benchmark starts against `backend` and the TMDb stand-in at
+// `tmdb`: a home folder of its own under `home`, the benchmark's display.
+QProcessEnvironment programEnvironment(const QTemporaryDir &home, const QUrl &backend, const QUrl &tmdb);
+// In that program: the configuration that points at the backend and the stand-in, with TMDb keys.
+void useTheStandIns();
+// In that program: the TMDb stand-in's address.
+QUrl standInTmdb();
 
 } // namespace LibrarySeed

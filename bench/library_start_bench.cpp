@@ -20,7 +20,6 @@
 #include "library_seed.h"
 #include "window_testing.h"
 
-#include "app/app_config.h"
 #include "app/app_scope.h"
 #include "shell/app_startup.h"
 #include "providers/media_provider.h"
@@ -48,10 +47,8 @@ Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 namespace {
 
-const char *const backendVariable = "ZERLITH_BENCH_BACKEND";
 const char *const emailVariable = "ZERLITH_BENCH_EMAIL";
 const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
-const char *const tmdbVariable = "ZERLITH_BENCH_TMDB";
 const char *const titlesVariable = "ZERLITH_BENCH_TITLES";
 const char *const wholePassVariable = "ZERLITH_BENCH_WHOLE_PASS";
 const char *const screenshotVariable = "ZERLITH_BENCH_SCREENSHOT";
@@ -103,14 +100,7 @@ int runProgram(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QTemporaryDir preferences;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
-    AppConfig config = AppConfig::defaults();
-    config.backendUrl = QUrl(qEnvironmentVariable(backendVariable));
-    const QUrl tmdb(qEnvironmentVariable(tmdbVariable));
-    config.tmdbApiBase = QUrl(tmdb.toString() + QStringLiteral("/3"));
-    config.tmdbImageBase = tmdb;
-    config.tmdbApiKey = QStringLiteral("0123456789abcdef0123456789abcdef");
-    config.tmdbImageApiKey = QStringLiteral("fedcba9876543210fedcba9876543210");
-    AppConfig::setCurrent(config);
+    LibrarySeed::useTheStandIns();
     const int titles = qEnvironmentVariableIntValue(titlesVariable);
 
     // The pages of the library's own listing (the user's records, no type among the conditions).
@@ -288,12 +278,7 @@ int main(int argc, char *argv[])
         return 1;
 
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QString::fromLatin1(backendVariable), backend.baseUrl().toString());
-    environment.insert(QString::fromLatin1(tmdbVariable), tmdb.baseUrl().toString(QUrl::StripTrailingSlash));
+    const QProcessEnvironment environment = LibrarySeed::programEnvironment(home, backend.baseUrl(), tmdb.baseUrl());
 
     QList<int> sizes;
     for (int i = 2; i < argc; ++i) {
