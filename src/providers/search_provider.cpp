@@ -5,6 +5,10 @@
 #include "services/tmdb_service.h"
 #include "utils/logging.h"
 
+#include <QCoroFuture>
+#include <QPromise>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <vector>
 
@@ -36,6 +40,21 @@ QList<SearchResult> tmdbResults(const QList<QJsonObject> &items)
         results.clear();
     }
     return results;
+}
+
+// The library's matches for `query`, found on a thread of the pool: a large library takes longer
+// than a frame. The task reads only its own copy of the list, whose records (and their search
+// keys) never change.
+QFuture<QList<SearchResult>> searchLibraryAside(QList<Media> library, QString query)
+{
+    auto promise = std::make_shared<QPromise<QList<SearchResult>>>();
+    QFuture<QList<SearchResult>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, library = std::move(library), query = std::move(query)] {
+        promise->addResult(SearchNotifier::searchLibrary(library, query));
+        promise->finish();
+    });
+    return future;
 }
 
 } // namespace
@@ -74,8 +93,10 @@ QCoro::Task<void> SearchNotifier::search(QString query)
         QList<Media> library;
         if (auto *media = m_ref.read(mediaProvider); media && media->state().hasValue())
             library = media->state().value();
-        QList<SearchResult> results = searchLibrary(library, trimmed);
-        if (!m_libraryOnly) {
+        QList<SearchResult> results = co_await searchLibraryAside(std::move(library), trimmed);
+        if (!stillActive(self) || self->m_searchNumber != number)
+            co_return;
+        if (!self->m_libraryOnly) {
             const QList<QJsonObject> items = co_await TMDbService::instance().searchMulti(query);
             if (!stillActive(self) || self->m_searchNumber != number)
                 co_return;

@@ -48,7 +48,8 @@ public:
     bool hasError() const { return state().hasError(); }
     QString errorText() const { return state().errorText(); }
 
-    // The records of `library` that match `query` (already trimmed), best first.
+    // The records of `library` that match `query` (already trimmed), best first. Reads only its
+    // arguments: any thread may call it.
     static QList<SearchResult> searchLibrary(const QList<Media> &library, const QString &query);
     // Whether a TMDb result is the same title as a library match.
     static bool areResultsSimilar(const SearchResult &a, const SearchResult &b);
