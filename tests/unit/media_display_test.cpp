@@ -309,6 +309,14 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
 
+        // Neighbouring changed rows are one change.
+        changed.clear();
+        const Media watchedA = a.copyWith([](Media::Fields &f) { f.watchlist = true; });
+        model.setItems({watchedA, b, c});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
+
         model.setItems({a, c, d});
         QCOMPARE(removed.size(), 1);
         QCOMPARE(inserted.size(), 2);

@@ -66,11 +66,16 @@ protected:
         // The rows that stay are now in `next`'s order: the new ones go in, each run of them at once.
         for (int i = 0; i < next.size();) {
             if (i < m_rows.size() && keyOf(m_rows[i]) == keyOf(next[i])) {
-                if (!sameContent(m_rows[i], next[i])) {
-                    m_rows[i] = next[i];
-                    Q_EMIT dataChanged(index(i), index(i));
+                // A run of rows that stay and changed is told as one change.
+                int end = i;
+                while (end < m_rows.size() && keyOf(m_rows[end]) == keyOf(next[end])
+                    && !sameContent(m_rows[end], next[end])) {
+                    m_rows[end] = next[end];
+                    ++end;
                 }
-                ++i;
+                if (end > i)
+                    Q_EMIT dataChanged(index(i), index(end - 1));
+                i = std::max(end, i + 1);
                 continue;
             }
             const QString stays = i < m_rows.size() ? keyOf(m_rows[i]) : QString();
