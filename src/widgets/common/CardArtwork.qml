@@ -2,7 +2,8 @@ import QtQuick
 
 // What a card draws under its texts, in one shader pass and without a layer: its picture scaled to
 // cover it and cut to its rounded corners, the shade over its lower half (transparent at the middle,
-// `shade` black at the foot) and the glow or shadow around it (as RoundedGlow draws it). Until the
+// `shade` black at the foot), the band under its title (`band` high at its foot, as CardTitleBand
+// draws it) and the glow or shadow around it (as RoundedGlow draws it). Until the
 // picture is ready (or when there is none) it draws nothing; the card shows its placeholder then.
 // A grid of cards draws one pass a card here instead of one for each of these parts.
 Item {
@@ -15,6 +16,8 @@ Item {
     property real glowRadius: 0
     property real spread: 0
     property color glowColor: "transparent"
+    property real band: 0
+    property color bandColor: "transparent"
     // The farthest the glow reaches (the glow's radius may move up to it).
     property real margin: glowRadius
 
@@ -39,6 +42,8 @@ Item {
         property real glowRadius: Math.max(0, Math.min(root.glowRadius, margin))
         property real spread: Math.min(Math.max(root.spread, 0), 1)
         property real shade: Math.min(Math.max(root.shade, 0), 1)
+        property color bandColor: root.bandColor
+        property real band: Math.max(0, root.band)
 
         x: -margin
         y: -margin

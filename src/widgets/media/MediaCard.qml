@@ -85,6 +85,8 @@ Item {
             margin: 14
             spread: 0.1
             glowColor: card.glowColor
+            band: titleBand.height
+            bandColor: titleBand.color
             source: card.card.image || ""
         }
 
@@ -99,38 +101,41 @@ Item {
             }
         }
 
+        // The band under the title, drawn by the artwork's own pass once the picture is there.
         CardTitleBand {
+            id: titleBand
+            visible: !artwork.visibleArtwork
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: info.implicitHeight + 20
             radius: body.radius
+        }
 
-            Column {
-                id: info
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: 10
-                spacing: 2
-                Label {
-                    objectName: "mediaCardTitle"
-                    width: parent.width
-                    text: card.card.title || ""
-                    color: Theme.textPrimary
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                }
-                Label {
-                    objectName: "mediaCardYear"
-                    visible: text.length > 0
-                    text: card.card.year || ""
-                    color: Theme.textSecondary
-                    font.pixelSize: 12
-                }
+        Column {
+            id: info
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 10
+            spacing: 2
+            Text {
+                objectName: "mediaCardTitle"
+                width: parent.width
+                text: card.card.title || ""
+                color: Theme.textPrimary
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "mediaCardYear"
+                visible: text.length > 0
+                text: card.card.year || ""
+                color: Theme.textSecondary
+                font.pixelSize: 12
             }
         }
     }
@@ -152,7 +157,7 @@ Item {
             width: typeLabel.implicitWidth + 14
             radius: 6
             color: Theme.badgeDim
-            Label {
+            Text {
                 id: typeLabel
                 anchors.centerIn: parent
                 text: card.card.type || ""

@@ -1,7 +1,8 @@
 #version 440
 
 // CardArtwork: in one pass, what a card draws under its texts: the picture cut to the card's
-// rounded corners, darkened from the middle down to `shade` at its foot, over the card's glow.
+// rounded corners, darkened from the middle down to `shade` at its foot, under the title band
+// (`band` high at the card's foot, of `bandColor`), over the card's glow.
 
 layout(location = 0) in vec2 boxPosition;
 
@@ -20,6 +21,8 @@ layout(std140, binding = 0) uniform buf {
     float glowRadius;
     float spread;
     float shade;
+    vec4 bandColor;
+    float band;
 };
 
 layout(binding = 1) uniform sampler2D source;
@@ -43,7 +46,10 @@ void main()
         picture = texture(source, qt_SubRect_source.xy + uv * qt_SubRect_source.zw);
         // Black from transparent at the middle to `shade` at the foot, laid over the picture.
         float dark = shade * clamp(boxPosition.y / boxSize.y * 2.0 - 1.0, 0.0, 1.0);
-        picture = vec4(picture.rgb * (1.0 - dark), picture.a + dark * (1.0 - picture.a)) * coverage;
+        picture = vec4(picture.rgb * (1.0 - dark), picture.a + dark * (1.0 - picture.a));
+        if (boxPosition.y >= boxSize.y - band)
+            picture = bandColor + picture * (1.0 - bandColor.a);
+        picture *= coverage;
     }
     fragColor = (picture + glow * (1.0 - picture.a)) * qt_Opacity;
 }

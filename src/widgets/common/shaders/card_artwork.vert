@@ -21,6 +21,8 @@ layout(std140, binding = 0) uniform buf {
     float glowRadius; // how far past the card the glow reaches, at most `margin`
     float spread; // the part of that reach kept at full strength, 0 to 1
     float shade; // the darkness of the shade at the card's foot, 0 to 1
+    vec4 bandColor; // premultiplied
+    float band; // the title band's height at the card's foot, in pixels
 };
 
 void main()
