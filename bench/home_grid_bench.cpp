@@ -337,14 +337,11 @@ int runProgram(int argc, char *argv[])
     if (!AppStartup::start(engine))
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    const auto shown = [window](const char *name) { return WindowTesting::shownItem(window, QString::fromLatin1(name)); };
-    if (!Bench::waitFor([&] { return shown("signInButton") && shown("signInButton")->isVisible(); }, 60000)) {
-        std::fprintf(stderr, "no login page\n");
+    QQuickItem *signInButton
+        = LibrarySeed::fillLoginForm(window, qEnvironmentVariable(emailVariable), qEnvironmentVariable(passwordVariable));
+    if (!signInButton)
         return 1;
-    }
-    shown("emailField")->setProperty("text", qEnvironmentVariable(emailVariable));
-    shown("passwordField")->setProperty("text", qEnvironmentVariable(passwordVariable));
-    QMetaObject::invokeMethod(shown("signInButton"), "clicked");
+    QMetaObject::invokeMethod(signInButton, "clicked");
 
     QPointer<MediaNotifier> library;
     const bool published = Bench::waitFor(
@@ -357,7 +354,7 @@ int runProgram(int argc, char *argv[])
                 && !library->artworkPending();
         },
         120000);
-    auto *page = shown("homePage");
+    auto *page = WindowTesting::shownItem(window, QStringLiteral("homePage"));
     if (!published || !page) {
         std::fprintf(stderr, "the library of %d titles was not published\n", titles);
         return 1;
