@@ -103,13 +103,18 @@ int runProgram(int argc, char *argv[])
     LibrarySeed::useTheStandIns();
     const int titles = qEnvironmentVariableIntValue(titlesVariable);
 
-    // The pages of the library's own listing (the user's records, no type among the conditions).
+    // The pages of the library's own listing (the user's records, no type among the conditions),
+    // and when they and the sign-in were answered, from the press of the button.
+    QElapsedTimer clock;
     QNetworkAccessManager *network = PocketBaseService::instance().pb().network();
-    QObject::connect(network, &QNetworkAccessManager::finished, &app, [](QNetworkReply *reply) {
+    QObject::connect(network, &QNetworkAccessManager::finished, &app, [&clock](QNetworkReply *reply) {
         const QUrlQuery query(reply->url());
+        const QString at = QString::number(clock.isValid() ? Bench::elapsedMs(clock) : 0, 'f', 0);
+        if (reply->url().path().endsWith(QLatin1String("/auth-with-password")))
+            say(QStringLiteral("signed-in ") + at);
         if (reply->url().path().endsWith(QLatin1String("/collections/media/records"))
             && !query.queryItemValue(QStringLiteral("filter"), QUrl::FullyDecoded).contains(QLatin1String("type")))
-            say(QStringLiteral("page ") + QString::fromUtf8(reply->url().toEncoded()));
+            say(QStringLiteral("page ") + QString::fromUtf8(reply->url().toEncoded()) + QLatin1Char(' ') + at);
     });
 
     QQmlApplicationEngine engine;
@@ -120,7 +125,6 @@ int runProgram(int argc, char *argv[])
         = LibrarySeed::fillLoginForm(window, qEnvironmentVariable(emailVariable), qEnvironmentVariable(passwordVariable));
     if (!signInButton)
         return 1;
-    QElapsedTimer clock;
     const QString screenshot = qEnvironmentVariable(screenshotVariable);
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(1000, window, [window, screenshot] {
@@ -199,6 +203,7 @@ struct Run {
     int tmdbAtPass = -1;
     int tmdbOnReload = -1;
     QList<QUrl> pages;
+    QString timeline; // what came when, in ms from the press of the sign-in button
 };
 
 std::optional<Run> runOnce(const QProcessEnvironment &environment, LibrarySeed::TmdbServer &tmdb)
@@ -216,11 +221,15 @@ std::optional<Run> runOnce(const QProcessEnvironment &environment, LibrarySeed::
             const QString line = QString::fromUtf8(pending.left(end));
             pending.remove(0, end + 1);
             const QStringList words = line.split(QLatin1Char(' '));
-            if (words.first() == QLatin1String("page"))
+            if (words.first() == QLatin1String("page")) {
                 run.pages.append(QUrl::fromEncoded(words.value(1).toUtf8()));
-            else if (words.first() == QLatin1String("published"))
+                run.timeline += QStringLiteral(" page %1").arg(words.value(2));
+            } else if (words.first() == QLatin1String("signed-in")) {
+                run.timeline += QStringLiteral(" signed in %1").arg(words.value(1));
+            } else if (words.first() == QLatin1String("published")) {
                 run.published = words.value(1).toDouble();
-            else if (words.first() == QLatin1String("pictures")) {
+                run.timeline += QStringLiteral(" published %1").arg(words.value(1));
+            } else if (words.first() == QLatin1String("pictures")) {
                 run.pictures = words.value(1).toDouble();
                 run.cards = words.value(3).toInt();
             } else if (words.first() == QLatin1String("pass")) {
@@ -322,6 +331,7 @@ int main(int argc, char *argv[])
             const auto baseline = curlOnce(backend.baseUrl(), user, run->pages, token);
             if (!baseline)
                 return 1;
+            std::fprintf(stderr, "%d records, run %d:%s\n", size, i + 1, qPrintable(run->timeline));
             published.add(run->published);
             pictures.add(run->pictures);
             curl.add(*baseline);
