@@ -27,7 +27,8 @@ ApplicationWindow {
         id: shell
     }
 
-    // Full-screen pages pushed above the root; each closes itself with a pop.
+    // Full-screen pages pushed above the root; each closes itself with a pop. Screens ask the
+    // Navigator for them (the Connections below).
     function openSignup() {
         navigation.push(pageFiles.signup)
     }
@@ -53,10 +54,6 @@ ApplicationWindow {
         Qt.callLater(function() {
             if (navigation.currentItem !== page)
                 return
-            if (typeof window.openSeriesDetail !== "function") {
-                console.warn("no series screen to hand the record over to")
-                return
-            }
             navigation.pop(StackView.Immediate)
             window.openSeriesDetail(media)
         })
@@ -80,6 +77,21 @@ ApplicationWindow {
     // A message above every page, which stays when the page that showed it closes.
     function showSnackBar(message, colour, durationMs) {
         windowSnackBar.show(message, colour, durationMs)
+    }
+
+    // The pages that screens ask the Navigator for.
+    Connections {
+        target: Navigator
+        function onSignupRequested() { window.openSignup() }
+        function onSettingsRequested() { window.openSettings() }
+        function onAddMediaRequested() { window.openAddMedia() }
+        function onVideoPlayerRequested(media) { window.openVideoPlayer(media) }
+        function onMediaDetailRequested(media) { window.openMediaDetail(media) }
+        function onEpisodeDetailRequested(episode) { window.openEpisodeDetail(episode) }
+        function onSeriesDetailRequested(series) { window.openSeriesDetail(series) }
+        function onSeasonDetailRequested(series, seasonNumber) { window.openSeasonDetail(series, seasonNumber) }
+        function onTmdbDetailRequested(result) { window.openTmdbDetail(result) }
+        function onSeriesInsteadRequested(page, series) { window.showSeriesInstead(page, series) }
     }
 
     // The pages' files. Each is compiled when it is first opened, which takes a few milliseconds

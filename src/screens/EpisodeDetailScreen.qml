@@ -102,7 +102,7 @@ Page {
                     radius: 10
                     color: watch.down ? Theme.playRedPressed : Theme.playRed
                 }
-                onClicked: ApplicationWindow.window.openVideoPlayer(episode.media)
+                onClicked: Navigator.openVideoPlayer(episode.media)
             }
             Rectangle {
                 objectName: "episodeUnavailable"

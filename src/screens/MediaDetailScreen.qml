@@ -46,9 +46,8 @@ Page {
                 return
             screen.firstFrameSeen = true
             if (detailState.handsOver) {
-                const window = screen.Window.window
-                if (detailState.takeHandOver() && window && typeof window.showSeriesInstead === "function")
-                    window.showSeriesInstead(screen, detailState.media)
+                if (detailState.takeHandOver())
+                    Navigator.showSeriesInstead(screen, detailState.media)
             } else {
                 detailState.checkAndTriggerAutoProcess()
             }
@@ -111,7 +110,7 @@ Page {
                         x: 32
                         width: column.blockWidth
                         screenState: detailState
-                        onPlayRequested: ApplicationWindow.window.openVideoPlayer(detailState.shownMedia)
+                        onPlayRequested: Navigator.openVideoPlayer(detailState.shownMedia)
                         onProcessRequested: detailState.processTorrent()
                         onDetailsRequested: technicalSheet.open()
                     }

@@ -35,7 +35,7 @@ Page {
     }
 
     function play(media) {
-        ApplicationWindow.window.openVideoPlayer(media)
+        Navigator.openVideoPlayer(media)
     }
 
     // Opens the add-torrent dialog for this season; it goes when it closes.

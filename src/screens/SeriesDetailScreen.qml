@@ -231,7 +231,7 @@ Page {
     }
 
     function openSeason(number) {
-        ApplicationWindow.window.openSeasonDetail(series.media, number)
+        Navigator.openSeasonDetail(series.media, number)
     }
 
     // Five columns, 8 pixels apart, cards of width / height 0.67; fewer columns where five cards

@@ -36,7 +36,7 @@ Page {
         }
         onPlayRequested: media => {
             if (root.shown)
-                root.ApplicationWindow.window.openVideoPlayer(media)
+                Navigator.openVideoPlayer(media)
         }
     }
 

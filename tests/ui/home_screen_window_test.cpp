@@ -11,8 +11,10 @@
 #include "providers/media_provider.h"
 #include "providers/search_provider.h"
 #include "providers/update_check_provider.h"
+#include "screens/episode_detail_screen_state.h"
 #include "screens/home/home_screen_state.h"
 #include "screens/home/home_update_check.h"
+#include "screens/media_detail_screen_state.h"
 #include "screens/tmdb_media_detail_screen_state.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -851,6 +853,38 @@ private Q_SLOTS:
         QVERIFY(item("recentSeriesRow")->isVisible());
         QTRY_VERIFY(item("gridEmptyText"));
         shoot(QStringLiteral("empty-library"));
+    }
+
+    // A library card and a recent episode open their pages above the home screen, with their
+    // records.
+    void aCardOpensItsPage()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("cards"));
+        const QString movie = add(user.id, QStringLiteral("Arrival")).id();
+        const QString episode = add(user.id, QStringLiteral("Dark - S01E01 - Secrets"),
+            {{QStringLiteral("type"), QStringLiteral("serie")},
+                {QStringLiteral("imdb_id"), QStringLiteral("tt5753856-S01E01")}})
+                                    .id();
+        startAndSignIn(user);
+        waitForLibrary();
+        QObject *stack = m_window->findChild<QObject *>(QStringLiteral("navigation"));
+        const auto top = [stack] { return stack->property("currentItem").value<QQuickItem *>(); };
+
+        QTRY_VERIFY(cardOf(QStringLiteral("Arrival")));
+        QVERIFY(QMetaObject::invokeMethod(cardOf(QStringLiteral("Arrival")), "openDetail"));
+        QTRY_COMPARE(top()->objectName(), QStringLiteral("mediaDetailScreen"));
+        QCOMPARE(top()->findChild<MediaDetailScreenState *>()->mediaValue().value<Media>().id(), movie);
+        shoot(QStringLiteral("card-opens-detail"));
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        click(childOf(top(), "mediaDetailBackButton"));
+        QTRY_VERIFY(!m_window->findChild<MediaDetailScreenState *>());
+
+        QTRY_COMPARE_WITH_TIMEOUT(items("episodeCard").size(), 1, 20000);
+        QVERIFY(QMetaObject::invokeMethod(items("episodeCard").first(), "openEpisode"));
+        QTRY_COMPARE(top()->objectName(), QStringLiteral("episodeDetailScreen"));
+        QCOMPARE(top()->findChild<EpisodeDetailScreenState *>()->mediaValue().value<Media>().id(), episode);
+        shoot(QStringLiteral("episode-opens-page"));
+        QCOMPARE(stack->property("depth").toInt(), 2);
     }
 
     // A favourite tap shows at once; with the backend gone it goes back and says why. (Last: the

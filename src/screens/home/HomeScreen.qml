@@ -49,9 +49,8 @@ Rectangle {
     }
 
     function openMedia(media) {
-        const window = ApplicationWindow.window
-        if (media !== undefined && window && typeof window.openMediaDetail === "function")
-            window.openMediaDetail(media)
+        if (media !== undefined)
+            Navigator.openMediaDetail(media)
     }
 
     HeroBackgroundWidget {
@@ -373,12 +372,8 @@ Rectangle {
     HomeAppBar {
         width: parent.width
         scrolled: page.contentY - page.originY > 1
-        onAddRequested: {
-            const window = ApplicationWindow.window
-            if (window && typeof window.openAddMedia === "function")
-                window.openAddMedia()
-        }
-        onSettingsRequested: ApplicationWindow.window.openSettings()
+        onAddRequested: Navigator.openAddMedia()
+        onSettingsRequested: Navigator.openSettings()
         onLogoutRequested: home.logout()
     }
 

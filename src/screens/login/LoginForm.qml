@@ -140,6 +140,6 @@ ColumnLayout {
         flat: true
         text: Texts.createAccount
         font.underline: true
-        onClicked: ApplicationWindow.window.openSignup()
+        onClicked: Navigator.openSignup()
     }
 }

@@ -15,9 +15,7 @@ Item {
     height: 180
 
     function openEpisode() {
-        const window = ApplicationWindow.window
-        if (window && typeof window.openEpisodeDetail === "function")
-            window.openEpisodeDetail(card.episode.media)
+        Navigator.openEpisodeDetail(card.episode.media)
     }
 
     RoundedGlow {

@@ -27,9 +27,7 @@ Item {
     }
 
     function openDetail() {
-        const window = ApplicationWindow.window
-        if (window && typeof window.openMediaDetail === "function")
-            window.openMediaDetail(cardState.media)
+        Navigator.openMediaDetail(cardState.media)
     }
 
     // The shadow, or the glow while hovered.

@@ -121,13 +121,10 @@ ColumnLayout {
             model: suggestions.suggestions
             delegate: SuggestionCard {
                 onClicked: {
-                    const window = ApplicationWindow.window
-                    if (owned) {
-                        if (window && typeof window.openMediaDetail === "function")
-                            window.openMediaDetail(suggestions.mediaAt(index))
-                    } else if (window && typeof window.openTmdbDetail === "function") {
-                        window.openTmdbDetail(suggestions.searchResultAt(index))
-                    }
+                    if (owned)
+                        Navigator.openMediaDetail(suggestions.mediaAt(index))
+                    else
+                        Navigator.openTmdbDetail(suggestions.searchResultAt(index))
                 }
             }
         }

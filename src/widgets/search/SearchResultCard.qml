@@ -17,15 +17,10 @@ Item {
     Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
 
     function open() {
-        const window = ApplicationWindow.window
-        if (!window)
-            return
-        if (card.result.opensLibrary) {
-            if (typeof window.openMediaDetail === "function")
-                window.openMediaDetail(card.result.libraryMedia)
-        } else if (typeof window.openTmdbDetail === "function") {
-            window.openTmdbDetail(card.result.searchResult)
-        }
+        if (card.result.opensLibrary)
+            Navigator.openMediaDetail(card.result.libraryMedia)
+        else
+            Navigator.openTmdbDetail(card.result.searchResult)
     }
 
     RoundedGlow {
