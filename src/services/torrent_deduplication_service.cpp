@@ -6,7 +6,7 @@
 #include "services/torrent_hash_service.h"
 #include "utils/error_text.h"
 #include "utils/logging.h"
-#include "utils/torrent_file_check.h"
+#include "utils/torrent_file.h"
 
 ZERLITH_LOGGER(lcDeduplication, "torrent_deduplication")
 
@@ -95,9 +95,8 @@ QCoro::Task<bool> TorrentDeduplicationService::createNewTorrentHash(
             co_return false;
         }
         // The row's file is public: only a torrent goes there.
-        if (const auto problem = TorrentFileCheck::problem(*bytes)) {
-            qCCritical(lcDeduplication).noquote()
-                << "the stored file of record" << mediaId << "is refused:" << TorrentFileCheck::describe(*problem);
+        if (const QString problem = TorrentFile::problem(*bytes); !problem.isEmpty()) {
+            qCCritical(lcDeduplication).noquote() << "the stored file of record" << mediaId << "is refused:" << problem;
             co_return false;
         }
         QJsonObject fields;

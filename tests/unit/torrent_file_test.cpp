@@ -1,5 +1,5 @@
 #include "test_support.h"
-#include "utils/torrent_file_check.h"
+#include "utils/torrent_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,24 +15,26 @@ QByteArray fixture(const QString &name)
     return file.readAll();
 }
 
+const QString notTorrent = QStringLiteral("Le fichier choisi n'est pas un fichier torrent valide");
+const QString tooLarge = QStringLiteral("Le fichier dépasse la taille maximale d'un fichier torrent (10 Mo)");
+
 } // namespace
 
-class TorrentFileCheckTest : public QObject
+class TorrentFileTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     // What may be stored as a .torrent: a dictionary whose "info" is a dictionary, within the
-    // backend's limit. A PNG, an executable or a list are refused before any upload.
-    void torrentFileCheck_data()
+    // backend's limit. A PNG, an executable or a list are refused before any upload, in memory
+    // and on disk alike.
+    void torrentFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("problem"); // -1: none
+        QTest::addColumn<QString>("problem"); // empty: none
 
-        const int none = -1;
-        const int notTorrent = int(TorrentFileCheck::Problem::notTorrent);
-        QTest::newRow("a torrent") << fixture(QStringLiteral("single_file.torrent")) << none;
-        QTest::newRow("files list") << fixture(QStringLiteral("multi_file.torrent")) << none;
+        QTest::newRow("a torrent") << fixture(QStringLiteral("single_file.torrent")) << QString();
+        QTest::newRow("files list") << fixture(QStringLiteral("multi_file.torrent")) << QString();
         QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << notTorrent;
         QTest::newRow("executable") << QByteArray("MZ\x90\0\x03\0\0\0\x04\0", 10) << notTorrent;
         QTest::newRow("list at the top") << fixture(QStringLiteral("top_list.torrent")) << notTorrent;
@@ -42,17 +44,17 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << notTorrent;
         QByteArray large = fixture(QStringLiteral("single_file.torrent"));
         large.chop(1);
-        large += "7:padding" + QByteArray::number(TorrentFileCheck::maxSize) + ':'
-            + QByteArray(TorrentFileCheck::maxSize, 'x') + 'e';
-        QTest::newRow("over the limit") << large << int(TorrentFileCheck::Problem::tooLarge);
+        large += "7:padding" + QByteArray::number(TorrentFile::sizeLimit) + ':'
+            + QByteArray(TorrentFile::sizeLimit, 'x') + 'e';
+        QTest::newRow("over the limit") << large << tooLarge;
     }
 
-    void torrentFileCheck()
+    void torrentFile()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(int, problem);
-        const auto found = TorrentFileCheck::problem(bytes);
-        QCOMPARE(found ? int(*found) : -1, problem);
+        QFETCH(QString, problem);
+        QCOMPARE(TorrentFile::problem(bytes), problem);
+        QCOMPARE(TorrentFile::isTorrent(bytes), problem != notTorrent);
 
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -60,19 +62,20 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes), bytes.size());
         file.close();
-        const auto fromDisk = TorrentFileCheck::fileProblem(file.fileName());
-        QCOMPARE(fromDisk ? int(*fromDisk) : -1, problem);
-        if (found)
-            QVERIFY(!TorrentFileCheck::describe(*found).isEmpty());
+        const auto fromDisk = TorrentFile::read(file.fileName());
+        QCOMPARE(fromDisk.problem, problem);
+        QCOMPARE(fromDisk.bytes.has_value(), problem.isEmpty());
+        if (fromDisk.bytes)
+            QCOMPARE(*fromDisk.bytes, bytes);
     }
 
     void missingFileIsUnreadable()
     {
-        const auto found = TorrentFileCheck::fileProblem(QStringLiteral("/nonexistent/picked.torrent"));
-        QVERIFY(found);
-        QCOMPARE(*found, TorrentFileCheck::Problem::unreadable);
+        const auto found = TorrentFile::read(QStringLiteral("/nonexistent/picked.torrent"));
+        QVERIFY(!found.bytes);
+        QCOMPARE(found.problem, QStringLiteral("Impossible de lire le fichier torrent"));
     }
 };
 
-ZERLITH_TEST_GUILESS_MAIN(TorrentFileCheckTest)
-#include "torrent_file_check_test.moc"
+ZERLITH_TEST_GUILESS_MAIN(TorrentFileTest)
+#include "torrent_file_test.moc"
