@@ -1,12 +1,12 @@
 #include "media_provider.h"
 
+#include "services/http/torrent_part.h"
 #include "services/media_enrichment_service.h"
 #include "services/media_processing_service.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
 #include "utils/path_text.h"
-#include "utils/torrent_file.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -142,11 +142,11 @@ QCoro::Task<QString> MediaNotifier::addMedia(Media media, std::optional<QString>
     try {
         QList<FilePart> files;
         if (torrentFile) {
-            auto contents = TorrentFile::read(*torrentFile);
-            if (!contents.bytes)
-                throw std::runtime_error(contents.problem.toStdString());
-            files.append(FilePart{QStringLiteral("torrent_file"), PathText::lastSegment(*torrentFile),
-                std::move(*contents.bytes), QStringLiteral("application/x-bittorrent")});
+            auto read = Http::torrentFilePart(
+                QStringLiteral("torrent_file"), *torrentFile, PathText::lastSegment(*torrentFile));
+            if (!read.part)
+                throw std::runtime_error(read.problem.toStdString());
+            files.append(std::move(*read.part));
         }
         const auto created = co_await m_pb.collection(QStringLiteral("media")).create(fields, files);
         qCInfo(lcLibrary).noquote() << "record created:" << created.id();

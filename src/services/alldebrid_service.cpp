@@ -3,6 +3,7 @@
 #include "services/alldebrid_answers.h"
 
 #include "app/app_config.h"
+#include "services/http/torrent_part.h"
 #include "services/settings_service.h"
 #include "services/torrent_files.h"
 #include "utils/json_value.h"
@@ -38,12 +39,6 @@ QNetworkRequest request(const QString &path, const QString &key)
     QNetworkRequest request(Http::join(AppConfig::current().allDebridApiBase, path));
     request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
     return request;
-}
-
-QHttpMultiPart *torrentPart(const QString &field, const QString &fileName, const QByteArray &bytes)
-{
-    const Http::FilePart part{field, fileName, bytes, QStringLiteral("application/x-bittorrent")};
-    return Http::multipart({part});
 }
 
 QCoro::Task<std::optional<QString>> readKey(SettingsService *settings)
@@ -149,21 +144,19 @@ QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrentWith(Connection c
     }
     const QString fileName = address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
     const QString partName = QStringLiteral("files[]");
-    QHttpMultiPart *multiPart = torrentPart(partName, fileName, torrent.body);
+    QHttpMultiPart *multiPart = Http::multipart({Http::torrentPart(partName, fileName, torrent.body)});
     const QString listName = QStringLiteral("files");
     co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, key);
 }
 
 QCoro::Task<AllDebridUploadResult> uploadTorrentFileWith(Connection connection, QString key, PickedFile file)
 {
-    QString error;
-    const auto bytes = DebridHttp::readPickedFile(file, &error);
-    if (!bytes) {
-        qCDebug(lcAllDebrid).noquote() << "cannot read" << file.name << "-" << error;
-        co_return failure(error);
+    auto read = Http::torrentFilePart(QStringLiteral("files[]"), file.path, file.name);
+    if (!read.part) {
+        qCDebug(lcAllDebrid).noquote() << "cannot read" << file.name << "-" << read.problem;
+        co_return failure(read.problem);
     }
-    const QString partName = QStringLiteral("files[]");
-    QHttpMultiPart *multiPart = torrentPart(partName, file.name, *bytes);
+    QHttpMultiPart *multiPart = Http::multipart({*read.part});
     const QString listName = QStringLiteral("files");
     co_return co_await upload(connection, uploadFilePath, {}, multiPart, listName, key);
 }

@@ -1,7 +1,5 @@
 #include "debrid_http.h"
 
-#include "utils/torrent_file.h"
-
 #include <QNetworkAccessManager>
 #include <QVariant>
 
@@ -34,14 +32,6 @@ bool isPassingFailure(const Http::Answer &answer)
 QString noKeyText()
 {
     return QStringLiteral("API key not found");
-}
-
-std::optional<QByteArray> readPickedFile(const PickedFile &file, QString *error)
-{
-    auto contents = TorrentFile::read(file.path);
-    if (!contents.bytes)
-        *error = contents.problem;
-    return std::move(contents.bytes);
 }
 
 std::optional<QString> idText(const QJsonValue &value)

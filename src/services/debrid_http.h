@@ -54,9 +54,6 @@ QCoro::Task<R> withKey(KeySource source, Connection connection, R missing,
     co_return co_await operation(std::move(connection), *key, std::move(args)...);
 }
 
-// The bytes of a picked .torrent file; none, with the reason in `error`, when it cannot be read.
-std::optional<QByteArray> readPickedFile(const PickedFile &file, QString *error);
-
 // Why no answer came, as the debrid clients report it: a time-out in words of its own, anything
 // else in the fixed text of the HTTP layer.
 QString failureText(const Http::Answer &answer);

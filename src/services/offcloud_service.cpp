@@ -3,6 +3,7 @@
 #include "services/offcloud_answers.h"
 
 #include "app/app_config.h"
+#include "services/http/torrent_part.h"
 #include "services/settings_service.h"
 #include "services/torrent_files.h"
 #include "utils/json_value.h"
@@ -141,15 +142,12 @@ QCoro::Task<OffcloudUploadResult> uploadFormWith(Connection connection, QString 
 
 QCoro::Task<OffcloudUploadResult> uploadTorrentFileWith(Connection connection, QString key, PickedFile file)
 {
-    QString error;
-    const auto bytes = DebridHttp::readPickedFile(file, &error);
-    if (!bytes) {
-        qCDebug(lcOffcloud).noquote() << "cannot read" << file.name << "-" << error;
-        co_return failure(error);
+    auto read = Http::torrentFilePart(QStringLiteral("url"), file.path, file.name);
+    if (!read.part) {
+        qCDebug(lcOffcloud).noquote() << "cannot read" << file.name << "-" << read.problem;
+        co_return failure(read.problem);
     }
-    const QString partName = QStringLiteral("url");
-    const Http::FilePart part{partName, file.name, *bytes, QStringLiteral("application/x-bittorrent")};
-    QHttpMultiPart *multiPart = Http::multipart({part});
+    QHttpMultiPart *multiPart = Http::multipart({*read.part});
     co_return co_await upload(connection, {}, multiPart, key);
 }
 

@@ -1,6 +1,7 @@
 #include "torrent_deduplication_service.h"
 
 #include "models/torrent_hash.h"
+#include "services/http/torrent_part.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/torrent_hash_service.h"
@@ -105,8 +106,7 @@ QCoro::Task<bool> TorrentDeduplicationService::createNewTorrentHash(
         fields.insert(QStringLiteral("first_uploader"), ownerId);
         fields.insert(QStringLiteral("usage_count"), 1);
         QList<FilePart> files;
-        files.append(FilePart{
-            QStringLiteral("original_torrent_file"), fileName, *bytes, QStringLiteral("application/x-bittorrent")});
+        files.append(Http::torrentPart(QStringLiteral("original_torrent_file"), fileName, *bytes));
         const RecordModel row = co_await backend->pb().collection(torrentHashes).create(fields, files);
         qCDebug(lcDeduplication).noquote() << "shared row" << row.id() << "made for" << infoHash;
         co_return true;

@@ -1,6 +1,7 @@
 #include "media_addition_service.h"
 
 #include "models/media_status.h"
+#include "services/http/torrent_part.h"
 #include "services/media_enrichment_service.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb_service.h"
@@ -9,7 +10,6 @@
 #include "utils/logging.h"
 #include "utils/path_text.h"
 #include "utils/tmdb_utils.h"
-#include "utils/torrent_file.h"
 
 #include <QJsonArray>
 
@@ -170,11 +170,11 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
 
     QList<FilePart> files;
     if (torrentFile) {
-        auto contents = TorrentFile::read(*torrentFile);
-        if (!contents.bytes)
-            throw MediaAdditionError(contents.problem);
-        files.append(FilePart{QStringLiteral("torrent_file"), PathText::lastSegment(*torrentFile),
-            std::move(*contents.bytes), QStringLiteral("application/x-bittorrent")});
+        auto read = Http::torrentFilePart(
+            QStringLiteral("torrent_file"), *torrentFile, PathText::lastSegment(*torrentFile));
+        if (!read.part)
+            throw MediaAdditionError(read.problem);
+        files.append(std::move(*read.part));
     }
 
     const RecordModel record = co_await pb.collection(QStringLiteral("media")).create(fields, files);
