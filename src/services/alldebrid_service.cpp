@@ -99,25 +99,20 @@ QCoro::Task<Answer> status(Connection connection, QString id, QString key)
 }
 
 // What the files call says of a finished job.
-struct Files {
-    bool passing = false; // the answer said nothing: ask again later
-    std::optional<QList<UnifiedFile>> list; // none when the service gives none for the job
-};
-
-QCoro::Task<Files> files(Connection connection, QString id, QString key)
+QCoro::Task<DebridHttp::JobFiles> files(Connection connection, QString id, QString key)
 {
     Http::Fields fields{{QStringLiteral("id[]"), id}};
     const Answer answer = co_await postForm(connection, filesPath, fields, key);
     if (DebridHttp::isPassingFailure(answer))
-        co_return Files{true, std::nullopt};
+        co_return DebridHttp::JobFiles{true, std::nullopt};
     const auto data = successData(answer);
     if (!data)
-        co_return Files{};
+        co_return DebridHttp::JobFiles{};
     QString error;
     auto found = AllDebridAnswers::jobFiles(*data, id, &error);
     if (!found)
         qCDebug(lcAllDebrid).noquote() << "no files for job" << id << "-" << error;
-    co_return Files{false, std::move(found)};
+    co_return DebridHttp::JobFiles{false, std::move(found)};
 }
 
 QCoro::Task<AllDebridUploadResult> uploadMagnetWith(Connection connection, QString key, QString magnetLink)
@@ -183,10 +178,10 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(
     if (*code < readyCode)
         co_return AllDebridStatusResult{AllDebridMagnetStatus::processing, std::nullopt, id, std::nullopt};
 
-    const Files found = co_await files(connection, id, key);
+    const DebridHttp::JobFiles found = co_await files(connection, id, key);
     if (found.passing)
         co_return std::nullopt;
-    const auto chosen = found.list ? TorrentFiles::chooseFile(*found.list, episode) : std::nullopt;
+    const auto chosen = found.files ? TorrentFiles::chooseFile(*found.files, episode) : std::nullopt;
     if (!chosen) {
         qCDebug(lcAllDebrid).noquote() << "job" << id << "is ready without a file for the record";
         co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt};
@@ -208,10 +203,10 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
     info.links = QList<UnifiedFile>();
     // Only a finished job has files to list.
     if (AllDebridAnswers::statusCode(*entry) == readyCode) {
-        const Files found = co_await files(connection, id, key);
-        if (!found.list)
+        const DebridHttp::JobFiles found = co_await files(connection, id, key);
+        if (!found.files)
             co_return std::nullopt;
-        info.links = *found.list;
+        info.links = *found.files;
     }
     qCDebug(lcAllDebrid).noquote() << "job" << id << "lists" << info.links->size() << "files";
     co_return info;

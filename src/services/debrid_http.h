@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QJsonValue>
+#include <QList>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -16,8 +17,8 @@
 class QNetworkAccessManager;
 class SettingsService;
 
-// What the two debrid clients share beyond the HTTP layer: their connection, and the reading of
-// the job ids and failures of their answers.
+// What the two debrid clients share beyond the HTTP layer: their connection, the files they list
+// of a job, and the reading of the job ids and failures of their answers.
 namespace DebridHttp {
 
 // What a client's calls work with. Each call copies it into its own frame before it first
@@ -53,6 +54,12 @@ QCoro::Task<R> withKey(KeySource source, Connection connection, R missing,
     }
     co_return co_await operation(std::move(connection), *key, std::move(args)...);
 }
+
+// What a client's file listing says of a finished job.
+struct JobFiles {
+    bool passing = false; // the answer said nothing: ask again later
+    std::optional<QList<UnifiedFile>> files; // none when the service gives none for the job
+};
 
 // Why no answer came, as the debrid clients report it: a time-out in words of its own, anything
 // else in the fixed text of the HTTP layer.

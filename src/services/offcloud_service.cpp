@@ -109,14 +109,10 @@ QCoro::Task<std::optional<QJsonObject>> status(Connection connection, QString re
     co_return statusObject(co_await statusAnswer(std::move(connection), std::move(requestId), std::move(key)));
 }
 
-// What the cloud's explore call lists of a finished job.
-struct Explored {
-    bool passing = false; // the answer said nothing: ask again later
-    std::optional<QList<UnifiedFile>> files;
-    bool oneFile = false; // no archive or folder: the job is one file
-};
-
-QCoro::Task<Explored> explore(Connection connection, QString requestId, QString key)
+// What the cloud's explore call lists of a finished job. The cloud lists no folder for a job of
+// one file: that file, named `fileName` by the status answer, is at its cloud download link.
+QCoro::Task<DebridHttp::JobFiles> explore(
+    Connection connection, QString requestId, QString key, std::optional<QString> fileName)
 {
     const QNetworkRequest get = request(cloudExplorePath + Http::segment(requestId), key);
     const QString path = get.url().path();
@@ -125,12 +121,17 @@ QCoro::Task<Explored> explore(Connection connection, QString requestId, QString 
     // The answer lists links that carry no key but lead to the user's files: the log drops them.
     Http::logAnswer(lcOffcloud(), path, answer, key);
     if (!answer.answered() || answer.status >= 500)
-        co_return Explored{true, std::nullopt};
-    if (OffcloudAnswers::isOneFile(answer.body))
-        co_return Explored{false, std::nullopt, true};
+        co_return DebridHttp::JobFiles{true, std::nullopt};
+    if (OffcloudAnswers::isOneFile(answer.body)) {
+        if (!fileName)
+            co_return DebridHttp::JobFiles{};
+        const QString link
+            = OffcloudAnswers::cloudDownloadLink(AppConfig::current().offcloudWebBase, requestId, *fileName);
+        co_return DebridHttp::JobFiles{false, QList<UnifiedFile>{OffcloudAnswers::linkedFile(link)}};
+    }
     if (answer.status != 200)
-        co_return Explored{};
-    co_return Explored{false, OffcloudAnswers::exploredFiles(answer.body)};
+        co_return DebridHttp::JobFiles{};
+    co_return DebridHttp::JobFiles{false, OffcloudAnswers::exploredFiles(answer.body)};
 }
 
 QCoro::Task<OffcloudUploadResult> uploadFormWith(Connection connection, QString key, QString url)
@@ -176,15 +177,10 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(
         if (chosen)
             co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, chosen->link, requestId, chosen->filename};
     }
-    const Explored explored = co_await explore(connection, requestId, key);
+    const DebridHttp::JobFiles explored = co_await explore(connection, requestId, key, result->fileName);
     if (explored.passing)
         co_return std::nullopt;
-    QList<UnifiedFile> files = explored.files.value_or(QList<UnifiedFile>());
-    // The cloud lists no folder for a job of one file: the file is at its cloud download link.
-    if (explored.oneFile && result->fileName)
-        files = {OffcloudAnswers::linkedFile(OffcloudAnswers::cloudDownloadLink(
-            AppConfig::current().offcloudWebBase, requestId, *result->fileName))};
-    const auto chosen = TorrentFiles::chooseFile(files, episode);
+    const auto chosen = TorrentFiles::chooseFile(explored.files.value_or(QList<UnifiedFile>()), episode);
     if (!chosen) {
         qCDebug(lcOffcloud).noquote() << "job" << requestId << "is downloaded without a file for the record";
         co_return errorStatus(requestId);
