@@ -3,65 +3,152 @@
 #include "utils/tmdb_utils.h"
 
 #include <cmath>
+#include <initializer_list>
 
 using namespace RecordFields;
 
 namespace {
 
-QString text(const QJsonObject &json, const QString &key, const QString &fallback = {})
+// A field's value as text: a text as it is (most fields hold one), anything else in its plain
+// conversion.
+QString textOf(QJsonValueConstRef value)
 {
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return fallback;
-    return textForm(value);
+    return value.isString() ? value.toString() : textForm(value);
 }
 
-std::optional<QString> optionalText(const QJsonObject &json, const QString &key)
+std::optional<int> integer(QJsonValueConstRef value)
 {
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return textForm(value);
-}
-
-std::optional<int> integer(const QJsonObject &json, const QString &key)
-{
-    const QJsonValue value = json.value(key);
-    if (const auto n = jsonInteger(value))
-        return n;
+    if (value.isDouble())
+        if (const auto n = jsonInteger(value))
+            return n;
     bool ok = false;
-    const int parsed = textForm(value).toInt(&ok, 10);
+    const int parsed = textOf(value).toInt(&ok, 10);
     return ok ? std::optional<int>(parsed) : std::nullopt;
 }
 
-std::optional<double> rating(const QJsonObject &json, const QString &key)
+std::optional<double> rating(QJsonValueConstRef value)
 {
-    const QJsonValue value = json.value(key);
     if (value.isDouble())
         return value.toDouble();
     bool ok = false;
-    const double parsed = textForm(value).toDouble(&ok);
+    const double parsed = textOf(value).toDouble(&ok);
     // "nan" and "inf" parse, but are no rating.
     if (!ok || !std::isfinite(parsed))
         return std::nullopt;
     return parsed;
 }
 
-std::optional<QString> debridId(const QJsonObject &json)
+std::optional<QString> debridId(QJsonValueConstRef value)
 {
-    const auto id = optionalText(json, QStringLiteral("debrid_service_id"));
-    if (!id)
-        return std::nullopt;
-    const QString trimmed = id->trimmed();
+    QString id = textOf(value);
+    const QString trimmed = id.trimmed();
     if (trimmed.isEmpty() || trimmed == QLatin1String("null"))
         return std::nullopt;
     return id;
 }
 
-QDateTime time(const QJsonObject &json, const QString &key)
+bool isTrue(QJsonValueConstRef value)
 {
-    auto parsed = parseTime(textForm(json.value(key)));
-    return parsed ? *std::move(parsed) : QDateTime::currentDateTime();
+    return value.isBool() && value.toBool();
+}
+
+// An unreadable time stays invalid: the record then takes the time it is made.
+QDateTime time(QJsonValueConstRef value)
+{
+    auto parsed = parseTime(textOf(value));
+    return parsed ? *std::move(parsed) : QDateTime();
+}
+
+// The keys fromJson reads.
+enum class Key {
+    id,
+    title,
+    imdbId,
+    tmdbId,
+    year,
+    genre,
+    director,
+    actors,
+    posterPath,
+    posterImage,
+    overview,
+    imdbRating,
+    runtime,
+    torrentFile,
+    torrentInfoHash,
+    debridServiceId,
+    status,
+    owner,
+    watched,
+    favorite,
+    watchlist,
+    type,
+    magnetLink,
+    seasonNumber,
+    episodeNumber,
+    created,
+    updated,
+    fanartBackgroundUrl,
+    fanartLogoUrl,
+    tmdbBackdropUrl
+};
+
+struct KeyName {
+    QLatin1StringView name;
+    Key key;
+};
+
+// The key of the candidates that `name` is, if any.
+std::optional<Key> oneOf(QStringView name, std::initializer_list<KeyName> candidates)
+{
+    for (const KeyName &candidate : candidates)
+        if (name.front() == candidate.name.front() && name == candidate.name)
+            return candidate.key;
+    return std::nullopt;
+}
+
+// Picked by length first: a record has some thirty keys, and this runs for each of them.
+std::optional<Key> keyOf(QStringView name)
+{
+    using namespace Qt::StringLiterals;
+    switch (name.size()) {
+    case 2:
+        return oneOf(name, {{"id"_L1, Key::id}});
+    case 4:
+        return oneOf(name, {{"year"_L1, Key::year}, {"type"_L1, Key::type}});
+    case 5:
+        return oneOf(name, {{"title"_L1, Key::title}, {"genre"_L1, Key::genre}, {"owner"_L1, Key::owner}});
+    case 6:
+        return oneOf(name, {{"actors"_L1, Key::actors}, {"status"_L1, Key::status}});
+    case 7:
+        return oneOf(name,
+            {{"imdb_id"_L1, Key::imdbId}, {"tmdb_id"_L1, Key::tmdbId}, {"runtime"_L1, Key::runtime},
+                {"watched"_L1, Key::watched}, {"created"_L1, Key::created}, {"updated"_L1, Key::updated}});
+    case 8:
+        return oneOf(
+            name, {{"director"_L1, Key::director}, {"overview"_L1, Key::overview}, {"favorite"_L1, Key::favorite}});
+    case 9:
+        return oneOf(name, {{"watchlist"_L1, Key::watchlist}});
+    case 11:
+        return oneOf(name,
+            {{"poster_path"_L1, Key::posterPath}, {"imdb_rating"_L1, Key::imdbRating},
+                {"magnet_link"_L1, Key::magnetLink}});
+    case 12:
+        return oneOf(name, {{"poster_image"_L1, Key::posterImage}, {"torrent_file"_L1, Key::torrentFile}});
+    case 13:
+        return oneOf(name, {{"season_number"_L1, Key::seasonNumber}});
+    case 14:
+        return oneOf(name, {{"episode_number"_L1, Key::episodeNumber}});
+    case 15:
+        return oneOf(name, {{"fanart_logo_url"_L1, Key::fanartLogoUrl}});
+    case 17:
+        return oneOf(name,
+            {{"torrent_info_hash"_L1, Key::torrentInfoHash}, {"debrid_service_id"_L1, Key::debridServiceId},
+                {"tmdb_backdrop_url"_L1, Key::tmdbBackdropUrl}});
+    case 21:
+        return oneOf(name, {{"fanart_background_url"_L1, Key::fanartBackgroundUrl}});
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -116,37 +203,109 @@ const Media::SearchKeys &Media::searchKeys() const
 
 Media Media::fromJson(const QJsonObject &json)
 {
+    // One pass over the record's entries: a missing or null field keeps its default (none, the
+    // empty text, false, status "processing", the time the record is made).
     Fields f;
-    f.id = text(json, QStringLiteral("id"));
-    f.title = text(json, QStringLiteral("title"));
-    f.imdbId = optionalText(json, QStringLiteral("imdb_id"));
-    f.tmdbId = optionalText(json, QStringLiteral("tmdb_id"));
-    f.year = integer(json, QStringLiteral("year"));
-    f.genre = optionalText(json, QStringLiteral("genre"));
-    f.director = optionalText(json, QStringLiteral("director"));
-    f.actors = optionalText(json, QStringLiteral("actors"));
-    f.posterPath = optionalText(json, QStringLiteral("poster_path"));
-    f.posterImage = optionalText(json, QStringLiteral("poster_image"));
-    f.overview = optionalText(json, QStringLiteral("overview"));
-    f.imdbRating = rating(json, QStringLiteral("imdb_rating"));
-    f.runtime = optionalText(json, QStringLiteral("runtime"));
-    f.torrentFile = optionalText(json, QStringLiteral("torrent_file"));
-    f.torrentInfoHash = optionalText(json, QStringLiteral("torrent_info_hash"));
-    f.debridServiceId = debridId(json);
-    f.status = text(json, QStringLiteral("status"), QStringLiteral("processing"));
-    f.owner = text(json, QStringLiteral("owner"));
-    f.watched = json.value(QStringLiteral("watched")) == QJsonValue(true);
-    f.favorite = json.value(QStringLiteral("favorite")) == QJsonValue(true);
-    f.watchlist = json.value(QStringLiteral("watchlist")) == QJsonValue(true);
-    f.type = optionalText(json, QStringLiteral("type"));
-    f.magnetLink = optionalText(json, QStringLiteral("magnet_link"));
-    f.seasonNumber = integer(json, QStringLiteral("season_number"));
-    f.episodeNumber = integer(json, QStringLiteral("episode_number"));
-    f.created = time(json, QStringLiteral("created"));
-    f.updated = time(json, QStringLiteral("updated"));
-    f.fanartBackgroundUrl = optionalText(json, QStringLiteral("fanart_background_url"));
-    f.fanartLogoUrl = optionalText(json, QStringLiteral("fanart_logo_url"));
-    f.tmdbBackdropUrl = optionalText(json, QStringLiteral("tmdb_backdrop_url"));
+    for (auto it = json.constBegin(), end = json.constEnd(); it != end; ++it) {
+        const QJsonValueConstRef value = *it;
+        if (value.isNull())
+            continue;
+        const auto key = keyOf(it.key());
+        if (!key)
+            continue;
+        switch (*key) {
+        case Key::id:
+            f.id = textOf(value);
+            break;
+        case Key::title:
+            f.title = textOf(value);
+            break;
+        case Key::imdbId:
+            f.imdbId = textOf(value);
+            break;
+        case Key::tmdbId:
+            f.tmdbId = textOf(value);
+            break;
+        case Key::year:
+            f.year = integer(value);
+            break;
+        case Key::genre:
+            f.genre = textOf(value);
+            break;
+        case Key::director:
+            f.director = textOf(value);
+            break;
+        case Key::actors:
+            f.actors = textOf(value);
+            break;
+        case Key::posterPath:
+            f.posterPath = textOf(value);
+            break;
+        case Key::posterImage:
+            f.posterImage = textOf(value);
+            break;
+        case Key::overview:
+            f.overview = textOf(value);
+            break;
+        case Key::imdbRating:
+            f.imdbRating = rating(value);
+            break;
+        case Key::runtime:
+            f.runtime = textOf(value);
+            break;
+        case Key::torrentFile:
+            f.torrentFile = textOf(value);
+            break;
+        case Key::torrentInfoHash:
+            f.torrentInfoHash = textOf(value);
+            break;
+        case Key::debridServiceId:
+            f.debridServiceId = debridId(value);
+            break;
+        case Key::status:
+            f.status = textOf(value);
+            break;
+        case Key::owner:
+            f.owner = textOf(value);
+            break;
+        case Key::watched:
+            f.watched = isTrue(value);
+            break;
+        case Key::favorite:
+            f.favorite = isTrue(value);
+            break;
+        case Key::watchlist:
+            f.watchlist = isTrue(value);
+            break;
+        case Key::type:
+            f.type = textOf(value);
+            break;
+        case Key::magnetLink:
+            f.magnetLink = textOf(value);
+            break;
+        case Key::seasonNumber:
+            f.seasonNumber = integer(value);
+            break;
+        case Key::episodeNumber:
+            f.episodeNumber = integer(value);
+            break;
+        case Key::created:
+            f.created = time(value);
+            break;
+        case Key::updated:
+            f.updated = time(value);
+            break;
+        case Key::fanartBackgroundUrl:
+            f.fanartBackgroundUrl = textOf(value);
+            break;
+        case Key::fanartLogoUrl:
+            f.fanartLogoUrl = textOf(value);
+            break;
+        case Key::tmdbBackdropUrl:
+            f.tmdbBackdropUrl = textOf(value);
+            break;
+        }
+    }
     return Media(std::move(f));
 }
 

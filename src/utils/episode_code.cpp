@@ -16,6 +16,9 @@ const QRegularExpression &pattern(EpisodeCode::Start start)
 
 std::optional<EpisodeCode> EpisodeCode::find(QStringView text, Start start)
 {
+    // Most texts hold no code: the pattern's fixed part is looked for first, much faster.
+    if (!text.contains(start == Start::AfterDash ? QStringView(u"-S") : QStringView(u"S")))
+        return std::nullopt;
     const auto match = pattern(start).match(text);
     if (!match.hasMatch())
         return std::nullopt;

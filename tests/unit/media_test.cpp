@@ -184,6 +184,19 @@ private Q_SLOTS:
         QTest::newRow("backend form") << QByteArray("\"2026-01-02 10:20:30.123Z\"") << utc
                                       << "2026-01-02T10:20:30.123Z";
         QTest::newRow("ISO with T") << QByteArray("\"2026-01-02T10:20:30.123Z\"") << utc << "2026-01-02T10:20:30.123Z";
+        const QDateTime whole(QDate(2026, 1, 2), QTime(10, 20, 30), Qt::UTC);
+        QTest::newRow("backend form without millis")
+            << QByteArray("\"2026-01-02 10:20:30Z\"") << whole << "2026-01-02T10:20:30.000Z";
+        QTest::newRow("ISO without millis")
+            << QByteArray("\"2026-01-02T10:20:30Z\"") << whole << "2026-01-02T10:20:30.000Z";
+        QTest::newRow("one digit of millis")
+            << QByteArray("\"2026-01-02 10:20:30.1Z\"") << QDateTime(QDate(2026, 1, 2), QTime(10, 20, 30, 100), Qt::UTC)
+            << "2026-01-02T10:20:30.100Z";
+        QTest::newRow("lower-case zone") << QByteArray("\"2026-01-02 10:20:30.123z\"") << utc
+                                         << "2026-01-02T10:20:30.123Z";
+        QTest::newRow("hour 24 is the next midnight")
+            << QByteArray("\"2026-01-02 24:00:00.000Z\"") << QDateTime(QDate(2026, 1, 3), QTime(0, 0), Qt::UTC)
+            << "2026-01-03T00:00:00.000Z";
         QTest::newRow("offset") << QByteArray("\"2026-01-02T12:20:30.123+02:00\"")
                                 << QDateTime(QDate(2026, 1, 2), QTime(12, 20, 30, 123), Qt::OffsetFromUTC, 7200)
                                 << "2026-01-02T12:20:30.123+02:00";
@@ -195,6 +208,12 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray("\"\"") << QDateTime() << QString();
         QTest::newRow("word") << QByteArray("\"yesterday\"") << QDateTime() << QString();
         QTest::newRow("no such day") << QByteArray("\"2026-02-30 10:20:30.000Z\"") << QDateTime() << QString();
+        QTest::newRow("no such month") << QByteArray("\"2026-13-02 10:20:30.000Z\"") << QDateTime() << QString();
+        QTest::newRow("no such second") << QByteArray("\"2026-01-02 10:20:60.000Z\"") << QDateTime() << QString();
+        QTest::newRow("year zero") << QByteArray("\"0000-01-02 10:20:30.000Z\"") << QDateTime() << QString();
+        QTest::newRow("a digit of another script")
+            << QByteArray("\"\\u0662026-01-02 10:20:30.000Z\"") << QDateTime() << QString();
+        QTest::newRow("a letter for a digit") << QByteArray("\"2026-0a-02 10:20:30.000Z\"") << QDateTime() << QString();
         QTest::newRow("number") << QByteArray("1767349230") << QDateTime() << QString();
     }
 
