@@ -3,6 +3,9 @@
 // records written as the program writes them (other users' records share the table), with a TMDb
 // stand-in for the artwork pass that follows. The baseline is curl fetching the very pages our
 // client asked for, one after the other on one connection.
+// At 50,000 records it gives the longest time the event loop went without a turn during the load
+// instead: what the window would stand still for at worst, while the pages are read and turned
+// into records.
 //   build/bench/library_load_bench [runs]
 // The goal: at most 1.5 times curl at 2,000 records.
 
@@ -16,6 +19,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +50,26 @@ std::optional<double> loadOnce(int expected, QList<QUrl> *pages)
         return std::nullopt;
     }
     return elapsed;
+}
+
+// The longest gap between two turns of the event loop during one load of ours.
+std::optional<double> longestStallOnce(int expected)
+{
+    QElapsedTimer sinceTurn;
+    double longest = 0;
+    // A timer without interval fires at every turn of the loop.
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        longest = std::max(longest, Bench::elapsedMs(sinceTurn));
+        sinceTurn.restart();
+    });
+    sinceTurn.start();
+    turn.start(0);
+    const auto loaded = loadOnce(expected, nullptr);
+    turn.stop();
+    if (!loaded)
+        return std::nullopt;
+    return std::max(longest, Bench::elapsedMs(sinceTurn));
 }
 
 // curl reads the addresses from its standard input, so that the token stays off its command line.
@@ -106,6 +130,9 @@ int main(int argc, char *argv[])
             return 1;
         libraries.push_back(library);
     }
+    const Library large{50000, backend.createUser(QStringLiteral("bench")), {}};
+    if (!LibrarySeed::seedAsTheProgramWrites(backend, large.user.id, large.size, tmdb.baseUrl()))
+        return 1;
 
     for (auto &library : libraries) {
         if (!signIn(library.user))
@@ -133,5 +160,21 @@ int main(int argc, char *argv[])
             Bench::result(figure, Bench::ms(ours), Bench::ms(baseline),
                 QString::number(ours.median() / baseline.median(), 'f', 2), QStringLiteral("-"), "-");
     }
+
+    if (!signIn(large.user))
+        return 1;
+    const int titles = LibrarySeed::programLibrary(large.size).titles;
+    if (!loadOnce(titles, nullptr))
+        return 1;
+    Bench::Samples stalls;
+    for (int i = 0; i < runs; ++i) {
+        const auto stall = longestStallOnce(titles);
+        if (!stall)
+            return 1;
+        stalls.add(*stall);
+    }
+    Bench::result(QStringLiteral("longest stall of the event loop, library load of %1 records (min / median / max)")
+                      .arg(large.size),
+        Bench::ms(stalls), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), "-");
     return 0;
 }
