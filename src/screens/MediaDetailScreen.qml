@@ -31,8 +31,9 @@ Page {
             confirmation.answered = true
             confirmation.close()
         }
-        function onSnackBarRequested(text, colour, durationMs) {
-            snack.show(text, colour, durationMs)
+        function onSnackBarRequested(text, tone, durationMs) {
+            snack.show(text, tone === ProcessingScreenContext.Progress ? Theme.warning
+                           : tone === ProcessingScreenContext.Success ? Theme.success : Theme.error, durationMs)
         }
     }
 

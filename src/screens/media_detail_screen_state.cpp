@@ -154,19 +154,9 @@ QString MediaDetailScreenState::statusText() const
     return status;
 }
 
-QColor MediaDetailScreenState::statusColor() const
+QString MediaDetailScreenState::status() const
 {
-    switch (m_shown ? mediaStatus(*m_shown) : MediaStatus::unknown) {
-    case MediaStatus::ready:
-        return QColor(QStringLiteral("#4CAF50"));
-    case MediaStatus::processing:
-        return QColor(QStringLiteral("#FF9800"));
-    case MediaStatus::error:
-        return QColor(QStringLiteral("#F44336"));
-    case MediaStatus::unknown:
-        break;
-    }
-    return QColor(QStringLiteral("#9E9E9E"));
+    return mediaStatusText(m_shown ? mediaStatus(*m_shown) : MediaStatus::unknown);
 }
 
 QString MediaDetailScreenState::overview() const

@@ -5,7 +5,6 @@
 #include "state/screen_state.h"
 #include "screens/media_processing_service_helper.h"
 
-#include <QColor>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -32,7 +31,9 @@ class MediaDetailScreenState : public ScreenState
     Q_PROPERTY(QString backgroundUrl READ backgroundUrl NOTIFY shownChanged)
     Q_PROPERTY(QStringList chips READ chips NOTIFY shownChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY shownChanged)
-    Q_PROPERTY(QColor statusColor READ statusColor NOTIFY shownChanged)
+    // The wire text of the shown record's MediaStatus ("unknown" for any other); the page asks the
+    // Theme for its colour.
+    Q_PROPERTY(QString status READ status NOTIFY shownChanged)
     Q_PROPERTY(QString overview READ overview NOTIFY shownChanged)
     Q_PROPERTY(Action action READ action NOTIFY shownChanged)
     Q_PROPERTY(QString actionText READ actionText NOTIFY shownChanged)
@@ -64,7 +65,7 @@ public:
     QString backgroundUrl() const;
     QStringList chips() const;
     QString statusText() const;
-    QColor statusColor() const;
+    QString status() const;
     QString overview() const;
     Action action() const;
     QString actionText() const;

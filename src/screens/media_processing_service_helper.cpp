@@ -12,9 +12,7 @@ ZERLITH_LOGGER(lcConfirmation, "media_processing_helper")
 
 namespace {
 
-const QColor orange(QStringLiteral("#FF9800"));
-const QColor green(QStringLiteral("#4CAF50"));
-const QColor red(QStringLiteral("#F44336"));
+using Tone = ProcessingScreenContext::Tone;
 constexpr int startedMessageDuration = 3000;
 constexpr int outcomeMessageDuration = 4000;
 
@@ -26,10 +24,10 @@ MediaNotifier *currentLibrary(const QPointer<ProviderContainer> &scope)
     return scope->read(mediaProvider);
 }
 
-void report(const QPointer<ProcessingScreenContext> &context, const QString &text, const QColor &colour, int duration)
+void report(const QPointer<ProcessingScreenContext> &context, const QString &text, Tone tone, int duration)
 {
     if (context && context->isShown())
-        context->showSnackBar(text, colour, duration);
+        context->showSnackBar(text, tone, duration);
 }
 
 } // namespace
@@ -80,9 +78,9 @@ QCoro::Task<bool> ProcessingScreenContext::confirm(
     co_return pending->answer();
 }
 
-void ProcessingScreenContext::showSnackBar(const QString &text, const QColor &colour, int durationMs)
+void ProcessingScreenContext::showSnackBar(const QString &text, Tone tone, int durationMs)
 {
-    Q_EMIT snackBarRequested(text, colour, durationMs);
+    Q_EMIT snackBarRequested(text, tone, durationMs);
 }
 
 void ProcessingScreenContext::answer(bool yes)
@@ -136,7 +134,7 @@ QCoro::Task<void> MediaProcessingServiceHelper::processTorrent(
         if (!confirmed)
             co_return;
 
-        report(context, QStringLiteral("Processing torrent... This may take a few minutes."), orange,
+        report(context, QStringLiteral("Processing torrent... This may take a few minutes."), Tone::Progress,
             startedMessageDuration);
         MediaProcessingService service;
         const bool started = co_await service.processMedia(media, libraryRefresher(scope));
@@ -145,15 +143,16 @@ QCoro::Task<void> MediaProcessingServiceHelper::processTorrent(
                 library->refresh(); // not awaited
         }
         if (started)
-            report(context, QStringLiteral("Torrent processing started successfully!"), green, outcomeMessageDuration);
+            report(context, QStringLiteral("Torrent processing started successfully!"), Tone::Success,
+                outcomeMessageDuration);
         else
-            report(
-                context, QStringLiteral("Failed to process torrent. Please try again."), red, outcomeMessageDuration);
+            report(context, QStringLiteral("Failed to process torrent. Please try again."), Tone::Failure,
+                outcomeMessageDuration);
     } catch (const std::exception &e) {
         qCDebug(lcConfirmation).noquote() << "processing could not be started:" << e.what();
-        report(context, QStringLiteral("Error: ") + QString::fromUtf8(e.what()), red, outcomeMessageDuration);
+        report(context, QStringLiteral("Error: ") + QString::fromUtf8(e.what()), Tone::Failure, outcomeMessageDuration);
     } catch (...) {
         qCDebug(lcConfirmation) << "processing could not be started";
-        report(context, QStringLiteral("Error: unknown error"), red, outcomeMessageDuration);
+        report(context, QStringLiteral("Error: unknown error"), Tone::Failure, outcomeMessageDuration);
     }
 }

@@ -3,7 +3,6 @@
 #include "models/media.h"
 #include "services/media_processing_service.h"
 
-#include <QColor>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -45,6 +44,11 @@ class ProcessingScreenContext : public QObject
     Q_PROPERTY(bool asking READ isAsking NOTIFY askingChanged)
 
 public:
+    // What a snack bar tells: a step under way, a success or a failure. The screen gives each its
+    // colour.
+    enum class Tone { Progress, Success, Failure };
+    Q_ENUM(Tone)
+
     explicit ProcessingScreenContext(QObject *parent = nullptr);
     ~ProcessingScreenContext() override;
 
@@ -56,7 +60,7 @@ public:
     // Shows the dialog and waits for its answer; "no" when the context closes or goes first.
     static QCoro::Task<bool> confirm(
         QPointer<ProcessingScreenContext> context, QString title, QString text, QString cancelText, QString acceptText);
-    void showSnackBar(const QString &text, const QColor &colour, int durationMs);
+    void showSnackBar(const QString &text, Tone tone, int durationMs);
 
     // The dialog's answer; dismissing it without a button answers false.
     Q_INVOKABLE void answer(bool yes);
@@ -66,7 +70,7 @@ Q_SIGNALS:
         const QString &title, const QString &text, const QString &cancelText, const QString &acceptText);
     // The question was settled other than by the dialog (the screen closed, or a newer one came).
     void confirmationWithdrawn();
-    void snackBarRequested(const QString &text, const QColor &colour, int durationMs);
+    void snackBarRequested(const QString &text, ProcessingScreenContext::Tone tone, int durationMs);
     void askingChanged();
 
 private:

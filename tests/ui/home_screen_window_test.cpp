@@ -6,7 +6,6 @@
 #include "app/app_config.h"
 #include "app/app_scope.h"
 #include "app/timings.h"
-#include "shell/app_startup.h"
 #include "providers/auth_provider.h"
 #include "providers/media_provider.h"
 #include "providers/search_provider.h"
@@ -19,6 +18,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
+#include "shell/app_startup.h"
 #include "widgets/search/search_bar_state.h"
 
 #include <QClipboard>
@@ -292,6 +292,11 @@ private Q_SLOTS:
         QCOMPARE(childOf(cardOf(QStringLiteral("Akira")), "mediaCardYear")->property("text").toString(), QString());
         QCOMPARE(childOf(cardOf(QStringLiteral("Arrival")), "mediaCardYear")->property("text").toString(),
             QStringLiteral("2016"));
+        // The status mark in the Theme's colour of the status.
+        QCOMPARE(childOf(cardOf(QStringLiteral("Akira")), "mediaCardStatus")->property("tone").value<QColor>(),
+            QColor(QStringLiteral("#FF9800")));
+        QCOMPARE(childOf(cardOf(QStringLiteral("Arrival")), "mediaCardStatus")->property("tone").value<QColor>(),
+            QColor(QStringLiteral("#4CAF50")));
         shoot(QStringLiteral("browse-wide"));
 
         // Sort only: still browse.
@@ -355,7 +360,8 @@ private Q_SLOTS:
             {{QStringLiteral("type"), QStringLiteral("serie")}, {QStringLiteral("poster_image"), poster},
                 {QStringLiteral("fanart_background_url"), QString()}});
         add(user.id, QStringLiteral("Akira"),
-            {{QStringLiteral("type"), QStringLiteral("anime")}, {QStringLiteral("poster_image"), image(QStringLiteral("Akira"))},
+            {{QStringLiteral("type"), QStringLiteral("anime")},
+                {QStringLiteral("poster_image"), image(QStringLiteral("Akira"))},
                 {QStringLiteral("fanart_background_url"), QString()}});
         ListOptions mine;
         mine.filter = pbFilter(QStringLiteral("owner = {:o}"), {{QStringLiteral("o"), user.id}});
@@ -681,7 +687,8 @@ private Q_SLOTS:
             QJsonObject{{QStringLiteral("id"), 5001}, {QStringLiteral("media_type"), QStringLiteral("tv")},
                 {QStringLiteral("name"), QStringLiteral("Spice Anime")},
                 {QStringLiteral("genre_ids"), QJsonArray{16, 10765}}},
-            QJsonObject{{QStringLiteral("id"), TmdbStandIn::seriesId}, {QStringLiteral("media_type"), QStringLiteral("tv")},
+            QJsonObject{{QStringLiteral("id"), TmdbStandIn::seriesId},
+                {QStringLiteral("media_type"), QStringLiteral("tv")},
                 {QStringLiteral("name"), QStringLiteral("Arrakis Chronicles")},
                 {QStringLiteral("first_air_date"), QStringLiteral("2024-11-17")},
                 {QStringLiteral("poster_path"), QStringLiteral("/arrakis.jpg")},

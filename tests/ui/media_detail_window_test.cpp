@@ -8,16 +8,16 @@
 #include "app/app_config.h"
 #include "app/app_scope.h"
 #include "app/timings.h"
-#include "shell/app_startup.h"
 #include "providers/auth_provider.h"
 #include "providers/media_provider.h"
-#include "shell/qml_setup.h"
 #include "screens/episode_detail_screen_state.h"
 #include "screens/media_detail_screen_state.h"
 #include "screens/video_player/controllers/video_player_controller.h"
 #include "screens/video_player/video_player_screen_state.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
+#include "shell/app_startup.h"
+#include "shell/qml_setup.h"
 #include "widgets/media_detail/media_detail_suggestions_state.h"
 
 #include <QCryptographicHash>
@@ -272,14 +272,18 @@ private Q_SLOTS:
         press(item("processTorrentConfirm"));
         QTRY_COMPARE_WITH_TIMEOUT(snacks.size(), 2, 15000);
         QCOMPARE(snacks.at(0).at(0).toString(), QStringLiteral("Processing torrent... This may take a few minutes."));
+        QCOMPARE(snacks.at(0).at(1).value<ProcessingScreenContext::Tone>(), ProcessingScreenContext::Tone::Progress);
         QCOMPARE(snacks.at(0).at(2).toInt(), 3000);
         QCOMPARE(snacks.at(1).at(0).toString(), QStringLiteral("Torrent processing started successfully!"));
+        QCOMPARE(snacks.at(1).at(1).value<ProcessingScreenContext::Tone>(), ProcessingScreenContext::Tone::Success);
         QCOMPARE(uploads(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(text("mediaDetailUnavailableText", page), QStringLiteral("Processing..."), 10000);
         shoot(QStringLiteral("processing"));
 
         QTRY_COMPARE_WITH_TIMEOUT(text("mediaDetailPrimaryText", page), QStringLiteral("Play"), 15000);
         QCOMPARE(text("mediaDetailStatusText", page), QStringLiteral("Ready"));
+        QCOMPARE(
+            item("mediaDetailStatusText", page)->property("color").value<QColor>(), QColor(QStringLiteral("#4CAF50")));
         QCOMPARE(stored(media.id()).value(QStringLiteral("status")).toString(), QStringLiteral("ready"));
         shoot(QStringLiteral("ready-after-processing"));
 
@@ -329,9 +333,10 @@ private Q_SLOTS:
         press(item("processTorrentConfirm"));
         QTRY_COMPARE_WITH_TIMEOUT(snacks.size(), 2, 15000);
         QCOMPARE(snacks.at(1).at(0).toString(), QStringLiteral("Failed to process torrent. Please try again."));
-        QCOMPARE(snacks.at(1).at(1).value<QColor>(), QColor(QStringLiteral("#F44336")));
+        QCOMPARE(snacks.at(1).at(1).value<ProcessingScreenContext::Tone>(), ProcessingScreenContext::Tone::Failure);
         QCOMPARE(stored(media.id()).value(QStringLiteral("status")).toString(), QStringLiteral("error"));
         QTRY_COMPARE(text("snackBarText", page), QStringLiteral("Failed to process torrent. Please try again."));
+        QCOMPARE(item("snackBar", page)->property("color").value<QColor>(), QColor(QStringLiteral("#F44336")));
         shoot(QStringLiteral("upload-failed"));
     }
 

@@ -202,15 +202,51 @@ private Q_SLOTS:
         QCOMPARE(MediaDisplay::episodeCode(media), code);
     }
 
-    void marksTheEpisodeStatus()
+    void marksTheStatus_data()
     {
-        QVERIFY(!MediaDisplay::episodeStatusBadge(QStringLiteral("ready")));
-        QCOMPARE(MediaDisplay::episodeStatusBadge(QStringLiteral("processing"))->text, QStringLiteral("EN COURS"));
-        QCOMPARE(MediaDisplay::episodeStatusBadge(QStringLiteral("error"))->text, QStringLiteral("ERREUR"));
-        QVERIFY(!MediaDisplay::episodeStatusBadge(QString()));
-        QCOMPARE(MediaDisplay::statusIcon(QStringLiteral("ready")), QStringLiteral("ready"));
-        QCOMPARE(MediaDisplay::statusIcon(QString()), QStringLiteral("unknown"));
-        QCOMPARE(MediaDisplay::statusIcon(QStringLiteral("queued")), QStringLiteral("unknown"));
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("ready") << "ready"
+                               << "ready"
+                               << "play"
+                               << "";
+        QTest::newRow("processing") << "processing"
+                                    << "processing"
+                                    << "sync"
+                                    << "EN COURS";
+        QTest::newRow("error") << "error"
+                               << "error"
+                               << "error"
+                               << "ERREUR";
+        QTest::newRow("empty") << ""
+                               << "unknown"
+                               << "help"
+                               << "";
+        QTest::newRow("another text") << "queued"
+                                      << "unknown"
+                                      << "help"
+                                      << "";
+    }
+
+    // The card and the episode row carry the status's wire text (their colour comes from the
+    // Theme), the card its icon, the episode row its label.
+    void marksTheStatus()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, status);
+        QFETCH(QString, icon);
+        QFETCH(QString, badge);
+        Media::Fields fields;
+        fields.status = stored;
+        const Media media = record(QStringLiteral("m1"), fields);
+        const QVariantMap card = MediaDisplay::cardData(media);
+        QCOMPARE(card.value(QStringLiteral("status")).toString(), status);
+        QCOMPARE(card.value(QStringLiteral("statusIcon")).toString(), icon);
+        const QVariantMap episode = MediaDisplay::episodeCardData(media);
+        QCOMPARE(episode.value(QStringLiteral("status")).toString(), status);
+        QCOMPARE(episode.value(QStringLiteral("badge")).toString(), badge);
     }
 
     void countsColumnsByWidth_data()
@@ -243,19 +279,33 @@ private Q_SLOTS:
         QTest::addColumn<bool>("animation");
         QTest::addColumn<bool>("inLibrary");
         QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typeKind");
         QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("sourceKind");
         QTest::newRow("film") << "movie" << false << false << "Film"
-                              << "TMDB";
+                              << "movie"
+                              << "TMDB"
+                              << "tmdb";
         QTest::newRow("film in upper case") << "MOVIE" << false << false << "Film"
-                                            << "TMDB";
+                                            << "movie"
+                                            << "TMDB"
+                                            << "tmdb";
         QTest::newRow("animated series") << "tv" << true << false << "Animé"
-                                         << "TMDB";
+                                         << "anime"
+                                         << "TMDB"
+                                         << "tmdb";
         QTest::newRow("series") << "tv" << false << false << "Série"
-                                << "TMDB";
+                                << "serie"
+                                << "TMDB"
+                                << "tmdb";
         QTest::newRow("library series") << "serie" << false << true << "Média"
-                                        << "BIBLIO";
+                                        << "other"
+                                        << "BIBLIO"
+                                        << "library";
         QTest::newRow("library movie") << "movie" << false << true << "Film"
-                                       << "BIBLIO";
+                                       << "movie"
+                                       << "BIBLIO"
+                                       << "library";
     }
 
     void tagsSearchResults()
@@ -264,14 +314,18 @@ private Q_SLOTS:
         QFETCH(bool, animation);
         QFETCH(bool, inLibrary);
         QFETCH(QString, type);
+        QFETCH(QString, typeKind);
         QFETCH(QString, source);
+        QFETCH(QString, sourceKind);
         const QJsonObject tmdb{{QStringLiteral("genre_ids"), animation ? QJsonArray{18, 16} : QJsonArray{18}}};
         const SearchResult result(SearchResult::Fields{.id = QStringLiteral("1"),
             .mediaType = mediaType,
             .isInLibrary = inLibrary,
             .tmdbData = inLibrary ? std::nullopt : std::optional<QJsonObject>(tmdb)});
         QCOMPARE(SearchDisplay::typeTag(result).text, type);
+        QCOMPARE(SearchDisplay::typeTag(result).kind, typeKind);
         QCOMPARE(SearchDisplay::sourceTag(result).text, source);
+        QCOMPARE(SearchDisplay::sourceTag(result).kind, sourceKind);
     }
 
     void writesTheCountLine()

@@ -100,6 +100,9 @@ QtObject {
     readonly property color copiedLink: "#333333"
     readonly property color snackBar: "#333333"
     readonly property color openFailed: "#663333"
+    // The accent of the update banner and badge: a critical update's, another's
+    readonly property color updateCritical: "#FF4444"
+    readonly property color updateNormal: "#666666"
 
     // Shades laid over pictures: the home bar's gradient, and the shadow of titles on artwork
     readonly property color barShadeTop: Qt.rgba(0, 0, 0, 0.8)
@@ -133,6 +136,14 @@ QtObject {
              : status === "processing" ? warning
              : status === "error" ? error
              : textGrey
+    }
+
+    // The colour of a media type's tag by its kind ("movie", "anime", "serie"); grey for any other.
+    function mediaTypeColor(kind) {
+        return kind === "movie" ? info
+             : kind === "anime" ? pink
+             : kind === "serie" ? purple
+             : placeholderIcon
     }
 
     // Sizes

@@ -99,7 +99,7 @@ Item {
         height: 18
         width: badgeText.implicitWidth + 12
         radius: 4
-        color: card.episode.badgeColour || "transparent"
+        color: Theme.statusColor(card.episode.status || "")
         Label {
             id: badgeText
             anchors.centerIn: parent

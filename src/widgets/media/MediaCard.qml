@@ -179,9 +179,7 @@ Item {
                 width: 14
                 height: 14
                 color: parent.tone
-                name: parent.status === "processing" ? "sync"
-                    : parent.status === "ready" ? "play"
-                    : parent.status === "error" ? "error" : "help"
+                name: card.card.statusIcon || "help"
             }
         }
     }

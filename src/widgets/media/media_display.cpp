@@ -98,29 +98,45 @@ QString episodeCode(const Media &media)
     return code ? code->text() : media.title();
 }
 
-std::optional<Badge> episodeStatusBadge(const QString &status)
+std::optional<QString> episodeStatusBadge(MediaStatus status)
 {
-    const MediaStatus value = mediaStatusFromText(status);
-    if (value == MediaStatus::processing)
-        return Badge{QStringLiteral("EN COURS"), QColor(0xFF, 0x98, 0x00)};
-    if (value == MediaStatus::error)
-        return Badge{QStringLiteral("ERREUR"), QColor(0xF4, 0x43, 0x36)};
+    switch (status) {
+    case MediaStatus::processing:
+        return QStringLiteral("EN COURS");
+    case MediaStatus::error:
+        return QStringLiteral("ERREUR");
+    case MediaStatus::ready:
+    case MediaStatus::unknown:
+        break;
+    }
     return std::nullopt;
 }
 
-QString statusIcon(const QString &status)
+QString statusIcon(MediaStatus status)
 {
-    return mediaStatusText(mediaStatusFromText(status));
+    switch (status) {
+    case MediaStatus::processing:
+        return QStringLiteral("sync");
+    case MediaStatus::ready:
+        return QStringLiteral("play");
+    case MediaStatus::error:
+        return QStringLiteral("error");
+    case MediaStatus::unknown:
+        break;
+    }
+    return QStringLiteral("help");
 }
 
 QVariantMap cardData(const Media &media)
 {
+    const MediaStatus status = mediaStatus(media);
     return {
         {QStringLiteral("id"), media.id()},
         {QStringLiteral("title"), media.title()},
         {QStringLiteral("year"), yearText(media.year())},
         {QStringLiteral("type"), media.type().value_or(QString()).toUpper()},
-        {QStringLiteral("status"), statusIcon(media.status())},
+        {QStringLiteral("status"), mediaStatusText(status)},
+        {QStringLiteral("statusIcon"), statusIcon(status)},
         {QStringLiteral("image"), cardImage(media)},
         {QStringLiteral("favorite"), media.favorite()},
         {QStringLiteral("watchlist"), media.watchlist()},
@@ -130,14 +146,14 @@ QVariantMap cardData(const Media &media)
 
 QVariantMap episodeCardData(const Media &media)
 {
-    const auto badge = episodeStatusBadge(media.status());
+    const MediaStatus status = mediaStatus(media);
     return {
         {QStringLiteral("id"), media.id()},
         {QStringLiteral("seriesTitle"), seriesTitle(media.title())},
         {QStringLiteral("episodeCode"), episodeCode(media)},
         {QStringLiteral("image"), background(media)},
-        {QStringLiteral("badge"), badge ? badge->text : QString()},
-        {QStringLiteral("badgeColour"), badge ? badge->colour : QColor(Qt::transparent)},
+        {QStringLiteral("badge"), episodeStatusBadge(status).value_or(QString())},
+        {QStringLiteral("status"), mediaStatusText(status)},
         {QStringLiteral("media"), QVariant::fromValue(media)},
     };
 }

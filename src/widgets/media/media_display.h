@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/media.h"
+#include "models/media_status.h"
 
-#include <QColor>
 #include <QString>
 #include <QVariantMap>
 
@@ -41,19 +41,16 @@ QString seriesTitle(const QString &title);
 // The episode code of the row's IMDb id ("S01E02", "S01E100"), or the title without one.
 QString episodeCode(const Media &media);
 
-struct Badge {
-    QString text;
-    QColor colour;
-};
 // The episode card's status label: none for a ready row or a status the program never writes.
-std::optional<Badge> episodeStatusBadge(const QString &status);
+std::optional<QString> episodeStatusBadge(MediaStatus status);
 
-// The status indicator of a library card: "processing", "ready", "error", or "unknown".
-QString statusIcon(const QString &status);
+// The icon of a library card's status mark.
+QString statusIcon(MediaStatus status);
 
-// The fields a library card binds, with the record itself under "media".
+// The fields a library card binds, with the record itself under "media". Its "status" is the wire
+// text of its MediaStatus ("unknown" for any other); the card asks the Theme for its colour.
 QVariantMap cardData(const Media &media);
-// The fields an episode card binds.
+// The fields an episode card binds, with the status as on a library card.
 QVariantMap episodeCardData(const Media &media);
 
 // A Media from QML: a Media value (also inside a script value), or a record's fields as the

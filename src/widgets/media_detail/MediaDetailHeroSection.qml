@@ -64,17 +64,18 @@ Column {
         }
         Rectangle {
             objectName: "mediaDetailStatusChip"
+            readonly property color tone: Theme.statusColor(root.screenState.status)
             width: statusText.implicitWidth + 24
             height: 30
             radius: 15
-            color: Theme.tinted(root.screenState.statusColor, 0.2)
-            border.color: root.screenState.statusColor
+            color: Theme.tinted(tone, 0.2)
+            border.color: tone
             Label {
                 id: statusText
                 objectName: "mediaDetailStatusText"
                 anchors.centerIn: parent
                 text: root.screenState.statusText
-                color: root.screenState.statusColor
+                color: parent.tone
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
             }

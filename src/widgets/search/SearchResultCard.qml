@@ -127,12 +127,13 @@ Item {
         Tag {
             objectName: "searchResultType"
             text: card.result.typeLabel || ""
-            tone: card.result.typeColour || "grey"
+            tone: Theme.mediaTypeColor(card.result.typeKind || "")
         }
         Tag {
             objectName: "searchResultSource"
             text: card.result.sourceLabel || ""
-            tone: card.result.sourceColour || "grey"
+            tone: card.result.sourceKind === "library" ? Theme.success
+                : card.result.sourceKind === "tmdb" ? Theme.warning : "grey"
         }
     }
 

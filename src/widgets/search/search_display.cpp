@@ -2,7 +2,6 @@
 
 #include "widgets/media/media_display.h"
 
-#include <QColor>
 #include <QJsonArray>
 
 namespace SearchDisplay {
@@ -11,22 +10,22 @@ Tag typeTag(const SearchResult &result)
 {
     const QString type = result.mediaType().toLower();
     if (type == QLatin1String("movie"))
-        return {QStringLiteral("Film"), QColor(0x21, 0x96, 0xF3)};
+        return {QStringLiteral("Film"), QStringLiteral("movie")};
     if (type == QLatin1String("tv")) {
         const QJsonArray genres
             = result.tmdbData().value_or(QJsonObject()).value(QStringLiteral("genre_ids")).toArray();
         for (const auto &genre : genres)
             if (genre.toInt(-1) == 16)
-                return {QStringLiteral("Animé"), QColor(0xE9, 0x1E, 0x63)};
-        return {QStringLiteral("Série"), QColor(0x9C, 0x27, 0xB0)};
+                return {QStringLiteral("Animé"), QStringLiteral("anime")};
+        return {QStringLiteral("Série"), QStringLiteral("serie")};
     }
-    return {QStringLiteral("Média"), QColor(0x75, 0x75, 0x75)};
+    return {QStringLiteral("Média"), QStringLiteral("other")};
 }
 
 Tag sourceTag(const SearchResult &result)
 {
-    return result.isInLibrary() ? Tag{QStringLiteral("BIBLIO"), QColor(0x4C, 0xAF, 0x50)}
-                                : Tag{QStringLiteral("TMDB"), QColor(0xFF, 0x98, 0x00)};
+    return result.isInLibrary() ? Tag{QStringLiteral("BIBLIO"), QStringLiteral("library")}
+                                : Tag{QStringLiteral("TMDB"), QStringLiteral("tmdb")};
 }
 
 QString poster(const SearchResult &result)
@@ -50,9 +49,9 @@ QVariantMap resultData(const SearchResult &result)
         {QStringLiteral("mediaType"), result.mediaType()},
         {QStringLiteral("poster"), poster(result)},
         {QStringLiteral("typeLabel"), type.text},
-        {QStringLiteral("typeColour"), type.colour},
+        {QStringLiteral("typeKind"), type.kind},
         {QStringLiteral("sourceLabel"), source.text},
-        {QStringLiteral("sourceColour"), source.colour},
+        {QStringLiteral("sourceKind"), source.kind},
         {QStringLiteral("opensLibrary"), opensLibrary},
         {QStringLiteral("libraryMedia"), opensLibrary ? QVariant::fromValue(*result.libraryMedia()) : QVariant()},
         {QStringLiteral("searchResult"), QVariant::fromValue(result)},

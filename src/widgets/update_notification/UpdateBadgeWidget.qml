@@ -24,6 +24,7 @@ AbstractButton {
     UpdateBadgeWidgetState {
         id: state
     }
+    readonly property color accent: state.critical ? Theme.updateCritical : Theme.updateNormal
 
     property real glow: 0.3
     SequentialAnimation on glow {
@@ -42,7 +43,7 @@ AbstractButton {
             radius: height / 2
             color: "transparent"
             border.width: 6
-            border.color: state.accent
+            border.color: badge.accent
             opacity: 0.3 * badge.glow
         }
         Rectangle {
@@ -50,7 +51,7 @@ AbstractButton {
             radius: height / 2
             color: Theme.backgroundLight
             border.width: 1
-            border.color: Theme.tinted(state.accent, 0.3)
+            border.color: Theme.tinted(badge.accent, 0.3)
         }
     }
 
@@ -64,14 +65,14 @@ AbstractButton {
                 width: 14
                 height: 14
                 name: state.critical ? "warning" : "update"
-                color: state.accent
+                color: badge.accent
             }
             Label {
                 objectName: "updateBadgeLabel"
                 visible: !badge.compact
                 anchors.verticalCenter: parent.verticalCenter
                 text: state.label
-                color: state.accent
+                color: badge.accent
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
             }

@@ -17,11 +17,12 @@ Item {
     UpdateNotificationWidgetState {
         id: state
         onChanged: if (shown) banner.slideIn()
-        onSnackRequested: (message, colour, durationMs) => {
+        onSnackRequested: (message, failure, durationMs) => {
             if (state.shown)
-                banner.snackRequested(message, colour, durationMs)
+                banner.snackRequested(message, failure ? Theme.openFailed : Theme.copiedLink, durationMs)
         }
     }
+    readonly property color accent: state.critical ? Theme.updateCritical : Theme.updateNormal
 
     // Starts one banner height above its place (a constant: the banner's own height is 0 while
     // it is hidden, and a binding to it would leave the card out of sight).
@@ -67,7 +68,7 @@ Item {
         radius: 12
         color: state.critical ? Theme.card : Theme.backgroundLight
         border.width: 1
-        border.color: Theme.tinted(state.accent, 0.3)
+        border.color: Theme.tinted(banner.accent, 0.3)
 
         Rectangle {
             id: mark
@@ -76,13 +77,13 @@ Item {
             width: 36
             height: 36
             radius: 8
-            color: Theme.tinted(state.accent, 0.15)
+            color: Theme.tinted(banner.accent, 0.15)
             Icon {
                 anchors.centerIn: parent
                 width: 22
                 height: 22
                 name: state.critical ? "warning" : "update"
-                color: state.accent
+                color: banner.accent
             }
         }
         Column {
@@ -124,9 +125,9 @@ Item {
             onClicked: state.download()
             background: Rectangle {
                 radius: 8
-                color: Theme.tinted(state.accent, download.hovered ? 0.3 : 0.2)
+                color: Theme.tinted(banner.accent, download.hovered ? 0.3 : 0.2)
                 border.width: 1
-                border.color: state.accent
+                border.color: banner.accent
             }
             contentItem: Item {
                 Row {
@@ -138,12 +139,12 @@ Item {
                         width: 16
                         height: 16
                         name: "download"
-                        color: state.accent
+                        color: banner.accent
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Télécharger"
-                        color: state.accent
+                        color: banner.accent
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
                     }

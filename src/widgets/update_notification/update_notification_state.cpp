@@ -9,15 +9,6 @@
 
 ZERLITH_LOGGER(lcUpdateBanner, "update")
 
-namespace {
-
-QColor accentOf(bool critical)
-{
-    return critical ? QColor(0xFF, 0x44, 0x44) : QColor(0x66, 0x66, 0x66);
-}
-
-} // namespace
-
 UpdateNotificationWidgetState::UpdateNotificationWidgetState(QObject *parent)
     : ScreenState(parent)
 {
@@ -53,11 +44,6 @@ QString UpdateNotificationWidgetState::versionText() const
     return shown() ? QStringLiteral("v") + m_notification->state().updateInfo->version->versionNumber : QString();
 }
 
-QColor UpdateNotificationWidgetState::accent() const
-{
-    return accentOf(critical());
-}
-
 QUrl UpdateNotificationWidgetState::downloadLinkFor(const QString &platform)
 {
     const AppConfig &config = AppConfig::current();
@@ -86,19 +72,18 @@ void UpdateNotificationWidgetState::download()
     if (!link.isValid() || link.isEmpty()) {
         qCWarning(lcUpdateBanner).noquote() << "the download link cannot be opened:" << text;
         copyToClipboard(text);
-        Q_EMIT snackRequested(QStringLiteral("URL copiée: ") + text, QColor(0x33, 0x33, 0x33), 3000);
+        Q_EMIT snackRequested(QStringLiteral("URL copiée: ") + text, false, 3000);
         return;
     }
     if (LinkOpener::openIfPossible(link))
         return;
     qCCritical(lcUpdateBanner).noquote() << "opening the download link failed:" << text;
-    const QColor darkRed(0x66, 0x33, 0x33);
     if (copyToClipboard(text)) {
-        Q_EMIT snackRequested(QStringLiteral("Erreur d'ouverture\nURL copiée: ") + text, darkRed, 0);
+        Q_EMIT snackRequested(QStringLiteral("Erreur d'ouverture\nURL copiée: ") + text, true, 0);
         return;
     }
     qCCritical(lcUpdateBanner).noquote() << "copying the download link failed too";
-    Q_EMIT snackRequested(QStringLiteral("Erreur: Impossible d'ouvrir ou copier\n") + text, darkRed, 0);
+    Q_EMIT snackRequested(QStringLiteral("Erreur: Impossible d'ouvrir ou copier\n") + text, true, 0);
 }
 
 bool UpdateNotificationWidgetState::copyToClipboard(const QString &text)
@@ -139,11 +124,6 @@ bool UpdateBadgeWidgetState::critical() const
 {
     const auto info = offer();
     return info && info->priority == UpdatePriority::Critical;
-}
-
-QColor UpdateBadgeWidgetState::accent() const
-{
-    return accentOf(critical());
 }
 
 void UpdateBadgeWidgetState::tap()

@@ -3,7 +3,6 @@
 #include "providers/update_check_provider.h"
 #include "state/screen_state.h"
 
-#include <QColor>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,7 +18,6 @@ class UpdateNotificationWidgetState : public ScreenState
     Q_PROPERTY(bool critical READ critical NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString versionText READ versionText NOTIFY changed)
-    Q_PROPERTY(QColor accent READ accent NOTIFY changed)
 
 public:
     explicit UpdateNotificationWidgetState(QObject *parent = nullptr);
@@ -28,7 +26,6 @@ public:
     bool critical() const;
     QString title() const;
     QString versionText() const;
-    QColor accent() const;
 
     // The link for a build's platform word: the Android, macOS or Windows download, else the site.
     static QUrl downloadLinkFor(const QString &platform);
@@ -38,8 +35,9 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // What the banner's snack bar shows; durationMs 0 is the default duration.
-    void snackRequested(const QString &message, const QColor &colour, int durationMs);
+    // What the banner's snack bar shows, and whether it tells of a failure; durationMs 0 is the
+    // default duration.
+    void snackRequested(const QString &message, bool failure, int durationMs);
 
 protected:
     void attach() override;
@@ -61,7 +59,6 @@ class UpdateBadgeWidgetState : public ScreenState
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(bool critical READ critical NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
-    Q_PROPERTY(QColor accent READ accent NOTIFY changed)
 
 public:
     explicit UpdateBadgeWidgetState(QObject *parent = nullptr);
@@ -69,7 +66,6 @@ public:
     bool shown() const;
     bool critical() const;
     QString label() const { return critical() ? QStringLiteral("Critique") : QStringLiteral("Nouveau"); }
-    QColor accent() const;
 
     Q_INVOKABLE void tap();
 

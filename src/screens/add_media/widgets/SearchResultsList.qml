@@ -101,8 +101,7 @@ ColumnLayout {
                     RowLayout {
                         spacing: 8
                         Rectangle {
-                            readonly property color tint: row.modelData.typeKind === "movie" ? Theme.info
-                                                        : row.modelData.typeKind === "anime" ? Theme.pink : Theme.audioLanguage
+                            readonly property color tint: Theme.mediaTypeColor(row.modelData.typeKind)
                             Layout.preferredHeight: 22
                             Layout.preferredWidth: typeLabel.implicitWidth + 16
                             radius: 6
