@@ -94,7 +94,7 @@ Page {
                 contentItem: RowLayout {
                     spacing: 10
                     Item { Layout.fillWidth: true }
-                    DetailIcon { Layout.preferredWidth: 22; Layout.preferredHeight: 22; name: "play" }
+                    Icon { set: "detail"; Layout.preferredWidth: 22; Layout.preferredHeight: 22; name: "play" }
                     Label { text: "Regarder"; color: Theme.textPrimary; font.pixelSize: 16; font.weight: Font.Bold }
                     Item { Layout.fillWidth: true }
                 }
@@ -114,7 +114,8 @@ Page {
                 RowLayout {
                     anchors.centerIn: parent
                     spacing: 10
-                    DetailIcon {
+                    Icon {
+                        set: "detail"
                         Layout.preferredWidth: 22
                         Layout.preferredHeight: 22
                         name: episode.isProcessing ? "hourglass" : "error"
@@ -179,7 +180,8 @@ Page {
             anchors.fill: parent
             color: Theme.menu
             visible: !backdrop.visible
-            DetailIcon {
+            Icon {
+                set: "detail"
                 anchors.centerIn: parent
                 width: 80
                 height: 80
@@ -214,7 +216,7 @@ Page {
             width: 40
             height: 40
             contentItem: Item {
-                DetailIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" }
+                Icon { set: "detail"; anchors.centerIn: parent; width: 22; height: 22; name: "back" }
             }
             background: Rectangle { radius: 20; color: Theme.cardShadow }
             onClicked: screen.StackView.view ? screen.StackView.view.pop() : undefined

@@ -177,7 +177,7 @@ Page {
                 ToolButton {
                     objectName: "mediaDetailBackButton"
                     contentItem: Item {
-                        DetailIcon { anchors.centerIn: parent; width: 24; height: 24; name: "back" }
+                        Icon { set: "detail"; anchors.centerIn: parent; width: 24; height: 24; name: "back" }
                     }
                     onClicked: screen.StackView.view ? screen.StackView.view.pop() : undefined
                 }

@@ -68,7 +68,7 @@ Page {
             spacing: 4
             ToolButton {
                 objectName: "seasonBackButton"
-                contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
+                contentItem: Item { Icon { set: "season"; anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
                 onClicked: if (screen.StackView.view) screen.StackView.view.pop()
             }
             ElidedLabel {
@@ -80,14 +80,14 @@ Page {
             }
             ToolButton {
                 objectName: "addTorrentButton"
-                contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "add" } }
+                contentItem: Item { Icon { set: "season"; anchors.centerIn: parent; width: 22; height: 22; name: "add" } }
                 ToolTip.visible: hovered
                 ToolTip.text: "Ajouter un torrent/magnet"
                 onClicked: screen.showAddTorrentModal()
             }
             ToolButton {
                 objectName: "seasonReloadButton"
-                contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "refresh" } }
+                contentItem: Item { Icon { set: "season"; anchors.centerIn: parent; width: 22; height: 22; name: "refresh" } }
                 onClicked: season.reload()
             }
         }

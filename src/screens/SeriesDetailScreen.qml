@@ -26,7 +26,7 @@ Page {
             spacing: 4
             ToolButton {
                 objectName: "seriesBackButton"
-                contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
+                contentItem: Item { Icon { set: "season"; anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
                 onClicked: if (screen.StackView.view) screen.StackView.view.pop()
             }
             ElidedLabel {
@@ -38,7 +38,7 @@ Page {
             }
             ToolButton {
                 objectName: "seriesReloadButton"
-                contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 22; height: 22; name: "refresh" } }
+                contentItem: Item { Icon { set: "season"; anchors.centerIn: parent; width: 22; height: 22; name: "refresh" } }
                 onClicked: series.reload()
             }
         }
@@ -104,7 +104,7 @@ Page {
                     RowLayout {
                         visible: series.ratingText.length > 0
                         spacing: 4
-                        SeasonIcon { width: 18; height: 18; name: "star"; color: Theme.rating }
+                        Icon { set: "season"; width: 18; height: 18; name: "star"; color: Theme.rating }
                         Text {
                             objectName: "seriesRating"
                             text: series.ratingText

@@ -126,7 +126,7 @@ Page {
         visible: !page.visible
         x: 8
         y: 8
-        contentItem: Item { LineIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
+        contentItem: Item { Icon { set: "add"; anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
         onClicked: root.close()
     }
 }

@@ -63,7 +63,7 @@ AppDialog {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
-                SeasonIcon { width: 30; height: 30; name: "addCircle"; color: Theme.info }
+                Icon { set: "season"; width: 30; height: 30; name: "addCircle"; color: Theme.info }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
@@ -87,7 +87,7 @@ AppDialog {
                 ToolButton {
                     objectName: "addTorrentCloseButton"
                     Layout.alignment: Qt.AlignTop
-                    contentItem: Item { SeasonIcon { anchors.centerIn: parent; width: 20; height: 20; name: "close" } }
+                    contentItem: Item { Icon { set: "season"; anchors.centerIn: parent; width: 20; height: 20; name: "close" } }
                     onClicked: dialog.close()
                 }
             }
@@ -112,7 +112,8 @@ AppDialog {
                     anchors.leftMargin: 12
                     anchors.rightMargin: 6
                     spacing: 6
-                    SeasonIcon {
+                    Icon {
+                        set: "season"
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 14
                         width: 20
@@ -155,7 +156,7 @@ AppDialog {
                 enabled: !modalState.isLoading
                 contentItem: RowLayout {
                     spacing: 6
-                    SeasonIcon { width: 16; height: 16; name: "paste"; color: Theme.info }
+                    Icon { set: "season"; width: 16; height: 16; name: "paste"; color: Theme.info }
                     Label { text: "Coller depuis le presse-papiers"; color: Theme.info; font.pixelSize: Theme.fontSmall }
                 }
                 onClicked: modalState.pasteFromClipboard()
@@ -190,7 +191,8 @@ AppDialog {
                     anchors.centerIn: parent
                     width: parent.width - 32
                     spacing: 6
-                    SeasonIcon {
+                    Icon {
+                        set: "season"
                         Layout.alignment: Qt.AlignHCenter
                         width: 32
                         height: 32
@@ -241,7 +243,7 @@ AppDialog {
                     anchors.fill: parent
                     anchors.margins: 12
                     spacing: 8
-                    SeasonIcon { Layout.alignment: Qt.AlignTop; width: 18; height: 18; name: "error"; color: Theme.error }
+                    Icon { set: "season"; Layout.alignment: Qt.AlignTop; width: 18; height: 18; name: "error"; color: Theme.error }
                     Label {
                         objectName: "addTorrentErrorText"
                         Layout.fillWidth: true

@@ -73,10 +73,10 @@ private Q_SLOTS:
         QFETCH(QSize, decoded);
 
         const bool roundedType = type == "RoundedArtwork";
-        const QByteArray rounded = roundedType ? "; radius: 12; source: \"" : "; decodeStep: " + QByteArray::number(step) + "; address: \"";
-        auto window = show(type + " { objectName: \"artwork\"; width: " + QByteArray::number(box.width())
-                + "; height: " + QByteArray::number(box.height()) + rounded
-                + picture(QStringLiteral("shown.jpg")).toUtf8() + "\" }",
+        const QByteArray rounded
+            = roundedType ? "; radius: 12; source: \"" : "; decodeStep: " + QByteArray::number(step) + "; address: \"";
+        auto window = show(type + " { objectName: \"artwork\"; width: " + QByteArray::number(box.width()) + "; height: "
+                + QByteArray::number(box.height()) + rounded + picture(QStringLiteral("shown.jpg")).toUtf8() + "\" }",
             QSize(1300, 1000));
         QVERIFY(window);
         auto *artwork = window->findChild<QQuickItem *>(QStringLiteral("artwork"));
@@ -171,7 +171,7 @@ private Q_SLOTS:
     }
 
     // Icons are painted in their colour where their shape lies, and nothing elsewhere; an unknown
-    // name paints nothing. Points are shares of the icon's side.
+    // name or set, or a name of another set, paints nothing. Points are shares of the icon's side.
     void iconsArePaintedInTheirColour_data()
     {
         QTest::addColumn<QString>("id");
@@ -184,6 +184,14 @@ private Q_SLOTS:
         QTest::newRow("half-strength colour") << QStringLiteral("heart/80ff0000") << QPointF(0.5, 0.5) << 128;
         QTest::newRow("circle of the search glass") << QStringLiteral("search/ff0000") << QPointF(0.42, 0.18) << 255;
         QTest::newRow("unknown name") << QStringLiteral("nothing/ff0000") << QPointF(0.5, 0.5) << 0;
+        QTest::newRow("a set's icon") << QStringLiteral("detail.play/ff0000") << QPointF(0.5, 0.5) << 255;
+        QTest::newRow("pause, between its bars") << QStringLiteral("player.pause/ff0000") << QPointF(0.5, 0.5) << 0;
+        QTest::newRow("pause, on a bar") << QStringLiteral("player.pause/ff0000") << QPointF(0.33, 0.5) << 255;
+        QTest::newRow("a dot of more") << QStringLiteral("season.more/ff0000") << QPointF(0.5, 0.5) << 255;
+        QTest::newRow("between the dots of more") << QStringLiteral("season.more/ff0000") << QPointF(0.5, 0.36) << 0;
+        QTest::newRow("the shaft of upload") << QStringLiteral("add.upload/ff0000") << QPointF(0.5, 0.4) << 255;
+        QTest::newRow("a name of another set") << QStringLiteral("detail.heart/ff0000") << QPointF(0.5, 0.5) << 0;
+        QTest::newRow("unknown set") << QStringLiteral("nothing.play/ff0000") << QPointF(0.5, 0.5) << 0;
     }
 
     void iconsArePaintedInTheirColour()
@@ -206,8 +214,8 @@ private Q_SLOTS:
     // The Icon item shows its name in its colour at its size.
     void anIconShowsInAWindow()
     {
-        auto window = show("Icon { x: 10; y: 10; width: 40; height: 40; name: \"play\"; color: \"#00ff00\" }",
-            QSize(60, 60));
+        auto window
+            = show("Icon { x: 10; y: 10; width: 40; height: 40; name: \"play\"; color: \"#00ff00\" }", QSize(60, 60));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         WindowTesting::settle(window.get());

@@ -83,7 +83,7 @@ Page {
 
             ToolButton {
                 objectName: "addMediaBackButton"
-                contentItem: Item { LineIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
+                contentItem: Item { Icon { set: "add"; anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
                 onClicked: root.close()
             }
             ColumnLayout {

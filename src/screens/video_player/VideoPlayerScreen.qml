@@ -31,7 +31,7 @@ Page {
             ToolButton {
                 objectName: "playerBackButton"
                 focusPolicy: Qt.NoFocus
-                contentItem: Item { PlayerIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
+                contentItem: Item { Icon { set: "player"; anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
                 onClicked: screen.close()
             }
             Label {
@@ -214,7 +214,8 @@ Page {
                 anchors.centerIn: parent
                 width: Math.min(parent.width, 640)
                 spacing: 0
-                PlayerIcon {
+                Icon {
+                    set: "player"
                     name: "error"
                     color: "#F44336"
                     Layout.preferredWidth: 64

@@ -112,7 +112,8 @@ Column {
                 contentItem: RowLayout {
                     spacing: 10
                     Item { Layout.fillWidth: true }
-                    DetailIcon {
+                    Icon {
+                        set: "detail"
                         Layout.preferredWidth: 22
                         Layout.preferredHeight: 22
                         name: primary.plays ? "play" : "download"
@@ -159,7 +160,7 @@ Column {
             Layout.preferredWidth: 52
             Layout.preferredHeight: 52
             contentItem: Item {
-                DetailIcon { anchors.centerIn: parent; width: 24; height: 24; name: "info" }
+                Icon { set: "detail"; anchors.centerIn: parent; width: 24; height: 24; name: "info" }
             }
             background: Rectangle {
                 radius: width / 2

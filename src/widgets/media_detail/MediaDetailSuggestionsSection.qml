@@ -59,7 +59,8 @@ ColumnLayout {
                     id: toggleRow
                     anchors.centerIn: parent
                     spacing: 6
-                    DetailIcon {
+                    Icon {
+                        set: "detail"
                         Layout.preferredWidth: 18
                         Layout.preferredHeight: 18
                         name: suggestions.libraryMode ? "boxChecked" : "box"

@@ -29,7 +29,8 @@ AbstractButton {
             color: Theme.faintBorder
             clip: true
 
-            DetailIcon {
+            Icon {
+                set: "detail"
                 anchors.centerIn: parent
                 width: 56
                 height: 56
@@ -58,7 +59,7 @@ AbstractButton {
                     id: badgeRow
                     anchors.centerIn: parent
                     spacing: 3
-                    DetailIcon { Layout.preferredWidth: 12; Layout.preferredHeight: 12; name: "star"; color: Theme.shadow }
+                    Icon { set: "detail"; Layout.preferredWidth: 12; Layout.preferredHeight: 12; name: "star"; color: Theme.shadow }
                     Label { text: card.ratingText; color: Theme.shadow; font.pixelSize: 12; font.weight: Font.Bold }
                 }
             }
@@ -75,7 +76,7 @@ AbstractButton {
                     id: ownedRow
                     anchors.centerIn: parent
                     spacing: 3
-                    DetailIcon { Layout.preferredWidth: 12; Layout.preferredHeight: 12; name: "check" }
+                    Icon { set: "detail"; Layout.preferredWidth: 12; Layout.preferredHeight: 12; name: "check" }
                     Label { text: "Owned"; color: Theme.textPrimary; font.pixelSize: 12; font.weight: Font.Bold }
                 }
             }
@@ -99,7 +100,8 @@ AbstractButton {
                 color: Theme.textFaint
                 font.pixelSize: 12
             }
-            DetailIcon {
+            Icon {
+                set: "detail"
                 visible: card.showsRating
                 Layout.preferredWidth: 12
                 Layout.preferredHeight: 12

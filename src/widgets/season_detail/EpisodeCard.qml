@@ -79,7 +79,8 @@ Item {
                     radius: Theme.radiusSmall
                     visible: card.playable
                     color: Theme.playOverlay
-                    SeasonIcon {
+                    Icon {
+                        set: "season"
                         anchors.centerIn: parent
                         width: 40
                         height: 40
@@ -130,7 +131,8 @@ Item {
                         font.pixelSize: 13
                         font.bold: true
                     }
-                    SeasonIcon {
+                    Icon {
+                        set: "season"
                         objectName: "watchedCheck"
                         visible: card.watched
                         width: 16
@@ -154,7 +156,8 @@ Item {
                     objectName: "episodeFacts"
                     visible: card.runtimeText.length > 0 || card.ratingText.length > 0
                     spacing: 4
-                    SeasonIcon {
+                    Icon {
+                        set: "season"
                         visible: card.runtimeText.length > 0
                         width: 14
                         height: 14
@@ -175,7 +178,8 @@ Item {
                         color: Theme.textGrey
                         font.pixelSize: 12
                     }
-                    SeasonIcon {
+                    Icon {
+                        set: "season"
                         visible: card.ratingText.length > 0
                         width: 14
                         height: 14
@@ -205,7 +209,8 @@ Item {
                     objectName: "episodeProgress"
                     visible: card.progressText.length > 0
                     spacing: 4
-                    SeasonIcon {
+                    Icon {
+                        set: "season"
                         width: 14
                         height: 14
                         name: "play"
@@ -226,7 +231,7 @@ Item {
                 Layout.column: card.stacked ? 1 : 2
                 Layout.alignment: Qt.AlignTop | Qt.AlignRight
                 contentItem: Item {
-                    SeasonIcon { anchors.centerIn: parent; width: 20; height: 20; name: "more" }
+                    Icon { set: "season"; anchors.centerIn: parent; width: 20; height: 20; name: "more" }
                 }
                 onClicked: menu.open()
 

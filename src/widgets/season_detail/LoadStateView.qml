@@ -29,7 +29,7 @@ Item {
         width: Math.min(parent.width, 560)
         visible: view.failed
         spacing: 12
-        SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 48; height: 48; name: "error"; color: Theme.error }
+        Icon { set: "season"; Layout.alignment: Qt.AlignHCenter; width: 48; height: 48; name: "error"; color: Theme.error }
         Text {
             objectName: view.name + "ErrorText"
             Layout.fillWidth: true
@@ -53,7 +53,7 @@ Item {
         anchors.centerIn: parent
         visible: view.empty
         spacing: 12
-        SeasonIcon { Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; name: "tvOff"; color: Theme.textGrey }
+        Icon { set: "season"; Layout.alignment: Qt.AlignHCenter; width: 56; height: 56; name: "tvOff"; color: Theme.textGrey }
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: view.emptyText

@@ -49,7 +49,8 @@ Item {
             anchors.centerIn: parent
             width: parent.width - 12
             spacing: 6
-            SeasonIcon {
+            Icon {
+                set: "season"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: root.fallbackIconSize
                 height: width

@@ -21,7 +21,7 @@ ColumnLayout {
         contentItem: RowLayout {
             spacing: 8
             Item { Layout.fillWidth: true }
-            LineIcon { Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: action.iconName; color: action.enabled ? Theme.textPrimary : Theme.textMuted }
+            Icon { set: "add"; Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: action.iconName; color: action.enabled ? Theme.textPrimary : Theme.textMuted }
             Label {
                 Layout.maximumWidth: action.availableWidth - 26
                 text: action.text

@@ -50,14 +50,14 @@ Rectangle {
                     Layout.fillWidth: true
                     visible: form.detail.torrentFileName.length === 0
                     spacing: 10
-                    LineIcon { Layout.preferredWidth: 20; Layout.preferredHeight: 20; name: "upload"; color: Theme.textMuted }
+                    Icon { set: "add"; Layout.preferredWidth: 20; Layout.preferredHeight: 20; name: "upload"; color: Theme.textMuted }
                     Label { Layout.fillWidth: true; text: "Aucun fichier sélectionné"; color: Theme.textMuted; font.pixelSize: 14; wrapMode: Text.Wrap }
                     Button {
                         objectName: "chooseTorrentButton"
                         text: "Choisir"
                         contentItem: RowLayout {
                             spacing: 6
-                            LineIcon { Layout.preferredWidth: 16; Layout.preferredHeight: 16; name: "upload" }
+                            Icon { set: "add"; Layout.preferredWidth: 16; Layout.preferredHeight: 16; name: "upload" }
                             Label { text: "Choisir"; color: Theme.textPrimary; font.pixelSize: 14 }
                         }
                         background: Rectangle { radius: 8; color: Theme.info }
@@ -76,7 +76,7 @@ Rectangle {
                         anchors.leftMargin: 12
                         anchors.rightMargin: 4
                         spacing: 10
-                        LineIcon { Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: "checkCircle"; color: Theme.success }
+                        Icon { set: "add"; Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: "checkCircle"; color: Theme.success }
                         ElidedLabel {
                             objectName: "torrentFileName"
                             Layout.fillWidth: true
@@ -87,7 +87,7 @@ Rectangle {
                         }
                         ToolButton {
                             objectName: "removeTorrentButton"
-                            contentItem: Item { LineIcon { anchors.centerIn: parent; width: 16; height: 16; name: "close"; color: Theme.error } }
+                            contentItem: Item { Icon { set: "add"; anchors.centerIn: parent; width: 16; height: 16; name: "close"; color: Theme.error } }
                             onClicked: form.detail.selectTorrentFile("")
                         }
                     }

@@ -21,7 +21,7 @@ Rectangle {
         spacing: 8
         ToolButton {
             objectName: "tmdbDetailBackButton"
-            contentItem: Item { LineIcon { anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
+            contentItem: Item { Icon { set: "add"; anchors.centerIn: parent; width: 22; height: 22; name: "back" } }
             onClicked: bar.back()
         }
         ElidedLabel {
@@ -35,13 +35,14 @@ Rectangle {
         }
         ToolButton {
             objectName: "shareButton"
-            contentItem: Item { LineIcon { anchors.centerIn: parent; width: 20; height: 20; name: "share" } }
+            contentItem: Item { Icon { set: "add"; anchors.centerIn: parent; width: 20; height: 20; name: "share" } }
             onClicked: bar.detail.share()
         }
         ToolButton {
             objectName: "favoriteButton"
             contentItem: Item {
-                LineIcon {
+                Icon {
+                    set: "add"
                     anchors.centerIn: parent
                     width: 22
                     height: 22

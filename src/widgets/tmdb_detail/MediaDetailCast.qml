@@ -35,7 +35,7 @@ ColumnLayout {
                     fillMode: Image.PreserveAspectCrop
                     visible: status === Image.Ready
                 }
-                LineIcon { anchors.centerIn: parent; width: 32; height: 32; visible: photo.status !== Image.Ready; name: "person"; color: Theme.textMuted }
+                Icon { set: "add"; anchors.centerIn: parent; width: 32; height: 32; visible: photo.status !== Image.Ready; name: "person"; color: Theme.textMuted }
             }
             Label {
                 width: 80

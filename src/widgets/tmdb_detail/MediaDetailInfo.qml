@@ -38,7 +38,7 @@ ColumnLayout {
     RowLayout {
         spacing: 8
         visible: info.detail.ratingText.length > 0 || info.detail.runtimeText.length > 0
-        LineIcon { visible: info.detail.ratingText.length > 0; Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: "star"; color: Theme.rating }
+        Icon { set: "add"; visible: info.detail.ratingText.length > 0; Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: "star"; color: Theme.rating }
         Label {
             objectName: "ratingText"
             visible: text.length > 0
@@ -47,7 +47,7 @@ ColumnLayout {
             font.pixelSize: 15
         }
         Item { visible: info.detail.ratingText.length > 0 && info.detail.runtimeText.length > 0; Layout.preferredWidth: 12 }
-        LineIcon { visible: info.detail.runtimeText.length > 0; Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: "clock"; color: Theme.textSecondary }
+        Icon { set: "add"; visible: info.detail.runtimeText.length > 0; Layout.preferredWidth: 18; Layout.preferredHeight: 18; name: "clock"; color: Theme.textSecondary }
         Label {
             objectName: "runtimeText"
             visible: text.length > 0

@@ -34,7 +34,7 @@ ColumnLayout {
                         fillMode: Image.PreserveAspectCrop
                         visible: status === Image.Ready
                     }
-                    LineIcon { anchors.centerIn: parent; width: 32; height: 32; visible: poster.status !== Image.Ready; name: "movie"; color: Theme.textMuted }
+                    Icon { set: "add"; anchors.centerIn: parent; width: 32; height: 32; visible: poster.status !== Image.Ready; name: "movie"; color: Theme.textMuted }
                 }
                 Label {
                     width: 120
@@ -48,7 +48,7 @@ ColumnLayout {
                 Row {
                     spacing: 4
                     visible: modelData.ratingText.length > 0
-                    LineIcon { width: 12; height: 12; name: "star"; color: Theme.rating }
+                    Icon { set: "add"; width: 12; height: 12; name: "star"; color: Theme.rating }
                     Label { text: modelData.ratingText; color: Theme.textSecondary; font.pixelSize: 11 }
                 }
             }

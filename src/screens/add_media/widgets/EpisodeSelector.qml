@@ -108,7 +108,8 @@ ColumnLayout {
                         elide: Text.ElideRight
                     }
                 }
-                LineIcon {
+                Icon {
+                    set: "add"
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
                     visible: row.chosen

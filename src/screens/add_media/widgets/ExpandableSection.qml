@@ -78,7 +78,8 @@ Rectangle {
                 Layout.rowSpan: headerRow.stacked && summaryLabel.visible ? 2 : 1
                 radius: 10
                 color: section.completed ? Qt.rgba(0.3, 0.69, 0.31, 0.18) : Qt.rgba(0.13, 0.59, 0.95, 0.18)
-                LineIcon {
+                Icon {
+                    set: "add"
                     anchors.centerIn: parent
                     width: 22
                     height: 22
@@ -95,7 +96,8 @@ Rectangle {
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
             }
-            LineIcon {
+            Icon {
+                set: "add"
                 visible: headerRow.stacked
                 Layout.preferredWidth: 22
                 Layout.preferredHeight: 22
@@ -122,7 +124,8 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: !headerRow.stacked && !summaryLabel.visible
             }
-            LineIcon {
+            Icon {
+                set: "add"
                 visible: !headerRow.stacked
                 Layout.preferredWidth: 22
                 Layout.preferredHeight: 22

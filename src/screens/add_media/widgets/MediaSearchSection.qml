@@ -58,7 +58,7 @@ ColumnLayout {
             ToolTip.visible: hovered
             ToolTip.text: "Effacer la recherche"
             contentItem: Item {
-                LineIcon { anchors.centerIn: parent; width: 18; height: 18; name: "close"; color: Theme.error }
+                Icon { set: "add"; anchors.centerIn: parent; width: 18; height: 18; name: "close"; color: Theme.error }
             }
             onClicked: root.form.clearSearch()
         }
@@ -74,7 +74,7 @@ ColumnLayout {
                 anchors.fill: parent
                 visible: !root.form.isSearching
                 contentItem: Item {
-                    LineIcon { anchors.centerIn: parent; width: 20; height: 20; name: "search"; color: Theme.info }
+                    Icon { set: "add"; anchors.centerIn: parent; width: 20; height: 20; name: "search"; color: Theme.info }
                 }
                 onClicked: root.form.searchMedia()
             }

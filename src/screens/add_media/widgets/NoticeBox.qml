@@ -18,7 +18,7 @@ Rectangle {
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         spacing: 12
-        LineIcon { Layout.preferredWidth: 20; Layout.preferredHeight: 20; name: "warning"; color: Theme.warning }
+        Icon { set: "add"; Layout.preferredWidth: 20; Layout.preferredHeight: 20; name: "warning"; color: Theme.warning }
         Label {
             id: label
             objectName: "noticeText"

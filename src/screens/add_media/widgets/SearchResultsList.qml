@@ -74,7 +74,8 @@ ColumnLayout {
                         asynchronous: true
                         visible: status === Image.Ready
                     }
-                    LineIcon {
+                    Icon {
+                        set: "add"
                         anchors.centerIn: parent
                         width: 24
                         height: 24
@@ -141,7 +142,7 @@ ColumnLayout {
                     radius: 14
                     visible: row.chosen
                     color: Theme.info
-                    LineIcon { anchors.centerIn: parent; width: 16; height: 16; name: "check" }
+                    Icon { set: "add"; anchors.centerIn: parent; width: 16; height: 16; name: "check" }
                 }
             }
         }

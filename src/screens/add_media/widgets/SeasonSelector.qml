@@ -85,7 +85,7 @@ ColumnLayout {
                         anchors.centerIn: parent
                         spacing: 6
                         visible: poster.status !== Image.Ready
-                        LineIcon { anchors.horizontalCenter: parent.horizontalCenter; width: 32; height: 32; name: "television"; color: Theme.textMuted }
+                        Icon { set: "add"; anchors.horizontalCenter: parent.horizontalCenter; width: 32; height: 32; name: "television"; color: Theme.textMuted }
                         Label {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: card.modelData.fallbackText
@@ -140,7 +140,7 @@ ColumnLayout {
                     height: 26
                     radius: 13
                     color: Theme.info
-                    LineIcon { anchors.centerIn: parent; width: 16; height: 16; name: "check" }
+                    Icon { set: "add"; anchors.centerIn: parent; width: 16; height: 16; name: "check" }
                 }
                 MouseArea {
                     anchors.fill: parent

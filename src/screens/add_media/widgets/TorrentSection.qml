@@ -66,7 +66,7 @@ ColumnLayout {
                 contentItem: RowLayout {
                     spacing: 6
                     Item { Layout.fillWidth: true }
-                    LineIcon { Layout.preferredWidth: 16; Layout.preferredHeight: 16; name: "upload" }
+                    Icon { set: "add"; Layout.preferredWidth: 16; Layout.preferredHeight: 16; name: "upload" }
                     Label { text: "Choisir"; color: Theme.textPrimary; font.pixelSize: 14 }
                     Item { Layout.fillWidth: true }
                 }
@@ -82,7 +82,7 @@ ColumnLayout {
                 contentItem: RowLayout {
                     spacing: 6
                     Item { Layout.fillWidth: true }
-                    LineIcon { Layout.preferredWidth: 16; Layout.preferredHeight: 16; name: "diagnostic" }
+                    Icon { set: "add"; Layout.preferredWidth: 16; Layout.preferredHeight: 16; name: "diagnostic" }
                     Label { text: "Test"; color: Theme.textPrimary; font.pixelSize: 14 }
                     Item { Layout.fillWidth: true }
                 }

@@ -31,7 +31,7 @@ Rectangle {
 
         ToolButton {
             objectName: "playPauseButton"
-            contentItem: Item { PlayerIcon { anchors.centerIn: parent; width: 24; height: 24; name: bar.player && !bar.player.paused ? "pause" : "play" } }
+            contentItem: Item { Icon { set: "player"; anchors.centerIn: parent; width: 24; height: 24; name: bar.player && !bar.player.paused ? "pause" : "play" } }
             background: Item {}
             focusPolicy: Qt.NoFocus
             onClicked: bar.player.playOrPause()
@@ -58,7 +58,7 @@ Rectangle {
             color: "white"
             font.pixelSize: 13
         }
-        PlayerIcon { name: "volume"; width: 22; height: 22 }
+        Icon { set: "player"; name: "volume"; width: 22; height: 22 }
         Slider {
             objectName: "volumeSlider"
             Layout.preferredWidth: 96
@@ -70,7 +70,7 @@ Rectangle {
         }
         ToolButton {
             objectName: "fullScreenButton"
-            contentItem: Item { PlayerIcon { anchors.centerIn: parent; width: 22; height: 22; name: "fullscreen" } }
+            contentItem: Item { Icon { set: "player"; anchors.centerIn: parent; width: 22; height: 22; name: "fullscreen" } }
             background: Item {}
             focusPolicy: Qt.NoFocus
             onClicked: bar.fullScreenRequested()

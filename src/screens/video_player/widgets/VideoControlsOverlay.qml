@@ -51,7 +51,7 @@ Row {
             ToolTip.text: box.tooltip
             ToolTip.delay: 500
             contentItem: Item {
-                PlayerIcon { anchors.centerIn: parent; width: 24; height: 24; name: box.iconName }
+                Icon { set: "player"; anchors.centerIn: parent; width: 24; height: 24; name: box.iconName }
             }
             background: Item {}
             onClicked: box.activated()
