@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QQuickFramebufferObject>
+#include "widgets/video/mpv_video_item.h"
+
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
-class MpvPlayer;
-class TrailerPlayback;
 struct mpv_event;
 
 // The sign-up screens' background: a bundled video asset played in a loop on a player of its own
 // and drawn through mpv's render API. The player is made with the item; the file is loaded once
 // the render context exists (mpv drops the video track of a file loaded before). While `paused`,
 // the picture stands still and mpv decodes nothing.
-class TrailerView : public QQuickFramebufferObject
+class TrailerView : public MpvVideoItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,8 +30,6 @@ public:
     explicit TrailerView(QQuickItem *parent = nullptr);
     ~TrailerView() override;
 
-    Renderer *createRenderer() const override;
-
     QString asset() const { return m_asset; }
     void setAsset(const QString &asset);
     bool isPaused() const { return m_paused; }
@@ -49,7 +46,12 @@ Q_SIGNALS:
     void videoReadyChanged();
     void playingChanged();
 
+protected:
+    std::shared_ptr<MpvPlayer> drawnHandle() const override { return m_player; }
+
 private:
+    // mpv's wake-up, called on one of its threads.
+    static void wakeUp(void *view);
     void onRenderContextReady();
     void onFrameDrawn();
     void drainEvents();
@@ -57,9 +59,8 @@ private:
     void loadAsset();
     void setPlaying(bool playing);
 
-    // Shared with the renderer, which lives on the render thread and may outlast this item: the
-    // handle goes only after the render context is freed.
-    std::shared_ptr<TrailerPlayback> m_playback;
+    // Shared with the renderer, which may outlast this item.
+    std::shared_ptr<MpvPlayer> m_player;
     QString m_asset;
     bool m_paused = false;
     bool m_renderContextReady = false;

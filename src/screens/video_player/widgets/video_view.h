@@ -1,19 +1,15 @@
 #pragma once
 
+#include "widgets/video/mpv_video_item.h"
+
 #include <QPointer>
-#include <QQuickFramebufferObject>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-
 class Player;
-struct FrameRelay;
 
-// Draws a Player's video through libmpv's render API into the scene graph. Its render context is
-// made on the render thread when the view first gets a framebuffer; the player opens a stream
-// only after that (Player::videoOutputReady). The view must be visible (it may be covered) for
-// that to happen.
-class VideoView : public QQuickFramebufferObject
+// Draws a Player's video. The player opens a stream only once the render context exists
+// (Player::videoOutputReady); the view lets go of the handle when the player is disposed or goes.
+class VideoView : public MpvVideoItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -23,9 +19,6 @@ class VideoView : public QQuickFramebufferObject
 
 public:
     explicit VideoView(QQuickItem *parent = nullptr);
-    ~VideoView() override;
-
-    Renderer *createRenderer() const override;
 
     Player *player() const { return m_player; }
     void setPlayer(Player *player);
@@ -38,14 +31,13 @@ Q_SIGNALS:
     void framesRenderedChanged();
     void firstFrameRendered();
 
+protected:
+    std::shared_ptr<MpvPlayer> drawnHandle() const override;
+
 private:
-    friend class VideoRenderer;
-    friend struct FrameRelay;
-    void scheduleUpdate();
-    void renderContextCreated();
-    void frameRendered();
+    void onRenderContextReady();
+    void onFrameDrawn(bool newFrame);
 
     QPointer<Player> m_player;
-    std::shared_ptr<FrameRelay> m_relay;
     int m_framesRendered = 0;
 };
