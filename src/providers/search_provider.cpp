@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 ZERLITH_LOGGER(lcSearch, "search")
@@ -93,13 +94,20 @@ QCoro::Task<void> SearchNotifier::search(QString query)
         QList<Media> library;
         if (auto *media = m_ref.read(mediaProvider); media && media->state().hasValue())
             library = media->state().value();
-        QList<SearchResult> results = co_await searchLibraryAside(std::move(library), trimmed);
+        QFuture<QList<SearchResult>> libraryMatches = searchLibraryAside(std::move(library), trimmed);
+        // TMDb is asked at once, while the library is matched; a search that is no longer the
+        // newest still waits for its answer, and then drops it.
+        const bool withTmdb = !m_libraryOnly;
+        std::optional<QCoro::Task<QList<QJsonObject>>> tmdbAnswer;
+        if (withTmdb)
+            tmdbAnswer.emplace(TMDbService::instance().searchMulti(query));
+        QList<SearchResult> results = co_await libraryMatches;
+        QList<QJsonObject> items;
+        if (tmdbAnswer)
+            items = co_await *tmdbAnswer;
         if (!stillActive(self) || self->m_searchNumber != number)
             co_return;
-        if (!self->m_libraryOnly) {
-            const QList<QJsonObject> items = co_await TMDbService::instance().searchMulti(query);
-            if (!stillActive(self) || self->m_searchNumber != number)
-                co_return;
+        if (withTmdb) {
             QList<SearchResult> fromTmdb = tmdbResults(items);
             const auto inLibrary = [&results](const SearchResult &candidate) {
                 return std::any_of(results.cbegin(), results.cend(),
