@@ -100,12 +100,19 @@ inline double residentMb(const QString &pid = QStringLiteral("self"))
     return 0;
 }
 
+// "min / median / max unit", each with `decimals` digits after the point.
+inline QString spread(const Samples &samples, const QString &unit, int decimals)
+{
+    return QStringLiteral("%1 / %2 / %3 %4")
+        .arg(samples.min(), 0, 'f', decimals)
+        .arg(samples.median(), 0, 'f', decimals)
+        .arg(samples.max(), 0, 'f', decimals)
+        .arg(unit);
+}
+
 inline QString ms(const Samples &samples)
 {
-    return QStringLiteral("%1 / %2 / %3 ms")
-        .arg(samples.min(), 0, 'f', 2)
-        .arg(samples.median(), 0, 'f', 2)
-        .arg(samples.max(), 0, 'f', 2);
+    return spread(samples, QStringLiteral("ms"), 2);
 }
 
 // One row of the table, as "BENCH|figure|ours|baseline|ratio|goal|met"; the ratio is taken

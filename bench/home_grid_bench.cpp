@@ -507,11 +507,8 @@ bool runOnce(const QStringList &arguments, const QProcessEnvironment &environmen
 
 QString fpsText(const Bench::Samples &fps, const Bench::Samples &p95)
 {
-    return QStringLiteral("%1 / %2 / %3 fps, p95 %4 ms")
-        .arg(fps.min(), 0, 'f', 1)
-        .arg(fps.median(), 0, 'f', 1)
-        .arg(fps.max(), 0, 'f', 1)
-        .arg(p95.median(), 0, 'f', 1);
+    return Bench::spread(fps, QStringLiteral("fps"), 1)
+        + QStringLiteral(", p95 %1 ms").arg(p95.median(), 0, 'f', 1);
 }
 
 } // namespace

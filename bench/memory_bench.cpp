@@ -143,10 +143,7 @@ std::optional<double> measure(
 
 QString mb(const Bench::Samples &samples)
 {
-    return QStringLiteral("%1 / %2 / %3 MB")
-        .arg(samples.min(), 0, 'f', 1)
-        .arg(samples.median(), 0, 'f', 1)
-        .arg(samples.max(), 0, 'f', 1);
+    return Bench::spread(samples, QStringLiteral("MB"), 1);
 }
 
 } // namespace
