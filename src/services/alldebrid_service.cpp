@@ -41,16 +41,6 @@ QNetworkRequest request(const QString &path, const QString &key)
     return request;
 }
 
-QCoro::Task<std::optional<QString>> readKey(SettingsService *settings)
-{
-    const auto service = co_await settings->getPreferredDebridService();
-    if (service && service->trimmed().compare(QLatin1String("offcloud"), Qt::CaseInsensitive) == 0) {
-        qCDebug(lcAllDebrid) << "the settings name Offcloud: no AllDebrid key";
-        co_return std::nullopt;
-    }
-    co_return co_await settings->getAllDebridApiKey();
-}
-
 QCoro::Task<AllDebridUploadResult> upload(
     Connection connection, QString path, QByteArray form, QHttpMultiPart *multiPart, QString listName, QString key)
 {
@@ -234,7 +224,7 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection
     co_return direct;
 }
 
-const DebridHttp::KeySource keySource{"AllDebrid", &lcAllDebrid, &readKey};
+const DebridHttp::KeySource keySource{"AllDebrid", &lcAllDebrid, &AllDebridService::apiKeyIn};
 
 } // namespace
 
@@ -246,9 +236,21 @@ AllDebridService::AllDebridService(SettingsService &settings)
 // Each operation hands a copy of the connection to a coroutine of its own, so no call reads
 // this object after its first wait.
 
-QCoro::Task<std::optional<QString>> AllDebridService::apiKey()
+AllDebridService AllDebridService::forOperation(DebridSettings settings) const
 {
-    return readKey(m_connection.settings);
+    AllDebridService client = *this;
+    client.m_connection.operationSettings = std::move(settings);
+    return client;
+}
+
+std::optional<QString> AllDebridService::apiKeyIn(const DebridSettings &settings)
+{
+    const auto service = settings.preferredDebridService();
+    if (service && service->trimmed().compare(QLatin1String("offcloud"), Qt::CaseInsensitive) == 0) {
+        qCDebug(lcAllDebrid) << "the settings name Offcloud: no AllDebrid key";
+        return std::nullopt;
+    }
+    return settings.allDebridApiKey();
 }
 
 QCoro::Task<AllDebridUploadResult> AllDebridService::uploadMagnet(QString magnetLink)

@@ -9,8 +9,6 @@
 
 #include <optional>
 
-class SettingsService;
-
 enum class AllDebridMagnetStatus { processing, ready, error };
 
 struct AllDebridUploadResult {
@@ -31,8 +29,9 @@ struct AllDebridStatusResult {
     bool operator==(const AllDebridStatusResult &) const = default;
 };
 
-// The client of the AllDebrid API v4. Each operation reads the user's key afresh, never throws,
-// and reports a failure through its result. A job's state comes from the v4.1 status call, a
+// The client of the AllDebrid API v4. Each call reads the user's key afresh (a client made for
+// one operation takes it from that operation's settings), never throws, and reports a failure
+// through its result. A job's state comes from the v4.1 status call, a
 // finished job's files (and so its link) from the files call.
 //
 // A copy shares the original's connection; a call runs to its end even when its client is
@@ -55,9 +54,13 @@ public:
     // The direct link behind an AllDebrid file link.
     QCoro::Task<std::optional<QString>> unlockStreamingUrl(QString link);
 
+    // A copy whose calls take the key from `settings`, read at the start of the one operation it
+    // is made for; dropped at the operation's end.
+    AllDebridService forOperation(DebridSettings settings) const;
+
     // The user's key as this client uses it: the stored key, unless the record names Offcloud,
     // whose key it then is.
-    QCoro::Task<std::optional<QString>> apiKey();
+    static std::optional<QString> apiKeyIn(const DebridSettings &settings);
 
 private:
     DebridHttp::Connection m_connection;

@@ -11,7 +11,7 @@ Connection connection(SettingsService &settings)
     // delivering a reply's signal.
     std::shared_ptr<QNetworkAccessManager> network(
         new QNetworkAccessManager, [](QNetworkAccessManager *manager) { manager->deleteLater(); });
-    return Connection{&settings, std::move(network)};
+    return Connection{&settings, std::move(network), std::nullopt};
 }
 
 QString failureText(const Http::Answer &answer)

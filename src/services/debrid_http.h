@@ -3,6 +3,7 @@
 #include "services/http/http_client.h"
 
 #include "services/debrid_service.h"
+#include "services/settings_service.h"
 
 #include <QCoroTask>
 #include <QJsonValue>
@@ -15,7 +16,6 @@
 #include <type_traits>
 
 class QNetworkAccessManager;
-class SettingsService;
 
 // What the two debrid clients share beyond the HTTP layer: their connection, the files they list
 // of a job, and the reading of the job ids and failures of their answers.
@@ -27,6 +27,9 @@ namespace DebridHttp {
 struct Connection {
     SettingsService *settings = nullptr; // process-wide, never destroyed
     std::shared_ptr<QNetworkAccessManager> network;
+    // The settings of the one operation the client works for; without them, each call reads the
+    // settings record itself.
+    std::optional<DebridSettings> operationSettings;
 };
 
 Connection connection(SettingsService &settings);
@@ -35,19 +38,19 @@ Connection connection(SettingsService &settings);
 struct KeySource {
     const char *provider; // "AllDebrid", "Offcloud"
     const QLoggingCategory &(*category)();
-    QCoro::Task<std::optional<QString>> (*read)(SettingsService *settings);
+    std::optional<QString> (*keyIn)(const DebridSettings &settings);
 };
 
 // The failure of an upload that found no key.
 QString noKeyText();
 
-// Reads the key afresh and runs `operation` with it. Without a key nothing is sent: the call logs
-// that and gives `missing`.
+// Runs `operation` with the user's key. Without a key nothing is sent: the call logs that and
+// gives `missing`.
 template<typename R, typename... Args>
 QCoro::Task<R> withKey(KeySource source, Connection connection, R missing,
     QCoro::Task<R> (*operation)(Connection, QString, Args...), std::type_identity_t<Args>... args)
 {
-    const auto key = co_await source.read(connection.settings);
+    const auto key = source.keyIn(co_await settingsForCall(connection.settings, connection.operationSettings));
     if (!key) {
         qCDebug(source.category).noquote() << "no" << source.provider << "key, nothing sent";
         co_return missing;

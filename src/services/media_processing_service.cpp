@@ -194,14 +194,15 @@ struct Upload {
     bool ready = false; // finished at its upload
 };
 
-QCoro::Task<std::optional<Upload>> uploadNewTorrent(std::shared_ptr<Pipeline> self, Media item, QString infoHash)
+QCoro::Task<std::optional<Upload>> uploadNewTorrent(
+    std::shared_ptr<Pipeline> self, UnifiedDebridService debrid, Media item, QString infoHash)
 {
     try {
         const QString address = self->backend()
                                     ->mediaFileUrl(item.id(), item.torrentFile().value_or(QString()))
                                     .toString(QUrl::FullyEncoded);
         qCDebug(lcProcessing).noquote() << "uploading the stored torrent of record" << item.id();
-        const auto result = co_await self->debrid().uploadTorrent(address);
+        const auto result = co_await debrid.uploadTorrent(address);
         if (!result || !result->success || isBlank(result->id)) {
             qCDebug(lcProcessing).noquote()
                 << "the torrent upload gave no job:"
@@ -220,7 +221,8 @@ QCoro::Task<std::optional<Upload>> uploadNewTorrent(std::shared_ptr<Pipeline> se
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<Upload>> uploadNewMagnet(std::shared_ptr<Pipeline> self, Media item, QString infoHash)
+QCoro::Task<std::optional<Upload>> uploadNewMagnet(
+    std::shared_ptr<Pipeline> self, UnifiedDebridService debrid, Media item, QString infoHash)
 {
     if (item.magnetLink().value_or(QString()).isEmpty()) {
         qCCritical(lcProcessing).noquote() << "record" << item.id() << "has no magnet link";
@@ -228,7 +230,7 @@ QCoro::Task<std::optional<Upload>> uploadNewMagnet(std::shared_ptr<Pipeline> sel
     }
     try {
         qCDebug(lcProcessing).noquote() << "uploading the magnet link of record" << item.id();
-        const auto result = co_await self->debrid().uploadMagnet(*item.magnetLink());
+        const auto result = co_await debrid.uploadMagnet(*item.magnetLink());
         if (!result.success || isBlank(result.id)) {
             qCDebug(lcProcessing).noquote() << "the magnet upload gave no job:" << result.error.value_or(QString());
             co_return std::nullopt;
@@ -402,7 +404,9 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
     const QString id = item.id();
     std::optional<UnderWay> underWay(std::in_place, id);
     try {
-        const auto service = co_await self->debrid().getPreferredDebridService();
+        // One reading of the settings serves the whole run; the monitor reads them at each check.
+        const UnifiedDebridService debrid = self->debrid().forOperation(co_await self->debrid().readSettings());
+        const auto service = co_await debrid.getPreferredDebridService();
         if (!service) {
             qCDebug(lcProcessing).noquote() << "no debrid service for record" << id;
             co_await updateMediaStatus(backend, id, error);
@@ -470,9 +474,9 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         if (!joined) {
             std::optional<Upload> uploaded;
             if (hasFile)
-                uploaded = co_await uploadNewTorrent(self, item, infoHash);
+                uploaded = co_await uploadNewTorrent(self, debrid, item, infoHash);
             else
-                uploaded = co_await uploadNewMagnet(self, item, infoHash);
+                uploaded = co_await uploadNewMagnet(self, debrid, item, infoHash);
             if (!uploaded) {
                 co_await updateMediaStatus(backend, id, error);
                 co_return false;

@@ -206,12 +206,12 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(QString link)
     co_return link;
 }
 
-QCoro::Task<std::optional<QString>> readKey(SettingsService *settings)
+std::optional<QString> keyIn(const DebridSettings &settings)
 {
-    co_return co_await settings->getOffcloudApiKey();
+    return settings.offcloudApiKey();
 }
 
-const DebridHttp::KeySource keySource{"Offcloud", &lcOffcloud, &readKey};
+const DebridHttp::KeySource keySource{"Offcloud", &lcOffcloud, &keyIn};
 
 // A blank id names no job: nothing is asked, whether or not there is a key.
 QCoro::Task<std::optional<OffcloudStatusResult>> checkNamedJob(
@@ -228,6 +228,13 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkNamedJob(
 OffcloudService::OffcloudService(SettingsService &settings)
     : m_connection(DebridHttp::connection(settings))
 {
+}
+
+OffcloudService OffcloudService::forOperation(DebridSettings settings) const
+{
+    OffcloudService client = *this;
+    client.m_connection.operationSettings = std::move(settings);
+    return client;
 }
 
 // Each operation hands a copy of the connection to a coroutine of its own, so no call reads

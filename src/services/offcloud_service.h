@@ -9,8 +9,6 @@
 
 #include <optional>
 
-class SettingsService;
-
 enum class OffcloudMagnetStatus { processing, ready, error };
 
 struct OffcloudUploadResult {
@@ -30,11 +28,11 @@ struct OffcloudStatusResult {
     bool operator==(const OffcloudStatusResult &) const = default;
 };
 
-// The client of Offcloud's cloud downloads. Each operation reads the user's key afresh, never
-// throws, and reports a failure through its result. The key travels in the query string, so only
-// paths are ever logged. A job's state is read from the status answer in each of the shapes the
-// service gives it; a finished job without a link takes its first file link from the cloud's
-// explore call.
+// The client of Offcloud's cloud downloads. Each call reads the user's key afresh (a client made
+// for one operation takes it from that operation's settings), never throws, and reports a
+// failure through its result. The key travels in the query string, so only paths are ever
+// logged. A job's state is read from the status answer in each of the shapes the service gives
+// it; a finished job without a link takes its first file link from the cloud's explore call.
 //
 // A copy shares the original's connection; a call runs to its end even when its client is
 // destroyed meanwhile.
@@ -42,6 +40,10 @@ class OffcloudService
 {
 public:
     explicit OffcloudService(SettingsService &settings);
+
+    // A copy whose calls take the key from `settings`, read at the start of the one operation it
+    // is made for; dropped at the operation's end.
+    OffcloudService forOperation(DebridSettings settings) const;
 
     QCoro::Task<OffcloudUploadResult> uploadMagnet(QString magnetLink);
     // Offcloud fetches the .torrent at `address` itself.

@@ -136,8 +136,9 @@ QCoro::Task<TorrentAdditionResult> SeasonTorrentService::addTorrentToSeason(int 
 {
     // The import may outlive the service (its scope can go while it waits): it keeps the client.
     const std::shared_ptr<UnifiedDebridService> client = m_debrid;
-    UnifiedDebridService &debrid = *client;
     try {
+        // One reading of the settings serves the upload and the reading of its files.
+        const UnifiedDebridService debrid = client->forOperation(co_await client->readSettings());
         DebridUploadResult upload;
         if (magnetLink) {
             qCInfo(lcSeasonImport) << "season" << seasonNumber << "from a magnet link";

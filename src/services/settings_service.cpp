@@ -27,7 +27,7 @@ std::optional<QString> nonEmptyText(const QJsonObject &record, const QString &ke
     return value.toString();
 }
 
-// Applies a getter's rule to the record's fields; a faulty record gives none.
+// Applies a rule to the record's fields; a faulty record gives none.
 template<typename Rule>
 std::optional<QString> applyRule(const std::optional<QJsonObject> &record, const char *what, Rule rule)
 {
@@ -82,26 +82,56 @@ QCoro::Task<std::optional<QJsonObject>> SettingsService::readRecord()
     }
 }
 
+QCoro::Task<DebridSettings> SettingsService::read()
+{
+    auto record = co_await readRecord();
+    co_return record ? DebridSettings(*std::move(record)) : DebridSettings();
+}
+
 QCoro::Task<std::optional<QString>> SettingsService::getAllDebridApiKey()
 {
-    const std::optional<QJsonObject> record = co_await readRecord();
-    co_return applyRule(
-        record, "AllDebrid key", [](const QJsonObject &fields) { return nonEmptyText(fields, debridApiKeyKey); });
+    co_return (co_await read()).allDebridApiKey();
 }
 
 QCoro::Task<std::optional<QString>> SettingsService::getOffcloudApiKey()
 {
-    const std::optional<QJsonObject> record = co_await readRecord();
-    co_return applyRule(record, "Offcloud key", [](const QJsonObject &fields) -> std::optional<QString> {
+    co_return (co_await read()).offcloudApiKey();
+}
+
+QCoro::Task<std::optional<QString>> SettingsService::getPreferredDebridService()
+{
+    co_return (co_await read()).preferredDebridService();
+}
+
+QCoro::Task<DebridSettings> settingsForCall(SettingsService *settings, std::optional<DebridSettings> operationSettings)
+{
+    if (operationSettings)
+        co_return *std::move(operationSettings);
+    co_return co_await settings->read();
+}
+
+DebridSettings::DebridSettings(QJsonObject record)
+    : m_record(std::move(record))
+{
+}
+
+std::optional<QString> DebridSettings::allDebridApiKey() const
+{
+    return applyRule(
+        m_record, "AllDebrid key", [](const QJsonObject &fields) { return nonEmptyText(fields, debridApiKeyKey); });
+}
+
+std::optional<QString> DebridSettings::offcloudApiKey() const
+{
+    return applyRule(m_record, "Offcloud key", [](const QJsonObject &fields) -> std::optional<QString> {
         if (nonEmptyText(fields, debridServiceKey) != QStringLiteral("offcloud"))
             return std::nullopt;
         return nonEmptyText(fields, debridApiKeyKey);
     });
 }
 
-QCoro::Task<std::optional<QString>> SettingsService::getPreferredDebridService()
+std::optional<QString> DebridSettings::preferredDebridService() const
 {
-    const std::optional<QJsonObject> record = co_await readRecord();
-    co_return applyRule(
-        record, "debrid service", [](const QJsonObject &fields) { return nonEmptyText(fields, debridServiceKey); });
+    return applyRule(
+        m_record, "debrid service", [](const QJsonObject &fields) { return nonEmptyText(fields, debridServiceKey); });
 }

@@ -8,19 +8,41 @@
 
 class PocketBaseClient;
 
-// What the debrid clients ask before each request: the signed-in user's service and key, read
-// afresh from the backend every time, so a change saved in between is seen by the next call.
-// Nothing is raised: no user, no record, a failed request or a field of the wrong type give none.
+// One reading of the signed-in user's settings record, and what the debrid clients take from it.
+// A field of the wrong type gives none. A debrid operation (an upload, a processing run, a
+// playback preparation, one check of a job) takes one reading at its start and hands it to each
+// of its calls; it is never kept for another operation, so a change saved in between is seen by
+// the next operation that starts.
+class DebridSettings
+{
+public:
+    DebridSettings() = default; // no record
+    explicit DebridSettings(QJsonObject record);
+
+    // `debrid_api_key` when it is a non-empty text, whichever service is chosen.
+    std::optional<QString> allDebridApiKey() const;
+    // `debrid_api_key` when it is a non-empty text and `debrid_service` is "offcloud".
+    std::optional<QString> offcloudApiKey() const;
+    // `debrid_service` when it is a non-empty text.
+    std::optional<QString> preferredDebridService() const;
+
+private:
+    std::optional<QJsonObject> m_record;
+};
+
+// Reads the signed-in user's settings record for the debrid clients, afresh every time.
+// Nothing is raised: no user, no record or a failed request give a reading without a record.
 class SettingsService
 {
 public:
     static SettingsService &instance();
 
-    // `debrid_api_key` when it is a non-empty text, whichever service is chosen.
+    // One request for the record.
+    QCoro::Task<DebridSettings> read();
+
+    // Each reads the record afresh for its one answer (see DebridSettings).
     QCoro::Task<std::optional<QString>> getAllDebridApiKey();
-    // `debrid_api_key` when it is a non-empty text and `debrid_service` is "offcloud".
     QCoro::Task<std::optional<QString>> getOffcloudApiKey();
-    // `debrid_service` when it is a non-empty text.
     QCoro::Task<std::optional<QString>> getPreferredDebridService();
 
     SettingsService(const SettingsService &) = delete;
@@ -34,3 +56,7 @@ private:
 
     PocketBaseClient *m_pb;
 };
+
+// The settings a debrid call works with: those of its operation when it has them, else a reading
+// of its own.
+QCoro::Task<DebridSettings> settingsForCall(SettingsService *settings, std::optional<DebridSettings> operationSettings);

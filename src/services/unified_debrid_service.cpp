@@ -53,38 +53,33 @@ void logOutcome(const DebridUploadResult &result)
                                     << "upload failed:" << result.error.value_or(QString());
 }
 
-QCoro::Task<std::optional<DebridService>> preferredService(SettingsService *settings, AllDebridService allDebrid)
+std::optional<DebridService> preferredService(const DebridSettings &settings)
 {
-    const auto named = co_await settings->getPreferredDebridService();
-    const QString name = named.value_or(QString()).trimmed().toLower();
+    const QString name = settings.preferredDebridService().value_or(QString()).trimmed().toLower();
     if (name == QLatin1String("offcloud")) {
-        const auto key = co_await settings->getOffcloudApiKey();
-        if (key)
-            co_return DebridService::offcloud;
+        if (settings.offcloudApiKey())
+            return DebridService::offcloud;
         qCWarning(lcDebrid) << "Offcloud is chosen but has no key";
     } else if (name == QLatin1String("alldebrid")) {
-        const auto key = co_await allDebrid.apiKey();
-        if (key)
-            co_return DebridService::alldebrid;
+        if (AllDebridService::apiKeyIn(settings))
+            return DebridService::alldebrid;
         qCWarning(lcDebrid) << "AllDebrid is chosen but has no key";
     }
     // The AllDebrid client's own reading of the key: a key stored for Offcloud never counts here.
-    const auto allDebridKey = co_await allDebrid.apiKey();
-    if (allDebridKey)
-        co_return DebridService::alldebrid;
-    const auto offcloudKey = co_await settings->getOffcloudApiKey();
-    if (offcloudKey)
-        co_return DebridService::offcloud;
+    if (AllDebridService::apiKeyIn(settings))
+        return DebridService::alldebrid;
+    if (settings.offcloudApiKey())
+        return DebridService::offcloud;
     qCWarning(lcDebrid) << "no debrid service configured";
-    co_return std::nullopt;
+    return std::nullopt;
 }
 
-// The copies a call works with, so that it never reads the facade after a wait.
-struct Clients {
-    SettingsService *settings;
-    AllDebridService allDebrid;
-    OffcloudService offcloud;
-};
+using UnifiedDebrid::Clients;
+
+QCoro::Task<std::optional<DebridService>> preferredServiceOf(Clients clients)
+{
+    co_return preferredService(co_await settingsForCall(clients.settings, std::move(clients.operationSettings)));
+}
 
 // What a call does with the user's provider, and what it gives when there is none.
 template<typename R, typename Arg>
@@ -96,18 +91,20 @@ struct Dispatch {
     QCoro::Task<R> (*viaOffcloud)(OffcloudService, Arg);
 };
 
+// One reading of the settings picks the provider and gives its client the key.
 template<typename R, typename Arg>
 QCoro::Task<R> onPreferred(Clients clients, Dispatch<R, Arg> dispatch, Arg arg)
 {
-    const auto service = co_await preferredService(clients.settings, clients.allDebrid);
+    const DebridSettings settings = co_await settingsForCall(clients.settings, clients.operationSettings);
+    const auto service = preferredService(settings);
     if (!service) {
         qCWarning(lcDebrid).noquote() << "no debrid service configured," << dispatch.withoutOne;
         co_return dispatch.none;
     }
     qCDebug(lcDebrid).noquote() << dispatch.action << "with" << displayName(*service);
     if (*service == DebridService::alldebrid)
-        co_return co_await dispatch.viaAllDebrid(clients.allDebrid, std::move(arg));
-    co_return co_await dispatch.viaOffcloud(clients.offcloud, std::move(arg));
+        co_return co_await dispatch.viaAllDebrid(clients.allDebrid.forOperation(settings), std::move(arg));
+    co_return co_await dispatch.viaOffcloud(clients.offcloud.forOperation(settings), std::move(arg));
 }
 
 DebridUploadResult logged(DebridUploadResult result)
@@ -192,56 +189,69 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(
 } // namespace
 
 UnifiedDebridService::UnifiedDebridService()
-    : m_settings(&SettingsService::instance())
-    , m_allDebrid(*m_settings)
-    , m_offcloud(*m_settings)
+    : m_clients{&SettingsService::instance(), std::nullopt, AllDebridService(SettingsService::instance()),
+        OffcloudService(SettingsService::instance())}
 {
 }
 
-QCoro::Task<std::optional<DebridService>> UnifiedDebridService::getPreferredDebridService()
+QCoro::Task<DebridSettings> UnifiedDebridService::readSettings() const
 {
-    return preferredService(m_settings, m_allDebrid);
+    return m_clients.settings->read();
 }
 
-QCoro::Task<DebridUploadResult> UnifiedDebridService::uploadMagnet(QString magnetLink)
+UnifiedDebridService UnifiedDebridService::forOperation(DebridSettings settings) const
+{
+    UnifiedDebridService facade = *this;
+    facade.m_clients.allDebrid = m_clients.allDebrid.forOperation(settings);
+    facade.m_clients.offcloud = m_clients.offcloud.forOperation(settings);
+    facade.m_clients.operationSettings = std::move(settings);
+    return facade;
+}
+
+QCoro::Task<std::optional<DebridService>> UnifiedDebridService::getPreferredDebridService() const
+{
+    return preferredServiceOf(m_clients);
+}
+
+QCoro::Task<DebridUploadResult> UnifiedDebridService::uploadMagnet(QString magnetLink) const
 {
     const DebridUploadResult none{
         std::nullopt, false, QStringLiteral("No debrid service configured"), DebridService::alldebrid};
     const Dispatch<DebridUploadResult, QString> dispatch{QStringLiteral("uploading a magnet link"),
         QStringLiteral("the magnet link is not uploaded"), none, &magnetViaAllDebrid, &magnetViaOffcloud};
-    return onPreferred(Clients{m_settings, m_allDebrid, m_offcloud}, dispatch, std::move(magnetLink));
+    return onPreferred(m_clients, dispatch, std::move(magnetLink));
 }
 
-QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorrent(QString address)
+QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorrent(QString address) const
 {
     const Dispatch<std::optional<DebridUploadResult>, QString> dispatch{
         QStringLiteral("uploading a torrent by address"), QStringLiteral("the torrent is not uploaded"), std::nullopt,
         &torrentViaAllDebrid, &torrentViaOffcloud};
-    return onPreferred(Clients{m_settings, m_allDebrid, m_offcloud}, dispatch, std::move(address));
+    return onPreferred(m_clients, dispatch, std::move(address));
 }
 
-QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorrentFile(PickedFile file)
+QCoro::Task<std::optional<DebridUploadResult>> UnifiedDebridService::uploadTorrentFile(PickedFile file) const
 {
     const Dispatch<std::optional<DebridUploadResult>, PickedFile> dispatch{QStringLiteral("uploading ") + file.name,
         QStringLiteral("the torrent file is not uploaded"), std::nullopt, &fileViaAllDebrid, &fileViaOffcloud};
-    return onPreferred(Clients{m_settings, m_allDebrid, m_offcloud}, dispatch, std::move(file));
+    return onPreferred(m_clients, dispatch, std::move(file));
 }
 
 QCoro::Task<std::optional<DebridStatusResult>> UnifiedDebridService::checkMagnetStatus(
-    QString id, DebridService service, std::optional<EpisodeCode> episode)
+    QString id, DebridService service, std::optional<EpisodeCode> episode) const
 {
-    return checkMagnetStatusWith(m_allDebrid, m_offcloud, std::move(id), service, std::move(episode));
+    return checkMagnetStatusWith(m_clients.allDebrid, m_clients.offcloud, std::move(id), service, std::move(episode));
 }
 
-QCoro::Task<std::optional<UnifiedTorrentInfo>> UnifiedDebridService::getTorrentInfo(QString id)
+QCoro::Task<std::optional<UnifiedTorrentInfo>> UnifiedDebridService::getTorrentInfo(QString id) const
 {
     const Dispatch<std::optional<UnifiedTorrentInfo>, QString> dispatch{
         QStringLiteral("reading the files of job ") + id, QStringLiteral("no files for job ") + id, std::nullopt,
         &infoViaAllDebrid, &infoViaOffcloud};
-    return onPreferred(Clients{m_settings, m_allDebrid, m_offcloud}, dispatch, std::move(id));
+    return onPreferred(m_clients, dispatch, std::move(id));
 }
 
-QCoro::Task<std::optional<QString>> UnifiedDebridService::unlockStreamingUrl(QString link, DebridService service)
+QCoro::Task<std::optional<QString>> UnifiedDebridService::unlockStreamingUrl(QString link, DebridService service) const
 {
-    return unlockStreamingUrlWith(m_allDebrid, m_offcloud, std::move(link), service);
+    return unlockStreamingUrlWith(m_clients.allDebrid, m_clients.offcloud, std::move(link), service);
 }

@@ -105,6 +105,7 @@ private:
     AppConfig m_config;
     Timings m_timings;
     PocketBaseFixture::TestUser m_user;
+    QString m_settingsId; // of the signed-in user's settings record
 
     PocketBaseClient &pb() { return PocketBaseService::instance().pb(); }
     PocketBaseClient &admin() { return m_backend->admin(); }
@@ -115,10 +116,9 @@ private:
     {
         const auto user = m_backend->createUser(QStringLiteral("processing"));
         PocketBaseFixture::signInTheProgram(user);
-        if (!service.isEmpty()) {
-            QString settingsId;
-            PocketBaseFixture::writeDebridSettings(pb(), user.id, service, key, settingsId);
-        }
+        m_settingsId.clear();
+        if (!service.isEmpty())
+            PocketBaseFixture::writeDebridSettings(pb(), user.id, service, key, m_settingsId);
         m_user = user;
         return user;
     }
@@ -384,6 +384,78 @@ private Q_SLOTS:
         QVERIFY(waitForReport(reported, media.id()));
         if (offcloud)
             QCOMPARE(link, m_offcloud->downloadLink(jobId));
+    }
+
+    void readsTheSettingsOncePerOperation_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::newRow("AllDebrid") << "alldebrid";
+        QTest::newRow("Offcloud") << "offcloud";
+    }
+
+    // The run reads the settings record once (for the choice of the service and the upload), and
+    // each check of its monitor once more.
+    void readsTheSettingsOncePerOperation()
+    {
+        QFETCH(QString, service);
+        const bool offcloud = service == QLatin1String("offcloud");
+        signInWith(service, offcloud ? offcloudKey : allDebridKey);
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{2});
+        m_offcloud->scriptJobs(OffcloudStandIn::JobScript{2});
+        const Media media = addRecord(false, magnetFor(TestSupport::uniqueName(QStringLiteral("5e771e")).toLower()));
+
+        ProgramRequestCount settingsReads(QStringLiteral("settings"));
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        QCOMPARE(settingsReads.value(), 1);
+
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        QVERIFY(waitForReport(run.reported, media.id()));
+        const StandInServer &debrid = offcloud ? static_cast<const StandInServer &>(*m_offcloud) : *m_allDebrid;
+        const int checks
+            = requestsEndingWith(debrid, offcloud ? QStringLiteral("/cloud/status") : QStringLiteral("/magnet/status"));
+        QVERIFY(checks >= 3);
+        QCOMPARE(settingsReads.value(), 1 + checks);
+    }
+
+    // A key saved while a monitor still follows its job is the one the next run sends, and the
+    // one the monitor's next check sends: no reading outlives its operation.
+    void aKeySavedMeanwhileIsUsedByTheNextOperation()
+    {
+        const QString newKey = QStringLiteral("ad-key-5c2e9f71b0d4");
+        m_allDebrid->addKey(newKey);
+        const auto user = signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{1000});
+        const Media first = addRecord(false, magnetFor(TestSupport::uniqueName(QStringLiteral("f1257")).toLower()));
+        Run firstRun;
+        process(first, firstRun);
+        QVERIFY(firstRun.result);
+        const QString firstJob = record(first.id()).value(QStringLiteral("debrid_service_id")).toString();
+        const auto checksOfFirst = [&](const QString &key) {
+            int count = 0;
+            for (const auto &request : m_allDebrid->requests())
+                count += request.path.endsWith(QLatin1String("/magnet/status")) && request.toText().contains(key)
+                    && request.toText().contains(firstJob);
+            return count;
+        };
+        QTRY_VERIFY(checksOfFirst(allDebridKey) > 0);
+
+        // The user saves another key, as the settings screen writes it.
+        PocketBaseFixture::writeDebridSettings(pb(), user.id, QStringLiteral("alldebrid"), newKey, m_settingsId);
+        const Media second = addRecord(false, magnetFor(TestSupport::uniqueName(QStringLiteral("5ec0d")).toLower()));
+        Run secondRun;
+        process(second, secondRun);
+        QVERIFY(secondRun.result);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload"), newKey), 1);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload"), allDebridKey), 1);
+        QTRY_VERIFY(checksOfFirst(newKey) > 0);
+
+        // Both monitors end at their next check once the keys are refused, so that none of them
+        // checks during the next test.
+        m_allDebrid->reset();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !MediaProcessingService::isUnderWay(first.id()) && !MediaProcessingService::isUnderWay(second.id()), 30000);
     }
 
     void jobReadyAtUploadIsCheckedAtOnce_data()

@@ -128,42 +128,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("service");
         QTest::addColumn<QString>("outcome"); // "as stored", "unlocked" or the error's text
         QTest::addColumn<int>("unlockRequests");
+        QTest::addColumn<int>("settingsReads");
 
         const QString noLink
             = QStringLiteral("Exception: No streaming URL available. Please process the torrent first.");
         const QString invalid = QStringLiteral("Exception: Invalid streaming URL format");
         QTest::newRow("no link") << "empty"
-                                 << "alldebrid" << noLink << 0;
+                                 << "alldebrid" << noLink << 0 << 0;
         QTest::newRow("a job id, still processing") << "job id"
-                                                    << "alldebrid" << invalid << 0;
+                                                    << "alldebrid" << invalid << 0 << 0;
         QTest::newRow("ftp link") << "ftp"
-                                  << "alldebrid" << invalid << 0;
+                                  << "alldebrid" << invalid << 0 << 0;
         QTest::newRow("script link") << "javascript"
-                                     << "none" << invalid << 0;
+                                     << "none" << invalid << 0 << 0;
         QTest::newRow("Offcloud link, as stored, no request") << "offcloud"
                                                               << "alldebrid"
-                                                              << "as stored" << 0;
+                                                              << "as stored" << 0 << 0;
         QTest::newRow("AllDebrid file link unlocked") << "alldebrid file"
                                                       << "alldebrid"
-                                                      << "unlocked" << 1;
+                                                      << "unlocked" << 1 << 1;
         // The AllDebrid client reads only a key stored for AllDebrid: nothing is sent.
         QTest::newRow("AllDebrid file link, Offcloud chosen")
             << "alldebrid file"
             << "offcloud"
-            << "Exception: Failed to resolve AllDebrid streaming URL" << 0;
-        QTest::newRow("AllDebrid link that is gone") << "alldebrid expired"
-                                                     << "alldebrid"
-                                                     << "Exception: Failed to resolve AllDebrid streaming URL" << 1;
+            << "Exception: Failed to resolve AllDebrid streaming URL" << 0 << 1;
+        QTest::newRow("AllDebrid link that is gone")
+            << "alldebrid expired"
+            << "alldebrid"
+            << "Exception: Failed to resolve AllDebrid streaming URL" << 1 << 1;
         QTest::newRow("other link, no debrid key") << "other"
                                                    << "none"
-                                                   << "as stored" << 0;
+                                                   << "as stored" << 0 << 1;
         QTest::newRow("other link, AllDebrid refuses it")
             << "other"
             << "alldebrid"
-            << "Exception: Failed to resolve streaming URL with AllDebrid" << 1;
+            << "Exception: Failed to resolve streaming URL with AllDebrid" << 1 << 1;
         QTest::newRow("other link, Offcloud keeps it") << "other"
                                                        << "offcloud"
-                                                       << "as stored" << 0;
+                                                       << "as stored" << 0 << 1;
     }
 
     void preparesTheStoredLink()
@@ -172,6 +174,7 @@ private Q_SLOTS:
         QFETCH(QString, service);
         QFETCH(QString, outcome);
         QFETCH(int, unlockRequests);
+        QFETCH(int, settingsReads);
 
         useService(QStringLiteral("alldebrid"), allDebridKey); // to make a file link
         const QString stored = storedLink(link);
@@ -182,11 +185,14 @@ private Q_SLOTS:
         LogCapture log;
         std::optional<StreamingMedia> prepared;
         QString error;
+        // The preparation reads the settings record once at most, whatever it asks of them.
+        ProgramRequestCount reads(QStringLiteral("settings"));
         try {
             prepared = await(StreamingService::prepareStreamingMedia(movie(stored)));
         } catch (const StreamingException &e) {
             error = e.text();
         }
+        QCOMPARE(reads.value(), settingsReads);
 
         QCOMPARE(m_allDebrid->requestsTo(QStringLiteral("/v4/link/unlock")).size(), unlockRequests);
         QVERIFY(m_offcloud->requests().isEmpty());

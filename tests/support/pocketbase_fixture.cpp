@@ -239,3 +239,19 @@ void PocketBaseFixture::writeDebridSettings(
     else
         TestSupport::await(settings.update(settingsId, fields));
 }
+
+ProgramRequestCount::ProgramRequestCount(const QString &collection)
+{
+    const QString path = QStringLiteral("/api/collections/%1/records").arg(collection);
+    QNetworkAccessManager *network = PocketBaseService::instance().pb().network();
+    m_counting
+        = QObject::connect(network, &QNetworkAccessManager::finished, network, [this, path](QNetworkReply *reply) {
+              if (reply->url().path().startsWith(path))
+                  ++m_count;
+          });
+}
+
+ProgramRequestCount::~ProgramRequestCount()
+{
+    QObject::disconnect(m_counting);
+}

@@ -70,3 +70,20 @@ private:
     QString m_error;
     std::unique_ptr<PocketBaseClient> m_admin;
 };
+
+// Counts the requests of the program's backend client for the records of `collection`, from its
+// making to its end (each answered request, whatever the answer).
+class ProgramRequestCount
+{
+public:
+    explicit ProgramRequestCount(const QString &collection);
+    ~ProgramRequestCount();
+    ProgramRequestCount(const ProgramRequestCount &) = delete;
+    ProgramRequestCount &operator=(const ProgramRequestCount &) = delete;
+
+    int value() const { return m_count; }
+
+private:
+    int m_count = 0;
+    QMetaObject::Connection m_counting;
+};

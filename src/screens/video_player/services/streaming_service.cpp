@@ -23,13 +23,15 @@ QCoro::Task<QString> resolveLink(QString link)
             throw StreamingException(QStringLiteral("Failed to resolve AllDebrid streaming URL"));
         co_return *unlocked;
     }
-    const auto service = co_await debrid.getPreferredDebridService();
+    // One reading of the settings picks the service and gives it the key.
+    const UnifiedDebridService preparation = debrid.forOperation(co_await debrid.readSettings());
+    const auto service = co_await preparation.getPreferredDebridService();
     if (!service) {
         AppLogger::videoDebug(QStringLiteral("no debrid service, the link is played as stored"));
         co_return link;
     }
     AppLogger::videoDebug(QStringLiteral("unlocking the link with ") + displayName(*service));
-    const auto unlocked = co_await debrid.unlockStreamingUrl(link, *service);
+    const auto unlocked = co_await preparation.unlockStreamingUrl(link, *service);
     if (!unlocked)
         throw StreamingException(QStringLiteral("Failed to resolve streaming URL with ") + displayName(*service));
     co_return *unlocked;
