@@ -1,5 +1,7 @@
 #include "shell/app_wrapper_state.h"
 
+#include "providers/media_provider.h"
+
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -37,9 +39,12 @@ void AppWrapperState::followSignIn()
         setView(View::Loading);
     } else if (state.hasValue()) {
         // Someone signed in (also without the login form, as a sign-up does): an earlier
-        // failure's message is over.
-        if (state.value() && container())
+        // failure's message is over. The library is asked for now, so that its pages come while
+        // the home screen is being made rather than after it.
+        if (state.value() && container()) {
             container()->read(loginErrorProvider)->clearError();
+            container()->read(mediaProvider);
+        }
         setView(state.value() ? View::Home : View::Login);
     } else {
         setView(View::Login);
