@@ -8,8 +8,6 @@
 #include "utils/logging.h"
 #include "utils/path_text.h"
 
-#include <QCoroTimer>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -18,13 +16,6 @@
 #include <vector>
 
 ZERLITH_LOGGER(lcLibrary, "library")
-
-namespace {
-
-// About half a frame of reading between two turns of the event loop.
-constexpr qint64 readingSliceMs = 8;
-
-} // namespace
 
 const Provider<MediaNotifier> mediaProvider(
     QStringLiteral("mediaProvider"), [](ProviderRef ref) { return new MediaNotifier(std::move(ref)); },
@@ -59,24 +50,18 @@ QCoro::Task<void> MediaNotifier::loadMedia()
         ListOptions options;
         options.filter = pbFilter(QStringLiteral("owner = {:owner}"), {{QStringLiteral("owner"), owner}});
         options.sort = QStringLiteral("-created");
-        const auto records = co_await pb.collection(QStringLiteral("media")).getFullList(500, options);
-        if (!stillActive(self) || self->m_loads != load)
-            co_return;
+        // Each page is read into records as it comes, while the later pages are still on their
+        // way; a page of 500 records is read in a few milliseconds, and the window draws between
+        // pages.
         const auto &artwork = MediaEnrichmentService::instance();
         QList<Media> read;
-        read.reserve(records.size());
-        // A large library is read in slices, so that the window keeps drawing and answering.
-        QElapsedTimer slice;
-        slice.start();
-        for (const auto &record : records) {
-            read.append(artwork.withKnownArtwork(Media::fromJson(record.data())));
-            if (slice.elapsed() >= readingSliceMs && read.size() < records.size()) {
-                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-                if (!stillActive(self) || self->m_loads != load)
-                    co_return;
-                slice.restart();
-            }
-        }
+        co_await pb.collection(QStringLiteral("media")).readFullList(500, options, [&read, &artwork](const QList<RecordModel> &page) {
+            read.reserve(read.size() + page.size());
+            for (const auto &record : page)
+                read.append(artwork.withKnownArtwork(Media::fromJson(record.data())));
+        });
+        if (!stillActive(self) || self->m_loads != load)
+            co_return;
         qCDebug(lcLibrary).noquote() << read.size() << "records read";
         self->resumeProcessing(read);
         self->m_all = std::move(read);

@@ -90,12 +90,16 @@ private Q_SLOTS:
 
         ListOptions options;
         options.filter = pbFilter(QStringLiteral("owner = {:owner}"), {{QStringLiteral("owner"), user.id}});
+        options.sort = QStringLiteral("title");
         const auto all = await(client->collection(QStringLiteral("media")).getFullList(500, options));
         QCOMPARE(all.size(), 1200);
         QSet<QString> titles;
         for (const auto &record : all)
             titles.insert(record.getStringValue(QStringLiteral("title")));
         QCOMPARE(titles.size(), 1200);
+        // The later pages are asked for together; the list still comes in the server's order.
+        for (qsizetype i = 1; i < all.size(); ++i)
+            QVERIFY(all.at(i - 1).getStringValue(QStringLiteral("title")) < all.at(i).getStringValue(QStringLiteral("title")));
 
         const auto page = await(client->collection(QStringLiteral("media")).getList(3, 500, options));
         QCOMPARE(page.totalItems, 1200);
@@ -384,12 +388,19 @@ private Q_SLOTS:
             QVERIFY2(records < 0, qPrintable(e.toString()));
         }
         QCOMPARE(read, records);
+        // Pages are asked a few at a time, so a server announcing more pages than it has may be
+        // asked for up to three pages past the last one it gives, but no more, and none twice.
         const auto sent = backend.requests();
-        QCOMPARE(sent.size(), requests);
-        for (int i = 0; i < sent.size(); ++i) {
-            QCOMPARE(sent.at(i).query.queryItemValue(QStringLiteral("page")), QString::number(i + 1));
-            QCOMPARE(sent.at(i).query.queryItemValue(QStringLiteral("perPage")), QString::number(std::min(batch, 500)));
+        QSet<int> pages;
+        for (const auto &request : sent) {
+            pages.insert(request.query.queryItemValue(QStringLiteral("page")).toInt());
+            QCOMPARE(request.query.queryItemValue(QStringLiteral("perPage")), QString::number(std::min(batch, 500)));
         }
+        QCOMPARE(pages.size(), sent.size());
+        QVERIFY2(sent.size() >= requests && sent.size() <= std::min(requests + 3, std::min(totalPages, 200)),
+            qPrintable(QStringLiteral("%1 requests").arg(sent.size())));
+        for (int page = 1; page <= requests; ++page)
+            QVERIFY(pages.contains(page));
     }
 
     // Only the first page is counted: its page count ends the read, the later pages skip it.

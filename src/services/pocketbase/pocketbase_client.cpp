@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <deque>
 
 ZERLITH_LOGGER(lcPocketBase, "pocketbase")
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int maxPerPage = 500;
 // A full list reads no more pages than this, whatever the server announces.
 constexpr int maxFullListPages = 200;
+// A full list asks for this many pages at a time once the first has told how many there are.
+constexpr int pagesInFlight = 4;
 
 QString recordsPath(const QString &collection)
 {
@@ -154,31 +157,55 @@ QCoro::Task<ResultList> RecordService::getList(int page, int perPage, ListOption
 QCoro::Task<QList<RecordModel>> RecordService::getFullList(int batch, ListOptions options) const
 {
     const RecordService self = *this;
-    const int perPage = std::clamp(batch, 1, maxPerPage);
     QList<RecordModel> all;
-    int lastPage = 0;
-    // The announced page count is only an upper bound: an empty or short page is the last one.
-    for (int page = 1;; ++page) {
-        if (page > maxFullListPages) {
-            qCWarning(lcPocketBase).noquote()
-                << "a full list of" << self.m_collection << "ran past" << maxFullListPages << "pages";
-            throw ClientException(200,
-                QJsonObject{
-                    {QStringLiteral("message"), QStringLiteral("The list has more pages than a full read takes.")}});
+    co_await self.readFullList(batch, std::move(options), [&all](const QList<RecordModel> &page) { all.append(page); });
+    co_return all;
+}
+
+QCoro::Task<void> RecordService::readFullList(int batch, ListOptions options, PageReader eachPage) const
+{
+    const RecordService self = *this;
+    const int perPage = std::clamp(batch, 1, maxPerPage);
+    const auto tooLong = [&self] {
+        qCWarning(lcPocketBase).noquote()
+            << "a full list of" << self.m_collection << "ran past" << maxFullListPages << "pages";
+        return ClientException(200,
+            QJsonObject{{QStringLiteral("message"), QStringLiteral("The list has more pages than a full read takes.")}});
+    };
+    const ResultList first = co_await self.getList(1, perPage, options);
+    eachPage(first.items);
+    const int lastPage = first.totalPages;
+    if (first.items.size() < perPage || (lastPage > 0 && lastPage <= 1))
+        co_return;
+    // The first page brings the page count; counting again for every later page would only cost
+    // the server time. The announced count is only an upper bound: an empty or short page is the
+    // last one. Up to `pagesInFlight` pages are asked for at once and taken in order; the pages
+    // after a short one are dropped, so a server announcing too many costs at most three requests
+    // more.
+    ListOptions pageOptions = options;
+    pageOptions.skipTotal = true;
+    const int knownLast = lastPage > 0 ? std::min(lastPage, maxFullListPages) : maxFullListPages;
+    std::deque<QCoro::Task<ResultList>> inFlight;
+    int asked = 1;
+    const auto askMore = [&] {
+        while (int(inFlight.size()) < pagesInFlight && asked < knownLast)
+            inFlight.push_back(self.getList(++asked, perPage, pageOptions));
+    };
+    askMore();
+    for (int page = 2;; ++page) {
+        if (inFlight.empty()) {
+            if (lastPage > 0 && page > lastPage)
+                break;
+            throw tooLong();
         }
-        // The first page brings the page count; counting again for every later page would only
-        // cost the server time.
-        ListOptions pageOptions = options;
-        if (page > 1)
-            pageOptions.skipTotal = true;
-        const ResultList list = co_await self.getList(page, perPage, pageOptions);
-        if (page == 1)
-            lastPage = list.totalPages;
-        all.append(list.items);
+        QCoro::Task<ResultList> next = std::move(inFlight.front());
+        inFlight.pop_front();
+        const ResultList list = co_await std::move(next);
+        eachPage(list.items);
         if (list.items.size() < perPage || (lastPage > 0 && page >= lastPage))
             break;
+        askMore();
     }
-    co_return all;
 }
 
 QCoro::Task<RecordModel> RecordService::getFirstListItem(QString filter, ListOptions options) const

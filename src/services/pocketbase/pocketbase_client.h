@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <functional>
+
 struct ListOptions {
     QString filter; // built with pbFilter()
     QString sort;
@@ -48,8 +50,13 @@ public:
 
     QCoro::Task<ResultList> getList(int page = 1, int perPage = 30, ListOptions options = {}) const;
     // Every record, page after page (at most 500 records each) until a short or empty page or the
-    // last page the server announces. A list longer than 200 pages fails.
+    // last page the server announces. A list longer than 200 pages fails. Once the first page has
+    // told how many there are, a few pages are asked for at a time; they are taken in order.
     QCoro::Task<QList<RecordModel>> getFullList(int batch = 500, ListOptions options = {}) const;
+    // The same read, each page handed to `eachPage` in order as soon as it and those before it
+    // are in, so that a caller can work on the first pages while the later ones come.
+    using PageReader = std::function<void(const QList<RecordModel> &page)>;
+    QCoro::Task<void> readFullList(int batch, ListOptions options, PageReader eachPage) const;
     // The first record matching the filter; a ClientException with status 404 when there is none.
     QCoro::Task<RecordModel> getFirstListItem(QString filter, ListOptions options = {}) const;
     QCoro::Task<RecordModel> getOne(QString id) const;
