@@ -513,6 +513,18 @@ private Q_SLOTS:
         // A logo that is no web address is not loaded: the title text shows.
         QTRY_VERIFY(item("heroTitle") && item("heroTitle")->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(home()->heroIndex() == 0, 5000);
+
+        // Both titles change: the one shown takes its new reading at once, the other when its turn comes.
+        auto *library = scope().read(mediaProvider);
+        const QList<Media> titles = home()->shown();
+        for (const Media &media : titles)
+            await(library->updateMediaStatus(media.id(), true, std::nullopt));
+        for (int turn = 0; turn < 2; ++turn) {
+            const QString id = home()->hero().value(QStringLiteral("id")).toString();
+            QVERIFY(qvariant_cast<Media>(home()->heroRecord()).favorite());
+            QTRY_VERIFY_WITH_TIMEOUT(home()->hero().value(QStringLiteral("id")).toString() != id, 5000);
+        }
+        QVERIFY(qvariant_cast<Media>(home()->heroRecord()).favorite());
     }
 
     void showsTheBannerAndTheBadge_data()

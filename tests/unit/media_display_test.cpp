@@ -413,6 +413,23 @@ private Q_SLOTS:
         QCOMPARE(pageResets.size(), 0);
         QCOMPARE(page.indexOfKind(QStringLiteral("hero")), -1);
         QCOMPARE(page.data(page.index(3), HomePageModel::CountRole).toInt(), 3);
+
+        // The same rows over other records (a new order): only the rows whose records differ are
+        // told, a run of them as one change.
+        QSignalSpy pageChanged(&page, &QAbstractItemModel::dataChanged);
+        QSignalSpy pageInserted(&page, &QAbstractItemModel::rowsInserted);
+        pageRemoved.clear();
+        const HomePageRow row5{QStringLiteral("gridRow"), 5, 3};
+        page.setPage({top, block, HomePageRow{QStringLiteral("gridRow"), 0, 5, 1}, HomePageRow{row5.kind, 5, 3, 2}});
+        QCOMPARE(pageChanged.size(), 1);
+        QCOMPARE(pageChanged.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(pageChanged.first().at(1).toModelIndex().row(), 3);
+        page.setPage({top, block, HomePageRow{QStringLiteral("gridRow"), 0, 5, 1}, HomePageRow{row5.kind, 5, 3, 7}});
+        QCOMPARE(pageChanged.size(), 2);
+        QCOMPARE(pageChanged.last().at(0).toModelIndex().row(), 3);
+        QCOMPARE(pageChanged.last().at(1).toModelIndex().row(), 3);
+        QCOMPARE(page.data(page.index(3), HomePageModel::StampRole).toInt(), 7);
+        QCOMPARE(pageResets.size() + pageInserted.size() + pageRemoved.size(), 0);
     }
 };
 

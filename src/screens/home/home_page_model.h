@@ -41,5 +41,9 @@ protected:
     {
         return row.kind + QLatin1Char(':') + QString::number(row.first);
     }
+    bool sameKey(const HomePageRow &a, const HomePageRow &b) const override
+    {
+        return a.first == b.first && a.kind == b.kind;
+    }
     bool sameContent(const HomePageRow &a, const HomePageRow &b) const override { return a == b; }
 };

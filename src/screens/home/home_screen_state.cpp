@@ -152,7 +152,7 @@ void HomeScreenState::onLibraryChanged()
     const MediaListState &state = library->state();
     const quintptr heroBefore = heroIdentity();
     m_shown = state.hasValue() ? state.value() : QList<Media>();
-    refreshRotation();
+    refreshHero();
     if (state.hasValue() && !m_shown.isEmpty() && m_rotation.isEmpty() && !m_heroStartScheduled) {
         m_heroStartScheduled = true;
         const QList<Media> list = m_shown;
@@ -304,26 +304,29 @@ void HomeScreenState::startHeroCarousel(const QList<Media> &list)
         return;
     m_rotation = list;
     std::shuffle(m_rotation.begin(), m_rotation.end(), *QRandomGenerator::global());
-    refreshRotation();
     m_heroIndex = 0;
+    refreshHero();
     m_rotationTimer.stop();
     m_rotationTimer.start(Timings::current().heroCarouselPeriod);
     Q_EMIT heroChanged();
 }
 
-void HomeScreenState::refreshRotation()
+void HomeScreenState::refreshHero()
 {
-    // The rotation keeps its order; its titles take their newest reading (artwork that arrived).
+    // The rotation keeps its order; the title it shows takes its newest reading (artwork that
+    // arrived). Only that one is looked up: the others are read again when their turn comes.
     if (m_rotation.isEmpty())
         return;
-    QHash<QString, qsizetype> shownAt;
-    shownAt.reserve(m_shown.size());
-    for (qsizetype i = 0; i < m_shown.size(); ++i)
-        shownAt.insert(m_shown.at(i).id(), i);
-    for (Media &media : m_rotation) {
-        const auto at = shownAt.constFind(media.id());
-        if (at != shownAt.constEnd())
-            media = m_shown.at(*at);
+    Media &hero = m_rotation[m_heroIndex];
+    const auto findIn = [&hero](const QList<Media> &list) {
+        return std::find_if(list.cbegin(), list.cend(), [&hero](const Media &m) { return m.id() == hero.id(); });
+    };
+    if (const auto at = findIn(m_shown); at != m_shown.cend()) {
+        hero = *at;
+    } else if (MediaNotifier *library = m_library.get()) {
+        // Filtered out of the page, but still in the library.
+        if (const auto in = findIn(library->unfilteredList()); in != library->unfilteredList().cend())
+            hero = *in;
     }
 }
 
@@ -332,6 +335,7 @@ void HomeScreenState::advanceHero()
     if (m_rotation.isEmpty())
         return;
     m_heroIndex = (m_heroIndex + 1) % int(m_rotation.size());
+    refreshHero();
     Q_EMIT heroChanged();
 }
 

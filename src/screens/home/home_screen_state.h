@@ -134,7 +134,7 @@ private:
     void onLibraryChanged();
     void updateMode();
     void rebuildPage();
-    void refreshRotation();
+    void refreshHero();
     void startHeroCarousel(const QList<Media> &list);
     std::optional<Media> shownHero() const;
     // Which record the hero shows; 0 for none.
