@@ -14,7 +14,8 @@
 // Goals: the list at most 1.5 times curl; the first screen's artwork within 3 s at 2,000; at most
 // two TMDb requests per title on the first sign-in, none on a reload. With
 // ZERLITH_BENCH_SCREENSHOT set to a file name, the first run at 2,000 saves the window 1 s after
-// the sign-in there.
+// the sign-in there; ZERLITH_BENCH_WINDOW=WIDTHxHEIGHT (1920x1080, say) gives the window that size
+// before the sign-in, as a user who enlarged it, for every run.
 
 #include "bench_common.h"
 #include "library_seed.h"
@@ -52,6 +53,7 @@ const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
 const char *const titlesVariable = "ZERLITH_BENCH_TITLES";
 const char *const wholePassVariable = "ZERLITH_BENCH_WHOLE_PASS";
 const char *const screenshotVariable = "ZERLITH_BENCH_SCREENSHOT";
+const char *const windowVariable = "ZERLITH_BENCH_WINDOW";
 
 // The grid's first screen of library cards: those made and shown within one window height of the
 // grid's first row. At the window's first size the hero and the recent episodes fill the window
@@ -121,6 +123,8 @@ int runProgram(int argc, char *argv[])
     if (!AppStartup::start(engine))
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (const QStringList size = qEnvironmentVariable(windowVariable).split(QLatin1Char('x')); size.size() == 2)
+        window->resize(size.at(0).toInt(), size.at(1).toInt());
     QQuickItem *signInButton
         = LibrarySeed::fillLoginForm(window, qEnvironmentVariable(emailVariable), qEnvironmentVariable(passwordVariable));
     if (!signInButton)
