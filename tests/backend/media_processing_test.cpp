@@ -1033,6 +1033,11 @@ private Q_SLOTS:
     {
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         useInterval(100ms);
+        // On a busy machine the second sign-in below can take longer than the job's checks
+        // (30 of 100 ms): the job must not run out of them and end in error before the change.
+        Timings timings = Timings::current();
+        timings.debridStatusMaxChecks = 100000;
+        Timings::setCurrent(timings);
         m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{1000});
         const QString hash = TestSupport::uniqueName(QStringLiteral("0ff")).toLower();
         const Media media = addRecord(false, magnetFor(hash));
