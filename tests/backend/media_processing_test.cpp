@@ -15,7 +15,6 @@
 #include "services/torrent_hash_service.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,10 +33,7 @@ const QString torrentHash = QStringLiteral("256e2178cfacf9d92232a820a59b63482964
 
 QByteArray torrentBytes()
 {
-    QFile file(QStringLiteral(ZERLITH_TEST_DATA_DIR "/torrents/single_file.torrent"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test torrent");
-    return file.readAll();
+    return TestSupport::testTorrent(QStringLiteral("single_file.torrent"));
 }
 
 QString magnetFor(const QString &hash)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QUuid>
 
@@ -51,6 +52,14 @@ QString outputDir()
         dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("test-output"));
     QDir().mkpath(dir);
     return dir;
+}
+
+QByteArray testTorrent(const QString &name)
+{
+    QFile file(QStringLiteral(ZERLITH_TEST_TORRENTS_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing test data %s", qPrintable(name));
+    return file.readAll();
 }
 
 QString uniqueName(const QString &prefix)

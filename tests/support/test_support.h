@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -83,6 +84,9 @@ inline void await(QCoro::Task<void> &&task, std::source_location where = std::so
     if (error)
         detail::rethrowFrom(error, where);
 }
+
+// The bytes of the test torrent `name` (in tests/unit/data/torrents); a missing one ends the run.
+QByteArray testTorrent(const QString &name);
 
 // A name that no other test or run uses.
 QString uniqueName(const QString &prefix);

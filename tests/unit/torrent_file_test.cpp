@@ -1,19 +1,12 @@
 #include "test_support.h"
 #include "utils/torrent_file.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+using TestSupport::testTorrent;
 
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(ZERLITH_TEST_DATA_DIR "/torrents/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test data %s", qPrintable(name));
-    return file.readAll();
-}
+namespace {
 
 const QString notTorrent = QStringLiteral("Le fichier choisi n'est pas un fichier torrent valide");
 const QString tooLarge = QStringLiteral("Le fichier dépasse la taille maximale d'un fichier torrent (10 Mo)");
@@ -33,16 +26,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("problem"); // empty: none
 
-        QTest::newRow("a torrent") << fixture(QStringLiteral("single_file.torrent")) << QString();
-        QTest::newRow("files list") << fixture(QStringLiteral("multi_file.torrent")) << QString();
+        QTest::newRow("a torrent") << testTorrent(QStringLiteral("single_file.torrent")) << QString();
+        QTest::newRow("files list") << testTorrent(QStringLiteral("multi_file.torrent")) << QString();
         QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << notTorrent;
         QTest::newRow("executable") << QByteArray("MZ\x90\0\x03\0\0\0\x04\0", 10) << notTorrent;
-        QTest::newRow("list at the top") << fixture(QStringLiteral("top_list.torrent")) << notTorrent;
-        QTest::newRow("no info") << fixture(QStringLiteral("no_info.torrent")) << notTorrent;
+        QTest::newRow("list at the top") << testTorrent(QStringLiteral("top_list.torrent")) << notTorrent;
+        QTest::newRow("no info") << testTorrent(QStringLiteral("no_info.torrent")) << notTorrent;
         QTest::newRow("info that is no dictionary") << QByteArray("d4:infoi3ee") << notTorrent;
-        QTest::newRow("truncated") << fixture(QStringLiteral("truncated_in_pieces.torrent")) << notTorrent;
+        QTest::newRow("truncated") << testTorrent(QStringLiteral("truncated_in_pieces.torrent")) << notTorrent;
         QTest::newRow("empty") << QByteArray() << notTorrent;
-        QByteArray large = fixture(QStringLiteral("single_file.torrent"));
+        QByteArray large = testTorrent(QStringLiteral("single_file.torrent"));
         large.chop(1);
         large += "7:padding" + QByteArray::number(TorrentFile::sizeLimit) + ':'
             + QByteArray(TorrentFile::sizeLimit, 'x') + 'e';

@@ -6,19 +6,12 @@
 #include "test_support.h"
 #include "utils/bencode.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QtTest>
 
-namespace {
+using TestSupport::testTorrent;
 
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(ZERLITH_TEST_DATA_DIR "/torrents/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test data %s", qPrintable(name));
-    return file.readAll();
-}
+namespace {
 
 // The info value exactly as the file holds it, for files written canonically.
 QByteArray infoAsStored(const QByteArray &torrent)
@@ -86,7 +79,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(QString, hash);
-        const auto computed = TorrentHashService::calculateInfoHashFromBytes(fixture(file));
+        const auto computed = TorrentHashService::calculateInfoHashFromBytes(testTorrent(file));
         QCOMPARE(computed.value_or(QString()), hash);
     }
 
@@ -101,7 +94,7 @@ private Q_SLOTS:
     void canonicalFilesKeepTheirBytes()
     {
         QFETCH(QString, file);
-        const QByteArray torrent = fixture(file);
+        const QByteArray torrent = testTorrent(file);
         const QByteArray stored = infoAsStored(torrent);
         QCOMPARE(Bencode::canonicalInfo(torrent).value_or(QByteArray()), stored);
         QCOMPARE(TorrentHashService::calculateInfoHashFromBytes(torrent).value_or(QString()),
@@ -127,7 +120,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(bool, inPlace);
-        const QByteArray torrent = fixture(file);
+        const QByteArray torrent = testTorrent(file);
         const auto view = Bencode::canonicalInfoInPlace(torrent);
         QCOMPARE(view.has_value(), inPlace);
         if (!view)
@@ -138,7 +131,7 @@ private Q_SLOTS:
 
     void unsortedFileDiffersFromItsBytes()
     {
-        const QByteArray torrent = fixture(QStringLiteral("unsorted_keys.torrent"));
+        const QByteArray torrent = testTorrent(QStringLiteral("unsorted_keys.torrent"));
         const QByteArray stored = torrent.mid(6, torrent.indexOf("e8:announce") - 5);
         QVERIFY(TorrentHashService::calculateInfoHashFromBytes(torrent)
             != QString::fromLatin1(QCryptographicHash::hash(stored, QCryptographicHash::Sha1).toHex()));
