@@ -18,12 +18,12 @@
 // gives the longest holds).
 
 #include "bench_common.h"
+#include "bench_setup.h"
 #include "library_seed.h"
 #include "window_testing.h"
 
 #include "app/app_scope.h"
 #include "providers/media_provider.h"
-#include "shell/app_startup.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
@@ -32,8 +32,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -46,8 +44,6 @@ Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 namespace {
 
-const char *const emailVariable = "ZERLITH_BENCH_EMAIL";
-const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
 const char *const titlesVariable = "ZERLITH_BENCH_TITLES";
 const char *const tasksVariable = "ZERLITH_BENCH_TASKS";
 const char *const screenshotVariable = "ZERLITH_BENCH_SCREENSHOT";
@@ -325,23 +321,16 @@ int searchAll(QQuickWindow *window, QQuickItem *page)
 // in tasksVariable and prints what it measured as "name value..." lines.
 int runProgram(int argc, char *argv[])
 {
-    AppStartup::prepareProcess();
-    QGuiApplication app(argc, argv);
-    QTemporaryDir preferences;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
-    LibrarySeed::useTheStandIns();
+    Bench::Program program(argc, argv);
     const int titles = qEnvironmentVariableIntValue(titlesVariable);
     const QStringList tasks = qEnvironmentVariable(tasksVariable).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 
     QQmlApplicationEngine engine;
-    if (!AppStartup::start(engine))
+    const auto login = Bench::startAtLogin(engine);
+    if (!login)
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    QQuickItem *signInButton
-        = LibrarySeed::fillLoginForm(window, qEnvironmentVariable(emailVariable), qEnvironmentVariable(passwordVariable));
-    if (!signInButton)
-        return 1;
-    QMetaObject::invokeMethod(signInButton, "clicked");
+    QQuickWindow *window = login->window;
+    QMetaObject::invokeMethod(login->signInButton, "clicked");
 
     QPointer<MediaNotifier> library;
     const bool published = Bench::waitFor(
@@ -389,7 +378,7 @@ int runBare(int argc, char *argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    const QString base = LibrarySeed::standInTmdb().toString();
+    const QString base = Bench::standInTmdb().toString();
     const int titles = qEnvironmentVariableIntValue(titlesVariable);
     QQmlApplicationEngine engine;
     engine.loadData(QStringLiteral(R"(
@@ -522,30 +511,20 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     const int runs = Bench::runs(argc, argv, 3);
-    PocketBaseFixture backend;
-    if (!backend.start()) {
-        std::fprintf(stderr, "%s\n", qPrintable(backend.error()));
+    Bench::StandIns standIns;
+    if (!standIns.start())
         return 1;
-    }
-    LibrarySeed::TmdbServer tmdb;
-    if (!tmdb.isListening())
-        return 1;
-
-    QTemporaryDir home;
-    const QProcessEnvironment environment = LibrarySeed::programEnvironment(home, backend.baseUrl(), tmdb.baseUrl());
 
     for (const int size : {2000, 10000}) {
-        const auto user = backend.createUser(QStringLiteral("bench"));
+        const auto user = standIns.backend.createUser(QStringLiteral("bench"));
         const int titles = LibrarySeed::programLibrary(size).titles;
-        if (!LibrarySeed::seedWithArtwork(backend, user.id, size, tmdb.baseUrl()))
+        if (!LibrarySeed::seedWithArtwork(standIns.backend, user.id, size, standIns.tmdb.baseUrl()))
             return 1;
-        QProcessEnvironment programEnvironment = environment;
-        programEnvironment.insert(QString::fromLatin1(emailVariable), user.email);
-        programEnvironment.insert(QString::fromLatin1(passwordVariable), user.password);
+        QProcessEnvironment programEnvironment = standIns.programEnvironment(user);
         programEnvironment.insert(QString::fromLatin1(titlesVariable), QString::number(titles));
         programEnvironment.insert(QString::fromLatin1(tasksVariable),
             size == 2000 ? QStringLiteral("scroll sort") : QStringLiteral("search sort"));
-        QProcessEnvironment bareEnvironment = environment;
+        QProcessEnvironment bareEnvironment = standIns.programEnvironment();
         bareEnvironment.insert(QString::fromLatin1(titlesVariable), QString::number(titles));
 
         Figures ours;

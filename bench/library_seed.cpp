@@ -1,9 +1,7 @@
 #include "library_seed.h"
 
 #include "bench_common.h"
-#include "window_testing.h"
 
-#include "app/app_config.h"
 #include "models/media.h"
 #include "providers/media_provider.h"
 
@@ -14,8 +12,6 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
-#include <QQuickItem>
-#include <QQuickWindow>
 
 #include <iterator>
 #include <vector>
@@ -267,51 +263,6 @@ StandInResponse TmdbServer::handle(const RecordedRequest &request)
     }
     return StandInResponse::json(
         R"({"success":false,"status_code":34,"status_message":"The resource you requested could not be found."})", 404);
-}
-
-QQuickItem *fillLoginForm(QQuickWindow *window, const QString &email, const QString &password, int limitMs)
-{
-    const auto shown = [window](const char *name) { return WindowTesting::shownItem(window, QString::fromLatin1(name)); };
-    if (!Bench::waitFor([&] { return shown("signInButton") && shown("signInButton")->isVisible(); }, limitMs)) {
-        std::fprintf(stderr, "no login page\n");
-        return nullptr;
-    }
-    shown("emailField")->setProperty("text", email);
-    shown("passwordField")->setProperty("text", password);
-    return shown("signInButton");
-}
-
-namespace {
-const char *const backendVariable = "ZERLITH_BENCH_BACKEND";
-const char *const tmdbVariable = "ZERLITH_BENCH_TMDB";
-} // namespace
-
-QProcessEnvironment programEnvironment(const QTemporaryDir &home, const QUrl &backend, const QUrl &tmdb)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QString::fromLatin1(backendVariable), backend.toString());
-    environment.insert(QString::fromLatin1(tmdbVariable), tmdb.toString(QUrl::StripTrailingSlash));
-    return environment;
-}
-
-QUrl standInTmdb()
-{
-    return QUrl(qEnvironmentVariable(tmdbVariable));
-}
-
-void useTheStandIns()
-{
-    AppConfig config = AppConfig::defaults();
-    config.backendUrl = QUrl(qEnvironmentVariable(backendVariable));
-    const QUrl tmdb = standInTmdb();
-    config.tmdbApiBase = QUrl(tmdb.toString() + QStringLiteral("/3"));
-    config.tmdbImageBase = tmdb;
-    config.tmdbApiKey = QStringLiteral("0123456789abcdef0123456789abcdef");
-    config.tmdbImageApiKey = QStringLiteral("fedcba9876543210fedcba9876543210");
-    AppConfig::setCurrent(config);
 }
 
 } // namespace LibrarySeed

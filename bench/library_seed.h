@@ -6,13 +6,8 @@
 #include "pocketbase_fixture.h"
 #include "stand_in_server.h"
 
-#include <QProcessEnvironment>
 #include <QString>
-#include <QTemporaryDir>
 #include <QUrl>
-
-class QQuickItem;
-class QQuickWindow;
 
 namespace LibrarySeed {
 
@@ -70,20 +65,8 @@ ProgramLibrary programLibrary(int count);
 // "ready" with a streaming link; a tenth are episode rows (see ProgramLibrary).
 bool seedAsTheProgramWrites(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase);
 
-// Waits (the event loop turning) for the login page after the intro and fills its form as a user
-// does; gives its sign-in button, to be pressed, or none when the page did not come in `limitMs`.
-QQuickItem *fillLoginForm(QQuickWindow *window, const QString &email, const QString &password, int limitMs = 60000);
-
 // The same library once the artwork pass has run for it: every title but the episode rows carries
 // the backdrop TMDb gave it (the original size under `imageBase`), so none is looked up again.
 bool seedWithArtwork(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase);
-
-// The environment of a program that a benchmark starts against `backend` and the TMDb stand-in at
-// `tmdb`: a home folder of its own under `home`, the benchmark's display.
-QProcessEnvironment programEnvironment(const QTemporaryDir &home, const QUrl &backend, const QUrl &tmdb);
-// In that program: the configuration that points at the backend and the stand-in, with TMDb keys.
-void useTheStandIns();
-// In that program: the TMDb stand-in's address.
-QUrl standInTmdb();
 
 } // namespace LibrarySeed

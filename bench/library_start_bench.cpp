@@ -18,11 +18,11 @@
 // before the sign-in, as a user who enlarged it, for every run.
 
 #include "bench_common.h"
+#include "bench_setup.h"
 #include "library_seed.h"
 #include "window_testing.h"
 
 #include "app/app_scope.h"
-#include "shell/app_startup.h"
 #include "providers/media_provider.h"
 #include "services/pocketbase/pocketbase_service.h"
 
@@ -34,8 +34,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtQml/qqmlextensionplugin.h>
@@ -48,8 +46,6 @@ Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 namespace {
 
-const char *const emailVariable = "ZERLITH_BENCH_EMAIL";
-const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
 const char *const titlesVariable = "ZERLITH_BENCH_TITLES";
 const char *const wholePassVariable = "ZERLITH_BENCH_WHOLE_PASS";
 const char *const screenshotVariable = "ZERLITH_BENCH_SCREENSHOT";
@@ -98,18 +94,14 @@ void say(const QString &line)
 // measured as "name value" lines.
 int runProgram(int argc, char *argv[])
 {
-    AppStartup::prepareProcess();
-    QGuiApplication app(argc, argv);
-    QTemporaryDir preferences;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
-    LibrarySeed::useTheStandIns();
+    Bench::Program program(argc, argv);
     const int titles = qEnvironmentVariableIntValue(titlesVariable);
 
     // The pages of the library's own listing (the user's records, no type among the conditions),
     // and when they and the sign-in were answered, from the press of the button.
     QElapsedTimer clock;
     QNetworkAccessManager *network = PocketBaseService::instance().pb().network();
-    QObject::connect(network, &QNetworkAccessManager::finished, &app, [&clock](QNetworkReply *reply) {
+    QObject::connect(network, &QNetworkAccessManager::finished, &program.app(), [&clock](QNetworkReply *reply) {
         const QUrlQuery query(reply->url());
         const QString at = QString::number(clock.isValid() ? Bench::elapsedMs(clock) : 0, 'f', 0);
         if (reply->url().path().endsWith(QLatin1String("/auth-with-password")))
@@ -120,15 +112,12 @@ int runProgram(int argc, char *argv[])
     });
 
     QQmlApplicationEngine engine;
-    if (!AppStartup::start(engine))
+    const auto login = Bench::startAtLogin(engine);
+    if (!login)
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QQuickWindow *window = login->window;
     if (const QStringList size = qEnvironmentVariable(windowVariable).split(QLatin1Char('x')); size.size() == 2)
         window->resize(size.at(0).toInt(), size.at(1).toInt());
-    QQuickItem *signInButton
-        = LibrarySeed::fillLoginForm(window, qEnvironmentVariable(emailVariable), qEnvironmentVariable(passwordVariable));
-    if (!signInButton)
-        return 1;
     const QString screenshot = qEnvironmentVariable(screenshotVariable);
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(1000, window, [window, screenshot] {
@@ -137,7 +126,7 @@ int runProgram(int argc, char *argv[])
         });
     }
     clock.start();
-    QMetaObject::invokeMethod(signInButton, "clicked");
+    QMetaObject::invokeMethod(login->signInButton, "clicked");
 
     // The checks walk the window's objects: a few times a frame at most, not to slow the program.
     QElapsedTimer throttle;
@@ -281,17 +270,9 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     const int runs = Bench::runs(argc, argv, 3);
-    PocketBaseFixture backend;
-    if (!backend.start()) {
-        std::fprintf(stderr, "%s\n", qPrintable(backend.error()));
+    Bench::StandIns standIns;
+    if (!standIns.start())
         return 1;
-    }
-    LibrarySeed::TmdbServer tmdb;
-    if (!tmdb.isListening())
-        return 1;
-
-    QTemporaryDir home;
-    const QProcessEnvironment environment = LibrarySeed::programEnvironment(home, backend.baseUrl(), tmdb.baseUrl());
 
     QList<int> sizes;
     for (int i = 2; i < argc; ++i) {
@@ -301,14 +282,12 @@ int main(int argc, char *argv[])
     if (sizes.isEmpty())
         sizes = {200, 2000, 10000};
     for (const int size : sizes) {
-        const auto user = backend.createUser(QStringLiteral("bench"));
+        const auto user = standIns.backend.createUser(QStringLiteral("bench"));
         const auto shape = LibrarySeed::programLibrary(size);
-        if (!LibrarySeed::seedAsTheProgramWrites(backend, user.id, size, tmdb.baseUrl()))
+        if (!LibrarySeed::seedAsTheProgramWrites(standIns.backend, user.id, size, standIns.tmdb.baseUrl()))
             return 1;
-        const QString token = backend.signIn(user)->authStore().token();
-        QProcessEnvironment programEnvironment = environment;
-        programEnvironment.insert(QString::fromLatin1(emailVariable), user.email);
-        programEnvironment.insert(QString::fromLatin1(passwordVariable), user.password);
+        const QString token = standIns.backend.signIn(user)->authStore().token();
+        QProcessEnvironment programEnvironment = standIns.programEnvironment(user);
         programEnvironment.insert(QString::fromLatin1(titlesVariable), QString::number(shape.titles));
 
         Bench::Samples published;
@@ -327,12 +306,12 @@ int main(int argc, char *argv[])
                 thisRun.insert(QString::fromLatin1(screenshotVariable), shot);
             else
                 thisRun.remove(QString::fromLatin1(screenshotVariable));
-            const auto run = runOnce(thisRun, tmdb);
+            const auto run = runOnce(thisRun, standIns.tmdb);
             if (!run) {
                 std::fprintf(stderr, "run %d at %d records failed\n", i + 1, size);
                 return 1;
             }
-            const auto baseline = curlOnce(backend.baseUrl(), user, run->pages, token);
+            const auto baseline = curlOnce(standIns.backend.baseUrl(), user, run->pages, token);
             if (!baseline)
                 return 1;
             std::fprintf(stderr, "%d records, run %d:%s\n", size, i + 1, qPrintable(run->timeline));

@@ -9,12 +9,11 @@
 // The goal: at most 80 MB more than the bare window.
 
 #include "bench_common.h"
+#include "bench_setup.h"
 #include "library_seed.h"
 #include "window_testing.h"
 
-#include "app/app_config.h"
 #include "app/app_scope.h"
-#include "shell/app_startup.h"
 #include "providers/media_provider.h"
 #include "utils/idle_heap_release.h"
 
@@ -23,8 +22,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -37,36 +34,18 @@ namespace {
 
 constexpr int librarySize = 2000;
 
-const char *const backendVariable = "ZERLITH_BENCH_BACKEND";
-const char *const emailVariable = "ZERLITH_BENCH_EMAIL";
-const char *const passwordVariable = "ZERLITH_BENCH_PASSWORD";
-const char *const tmdbVariable = "ZERLITH_BENCH_TMDB";
-
 // The program, started as main starts it and signed in through the login page after the intro,
 // at its home screen with the whole library read and the shown cards' artwork decoded: prints
 // its resident memory (MB) once the window has stopped drawing.
 int runProgram(int argc, char *argv[])
 {
-    AppStartup::prepareProcess();
-    QGuiApplication app(argc, argv);
-    QTemporaryDir preferences;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
-    AppConfig config = AppConfig::defaults();
-    config.backendUrl = QUrl(qEnvironmentVariable(backendVariable));
-    const QUrl tmdb(qEnvironmentVariable(tmdbVariable));
-    config.tmdbApiBase = QUrl(tmdb.toString() + QStringLiteral("/3"));
-    config.tmdbImageBase = tmdb;
-    AppConfig::setCurrent(config);
-
+    Bench::Program program(argc, argv);
     QQmlApplicationEngine engine;
-    if (!AppStartup::start(engine))
+    const auto login = Bench::startAtLogin(engine);
+    if (!login)
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    QQuickItem *signInButton
-        = LibrarySeed::fillLoginForm(window, qEnvironmentVariable(emailVariable), qEnvironmentVariable(passwordVariable));
-    if (!signInButton)
-        return 1;
-    QMetaObject::invokeMethod(signInButton, "clicked");
+    QQuickWindow *window = login->window;
+    QMetaObject::invokeMethod(login->signInButton, "clicked");
     if (!Bench::waitFor(
             [&] { return window->findChild<QQuickItem *>(QStringLiteral("homeScreen")) != nullptr; }, 60000)) {
         std::fprintf(stderr, "no home screen\n");
@@ -108,7 +87,7 @@ int runProgram(int argc, char *argv[])
     const auto settled = std::chrono::milliseconds(IdleHeapRelease::idleDelay) + std::chrono::seconds(1);
     std::atomic<Clock::rep> lastFrame = Clock::now().time_since_epoch().count();
     const auto frames = QObject::connect(
-        window, &QQuickWindow::frameSwapped, &app,
+        window, &QQuickWindow::frameSwapped, &program.app(),
         [&lastFrame] { lastFrame = Clock::now().time_since_epoch().count(); }, Qt::DirectConnection);
     const auto quiet = [&] { return Clock::now() - Clock::time_point(Clock::duration(lastFrame.load())) >= settled; };
     const bool settledDown = Bench::waitFor(quiet, 60000);
@@ -155,26 +134,14 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     const int runs = Bench::runs(argc, argv, 3);
-    PocketBaseFixture backend;
-    if (!backend.start()) {
-        std::fprintf(stderr, "%s\n", qPrintable(backend.error()));
+    Bench::StandIns standIns;
+    if (!standIns.start())
         return 1;
-    }
-    const auto user = backend.createUser(QStringLiteral("bench"));
-    LibrarySeed::TmdbServer tmdb;
-    if (!tmdb.isListening() || !LibrarySeed::seedAsTheProgramWrites(backend, user.id, librarySize, tmdb.baseUrl()))
+    const auto user = standIns.backend.createUser(QStringLiteral("bench"));
+    if (!LibrarySeed::seedAsTheProgramWrites(standIns.backend, user.id, librarySize, standIns.tmdb.baseUrl()))
         return 1;
-
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    QProcessEnvironment programEnvironment = environment;
-    programEnvironment.insert(QString::fromLatin1(backendVariable), backend.baseUrl().toString());
-    programEnvironment.insert(QString::fromLatin1(emailVariable), user.email);
-    programEnvironment.insert(QString::fromLatin1(passwordVariable), user.password);
-    programEnvironment.insert(QString::fromLatin1(tmdbVariable), tmdb.baseUrl().toString(QUrl::StripTrailingSlash));
+    const QProcessEnvironment environment = standIns.baselineEnvironment();
+    const QProcessEnvironment programEnvironment = standIns.programEnvironment(user);
 
     // One run of each first, not counted, so that every counted run finds the shaders in Mesa's
     // cache (the runs share a home folder), as a user's every start after the first does.
