@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Zerlith
 
 WizardPage {
+    id: page
     objectName: "alldebridConfigPage"
-    property var wizard
+    property SignupOnboardingState wizard
 
     title: "Configuration\nAllDebrid"
     text: "Pour accéder à vos contenus en streaming premium."
@@ -29,7 +30,7 @@ WizardPage {
             Label {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                text: wizard.keyLinkText
+                text: page.wizard.keyLinkText
                 color: Theme.bluePale
                 font.pixelSize: 13
             }
@@ -42,7 +43,7 @@ WizardPage {
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: wizard.openAllDebridSite()
+            onClicked: page.wizard.openAllDebridSite()
         }
     }
 
@@ -51,9 +52,9 @@ WizardPage {
         Layout.fillWidth: true
         label: "Clé API AllDebrid"
         icon: "\u2318"
-        text: wizard.alldebridKey
-        onTextChanged: wizard.alldebridKey = text
-        onSubmitted: wizard.submitKey()
+        text: page.wizard.alldebridKey
+        onTextChanged: page.wizard.alldebridKey = text
+        onSubmitted: page.wizard.submitKey()
     }
 
     buttons: [
@@ -63,7 +64,7 @@ WizardPage {
             Layout.preferredWidth: 1
             outlined: true
             text: "Retour"
-            onClicked: wizard.previousPage()
+            onClicked: page.wizard.previousPage()
         },
         SignupButton {
             objectName: "alldebridCreateAccount"
@@ -71,9 +72,9 @@ WizardPage {
             Layout.preferredWidth: 2
             text: "Créer mon compte"
             fill: Theme.successDeep
-            busy: wizard.loading
-            enabled: !wizard.loading
-            onClicked: wizard.completeSignup()
+            busy: page.wizard.loading
+            enabled: !page.wizard.loading
+            onClicked: page.wizard.completeSignup()
         }
     ]
 }

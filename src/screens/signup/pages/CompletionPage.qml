@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zerlith
 
 WizardPage {
+    id: page
     objectName: "completionPage"
     signal finished()
 
@@ -45,6 +46,6 @@ WizardPage {
         Layout.fillWidth: true
         text: "Explorer Zerlith"
         fill: Theme.successDeep
-        onClicked: finished()
+        onClicked: page.finished()
     }
 }

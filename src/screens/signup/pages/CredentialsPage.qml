@@ -6,7 +6,7 @@ import Zerlith
 WizardPage {
     id: page
     objectName: "credentialsPage"
-    property var wizard
+    property SignupOnboardingState wizard
     property bool passwordShown: false
 
     title: "Sécurisons\nvotre compte"
@@ -18,8 +18,8 @@ WizardPage {
         label: "Adresse email"
         icon: "\u2709"
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-        text: wizard.email
-        onTextChanged: wizard.email = text
+        text: page.wizard.email
+        onTextChanged: page.wizard.email = text
     }
 
     CustomTextField {
@@ -28,8 +28,8 @@ WizardPage {
         label: "Mot de passe"
         icon: "\u26B7"
         textHidden: !page.passwordShown
-        text: wizard.password
-        onTextChanged: wizard.password = text
+        text: page.wizard.password
+        onTextChanged: page.wizard.password = text
         trailingButton: Component {
             ToolButton {
                 objectName: "wizardPasswordToggle"
@@ -47,15 +47,15 @@ WizardPage {
             Layout.preferredWidth: 1
             outlined: true
             text: "Retour"
-            onClicked: wizard.previousPage()
+            onClicked: page.wizard.previousPage()
         },
         SignupButton {
             objectName: "credentialsContinue"
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             text: "Continuer"
-            enabled: wizard.canContinueCredentials
-            onClicked: wizard.nextPage()
+            enabled: page.wizard.canContinueCredentials
+            onClicked: page.wizard.nextPage()
         }
     ]
 }

@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Zerlith
 
 WizardPage {
+    id: page
     objectName: "debridSelectionPage"
-    property var wizard
+    property SignupOnboardingState wizard
 
     title: "Service de streaming"
     text: "Choisissez votre service premium préféré"
@@ -109,8 +110,8 @@ WizardPage {
         objectName: "alldebridOption"
         name: "AllDebrid"
         line: "Service établi \u2022 Large compatibilité"
-        chosen: wizard.selectedService === "alldebrid"
-        onTapped: wizard.selectService("alldebrid")
+        chosen: page.wizard.selectedService === "alldebrid"
+        onTapped: page.wizard.selectService("alldebrid")
     }
 
     Button {
@@ -118,7 +119,7 @@ WizardPage {
         Layout.alignment: Qt.AlignHCenter
         flat: true
         text: "Configurer plus tard"
-        onClicked: wizard.configureLater()
+        onClicked: page.wizard.configureLater()
     }
 
     buttons: [
@@ -128,7 +129,7 @@ WizardPage {
             Layout.preferredWidth: 1
             outlined: true
             text: "Retour"
-            onClicked: wizard.previousPage()
+            onClicked: page.wizard.previousPage()
         },
         SignupButton {
             objectName: "serviceContinue"
@@ -137,8 +138,8 @@ WizardPage {
             text: "Continuer"
             fill: Theme.textPrimary
             labelColor: Theme.background
-            enabled: wizard.canContinueService
-            onClicked: wizard.nextPage()
+            enabled: page.wizard.canContinueService
+            onClicked: page.wizard.nextPage()
         }
     ]
 }

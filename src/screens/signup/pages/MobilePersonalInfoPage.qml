@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Zerlith
 
 MobilePage {
+    id: page
     objectName: "mobilePersonalInfoPage"
-    property var flow
+    property ResponsiveSignupScreenState flow
 
     Label {
         Layout.fillWidth: true
@@ -27,8 +28,8 @@ MobilePage {
         Layout.fillWidth: true
         label: "Full Name"
         icon: "\u263A"
-        text: flow.name
-        onTextChanged: flow.name = text
+        text: page.flow.name
+        onTextChanged: page.flow.name = text
     }
     CustomTextField {
         objectName: "mobileEmailField"
@@ -36,24 +37,24 @@ MobilePage {
         label: "Email Address"
         icon: "\u2709"
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-        text: flow.email
-        onTextChanged: flow.email = text
+        text: page.flow.email
+        onTextChanged: page.flow.email = text
     }
     CustomTextField {
         objectName: "mobilePasswordField"
         Layout.fillWidth: true
         label: "Password"
         icon: "\u26B7"
-        textHidden: !flow.passwordShown
-        text: flow.password
-        onTextChanged: flow.password = text
+        textHidden: !page.flow.passwordShown
+        text: page.flow.password
+        onTextChanged: page.flow.password = text
         trailingButton: Component {
             ToolButton {
                 objectName: "mobilePasswordToggle"
-                text: flow.passwordShown ? "\u25CC" : "\u25C9"
+                text: page.flow.passwordShown ? "\u25CC" : "\u25C9"
                 font.pixelSize: 18
                 Material.foreground: Qt.rgba(1, 1, 1, 0.6)
-                onClicked: flow.passwordShown = !flow.passwordShown
+                onClicked: page.flow.passwordShown = !page.flow.passwordShown
             }
         }
     }
@@ -66,14 +67,14 @@ MobilePage {
             Layout.fillWidth: true
             outlined: true
             text: "Back"
-            onClicked: flow.previousPage()
+            onClicked: page.flow.previousPage()
         }
         SignupButton {
             objectName: "personalContinue"
             Layout.fillWidth: true
             text: "Continue"
-            enabled: flow.canContinuePersonalInfo
-            onClicked: flow.nextPage()
+            enabled: page.flow.canContinuePersonalInfo
+            onClicked: page.flow.nextPage()
         }
     }
 }

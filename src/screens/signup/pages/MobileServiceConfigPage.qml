@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Zerlith
 
 MobilePage {
+    id: page
     objectName: "mobileServiceConfigPage"
-    property var flow
+    property ResponsiveSignupScreenState flow
     // The page's buttons, which the sign-up's messages leave free.
     readonly property alias buttonRow: buttonRow
 
@@ -30,19 +31,19 @@ MobilePage {
         Layout.fillWidth: true
         label: "AllDebrid API Key (Optional)"
         icon: "\u2318"
-        text: flow.alldebridKey
-        onTextChanged: flow.alldebridKey = text
+        text: page.flow.alldebridKey
+        onTextChanged: page.flow.alldebridKey = text
     }
     Label {
         objectName: "mobileKeyLink"
-        text: flow.keyLinkText
+        text: page.flow.keyLinkText
         color: Theme.bluePale
         font.pixelSize: 13
         font.underline: true
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: flow.openAllDebridSite()
+            onClicked: page.flow.openAllDebridSite()
         }
     }
     RowLayout {
@@ -55,15 +56,15 @@ MobilePage {
             Layout.fillWidth: true
             outlined: true
             text: "Back"
-            onClicked: flow.previousPage()
+            onClicked: page.flow.previousPage()
         }
         SignupButton {
             objectName: "mobileCreateAccount"
             Layout.fillWidth: true
             text: "Create Account"
-            busy: flow.loading
-            enabled: !flow.loading
-            onClicked: flow.registerAccount()
+            busy: page.flow.loading
+            enabled: !page.flow.loading
+            onClicked: page.flow.registerAccount()
         }
     }
 }

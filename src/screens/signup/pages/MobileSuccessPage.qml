@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zerlith
 
 MobilePage {
+    id: page
     objectName: "mobileSuccessPage"
     signal finished()
 
@@ -44,6 +45,6 @@ MobilePage {
         Layout.topMargin: 24
         implicitHeight: 52
         text: "Start Using Zerlith"
-        onClicked: finished()
+        onClicked: page.finished()
     }
 }

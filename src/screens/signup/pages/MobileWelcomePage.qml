@@ -4,15 +4,17 @@ import QtQuick.Layouts
 import Zerlith
 
 MobilePage {
+    id: page
     objectName: "mobileWelcomePage"
-    property var flow
+    property ResponsiveSignupScreenState flow
 
     Image {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: 80
         Layout.preferredHeight: 80
         source: "qrc:/zerlith/assets/icon.png"
-        sourceSize: Qt.size(160, 160)
+        sourceSize.width: 160
+        sourceSize.height: 160
         smooth: true
     }
     Label {
@@ -78,6 +80,6 @@ MobilePage {
         Layout.topMargin: 24
         implicitHeight: 52
         text: "Get Started"
-        onClicked: flow.nextPage()
+        onClicked: page.flow.nextPage()
     }
 }

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Zerlith
 
 WizardPage {
+    id: page
     objectName: "namePage"
-    property var wizard
+    property SignupOnboardingState wizard
 
     title: "Comment vous\nappeler ?"
     text: "Ce nom apparaîtra dans votre profil."
@@ -14,9 +15,9 @@ WizardPage {
         Layout.fillWidth: true
         label: "Votre nom complet"
         icon: "\u263A"
-        text: wizard.name
-        onTextChanged: wizard.name = text
-        onSubmitted: wizard.submitName()
+        text: page.wizard.name
+        onTextChanged: page.wizard.name = text
+        onSubmitted: page.wizard.submitName()
     }
 
     buttons: [
@@ -26,15 +27,15 @@ WizardPage {
             Layout.preferredWidth: 1
             outlined: true
             text: "Retour"
-            onClicked: wizard.previousPage()
+            onClicked: page.wizard.previousPage()
         },
         SignupButton {
             objectName: "nameContinue"
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             text: "Continuer"
-            enabled: wizard.canContinueName
-            onClicked: wizard.nextPage()
+            enabled: page.wizard.canContinueName
+            onClicked: page.wizard.nextPage()
         }
     ]
 }

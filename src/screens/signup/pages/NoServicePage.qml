@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Zerlith
 
 WizardPage {
+    id: page
     objectName: "noServicePage"
-    property var wizard
+    property SignupOnboardingState wizard
 
     Text {
         Layout.alignment: Qt.AlignHCenter
@@ -39,7 +40,7 @@ WizardPage {
             Layout.preferredWidth: 1
             outlined: true
             text: "Retour"
-            onClicked: wizard.previousPage()
+            onClicked: page.wizard.previousPage()
         },
         SignupButton {
             objectName: "noServiceCreateAccount"
@@ -47,9 +48,9 @@ WizardPage {
             Layout.preferredWidth: 2
             text: "Créer mon compte"
             fill: Theme.successDeep
-            busy: wizard.loading
-            enabled: !wizard.loading
-            onClicked: wizard.completeSignup()
+            busy: page.wizard.loading
+            enabled: !page.wizard.loading
+            onClicked: page.wizard.completeSignup()
         }
     ]
 }

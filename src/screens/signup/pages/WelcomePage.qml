@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Zerlith
 
 WizardPage {
+    id: page
     objectName: "welcomePage"
-    property var wizard
+    property SignupOnboardingState wizard
 
     title: "Bienvenue dans\nZerlith"
     text: "Votre nouvelle plateforme de streaming\npersonnelle vous attend."
@@ -13,6 +14,6 @@ WizardPage {
         objectName: "createAccountStart"
         Layout.fillWidth: true
         text: "Créer mon compte"
-        onClicked: wizard.nextPage()
+        onClicked: page.wizard.nextPage()
     }
 }

@@ -13,21 +13,22 @@ Button {
     property bool outlined: false
     property bool busy: false
 
-    implicitHeight: Math.max(48, caption.implicitHeight + 16)
+    implicitHeight: Math.max(48, implicitContentHeight + 16)
     font.pixelSize: 15
     font.weight: Font.DemiBold
 
+    TextMetrics {
+        id: captionMetrics
+        font: root.font
+        text: root.text
+    }
+
     contentItem: Item {
         implicitWidth: captionMetrics.width
-        implicitHeight: caption.implicitHeight
-        TextMetrics {
-            id: captionMetrics
-            font: root.font
-            text: root.text
-        }
+        // As tall as the caption (its first child).
+        implicitHeight: children[0].implicitHeight
         // A label longer than the button takes two lines.
         Label {
-            id: caption
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width
             visible: !root.busy
