@@ -51,12 +51,22 @@ ApplicationWindow {
     // Puts the series screen in the place of `page` (the detail page of a series record), once
     // that page is on top; the pages below it stay.
     function showSeriesInstead(page, media) {
-        Qt.callLater(function() {
+        seriesInstead.page = page
+        seriesInstead.media = media
+        seriesInstead.restart()
+    }
+    // Swaps the pages on the next turn of the event loop, once the push that asked is done.
+    Timer {
+        id: seriesInstead
+        property Item page
+        property var media
+        interval: 0
+        onTriggered: {
             if (navigation.currentItem !== page)
                 return
             navigation.pop(StackView.Immediate)
             window.openSeriesDetail(media)
-        })
+        }
     }
     // The page of a series or anime header record (a `Media` value).
     function openSeriesDetail(media) {
@@ -133,7 +143,9 @@ ApplicationWindow {
         id: windowSnackBar
         objectName: "windowSnackBar"
         parent: Overlay.overlay
-        // A page lists the controls that its messages must leave free.
-        avoid: navigation.currentItem && navigation.currentItem.snackBarAvoid ? navigation.currentItem.snackBarAvoid : []
+        // A page lists the controls that its messages must leave free (`snackBarAvoid`); the
+        // pages are of many types, so the one on top is looked at as a plain object.
+        readonly property var topPage: navigation.currentItem
+        avoid: topPage && topPage.snackBarAvoid ? topPage.snackBarAvoid : []
     }
 }
