@@ -26,13 +26,14 @@ Item {
         Artwork {
             id: logo
             objectName: "heroLogo"
-            readonly property bool usable: source.toString().length > 0 && status !== Image.Error
+            readonly property bool usable: String(source).length > 0 && status !== Image.Error
             visible: usable
             width: Math.min(parent.width, 480)
             height: usable ? 120 : 0
             // Decoded for the full height also while it is folded away, so that an error does
             // not ask for it again.
-            sourceSize: Qt.size(decodedLength(width), decodedLength(120))
+            sourceSize.width: decodedLength(width)
+            sourceSize.height: decodedLength(120)
             address: root.hero.logo || ""
             fillMode: Image.PreserveAspectFit
             horizontalAlignment: Image.AlignLeft
@@ -76,7 +77,7 @@ Item {
             objectName: "heroPlayButton"
             focusPolicy: Qt.NoFocus
             height: 48
-            implicitWidth: playRow.implicitWidth + 48
+            implicitWidth: implicitContentWidth + 48
             onClicked: root.playRequested()
             background: Item {
                 RoundedGlow {
@@ -96,8 +97,9 @@ Item {
                 }
             }
             contentItem: Item {
+                // As wide as the icon and label it centres.
+                implicitWidth: childrenRect.width
                 Row {
-                    id: playRow
                     anchors.centerIn: parent
                     spacing: 8
                     Icon {

@@ -78,17 +78,20 @@ Item {
         }
         ActionButton {
             objectName: "addButton"
+            narrow: bar.narrow
             iconName: "plus"
             tone: Theme.info
             onClicked: bar.addRequested()
         }
         ActionButton {
             objectName: "settingsButton"
+            narrow: bar.narrow
             iconName: "gear"
             onClicked: bar.settingsRequested()
         }
         ActionButton {
             objectName: "logoutButton"
+            narrow: bar.narrow
             iconName: "logout"
             onClicked: bar.logoutRequested()
         }
@@ -97,10 +100,12 @@ Item {
     component ActionButton: AbstractButton {
         id: action
         property string iconName
+        // The smaller size of a narrow bar.
+        property bool narrow: false
         // A tinted square with a border of this colour; none for the neutral look.
         property color tone: "transparent"
         readonly property bool tinted: tone.a > 0
-        width: bar.narrow ? 38 : 44
+        width: narrow ? 38 : 44
         height: width
         focusPolicy: Qt.NoFocus
         hoverEnabled: true
@@ -114,7 +119,7 @@ Item {
         contentItem: Item {
             Icon {
                 anchors.centerIn: parent
-                width: bar.narrow ? 20 : 22
+                width: action.narrow ? 20 : 22
                 height: width
                 name: action.iconName
                 color: Theme.textPrimary
