@@ -140,7 +140,7 @@ Rectangle {
         id: body
         anchors.top: header.bottom
         width: parent.width
-        height: loader.item ? (loader.item.implicitHeight + 24) * section.progress : 0
+        height: loader.item ? ((loader.item as Item).implicitHeight + 24) * section.progress : 0
         clip: true
 
         Loader {

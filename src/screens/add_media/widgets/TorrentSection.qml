@@ -57,6 +57,7 @@ ColumnLayout {
                 }
             }
             Button {
+                id: chooseButton
                 objectName: "chooseTorrentButton"
                 Layout.fillWidth: filePanel.stacked
                 text: "Choisir"
@@ -70,10 +71,11 @@ ColumnLayout {
                     Label { text: "Choisir"; color: Theme.textPrimary; font.pixelSize: 14 }
                     Item { Layout.fillWidth: true }
                 }
-                background: Rectangle { radius: 8; color: Theme.info; opacity: parent.down ? 0.8 : 1 }
+                background: Rectangle { radius: 8; color: Theme.info; opacity: chooseButton.down ? 0.8 : 1 }
                 onClicked: root.pickRequested()
             }
             Button {
+                id: testButton
                 objectName: "testPickerButton"
                 Layout.fillWidth: filePanel.stacked
                 text: "Test"
@@ -86,7 +88,7 @@ ColumnLayout {
                     Label { text: "Test"; color: Theme.textPrimary; font.pixelSize: 14 }
                     Item { Layout.fillWidth: true }
                 }
-                background: Rectangle { radius: 8; color: Theme.warning; opacity: parent.down ? 0.8 : 1 }
+                background: Rectangle { radius: 8; color: Theme.warning; opacity: testButton.down ? 0.8 : 1 }
                 onClicked: root.testRequested()
             }
         }
