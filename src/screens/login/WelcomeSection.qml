@@ -158,6 +158,7 @@ Item {
         Repeater {
             model: 6
             Rectangle {
+                required property int index
                 x: index < 3 ? 4 : parent.width - 6
                 y: 3 + (index % 3) * 4
                 width: 2
