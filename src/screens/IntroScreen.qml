@@ -34,7 +34,8 @@ Rectangle {
             // Decoded beside the first frame, which shows the content still faded out.
             asynchronous: true
             fillMode: Image.PreserveAspectFit
-            sourceSize: Qt.size(240, 240)
+            sourceSize.width: 240
+            sourceSize.height: 240
             smooth: true
             mipmap: true
         }

@@ -197,7 +197,7 @@ Page {
                 objectName: "episodeNotAvailableOk"
                 text: "OK"
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                DialogButtonBox.buttonRole: Dialog.AcceptRole
             }
         }
     }
@@ -249,7 +249,7 @@ Page {
                 objectName: "downloadInfoClose"
                 text: Texts.close
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: Dialog.RejectRole
             }
         }
     }

@@ -19,7 +19,7 @@ Page {
 
     readonly property bool shown: StackView.view === null || StackView.status === StackView.Active
     // What the window's messages leave free: the action row, and the add form while it is open.
-    readonly property var snackBarAvoid: addFormLoader.item ? [actionRow, addFormLoader.item.buttonRow] : [actionRow]
+    readonly property var snackBarAvoid: addFormLoader.item ? [actionRow, (addFormLoader.item as MediaDetailAddForm).buttonRow] : [actionRow]
 
     function close() {
         if (root.StackView.view && root.StackView.status === StackView.Active)
