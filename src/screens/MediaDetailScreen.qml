@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
+// The Debian package of Qt5Compat lacks the effects' private type file the tools look for.
+import Qt5Compat.GraphicalEffects // qmllint disable import
 import Zerlith
 
 // The page of one library record. A series or anime record shows a short loading view and is
