@@ -4,21 +4,44 @@ import Zerlith
 
 // One library title in the grid: artwork, type and status, title and year, and the favourite and
 // watchlist toggles. A tap outside the toggles opens the title's detail screen.
-Item {
+CardFace {
     id: card
     objectName: "mediaCard"
 
     // The card fields of the record (MediaDisplay::cardData).
     property var card: ({})
     readonly property string mediaId: card.card.id !== undefined ? card.card.id : ""
-    readonly property bool hovered: hover.hovered
     readonly property alias favorite: cardState.favorite
     readonly property alias watchlist: cardState.watchlist
     signal updateFailed(string message)
 
-    z: hovered ? 2 : 1
-    scale: hovered ? 1.05 : 1.0
-    Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+    source: card.card.image || ""
+    artworkName: "mediaCardImage"
+    placeholderTop: Theme.placeholderLight
+    placeholderBottom: Theme.menu
+    placeholderIcon: Theme.chipPressed
+    textSpacing: 2
+    texts: [
+        Text {
+            objectName: "mediaCardTitle"
+            width: parent.width
+            text: card.card.title || ""
+            color: Theme.textPrimary
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        },
+        Text {
+            objectName: "mediaCardYear"
+            visible: text.length > 0
+            text: card.card.year || ""
+            color: Theme.textSecondary
+            font.pixelSize: 12
+        }
+    ]
+    onTapped: card.openDetail()
 
     MediaCardState {
         id: cardState
@@ -29,117 +52,6 @@ Item {
     function openDetail() {
         Navigator.openMediaDetail(cardState.media)
     }
-
-    // The shadow, or the glow while hovered.
-    property real glowRadius: hovered ? 14 : 8
-    property color glowColor: hovered ? Theme.chip : Theme.cardShadow
-    Behavior on glowRadius { NumberAnimation { duration: 250 } }
-    Behavior on glowColor { ColorAnimation { duration: 250 } }
-
-    // Drawn by the artwork's own pass once the picture is there.
-    RoundedGlow {
-        anchors.fill: body
-        visible: !artwork.visibleArtwork
-        glowRadius: card.glowRadius
-        spread: 0.1
-        cornerRadius: 16 + glowRadius
-        color: card.glowColor
-    }
-
-    // The card's face, each part with the card's rounded corners.
-    Item {
-        id: body
-        anchors.fill: parent
-        readonly property real radius: 16
-
-        Rectangle {
-            id: placeholder
-            anchors.fill: parent
-            radius: body.radius
-            visible: !artwork.visibleArtwork
-            gradient: Gradient {
-                orientation: Gradient.Vertical
-                GradientStop { position: 0.0; color: Theme.placeholderLight }
-                GradientStop { position: 1.0; color: Theme.menu }
-            }
-            Icon {
-                anchors.centerIn: parent
-                width: Math.min(parent.width, parent.height) * 0.35
-                height: width
-                name: "movie"
-                color: Theme.chipPressed
-            }
-        }
-
-        // The picture, the shade over its lower half and the glow, in one pass.
-        CardArtwork {
-            id: artwork
-            objectName: "mediaCardImage"
-            readonly property bool visibleArtwork: status === Image.Ready
-            anchors.fill: parent
-            radius: body.radius
-            shade: 0.9
-            glowRadius: card.glowRadius
-            margin: 14
-            spread: 0.1
-            glowColor: card.glowColor
-            band: titleBand.height
-            bandColor: titleBand.color
-            source: card.card.image || ""
-        }
-
-        // The same shade over the placeholder.
-        Rectangle {
-            anchors.fill: parent
-            radius: body.radius
-            visible: !artwork.visibleArtwork
-            gradient: Gradient {
-                GradientStop { position: 0.5; color: "transparent" }
-                GradientStop { position: 1.0; color: Theme.tinted(Theme.shadow, 0.9) }
-            }
-        }
-
-        // The band under the title, drawn by the artwork's own pass once the picture is there.
-        CardTitleBand {
-            id: titleBand
-            visible: !artwork.visibleArtwork
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: info.implicitHeight + 20
-            radius: body.radius
-        }
-
-        Column {
-            id: info
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 10
-            spacing: 2
-            Text {
-                objectName: "mediaCardTitle"
-                width: parent.width
-                text: card.card.title || ""
-                color: Theme.textPrimary
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-            }
-            Text {
-                objectName: "mediaCardYear"
-                visible: text.length > 0
-                text: card.card.year || ""
-                color: Theme.textSecondary
-                font.pixelSize: 12
-            }
-        }
-    }
-
-    HoverHandler { id: hover }
-    TapHandler { onTapped: card.openDetail() }
 
     // Type and status, top right.
     Row {
