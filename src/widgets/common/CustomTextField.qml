@@ -32,7 +32,7 @@ Rectangle {
 
     Item {
         id: leading
-        visible: root.icon.length > 0 || root.iconSource.toString().length > 0
+        visible: root.icon.length > 0 || String(root.iconSource).length > 0
         width: visible ? 24 : 0
         height: 24
         anchors.left: parent.left
@@ -41,16 +41,17 @@ Rectangle {
 
         Image {
             anchors.fill: parent
-            visible: root.iconSource.toString().length > 0
+            visible: String(root.iconSource).length > 0
             source: root.iconSource
-            sourceSize: Qt.size(24, 24)
+            sourceSize.width: 24
+            sourceSize.height: 24
             fillMode: Image.PreserveAspectFit
             opacity: 0.7
         }
 
         Text {
             anchors.centerIn: parent
-            visible: root.iconSource.toString().length === 0
+            visible: String(root.iconSource).length === 0
             text: root.icon
             color: root.mutedColor
             font.pixelSize: 18
@@ -98,7 +99,7 @@ Rectangle {
         id: trailing
         active: root.trailingButton !== null
         sourceComponent: root.trailingButton
-        width: active && item ? item.implicitWidth : 0
+        width: active && item ? (item as Item).implicitWidth : 0
         anchors.right: parent.right
         anchors.rightMargin: active ? 6 : 0
         anchors.verticalCenter: parent.verticalCenter

@@ -18,7 +18,8 @@ Item {
             Math.round(icon.height * Screen.devicePixelRatio))
 
         anchors.fill: parent
-        sourceSize: pixelSize
+        sourceSize.width: pixelSize.width
+        sourceSize.height: pixelSize.height
         source: icon.name.length > 0 && pixelSize.width > 0 && pixelSize.height > 0
             ? "image://icon/" + (icon.set.length > 0 ? icon.set + "." : "") + icon.name + "/"
                 + icon.color.toString().slice(1)

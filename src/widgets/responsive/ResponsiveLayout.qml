@@ -11,7 +11,7 @@ Item {
     property Component desktop
 
     readonly property bool mobileShown: ResponsiveHelper.shouldUseMobileUI(width)
-    readonly property Item currentItem: loader.item
+    readonly property Item currentItem: loader.item as Item
 
     implicitWidth: loader.implicitWidth
     implicitHeight: loader.implicitHeight
