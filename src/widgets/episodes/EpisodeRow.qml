@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Zerlith
@@ -50,6 +52,7 @@ Item {
                 model: row.loadState === 1 ? row.model : null
                 boundsBehavior: Flickable.StopAtBounds
                 delegate: RecentEpisodeCard {
+                    required property var model
                     episode: model.episode
                     y: 10
                 }

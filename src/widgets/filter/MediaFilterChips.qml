@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Zerlith
@@ -99,18 +101,19 @@ Flickable {
                     Instantiator {
                         model: filters.sortOptions
                         delegate: MenuItem {
+                            id: sortEntry
                             required property var modelData
                             objectName: "sort-" + modelData.value
                             text: modelData.text
                             height: 48
                             contentItem: ElidedLabel {
-                                text: modelData.text
+                                text: sortEntry.modelData.text
                                 color: Theme.textPrimary
                                 font.pixelSize: 14
                                 verticalAlignment: Text.AlignVCenter
                                 leftPadding: 8
                             }
-                            onTriggered: filters.setSortBy(modelData.value)
+                            onTriggered: filters.setSortBy(sortEntry.modelData.value)
                         }
                         onObjectAdded: (index, object) => sortMenu.insertItem(index, object)
                         onObjectRemoved: (index, object) => sortMenu.removeItem(object)

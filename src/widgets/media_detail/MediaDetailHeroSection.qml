@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -156,6 +158,7 @@ Column {
         }
 
         RoundButton {
+            id: infoButton
             objectName: "mediaDetailInfoButton"
             Layout.preferredWidth: 52
             Layout.preferredHeight: 52
@@ -164,7 +167,7 @@ Column {
             }
             background: Rectangle {
                 radius: width / 2
-                color: parent.down ? Theme.chipPressed : Theme.chip
+                color: infoButton.down ? Theme.chipPressed : Theme.chip
             }
             onClicked: root.detailsRequested()
         }

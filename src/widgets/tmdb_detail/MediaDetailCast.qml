@@ -19,6 +19,7 @@ ColumnLayout {
         clip: true
         model: castSection.detail.cast
         delegate: Column {
+            id: member
             required property var modelData
             width: 80
             spacing: 4
@@ -31,7 +32,7 @@ ColumnLayout {
                 Image {
                     id: photo
                     anchors.fill: parent
-                    source: modelData.photoUrl
+                    source: member.modelData.photoUrl
                     fillMode: Image.PreserveAspectCrop
                     visible: status === Image.Ready
                 }
@@ -39,7 +40,7 @@ ColumnLayout {
             }
             Label {
                 width: 80
-                text: modelData.name
+                text: member.modelData.name
                 color: "white"
                 font.pixelSize: 12
                 horizontalAlignment: Text.AlignHCenter
@@ -49,7 +50,7 @@ ColumnLayout {
             }
             Label {
                 width: 80
-                text: modelData.character
+                text: member.modelData.character
                 color: Theme.textMuted
                 font.pixelSize: 11
                 horizontalAlignment: Text.AlignHCenter

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -17,6 +19,7 @@ ColumnLayout {
         Repeater {
             model: info.detail.genres
             delegate: Rectangle {
+                id: genre
                 required property string modelData
                 height: 30
                 width: Math.min(chip.implicitWidth + 24, info.width)
@@ -27,7 +30,7 @@ ColumnLayout {
                     id: chip
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width - 24)
-                    text: modelData
+                    text: genre.modelData
                     color: Theme.textPrimary
                     font.pixelSize: 13
                 }

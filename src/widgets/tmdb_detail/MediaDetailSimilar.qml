@@ -18,6 +18,7 @@ ColumnLayout {
         clip: true
         delegate: Component {
             Column {
+                id: entry
                 required property var modelData
                 width: 120
                 spacing: 4
@@ -30,7 +31,7 @@ ColumnLayout {
                     Image {
                         id: poster
                         anchors.fill: parent
-                        source: modelData.posterUrl
+                        source: entry.modelData.posterUrl
                         fillMode: Image.PreserveAspectCrop
                         visible: status === Image.Ready
                     }
@@ -38,7 +39,7 @@ ColumnLayout {
                 }
                 Label {
                     width: 120
-                    text: modelData.title
+                    text: entry.modelData.title
                     color: "white"
                     font.pixelSize: 12
                     wrapMode: Text.WordWrap
@@ -47,9 +48,9 @@ ColumnLayout {
                 }
                 Row {
                     spacing: 4
-                    visible: modelData.ratingText.length > 0
+                    visible: entry.modelData.ratingText.length > 0
                     Icon { set: "add"; width: 12; height: 12; name: "star"; color: Theme.rating }
-                    Label { text: modelData.ratingText; color: Theme.textSecondary; font.pixelSize: 11 }
+                    Label { text: entry.modelData.ratingText; color: Theme.textSecondary; font.pixelSize: 11 }
                 }
             }
         }
