@@ -44,9 +44,11 @@ AppDialog {
         onAccepted: modalState.pickFile(selectedFile)
     }
 
-    // On a low window the dialog keeps inside it and its content scrolls.
-    contentItem: Flickable {
+    // On a low window the dialog keeps inside it and its content scrolls. The dialog's only item,
+    // so that the dialog takes its height.
+    Flickable {
         id: scroller
+        anchors.fill: parent
         implicitHeight: content.implicitHeight
         contentWidth: width
         contentHeight: content.implicitHeight

@@ -26,7 +26,11 @@ AbstractButton {
         Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.OutCubic } }
     }
 
-    contentItem: Item {
+    // Declared beside the deferred contentItem: an id inside it would undo the deferral.
+    contentItem: chipContent
+
+    Item {
+        id: chipContent
         implicitWidth: content.implicitWidth
         Row {
             id: content

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -54,7 +56,11 @@ ColumnLayout {
                 color: suggestions.libraryMode ? Theme.tinted(Theme.success, 0.15) : "transparent"
                 border.color: toggle.tint
             }
-            contentItem: Item {
+            // Declared beside the deferred contentItem: an id inside it would undo the deferral.
+            contentItem: toggleContent
+
+            Item {
+                id: toggleContent
                 RowLayout {
                     id: toggleRow
                     anchors.centerIn: parent
@@ -121,11 +127,12 @@ ColumnLayout {
             boundsBehavior: Flickable.StopAtBounds
             model: suggestions.suggestions
             delegate: SuggestionCard {
+                id: suggestion
                 onClicked: {
-                    if (owned)
-                        Navigator.openMediaDetail(suggestions.mediaAt(index))
+                    if (suggestion.owned)
+                        Navigator.openMediaDetail(suggestions.mediaAt(suggestion.index))
                     else
-                        Navigator.openTmdbDetail(suggestions.searchResultAt(index))
+                        Navigator.openTmdbDetail(suggestions.searchResultAt(suggestion.index))
                 }
             }
         }

@@ -19,7 +19,11 @@ AbstractButton {
     width: 150
     height: 300
 
-    contentItem: ColumnLayout {
+    // Declared beside the deferred contentItem: an id inside it would undo the deferral.
+    contentItem: face
+
+    ColumnLayout {
+        id: face
         spacing: 8
 
         Rectangle {

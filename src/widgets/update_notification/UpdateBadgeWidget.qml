@@ -26,7 +26,9 @@ AbstractButton {
     }
     readonly property color accent: state.critical ? Theme.updateCritical : Theme.updateNormal
 
-    property real glow: 0.3
+    // The critical badge's pulse, 0.3 to 1 and back; the animation gives it its first value as it
+    // starts, and only the critical badge shows it.
+    property real glow
     SequentialAnimation on glow {
         running: state.critical
         loops: Animation.Infinite
@@ -55,7 +57,11 @@ AbstractButton {
         }
     }
 
-    contentItem: Item {
+    // Declared beside the deferred contentItem: an id inside it would undo the deferral.
+    contentItem: chipContent
+
+    Item {
+        id: chipContent
         Row {
             id: chipRow
             anchors.centerIn: parent

@@ -129,7 +129,11 @@ Item {
                 border.width: 1
                 border.color: banner.accent
             }
-            contentItem: Item {
+            // Declared beside the deferred contentItem: an id inside it would undo the deferral.
+            contentItem: downloadContent
+
+            Item {
+                id: downloadContent
                 Row {
                     id: downloadRow
                     anchors.centerIn: parent
