@@ -1,5 +1,6 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects as Effects
+// Debian's package of this module lacks its private plugins.qmltypes, which qmllint looks for.
+import Qt5Compat.GraphicalEffects as Effects // qmllint disable import
 import Zerlith
 
 // An episode's still, 160 x 90; without one, a blue-to-purple box with a play icon.

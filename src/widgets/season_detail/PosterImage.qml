@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
+// Debian's package of this module lacks its private plugins.qmltypes, which qmllint looks for.
+import Qt5Compat.GraphicalEffects // qmllint disable import
 import Zerlith
 
 // A network picture with rounded corners that covers its box. Without an address, or when the

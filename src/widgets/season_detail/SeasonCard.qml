@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Zerlith
 
 // A season's poster card: the poster (or a drawn cell with the title), a darkening gradient and
