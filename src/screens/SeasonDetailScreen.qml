@@ -40,13 +40,13 @@ Page {
 
     // Opens the add-torrent dialog for this season; it goes when it closes.
     function showAddTorrentModal() {
-        console.debug("🧲 add-torrent dialog for", season.seriesTitle, season.seasonTitle)
+        console.debug("add-torrent dialog for", season.seriesTitle, season.seasonTitle)
         const dialog = addTorrentComponent.createObject(screen, {
             mediaTitle: season.seriesTitle,
             seasonTitle: season.seasonTitle
         })
         if (!dialog) {
-            console.warn("❌ the add-torrent dialog could not be made:", addTorrentComponent.errorString())
+            console.warn("the add-torrent dialog could not be made:", addTorrentComponent.errorString())
             return null
         }
         season.connectAddTorrentModal(dialog.modalState)
