@@ -199,7 +199,17 @@ private Q_SLOTS:
     void init()
     {
         m_clips->clearRequests();
-        QVERIFY(TestSupport::await(UserPreferencesService::instance().setPreferredAudioLanguage(QStringLiteral("fr"))));
+        // English is the clip's first audio track, the one mpv starts with: no track switch at the
+        // start of a playback unless a test asks for the French one (preferFrench). A switch at
+        // the very start could hold the clip at 0 s for good on a busy machine, which is not what
+        // these tests are about.
+        QVERIFY(TestSupport::await(UserPreferencesService::instance().setPreferredAudioLanguage(QStringLiteral("en"))));
+    }
+
+    // The preferred language: French, the clip's second audio track ("VFF").
+    static bool preferFrench()
+    {
+        return TestSupport::await(UserPreferencesService::instance().setPreferredAudioLanguage(QStringLiteral("fr")));
     }
 
     // The request for the stream carries exactly the program's three headers; the rest are
@@ -234,6 +244,7 @@ private Q_SLOTS:
     void playsTheClipWithItsTracksAndDialogs()
     {
         useTimings(60s);
+        QVERIFY(preferFrench());
         LogCapture log;
         PlayerWindow window(movie(m_clipLink));
         QVERIFY2(window.ready(), qPrintable(window.errors()));
@@ -326,6 +337,7 @@ private Q_SLOTS:
     void unknownTrackIsRefused()
     {
         useTimings(60s);
+        QVERIFY(preferFrench());
         PlayerWindow window(movie(m_clipLink));
         QVERIFY2(window.ready(), qPrintable(window.errors()));
         waitUntilPlaying(window);
@@ -451,9 +463,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         useTimings(60s, 200ms);
         const ShortInactivityTimeout timeout(inactivity);
-        if (fault.endsWith(QLatin1String(" en")))
-            QVERIFY(
-                TestSupport::await(UserPreferencesService::instance().setPreferredAudioLanguage(QStringLiteral("en"))));
+        if (!fault.endsWith(QLatin1String(" en")))
+            QVERIFY(preferFrench());
         const QString path
             = QStringLiteral("/cloud/download/5f03/Fixture.Movie.") + fault.section(QLatin1Char(' '), 0, 0);
         const QString listed = QStringLiteral("/cloud/download/5f04/Other.Movie.mkv");
