@@ -463,7 +463,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         useTimings(60s, 200ms);
         const ShortInactivityTimeout timeout(inactivity);
-        if (!fault.endsWith(QLatin1String(" en")))
+        // A drop mid-file comes after a switch of the audio track (the second row's has none).
+        if (fault == QLatin1String("drop"))
             QVERIFY(preferFrench());
         const QString path
             = QStringLiteral("/cloud/download/5f03/Fixture.Movie.") + fault.section(QLatin1Char(' '), 0, 0);
