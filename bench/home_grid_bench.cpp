@@ -1,7 +1,8 @@
 // The home grid as a user feels it, in the real program window: the program started as main
 // starts it and signed in through the login page, with a library written as the program writes it
-// once its artwork pass has run (a TMDb stand-in in this process serves the pictures and answers
-// the searches with nothing), at 2,000 and 10,000 records.
+// (titles as libraries have them, no artwork of TMDb's own), measured once the artwork pass has
+// run for every title at TMDb's pace (a TMDb stand-in in this process answers the look-ups, serves
+// the pictures and answers the searches with nothing), at 2,000 and 10,000 records.
 //   - scrolling: the grid scrolled from its first row at 500 and then 2,000 px/s, four seconds
 //     each (the page's position driven by an animation, as a fling drives it), frames per second
 //     and the 95th percentile of the time between frames, against a bare Qt Quick grid of the
@@ -13,6 +14,8 @@
 //   - a keystroke in the search field: from the key to the results' first screen of cards shown
 //     (the search field's 300 ms pause included), and the longest hold meanwhile, at 10,000.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/home_grid_bench [runs]
+// ZERLITH_BENCH_LIBRARIES="10000" measures only the libraries of those sizes (2,000 and 10,000 by
+// default); the pass alone takes about 2.5 minutes at 2,000 records and 12 at 10,000, every run.
 // Goals: the grid's frame rate at least 0.8 times the bare grid's; no hold of the event loop longer
 // than a frame at 60 Hz during a sort change or a search (the "baseline" column of those rows
 // gives the longest holds).
@@ -45,6 +48,8 @@ Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 namespace {
 
 const char *const titlesVariable = "ZERLITH_BENCH_TITLES";
+const char *const recordsVariable = "ZERLITH_BENCH_RECORDS";
+const char *const librariesVariable = "ZERLITH_BENCH_LIBRARIES";
 const char *const tasksVariable = "ZERLITH_BENCH_TASKS";
 const char *const screenshotVariable = "ZERLITH_BENCH_SCREENSHOT";
 
@@ -339,13 +344,18 @@ int runProgram(int argc, char *argv[])
                 auto *home = window->findChild<QQuickItem *>(QStringLiteral("homeScreen"));
                 library = home ? AppScope::of(home)->container().read(mediaProvider) : nullptr;
             }
-            return library && library->state().hasValue() && library->state().value().size() == titles
-                && !library->artworkPending();
+            return library && library->state().hasValue() && library->state().value().size() == titles;
         },
         120000);
     auto *page = WindowTesting::shownItem(window, QStringLiteral("homePage"));
     if (!published || !page) {
         std::fprintf(stderr, "the library of %d titles was not published\n", titles);
+        return 1;
+    }
+    // With the artwork the pass found for every title, at the pace TMDb allows (two requests a
+    // title at 25 a second: 12 minutes at 10,000 records).
+    if (!Bench::waitFor([&] { return library && !library->artworkPending(); }, 3600000)) {
+        std::fprintf(stderr, "the artwork pass did not end\n");
         return 1;
     }
     settle(window);
@@ -380,11 +390,18 @@ int runBare(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QString base = Bench::standInTmdb().toString();
     const int titles = qEnvironmentVariableIntValue(titlesVariable);
+    // The titles of the program's grid, in its order (the newest record first; no episode row).
+    const int records = qEnvironmentVariableIntValue(recordsVariable);
+    QStringList shownTitles;
+    for (int i = records - 1; i >= records / 10; --i)
+        shownTitles.append(LibrarySeed::title(i));
     QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("titles"), shownTitles}});
     engine.loadData(QStringLiteral(R"(
 import QtQuick
 Window {
     width: 1280; height: 800; visible: true; color: "#101014"
+    property var titles: []
     readonly property int columns: 6
     readonly property real cellWidth: (width - 48 - 16 * (columns - 1)) / columns
     readonly property real cellHeight: cellWidth / 0.65
@@ -422,7 +439,7 @@ Window {
                             anchors.right: parent.right
                             anchors.bottom: parent.bottom
                             anchors.margins: 10
-                            Text { text: "Film " + card.title; color: "white"; font.pixelSize: 14; font.weight: Font.DemiBold }
+                            Text { text: titles[card.title]; width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; color: "white"; font.pixelSize: 14; font.weight: Font.DemiBold }
                             Text { text: 1960 + card.title % 64; color: "#b0b0b0"; font.pixelSize: 12 }
                         }
                     }
@@ -485,7 +502,7 @@ bool runOnce(const QStringList &arguments, const QProcessEnvironment &environmen
     });
     process.start(QCoreApplication::applicationFilePath(), arguments);
     // The TMDb stand-in answers from this process's event loop while the program runs.
-    const bool finished = Bench::waitFor([&] { return process.state() == QProcess::NotRunning; }, 1200000);
+    const bool finished = Bench::waitFor([&] { return process.state() == QProcess::NotRunning; }, 4800000);
     if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished();
@@ -515,10 +532,14 @@ int main(int argc, char *argv[])
     if (!standIns.start())
         return 1;
 
-    for (const int size : {2000, 10000}) {
+    QList<int> sizes;
+    for (const QString &size : qEnvironmentVariable(librariesVariable, QStringLiteral("2000 10000"))
+                                   .split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        sizes.append(size.toInt());
+    for (const int size : sizes) {
         const auto user = standIns.backend.createUser(QStringLiteral("bench"));
         const int titles = LibrarySeed::programLibrary(size).titles;
-        if (!LibrarySeed::seedWithArtwork(standIns.backend, user.id, size, standIns.tmdb.baseUrl()))
+        if (!LibrarySeed::seedAsTheProgramWrites(standIns.backend, user.id, size, standIns.tmdb.baseUrl()))
             return 1;
         QProcessEnvironment programEnvironment = standIns.programEnvironment(user);
         programEnvironment.insert(QString::fromLatin1(titlesVariable), QString::number(titles));
@@ -526,6 +547,7 @@ int main(int argc, char *argv[])
             size == 2000 ? QStringLiteral("scroll sort") : QStringLiteral("search sort"));
         QProcessEnvironment bareEnvironment = standIns.programEnvironment();
         bareEnvironment.insert(QString::fromLatin1(titlesVariable), QString::number(titles));
+        bareEnvironment.insert(QString::fromLatin1(recordsVariable), QString::number(size));
 
         Figures ours;
         Figures bare;

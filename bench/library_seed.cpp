@@ -100,7 +100,7 @@ QJsonObject programRecord(const QString &owner, int i, int count, const QString 
         const int firstHeader = episodes + (3 - episodes % 4 + 4) % 4;
         const int header = firstHeader + 4 * series;
         const QString code = QStringLiteral("S%1E%2").arg(season, 2, 10, QLatin1Char('0')).arg(episode, 2, 10, QLatin1Char('0'));
-        f.title = QStringLiteral("Série %1 - %2 - Épisode %3").arg(header).arg(code).arg(episode);
+        f.title = QStringLiteral("%1 - %2 - Épisode %3").arg(LibrarySeed::title(header), code).arg(episode);
         f.imdbId = QStringLiteral("tt%1-%2").arg(1000000 + header).arg(code);
         f.tmdbId = QString::number(500000 + header);
         f.type = QStringLiteral("serie");
@@ -108,7 +108,7 @@ QJsonObject programRecord(const QString &owner, int i, int count, const QString 
         return MediaNotifier::recordFields(Media(f));
     }
     const bool series = i % 4 == 3;
-    f.title = (series ? QStringLiteral("Série %1") : QStringLiteral("Film %1")).arg(i);
+    f.title = LibrarySeed::title(i);
     f.imdbId = QStringLiteral("tt%1").arg(1000000 + i);
     f.tmdbId = QString::number(500000 + i);
     f.type = series ? QStringLiteral("serie") : QStringLiteral("movie");
@@ -116,16 +116,6 @@ QJsonObject programRecord(const QString &owner, int i, int count, const QString 
     if (series)
         f.magnetLink.reset();
     return MediaNotifier::recordFields(Media(f));
-}
-
-// The same record with the backdrop a finished artwork pass found for its title (TMDb's original
-// size of the stand-in's background), so that the program looks nothing up for it.
-QJsonObject recordWithArtwork(const QString &owner, int i, int count, const QString &imageBase)
-{
-    QJsonObject fields = programRecord(owner, i, count, imageBase);
-    if (i >= count / 10)
-        fields.insert(QStringLiteral("tmdb_backdrop_url"), imageBase + QStringLiteral("/t/p/original/back%1.jpg").arg(i));
-    return fields;
 }
 
 using MakeRecord = QJsonObject (*)(const QString &owner, int i, int count, const QString &base);
@@ -196,11 +186,6 @@ ProgramLibrary programLibrary(int count)
 bool seedAsTheProgramWrites(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase)
 {
     return createAll(backend, owner, count, imageBase.toString(QUrl::StripTrailingSlash), &programRecord);
-}
-
-bool seedWithArtwork(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase)
-{
-    return createAll(backend, owner, count, imageBase.toString(QUrl::StripTrailingSlash), &recordWithArtwork);
 }
 
 QUrl TmdbServer::apiBase() const

@@ -61,12 +61,9 @@ constexpr int seriesWithEpisodes = 8;
 ProgramLibrary programLibrary(int count);
 
 // Gives `owner` `count` records as the program's add path writes them (MediaNotifier's record
-// fields): TMDb's data and a w500 poster under `imageBase`, no artwork of TMDb's own, status
-// "ready" with a streaming link; a tenth are episode rows (see ProgramLibrary).
+// fields): titles as `title` gives them, TMDb's data and a w500 poster under `imageBase`, no
+// artwork of TMDb's own, status "ready" with a streaming link; a tenth are episode rows (see
+// ProgramLibrary), titled after their series.
 bool seedAsTheProgramWrites(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase);
-
-// The same library once the artwork pass has run for it: every title but the episode rows carries
-// the backdrop TMDb gave it (the original size under `imageBase`), so none is looked up again.
-bool seedWithArtwork(PocketBaseFixture &backend, const QString &owner, int count, const QUrl &imageBase);
 
 } // namespace LibrarySeed

@@ -16,8 +16,8 @@
 
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
-// Artwork, RoundedArtwork, RoundedGlow, CardArtwork and Icon as the cards use them, with pictures from the
-// TMDb stand-in, drawn in a real window.
+// Artwork, RoundedArtwork, RoundedGlow, CardArtwork, the home page's backdrop and Icon as the cards
+// and pages use them, with pictures from the TMDb stand-in, drawn in a real window.
 class ArtworkTest : public QObject
 {
     Q_OBJECT
@@ -288,27 +288,39 @@ private Q_SLOTS:
         QVERIFY2(grey >= least && grey <= most, qPrintable(QString::number(grey)));
     }
 
-    // A card's artwork drawn in one pass shows what its three parts drew one over the other: the
-    // glow around the box, the picture cut to the rounded corners, the shade over its lower half.
+    // A card's artwork drawn in two passes (its core without blending for a JPEG, with it for
+    // another picture, and the rest around it) shows what its three parts drew one over the other:
+    // the glow around the box, the picture cut to the rounded corners, the shade over its lower half.
     void cardArtworkDrawsWhatItsPartsDrew_data()
     {
         QTest::addColumn<QPoint>("point"); // from the box's top left; the box is 120x160
+        QTest::addColumn<QString>("file");
 
-        QTest::newRow("picture, upper half") << QPoint(60, 40);
-        QTest::newRow("picture, middle") << QPoint(60, 80);
-        QTest::newRow("shade, three quarters down") << QPoint(60, 120);
-        QTest::newRow("shade, at the foot") << QPoint(60, 157);
-        QTest::newRow("outside the rounded corner") << QPoint(2, 2);
-        QTest::newRow("glow past an edge") << QPoint(-4, 80);
-        QTest::newRow("glow past the foot") << QPoint(60, 164);
-        QTest::newRow("past the glow") << QPoint(-12, 80);
+        for (const QString &file : {QStringLiteral("card.jpg"), QStringLiteral("card.png")}) {
+            const auto row = [&file](const char *name, QPoint point) {
+                QTest::addRow("%s, %s", name, qPrintable(file)) << point << file;
+            };
+            row("picture, upper half", QPoint(60, 40));
+            row("picture, middle", QPoint(60, 80));
+            row("shade, three quarters down", QPoint(60, 120));
+            row("shade, at the foot", QPoint(60, 157));
+            row("outside the rounded corner", QPoint(2, 2));
+            row("below the rounded corner, at the side", QPoint(0, 16));
+            row("the left side", QPoint(0, 80));
+            row("the right side", QPoint(119, 80));
+            row("just above the rounded foot", QPoint(60, 143));
+            row("glow past an edge", QPoint(-4, 80));
+            row("glow past the foot", QPoint(60, 164));
+            row("past the glow", QPoint(-12, 80));
+        }
     }
 
     void cardArtworkDrawsWhatItsPartsDrew()
     {
         QFETCH(QPoint, point);
+        QFETCH(QString, file);
 
-        const QByteArray address = picture(QStringLiteral("card.jpg")).toUtf8();
+        const QByteArray address = picture(file).toUtf8();
         auto window = show("Item { x: 20; y: 20; width: 120; height: 160\n"
                            "  RoundedGlow { anchors.fill: parent; glowRadius: 8; spread: 0.1; cornerRadius: 24; "
                            "color: Qt.rgba(1, 1, 1, 0.5) }\n"
@@ -335,6 +347,65 @@ private Q_SLOTS:
         QVERIFY2(qAbs(card.red() - parts.red()) <= 8 && qAbs(card.green() - parts.green()) <= 8
                 && qAbs(card.blue() - parts.blue()) <= 8,
             qPrintable(QStringLiteral("one pass %1, the parts %2").arg(card.name(), parts.name())));
+    }
+
+    // The home page's backdrop drawn in one pass shows what its layers drew one over the other: the
+    // default background, the title's picture and the darkening over it, both at the carousel's fade.
+    void heroBackdropDrawsWhatItsLayersDrew_data()
+    {
+        QTest::addColumn<QPoint>("point"); // from the backdrop's top left; the backdrop is 200x150
+        QTest::addColumn<double>("fade");
+        QTest::addColumn<bool>("hasMedia");
+
+        for (const double fade : {1.0, 0.5, 0.0}) {
+            for (const QPoint point :
+                {QPoint(2, 2), QPoint(100, 30), QPoint(100, 75), QPoint(150, 110), QPoint(197, 147)})
+                QTest::addRow("fade %g at %d,%d", fade, point.x(), point.y()) << point << fade << true;
+        }
+        QTest::newRow("no title, the middle") << QPoint(100, 75) << 1.0 << false;
+        QTest::newRow("no title, a corner") << QPoint(2, 147) << 1.0 << false;
+    }
+
+    void heroBackdropDrawsWhatItsLayersDrew()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(double, fade);
+        QFETCH(bool, hasMedia);
+
+        const QByteArray address = picture(QStringLiteral("backdrop.jpg")).toUtf8();
+        const QByteArray shown = hasMedia ? "true" : "false";
+        const QByteArray opacity = QByteArray::number(fade);
+        auto window = show("Item { width: 200; height: 150\n"
+                           "  DefaultBackground { anchors.fill: parent }\n"
+                           "  Item { anchors.fill: parent; opacity: "
+                + opacity + "; visible: " + shown
+                + "\n"
+                  "    Artwork { objectName: \"layers\"; anchors.fill: parent; address: \""
+                + address
+                + "\" }\n"
+                  "    Rectangle { anchors.fill: parent; gradient: Gradient {\n"
+                  "      GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.7) }\n"
+                  "      GradientStop { position: 0.3; color: Qt.rgba(0, 0, 0, 0.8) }\n"
+                  "      GradientStop { position: 0.7; color: Qt.rgba(0, 0, 0, 0.95) }\n"
+                  "      GradientStop { position: 1.0; color: \"black\" } } } }\n"
+                  "}\n"
+                  "HeroBackgroundWidget { x: 220; width: 200; height: 150; fade: "
+                + opacity + "; hero: ({ hasMedia: " + shown + ", background: \"" + address + "\" }) }",
+            QSize(420, 150));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(window->findChild<QQuickItem *>(QStringLiteral("layers"))->property("status").toInt(), 1);
+        if (hasMedia)
+            QTRY_COMPARE(
+                window->findChild<QQuickItem *>(QStringLiteral("heroBackgroundImage"))->property("status").toInt(), 1);
+        WindowTesting::settle(window.get());
+
+        const QImage shot = window->grabWindow();
+        const QColor layers = shot.pixelColor(point);
+        const QColor backdrop = shot.pixelColor(QPoint(220, 0) + point);
+        QVERIFY2(qAbs(backdrop.red() - layers.red()) <= 3 && qAbs(backdrop.green() - layers.green()) <= 3
+                && qAbs(backdrop.blue() - layers.blue()) <= 3,
+            qPrintable(QStringLiteral("one pass %1, the layers %2").arg(backdrop.name(), layers.name())));
     }
 
     // A picture keeps no decoded copy once it is drawn, yet it still shows after the window has

@@ -4,11 +4,11 @@ import QtQuick.Controls.Material
 import Zerlith
 
 // The library home: one scrolling page under a fixed app bar, in browse, filter or search mode.
-// Only the rows in view are built, so a large library makes the cards of a few grid rows.
-Rectangle {
+// Only the rows in view are built, so a large library makes the cards of a few grid rows. The
+// backdrop covers the whole screen: there is no colour under it to draw.
+Item {
     id: root
     objectName: "homeScreen"
-    color: Theme.background
 
     HomeScreenState {
         id: home

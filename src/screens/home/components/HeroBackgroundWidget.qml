@@ -2,7 +2,9 @@ import QtQuick
 import Zerlith
 
 // The whole page's backdrop: the shown title's background under a darkening gradient, fading with
-// the carousel; the default background when there is no title or no image.
+// the carousel, over the default background (as DefaultBackground draws it). All three are drawn in
+// one opaque pass, each pixel of the window once: with the software renderer a layer the size of
+// the window costs about as much as a screen of cards.
 Item {
     id: root
     objectName: "heroBackground"
@@ -11,29 +13,32 @@ Item {
     property var hero: ({})
     property real fade: 1
 
-    DefaultBackground {
+    Artwork {
+        id: image
+        objectName: "heroBackgroundImage"
         anchors.fill: parent
+        visible: false
+        address: root.hero.hasMedia === true ? (root.hero.background || "") : ""
     }
 
-    Item {
-        anchors.fill: parent
-        visible: root.hero.hasMedia === true && image.status === Image.Ready
-        opacity: root.fade
+    ShaderEffect {
+        readonly property bool pictureShown: root.hero.hasMedia === true && image.status === Image.Ready
+        readonly property real cover: Math.max(root.width / Math.max(1, image.implicitWidth),
+            root.height / Math.max(1, image.implicitHeight))
 
-        Artwork {
-            id: image
-            objectName: "heroBackgroundImage"
-            anchors.fill: parent
-            address: root.hero.hasMedia === true ? (root.hero.background || "") : ""
-        }
-        Rectangle {
-            anchors.fill: parent
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: Theme.badgeDim }
-                GradientStop { position: 0.3; color: Theme.barShadeTop }
-                GradientStop { position: 0.7; color: Theme.tinted(Theme.shadow, 0.95) }
-                GradientStop { position: 1.0; color: Theme.shadow }
-            }
-        }
+        property variant source: image
+        property size boxSize: Qt.size(root.width, root.height)
+        property size pictureSize: Qt.size(image.implicitWidth * cover, image.implicitHeight * cover)
+        property point pictureOrigin: Qt.point((root.width - pictureSize.width) / 2,
+            (root.height - pictureSize.height) / 2)
+        // The picture and its darkening, as the carousel fades them; none without a picture.
+        property real fade: pictureShown ? Math.min(Math.max(root.fade, 0), 1) : 0
+
+        anchors.fill: parent
+        // Every pixel is written whole: nothing under it needs drawing, nor blending with it.
+        blending: false
+        supportsAtlasTextures: true
+        vertexShader: "qrc:/zerlith/shaders/hero_backdrop.vert.qsb"
+        fragmentShader: "qrc:/zerlith/shaders/hero_backdrop.frag.qsb"
     }
 }

@@ -2,7 +2,8 @@
 
 // CardArtwork: in one pass, what a card draws under its texts: the picture cut to the card's
 // rounded corners, darkened from the middle down to `shade` at its foot, under the title band
-// (`band` high at the card's foot, of `bandColor`), over the card's glow.
+// (`band` high at the card's foot, of `bandColor`), over the card's glow; except within `core`,
+// which card_artwork_core.frag draws.
 
 layout(location = 0) in vec2 boxPosition;
 
@@ -23,12 +24,19 @@ layout(std140, binding = 0) uniform buf {
     float shade;
     vec4 bandColor;
     float band;
+    vec4 core;
 };
 
 layout(binding = 1) uniform sampler2D source;
 
 void main()
 {
+    // The core draws what lies within it, over this.
+    if (all(greaterThan(boxPosition, core.xy)) && all(lessThan(boxPosition, core.zw))) {
+        fragColor = vec4(0.0);
+        return;
+    }
+
     // Distance to the card's rounded edge, negative inside.
     vec2 halfSize = boxSize * 0.5;
     vec2 q = abs(boxPosition - halfSize) - (halfSize - vec2(radius));

@@ -23,6 +23,7 @@ layout(std140, binding = 0) uniform buf {
     float shade; // the darkness of the shade at the card's foot, 0 to 1
     vec4 bandColor; // premultiplied
     float band; // the title band's height at the card's foot, in pixels
+    vec4 core; // left, top, right, bottom over the card of what the core draws instead (none if empty)
 };
 
 void main()
