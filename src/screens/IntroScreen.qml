@@ -1,8 +1,8 @@
 import QtQuick
 import Zerlith
 
-// The opening page: the logo and the program's version fade in on white while the intro sound
-// plays. A tap ends it early.
+// The opening page: the logo and the program's version, faint in the first frame, fade in on white
+// while the intro sound plays. A tap ends it early.
 Rectangle {
     id: root
 
@@ -31,8 +31,7 @@ Rectangle {
             width: 120
             height: 120
             source: "qrc:/zerlith/assets/icon.png"
-            // Decoded beside the first frame, which shows the content still faded out.
-            asynchronous: true
+            // Decoded with the page (a small picture): the first frame shows it.
             fillMode: Image.PreserveAspectFit
             sourceSize.width: 240
             sourceSize.height: 240

@@ -66,7 +66,7 @@ QCoro::Task<void> IntroScreenState::startIntro()
     // The animation belongs to this wait, so that the wait ends with the fade even when the screen
     // has gone in between.
     QVariantAnimation fade;
-    fade.setStartValue(0.0);
+    fade.setStartValue(firstOpacity);
     fade.setEndValue(1.0);
     fade.setDuration(fadeDuration());
     fade.setEasingCurve(easeIn());

@@ -10,8 +10,8 @@
 
 class SoundPlayer;
 
-// The opening screen: the intro sound starts, then the logo and version fade in, then the intro
-// completes; a tap completes it at once. IntroScreen.qml creates it and binds to it; the intro
+// The opening screen: the logo and version show faint at once, the intro sound starts, then they
+// fade in the rest of the way, then the intro completes; a tap completes it at once. IntroScreen.qml creates it and binds to it; the intro
 // starts when that screen has been built.
 class IntroScreenState : public QObject, public QQmlParserStatus
 {
@@ -24,6 +24,9 @@ class IntroScreenState : public QObject, public QQmlParserStatus
 
 public:
     static inline const QString introSound = QStringLiteral("open.mp3");
+    // The content's opacity from the first frame until the sound has started: faint, but the logo
+    // already recognisable, so that the opening never shows an empty page.
+    static constexpr double firstOpacity = 0.2;
 
     explicit IntroScreenState(QObject *parent = nullptr);
     ~IntroScreenState() override;
@@ -32,7 +35,7 @@ public:
     QString versionText() const { return m_versionText; }
     // In milliseconds.
     int fadeDuration() const { return int(m_fadeDuration.count()); }
-    // The content's opacity, 0 to 1 along the fade's curve.
+    // The content's opacity: firstOpacity, then up to 1 along the fade's curve.
     double fade() const { return m_fade; }
 
     SoundPlayer *soundPlayer() const { return m_sound; }
@@ -56,7 +59,7 @@ private:
     SoundPlayer *m_sound;
     std::chrono::milliseconds m_fadeDuration;
     QString m_versionText;
-    double m_fade = 0;
+    double m_fade = firstOpacity;
     bool m_started = false;
     bool m_completed = false;
 };

@@ -106,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(open());
         SoundPlayer *sound = m_state->soundPlayer();
         if (duringFade) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_state->fade() > 0, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_state->fade() > IntroScreenState::firstOpacity, 30000);
             QTRY_VERIFY_WITH_TIMEOUT(sound->isPlaying(), 30000);
         }
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
         LogCapture log;
         QVERIFY(open());
         if (duringFade)
-            QTRY_VERIFY_WITH_TIMEOUT(m_state->fade() > 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_state->fade() > IntroScreenState::firstOpacity, 10000);
         m_screen.reset();
 
         QTest::qWait(800); // past the sound's time limit and the fade
