@@ -2,9 +2,10 @@
 // window of the same size and graphics API (bare_window) to its first frame, taken turn about.
 // Frames are seen by polling the screen's pixels where the window shows, so only what reached the
 // display counts: the window's first frame (its white page) and then the first frame in which the
-// logo's square is no longer plain white (the logo fades in from nothing once the intro sound has
-// started). Run under an X display without a window manager (windows open at the top left), for
-// example:
+// logo can be made out: a good part of its square (a round badge fills most of it) clearly off
+// white, as the logo shows from the first frame at its faint starting opacity, before the fade
+// that follows the intro sound's start. Run under an X display without a window manager (windows
+// open at the top left), for example:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup_bench [runs]
 // The goal: the logo shown within 1.3 times the bare window's first frame.
 
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,20 +39,25 @@ bool painted(QScreen *screen)
     return true;
 }
 
+// A pixel that differs from white by this much in one channel or more is taken as drawn.
+constexpr int offWhite = 12;
+
 bool logoShown(QScreen *screen)
 {
     const QImage square = screen->grabWindow(0, logoSquare.x(), logoSquare.y(), logoSquare.width(),
                                     logoSquare.height())
                               .toImage()
                               .convertToFormat(QImage::Format_RGB32);
+    int drawn = 0;
     for (int y = 0; y < square.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(square.constScanLine(y));
         for (int x = 0; x < square.width(); ++x) {
-            if (qRed(line[x]) < 255 || qGreen(line[x]) < 255 || qBlue(line[x]) < 255)
-                return true;
+            if (std::min({qRed(line[x]), qGreen(line[x]), qBlue(line[x])}) <= 255 - offWhite)
+                ++drawn;
         }
     }
-    return false;
+    // The badge covers about three quarters of the square, less its white play mark.
+    return drawn >= square.width() * square.height() / 3;
 }
 
 struct Start {
