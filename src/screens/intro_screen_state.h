@@ -11,8 +11,8 @@
 class SoundPlayer;
 
 // The opening screen: the logo and version show faint at once, the intro sound starts, then they
-// fade in the rest of the way, then the intro completes; a tap completes it at once. IntroScreen.qml creates it and binds to it; the intro
-// starts when that screen has been built.
+// fade in the rest of the way, then the intro completes; a tap completes it at once.
+// IntroScreen.qml creates it and binds to it; the intro starts when that screen has been built.
 class IntroScreenState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
