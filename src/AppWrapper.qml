@@ -32,9 +32,14 @@ Item {
 
     Component {
         id: introPage
-        IntroScreen {
-            onCompleted: wrapper.onIntroComplete()
-        }
+        IntroScreen {}
+    }
+    // The intro's end is taken from outside its component: what a Loader makes may not use this
+    // file's objects (that takes pragma ComponentBehavior: Bound, and Qt 6.4's Loader refuses to
+    // make the components of such a file).
+    Connections {
+        target: content.item as IntroScreen
+        function onCompleted() { wrapper.onIntroComplete() }
     }
 
     // The login and home screens are made from their files, so that the intro's first frame does

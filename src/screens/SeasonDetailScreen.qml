@@ -128,52 +128,26 @@ Page {
                 onRetryClicked: season.retry()
             }
 
-            ListView {
+            EpisodeList {
                 id: episodeList
                 objectName: "episodesList"
                 anchors.fill: parent
+                seasonState: season
                 visible: season.episodesStatus === SeasonDetailScreenState.Data
-                clip: true
-                spacing: 12
-                topMargin: 4
-                bottomMargin: 8
-                leftMargin: 4
-                rightMargin: 4
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                // A component of its own, the header reads the season through its list.
                 header: Item {
-                    width: episodeList.width - episodeList.leftMargin - episodeList.rightMargin
+                    id: listTop
+                    readonly property EpisodeList list: ListView.view as EpisodeList
+                    width: list.cardWidth
                     height: listHeader.height + Theme.spacingLarge
                     SeasonHeader {
                         id: listHeader
                         width: parent.width
-                        title: season.seasonTitle
-                        year: season.seasonYear
-                        overview: season.seasonOverview
-                        posterUrl: season.seasonPosterUrl
+                        title: listTop.list.seasonState.seasonTitle
+                        year: listTop.list.seasonState.seasonYear
+                        overview: listTop.list.seasonState.seasonOverview
+                        posterUrl: listTop.list.seasonState.seasonPosterUrl
                     }
-                }
-                model: season.episodes
-                delegate: EpisodeCard {
-                    required property int index
-                    required property var model
-                    objectName: "episodeCard" + model.episodeNumber
-                    width: episodeList.width - episodeList.leftMargin - episodeList.rightMargin
-                    episodeNumber: model.episodeNumber
-                    title: model.title
-                    overview: model.overview
-                    thumbnailUrl: model.thumbnailUrl
-                    playable: model.playable
-                    watched: model.watched
-                    status: model.status
-                    statusText: model.statusText
-                    runtimeText: model.runtimeText
-                    ratingText: model.ratingText
-                    showsSeparator: model.showsSeparator
-                    progressText: model.progressText
-                    markWatchedLabel: model.markWatchedLabel
-                    onTapped: season.playEpisode(index)
-                    onMenuChosen: (value) => season.handleEpisodeAction(index, value)
                 }
             }
         }

@@ -96,15 +96,19 @@ Page {
                 MediaDetailCast { Layout.fillWidth: true; detail: detailState }
                 MediaDetailSimilar { Layout.fillWidth: true; detail: detailState }
                 MediaDetailActions { id: actionRow; Layout.fillWidth: true; detail: detailState }
+                // The form is made from its file and handed the state as it is made: what a
+                // Loader makes may not use this file's objects (that takes pragma
+                // ComponentBehavior: Bound, whose components Qt 6.4's Loader refuses to make).
                 Loader {
                     id: addFormLoader
                     Layout.fillWidth: true
                     active: detailState.showAddForm
                     visible: active
-                    sourceComponent: MediaDetailAddForm {
-                        detail: detailState
-                        onPickRequested: torrentDialog.open()
-                    }
+                    Component.onCompleted: setSource("../widgets/tmdb_detail/MediaDetailAddForm.qml", { detail: detailState })
+                }
+                Connections {
+                    target: addFormLoader.item as MediaDetailAddForm
+                    function onPickRequested() { torrentDialog.open() }
                 }
             }
         }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -82,282 +84,31 @@ Item {
             // A row of cards is made between frames, a few cards at a time, so that neither
             // scrolling nor a new list of results holds the window; its height is known before.
             asynchronous: cardRow
-            height: cardRow ? home.cellHeight + 20 : (item ? item.height : 0)
+            height: cardRow ? home.cellHeight + 20 : (item ? (item as Item).height : 0)
             // A row still being made holds cards not yet whole (no record, no size): it shows,
             // and takes taps, once it is ready.
             visible: status === Loader.Ready
-            sourceComponent: {
+            // Each section is made from its file (sections/) and handed what it reads as it is
+            // made: this file binds its components to it (pragma ComponentBehavior: Bound), so
+            // that this delegate may use its objects, and Qt 6.4's Loader refuses to make such
+            // components.
+            Component.onCompleted: {
                 switch (kind) {
-                case "top": return topBlank
-                case "hero": return heroSection
-                case "searchBlock": return searchBlock
-                case "recentAnime": return recentAnime
-                case "recentSeries": return recentSeries
-                case "gridLoading": return loadingView
-                case "gridError": return libraryErrorView
-                case "gridEmpty": return emptyView
-                case "gridRow": return gridRow
-                case "resultsHeader": return resultsHeader
-                case "resultsLoading": return loadingView
-                case "resultsError": return searchErrorView
-                case "resultsEmpty": return resultsEmptyView
-                case "resultsRow": return resultsRow
-                default: return bottomBlank
-                }
-            }
-        }
-    }
-
-    Component {
-        id: topBlank
-        Item { height: 120 }
-    }
-
-    Component {
-        id: bottomBlank
-        Item { height: 80 }
-    }
-
-    Component {
-        id: heroSection
-        HeroSectionWidget {
-            hero: home.hero
-            fade: root.heroOpacity
-            onPlayRequested: root.openMedia(home.heroRecord())
-        }
-    }
-
-    Component {
-        id: searchBlock
-        Item {
-            objectName: "searchBlock"
-            height: 40 + block.height + 20
-            Column {
-                id: block
-                x: 24
-                y: 40
-                width: parent.width - 48
-                spacing: 16
-                EnhancedMediaSearchBar {
-                    width: parent.width
-                }
-                MediaFilterChips {
-                    width: parent.width
-                }
-            }
-        }
-    }
-
-    Component {
-        id: recentAnime
-        EpisodeRow {
-            objectName: "recentAnimeRow"
-            title: "Derniers ajouts Anime"
-            loadState: home.recentAnimeState
-            errorText: home.recentAnimeError
-            model: home.recentAnime
-            count: home.recentAnime.count
-        }
-    }
-
-    Component {
-        id: recentSeries
-        EpisodeRow {
-            objectName: "recentSeriesRow"
-            title: "Derniers ajouts Series"
-            loadState: home.recentSeriesState
-            errorText: home.recentSeriesError
-            model: home.recentSeries
-            count: home.recentSeries.count
-        }
-    }
-
-    Component {
-        id: loadingView
-        Item {
-            objectName: "gridLoading"
-            height: 60 + 48 + 60
-            BusyIndicator {
-                anchors.centerIn: parent
-                running: true
-                Material.accent: Theme.textPrimary
-            }
-        }
-    }
-
-    Component {
-        id: libraryErrorView
-        Item {
-            height: box.height + 80
-            Rectangle {
-                id: box
-                x: 24 + 40
-                y: 40
-                width: parent.width - 48 - 80
-                height: errorText.implicitHeight + 48
-                radius: 12
-                color: Theme.errorPanel
-                border.color: Theme.errorBorder
-                TextEdit {
-                    id: errorText
-                    objectName: "gridErrorText"
-                    x: 24
-                    y: 24
-                    width: parent.width - 48
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: Text.Wrap
-                    color: Theme.errorSoft
-                    font.pixelSize: 14
-                    text: "Error: " + home.libraryError
-                }
-            }
-        }
-    }
-
-    Component {
-        id: emptyView
-        Item {
-            height: emptyText.implicitHeight + 120
-            Label {
-                id: emptyText
-                objectName: "gridEmptyText"
-                anchors.centerIn: parent
-                horizontalAlignment: Text.AlignHCenter
-                text: "No media found.\nTry adjusting your search or filters."
-                color: Theme.textGrey
-                font.pixelSize: 18
-            }
-        }
-    }
-
-    Component {
-        id: gridRow
-        Item {
-            id: rowItem
-            objectName: "gridRow"
-            readonly property int first: parent ? parent.first : 0
-            readonly property int count: parent ? parent.model.count : 0
-            // Its records changed: its cards read them again.
-            readonly property int stamp: parent ? parent.model.stamp : 0
-            property int refreshes: 0
-            onStampChanged: ++refreshes
-            height: home.cellHeight + 20
-            Row {
-                x: 24
-                spacing: 16
-                Repeater {
-                    model: rowItem.count
-                    MediaCard {
-                        required property int index
-                        width: home.cellWidth
-                        height: home.cellHeight
-                        card: (rowItem.refreshes, home.cardAt(rowItem.first + index))
-                        onUpdateFailed: message => snack.show(message, Theme.error, 4000)
-                    }
-                }
-            }
-        }
-    }
-
-    Component {
-        id: resultsHeader
-        Item {
-            objectName: "resultsHeader"
-            height: home.resultsTitle.length > 0 ? header.height + 20 : 0
-            Column {
-                id: header
-                x: 24
-                width: parent.width - 48
-                spacing: 4
-                visible: home.resultsTitle.length > 0
-                Label {
-                    objectName: "resultsTitle"
-                    text: home.resultsTitle
-                    color: Theme.textPrimary
-                    font.pixelSize: 24
-                    font.weight: Font.Bold
-                }
-                Label {
-                    objectName: "resultsCount"
-                    visible: text.length > 0
-                    text: home.resultsCountLine
-                    color: Theme.textSecondary
-                    font.pixelSize: 14
-                }
-            }
-        }
-    }
-
-    Component {
-        id: searchErrorView
-        Item {
-            height: box.height + 80
-            Rectangle {
-                id: box
-                x: 24 + 40
-                y: 40
-                width: parent.width - 48 - 80
-                height: errorText.implicitHeight + 48
-                radius: 12
-                color: Theme.errorPanel
-                border.color: Theme.errorBorder
-                TextEdit {
-                    id: errorText
-                    objectName: "searchErrorText"
-                    x: 24
-                    y: 24
-                    width: parent.width - 48
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: Text.Wrap
-                    color: Theme.errorSoft
-                    font.pixelSize: 14
-                    text: "Erreur lors de la recherche: " + home.searchError
-                }
-            }
-        }
-    }
-
-    Component {
-        id: resultsEmptyView
-        Item {
-            height: emptyText.implicitHeight + 120
-            Label {
-                id: emptyText
-                objectName: "resultsEmptyText"
-                anchors.centerIn: parent
-                horizontalAlignment: Text.AlignHCenter
-                text: "Aucun résultat trouvé.\nEssayez avec d'autres mots-clés."
-                color: Theme.textGrey
-                font.pixelSize: 18
-            }
-        }
-    }
-
-    Component {
-        id: resultsRow
-        Item {
-            id: rowItem
-            objectName: "resultsRow"
-            readonly property int first: parent ? parent.first : 0
-            readonly property int count: parent ? parent.model.count : 0
-            // Its records changed: its cards read them again.
-            readonly property int stamp: parent ? parent.model.stamp : 0
-            property int refreshes: 0
-            onStampChanged: ++refreshes
-            height: home.cellHeight + 20
-            Row {
-                x: 24
-                spacing: 16
-                Repeater {
-                    model: rowItem.count
-                    SearchResultCard {
-                        required property int index
-                        width: home.cellWidth
-                        height: home.cellHeight
-                        result: (rowItem.refreshes, home.resultAt(rowItem.first + index))
-                    }
+                case "top": setSource("sections/HomeGap.qml", { height: 120 }); break
+                case "hero": setSource("sections/HomeHero.qml", { home: home, screen: root }); break
+                case "searchBlock": setSource("sections/HomeSearchBlock.qml"); break
+                case "recentAnime": setSource("sections/HomeRecentAnimeRow.qml", { home: home }); break
+                case "recentSeries": setSource("sections/HomeRecentSeriesRow.qml", { home: home }); break
+                case "gridLoading": setSource("sections/HomeLoadingView.qml"); break
+                case "gridError": setSource("sections/HomeLibraryError.qml", { home: home }); break
+                case "gridEmpty": setSource("sections/HomeEmptyView.qml"); break
+                case "gridRow": setSource("sections/HomeGridRow.qml", { home: home, row: section, snack: snack }); break
+                case "resultsHeader": setSource("sections/HomeResultsHeader.qml", { home: home }); break
+                case "resultsLoading": setSource("sections/HomeLoadingView.qml"); break
+                case "resultsError": setSource("sections/HomeSearchError.qml", { home: home }); break
+                case "resultsEmpty": setSource("sections/HomeResultsEmptyView.qml"); break
+                case "resultsRow": setSource("sections/HomeResultsRow.qml", { home: home, row: section }); break
+                default: setSource("sections/HomeGap.qml", { height: 80 })
                 }
             }
         }

@@ -101,15 +101,13 @@ ColumnLayout {
         onTextChanged: form.password = text
         textHidden: !root.passwordShown
         onSubmitted: root.signIn()
-        trailingButton: Component {
-            ToolButton {
-                objectName: "passwordToggle"
-                text: root.passwordShown ? "\u25CC" : "\u25C9"
-                font.pixelSize: 18
-                onClicked: root.passwordShown = !root.passwordShown
-                ToolTip.visible: hovered
-                ToolTip.text: root.passwordShown ? "Hide" : "Show"
-            }
+        trailingButton: ToolButton {
+            objectName: "passwordToggle"
+            text: root.passwordShown ? "\u25CC" : "\u25C9"
+            font.pixelSize: 18
+            onClicked: root.passwordShown = !root.passwordShown
+            ToolTip.visible: hovered
+            ToolTip.text: root.passwordShown ? "Hide" : "Show"
         }
     }
 

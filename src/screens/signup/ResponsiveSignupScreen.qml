@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -100,6 +102,9 @@ Rectangle {
 
     SnackBar {
         id: snack
-        avoid: layout.currentItem && layout.currentItem.snackBarAvoid ? layout.currentItem.snackBarAvoid : []
+        // The view on show lists the controls that its messages must leave free (`snackBarAvoid`);
+        // the two views are of two types, so the one on show is looked at as a plain object.
+        readonly property var view: layout.currentItem
+        avoid: view && view.snackBarAvoid ? view.snackBarAvoid : []
     }
 }

@@ -132,7 +132,8 @@ Rectangle {
                         Layout.preferredWidth: 50
                         Layout.preferredHeight: 50
                         source: "qrc:/zerlith/assets/icon.png"
-                        sourceSize: Qt.size(100, 100)
+                        sourceSize.width: 100
+                        sourceSize.height: 100
                         smooth: true
                     }
                     Label {
@@ -227,11 +228,16 @@ Rectangle {
                         height: pageView.height
                         wizard: onboarding
                     }
+                    // The page is made from its file and handed the wizard as it is made: what a
+                    // Loader makes may not use this file's objects (that takes pragma
+                    // ComponentBehavior: Bound, whose components Qt 6.4's Loader refuses to make).
                     Loader {
                         id: configPage
+                        readonly property url page: onboarding.showsAlldebridConfig ? "pages/AlldebridConfigPage.qml" : "pages/NoServicePage.qml"
                         width: pageView.width
                         height: pageView.height
-                        sourceComponent: onboarding.showsAlldebridConfig ? alldebridConfig : noService
+                        onPageChanged: setSource(page, { wizard: onboarding })
+                        Component.onCompleted: setSource(page, { wizard: onboarding })
                     }
                     CompletionPage {
                         id: completionPage
@@ -241,19 +247,6 @@ Rectangle {
                     }
                 }
             }
-        }
-    }
-
-    Component {
-        id: alldebridConfig
-        AlldebridConfigPage {
-            wizard: onboarding
-        }
-    }
-    Component {
-        id: noService
-        NoServicePage {
-            wizard: onboarding
         }
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Zerlith
 
 // A picture filling its box, cropped to keep its proportions, and decoded at the size it is shown
 // rather than at its own: the box in device pixels, rounded up to `decodeStep`, so that resizing
@@ -13,12 +14,14 @@ Image {
     property url address
 
     function decodedLength(length) {
-        return Math.max(1, Math.ceil(length * Screen.devicePixelRatio / decodeStep)) * decodeStep
+        return ArtworkSize.decodedLength(length, Screen.devicePixelRatio, decodeStep)
     }
 
     fillMode: Image.PreserveAspectCrop
     asynchronous: true
-    sourceSize: Qt.size(decodedLength(width), decodedLength(height))
+    // Both sides at once: set one after the other, a card made for other results would show its
+    // former picture for a moment.
+    sourceSize: ArtworkSize.decodedSize(width, height, Screen.devicePixelRatio, decodeStep)
     source: {
         const text = address.toString()
         return /^https?:/i.test(text) ? "image://artwork/" + encodeURIComponent(text) : address

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Zerlith
 
 // The sign-up pages' text field: a filled, rounded input with a floating label, a leading icon
-// and an optional trailing button.
+// and an optional trailing button (an item, which the field places at its end as a control
+// places its background).
 Rectangle {
     id: root
 
@@ -13,7 +14,7 @@ Rectangle {
     property string icon
     property url iconSource
     property bool textHidden: false
-    property Component trailingButton
+    property Item trailingButton
     property alias inputMethodHints: input.inputMethodHints
     readonly property alias inputItem: input
 
@@ -95,13 +96,13 @@ Rectangle {
         onAccepted: root.submitted(text)
     }
 
-    Loader {
+    Item {
         id: trailing
-        active: root.trailingButton !== null
-        sourceComponent: root.trailingButton
-        width: active && item ? (item as Item).implicitWidth : 0
+        children: root.trailingButton ? [root.trailingButton] : []
+        width: root.trailingButton ? root.trailingButton.implicitWidth : 0
+        height: root.trailingButton ? root.trailingButton.implicitHeight : 0
         anchors.right: parent.right
-        anchors.rightMargin: active ? 6 : 0
+        anchors.rightMargin: root.trailingButton ? 6 : 0
         anchors.verticalCenter: parent.verticalCenter
     }
 }

@@ -35,10 +35,12 @@ Rectangle {
         easing.type: Easing.InOutQuad
     }
     onOpenChanged: {
+        holder.update()
         expand.to = open ? 1 : 0
         expand.restart()
     }
     Component.onCompleted: {
+        holder.update()
         if (open) {
             expand.to = 1
             expand.restart()
@@ -140,16 +142,33 @@ Rectangle {
         id: body
         anchors.top: header.bottom
         width: parent.width
-        height: loader.item ? ((loader.item as Item).implicitHeight + 24) * section.progress : 0
+        height: holder.item ? (holder.item.implicitHeight + 24) * section.progress : 0
         clip: true
 
-        Loader {
-            id: loader
-            active: section.open
+        // The content is made by createObject, in the context its component was written in, and
+        // not by a Loader: the screen binds the component to its file (pragma ComponentBehavior:
+        // Bound) so that the content may use the screen's objects, and Qt 6.4's Loader refuses to
+        // make such components. As a Loader's item, the content sits in a focus scope and, when it
+        // goes, is hidden and unparented at once and deleted once the event loop turns.
+        FocusScope {
+            id: holder
+            property Item item: null
             x: 20
             width: parent.width - 40
-            sourceComponent: section.content
-            onLoaded: item.width = Qt.binding(() => loader.width)
+            height: item ? item.height : 0
+
+            function update() {
+                if (section.open === (item !== null))
+                    return
+                if (item) {
+                    item.visible = false
+                    item.parent = null
+                    item.destroy()
+                    item = null
+                } else if (section.content) {
+                    item = section.content.createObject(holder, { width: Qt.binding(() => holder.width) })
+                }
+            }
         }
     }
 }

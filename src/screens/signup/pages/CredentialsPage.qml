@@ -30,13 +30,11 @@ WizardPage {
         textHidden: !page.passwordShown
         text: page.wizard.password
         onTextChanged: page.wizard.password = text
-        trailingButton: Component {
-            ToolButton {
-                objectName: "wizardPasswordToggle"
-                text: page.passwordShown ? "\u25CC" : "\u25C9"
-                font.pixelSize: 18
-                onClicked: page.passwordShown = !page.passwordShown
-            }
+        trailingButton: ToolButton {
+            objectName: "wizardPasswordToggle"
+            text: page.passwordShown ? "\u25CC" : "\u25C9"
+            font.pixelSize: 18
+            onClicked: page.passwordShown = !page.passwordShown
         }
     }
 

@@ -48,14 +48,12 @@ MobilePage {
         textHidden: !page.flow.passwordShown
         text: page.flow.password
         onTextChanged: page.flow.password = text
-        trailingButton: Component {
-            ToolButton {
-                objectName: "mobilePasswordToggle"
-                text: page.flow.passwordShown ? "\u25CC" : "\u25C9"
-                font.pixelSize: 18
-                Material.foreground: Qt.rgba(1, 1, 1, 0.6)
-                onClicked: page.flow.passwordShown = !page.flow.passwordShown
-            }
+        trailingButton: ToolButton {
+            objectName: "mobilePasswordToggle"
+            text: page.flow.passwordShown ? "\u25CC" : "\u25C9"
+            font.pixelSize: 18
+            Material.foreground: Qt.rgba(1, 1, 1, 0.6)
+            onClicked: page.flow.passwordShown = !page.flow.passwordShown
         }
     }
     RowLayout {

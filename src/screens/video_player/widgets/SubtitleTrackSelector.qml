@@ -1,9 +1,15 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Zerlith
 
 // "No Subtitles" and the subtitle rows; the check follows the controller's current subtitle.
+// The rows are few and stand in one scrolling column, "No Subtitles" first: the rows read the
+// dialog, which takes pragma ComponentBehavior: Bound, and Qt 6.4 refuses to make a list view's
+// header in such a file.
 AppDialog {
     id: dialog
     objectName: "subtitleTrackSelector"
@@ -14,32 +20,42 @@ AppDialog {
     implicitWidth: 420
     standardButtons: Dialog.Cancel
 
-    contentItem: ListView {
+    contentItem: Flickable {
         objectName: "subtitleTrackList"
         implicitHeight: Math.min(contentHeight, 360)
+        contentWidth: width
+        contentHeight: contentItem.childrenRect.height
         clip: true
-        header: TrackRow {
-            width: ListView.view.width
-            objectName: "noSubtitlesRow"
-            marked: !dialog.controller.hasCurrentSubtitleTrack
-            text: "No Subtitles"
-            onClicked: {
-                dialog.controller.setSubtitleTrackAt(-1)
-                dialog.close()
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 0
+
+            TrackRow {
+                Layout.fillWidth: true
+                objectName: "noSubtitlesRow"
+                marked: !dialog.controller.hasCurrentSubtitleTrack
+                text: "No Subtitles"
+                onClicked: {
+                    dialog.controller.setSubtitleTrackAt(-1)
+                    dialog.close()
+                }
             }
-        }
-        model: dialog.controller.subtitleTracks
-        delegate: TrackRow {
-            required property var modelData
-            required property int index
-            width: ListView.view.width
-            objectName: "subtitleTrackRow" + index
-            marked: dialog.controller.hasCurrentSubtitleTrack && modelData.id === dialog.controller.currentSubtitleTrackId
-            text: modelData.displayName
-            secondLine: modelData.subtitle
-            onClicked: {
-                dialog.controller.setSubtitleTrackAt(index)
-                dialog.close()
+            Repeater {
+                model: dialog.controller.subtitleTracks
+                TrackRow {
+                    required property var modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    objectName: "subtitleTrackRow" + index
+                    marked: dialog.controller.hasCurrentSubtitleTrack && modelData.id === dialog.controller.currentSubtitleTrackId
+                    text: modelData.displayName
+                    secondLine: modelData.subtitle
+                    onClicked: {
+                        dialog.controller.setSubtitleTrackAt(index)
+                        dialog.close()
+                    }
+                }
             }
         }
     }
