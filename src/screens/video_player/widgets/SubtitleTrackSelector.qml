@@ -20,15 +20,21 @@ AppDialog {
     implicitWidth: 420
     standardButtons: Dialog.Cancel
 
-    contentItem: Flickable {
+    // The dialog's only child: it fills the dialog's content area, whose height it gives (up
+    // to 360 pixels).
+    Flickable {
+        id: list
         objectName: "subtitleTrackList"
+        width: parent.width
+        height: parent.height
         implicitHeight: Math.min(contentHeight, 360)
         contentWidth: width
-        contentHeight: contentItem.childrenRect.height
+        contentHeight: rows.implicitHeight
         clip: true
 
         ColumnLayout {
-            width: parent.width
+            id: rows
+            width: list.width
             spacing: 0
 
             TrackRow {
