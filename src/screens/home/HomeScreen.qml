@@ -100,13 +100,15 @@ Item {
                 case "recentAnime": setSource("sections/HomeRecentAnimeRow.qml", { home: home }); break
                 case "recentSeries": setSource("sections/HomeRecentSeriesRow.qml", { home: home }); break
                 case "gridLoading": setSource("sections/HomeLoadingView.qml"); break
-                case "gridError": setSource("sections/HomeLibraryError.qml", { home: home }); break
-                case "gridEmpty": setSource("sections/HomeEmptyView.qml"); break
+                case "gridError": setSource("sections/HomeErrorView.qml", { home: home, search: false }); break
+                case "gridEmpty": setSource("sections/HomeEmptyView.qml", { textName: "gridEmptyText",
+                    message: "No media found.\nTry adjusting your search or filters." }); break
                 case "gridRow": setSource("sections/HomeGridRow.qml", { home: home, row: section, snack: snack }); break
                 case "resultsHeader": setSource("sections/HomeResultsHeader.qml", { home: home }); break
                 case "resultsLoading": setSource("sections/HomeLoadingView.qml"); break
-                case "resultsError": setSource("sections/HomeSearchError.qml", { home: home }); break
-                case "resultsEmpty": setSource("sections/HomeResultsEmptyView.qml"); break
+                case "resultsError": setSource("sections/HomeErrorView.qml", { home: home, search: true }); break
+                case "resultsEmpty": setSource("sections/HomeEmptyView.qml", { textName: "resultsEmptyText",
+                    message: "Aucun résultat trouvé.\nEssayez avec d'autres mots-clés." }); break
                 case "resultsRow": setSource("sections/HomeResultsRow.qml", { home: home, row: section }); break
                 default: setSource("sections/HomeGap.qml", { height: 80 })
                 }

@@ -1,10 +1,13 @@
 import QtQuick
 import Zerlith
 
-// The home page's results when the search failed.
+// The home page's panel for a list that could not be read: the library's grid or the search's
+// results.
 Item {
     id: view
     required property HomeScreenState home
+    // The search's results rather than the library's grid.
+    required property bool search
 
     height: box.height + 80
     Rectangle {
@@ -18,7 +21,7 @@ Item {
         border.color: Theme.errorBorder
         TextEdit {
             id: errorText
-            objectName: "searchErrorText"
+            objectName: view.search ? "searchErrorText" : "gridErrorText"
             x: 24
             y: 24
             width: parent.width - 48
@@ -27,7 +30,8 @@ Item {
             wrapMode: Text.Wrap
             color: Theme.errorSoft
             font.pixelSize: 14
-            text: "Erreur lors de la recherche: " + view.home.searchError
+            text: view.search ? "Erreur lors de la recherche: " + view.home.searchError
+                              : "Error: " + view.home.libraryError
         }
     }
 }
