@@ -14,6 +14,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <cmath>
+
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 // Artwork, RoundedArtwork, RoundedGlow, CardArtwork, the home page's backdrop and Icon as the cards
@@ -42,6 +44,55 @@ class ArtworkTest : public QObject
     QString picture(const QString &file) const
     {
         return m_tmdb->imageBase().toString() + QStringLiteral("/t/p/w500/") + file;
+    }
+
+    // How far `point` lies outside a box of `size` with corners of `radius` (negative inside).
+    static double roundedBoxDistance(QPointF point, QSizeF size, double radius)
+    {
+        const double qx = qAbs(point.x() - size.width() / 2) - (size.width() / 2 - radius);
+        const double qy = qAbs(point.y() - size.height() / 2) - (size.height() / 2 - radius);
+        return std::hypot(qMax(qx, 0.0), qMax(qy, 0.0)) + qMin(qMax(qx, qy), 0.0) - radius;
+    }
+
+    static bool alike(QColor a, QColor b, int within)
+    {
+        return qAbs(a.red() - b.red()) <= within && qAbs(a.green() - b.green()) <= within
+            && qAbs(a.blue() - b.blue()) <= within;
+    }
+
+    // A card's artwork of `file` at 180,20 (moved `offset` px down), and at 20,20 (as far down) the
+    // parts it stands for drawn one over the other: the glow, the picture cut to the rounded corners
+    // and the shade over its lower half. Returned once both pictures are drawn.
+    std::unique_ptr<QQuickWindow> showCardAndParts(const QString &file, double offset)
+    {
+        const QByteArray address = picture(file).toUtf8();
+        const QByteArray y = QByteArray::number(20 + offset);
+        auto window = show("Item { x: 20; y: " + y
+                + "; width: 120; height: 160\n"
+                  "  RoundedGlow { anchors.fill: parent; glowRadius: 8; spread: 0.1; cornerRadius: 24; "
+                  "color: Qt.rgba(1, 1, 1, 0.5) }\n"
+                  "  RoundedArtwork { objectName: \"parts\"; anchors.fill: parent; radius: 16; source: \""
+                + address
+                + "\" }\n"
+                  "  Rectangle { anchors.fill: parent; radius: 16; gradient: Gradient {\n"
+                  "    GradientStop { position: 0.5; color: \"transparent\" }\n"
+                  "    GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) } } }\n"
+                  "}\n"
+                  "CardArtwork { objectName: \"card\"; x: 180; y: "
+                + y
+                + "; width: 120; height: 160; radius: 16; "
+                  "shade: 0.9; glowRadius: 8; margin: 14; spread: 0.1; glowColor: Qt.rgba(1, 1, 1, 0.5); source: \""
+                + address + "\" }",
+            QSize(320, 200));
+        if (!window || !QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        for (const auto *name : {"parts", "card"}) {
+            auto *item = window->findChild<QQuickItem *>(QString::fromLatin1(name));
+            if (!item || !QTest::qWaitFor([item] { return item->property("status").toInt() == 1; }))
+                return nullptr;
+        }
+        WindowTesting::settle(window.get());
+        return window;
     }
 
 private Q_SLOTS:
@@ -320,33 +371,51 @@ private Q_SLOTS:
         QFETCH(QPoint, point);
         QFETCH(QString, file);
 
-        const QByteArray address = picture(file).toUtf8();
-        auto window = show("Item { x: 20; y: 20; width: 120; height: 160\n"
-                           "  RoundedGlow { anchors.fill: parent; glowRadius: 8; spread: 0.1; cornerRadius: 24; "
-                           "color: Qt.rgba(1, 1, 1, 0.5) }\n"
-                           "  RoundedArtwork { objectName: \"parts\"; anchors.fill: parent; radius: 16; source: \""
-                + address
-                + "\" }\n"
-                  "  Rectangle { anchors.fill: parent; radius: 16; gradient: Gradient {\n"
-                  "    GradientStop { position: 0.5; color: \"transparent\" }\n"
-                  "    GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) } } }\n"
-                  "}\n"
-                  "CardArtwork { objectName: \"card\"; x: 180; y: 20; width: 120; height: 160; radius: 16; "
-                  "shade: 0.9; glowRadius: 8; margin: 14; spread: 0.1; glowColor: Qt.rgba(1, 1, 1, 0.5); source: \""
-                + address + "\" }",
-            QSize(320, 200));
+        auto window = showCardAndParts(file, 0);
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        for (const auto *name : {"parts", "card"})
-            QTRY_COMPARE(window->findChild<QQuickItem *>(QString::fromLatin1(name))->property("status").toInt(), 1);
-        WindowTesting::settle(window.get());
-
         const QImage shot = window->grabWindow();
         const QColor parts = shot.pixelColor(QPoint(20, 20) + point);
         const QColor card = shot.pixelColor(QPoint(180, 20) + point);
-        QVERIFY2(qAbs(card.red() - parts.red()) <= 8 && qAbs(card.green() - parts.green()) <= 8
-                && qAbs(card.blue() - parts.blue()) <= 8,
+        QVERIFY2(alike(card, parts, 8),
             qPrintable(QStringLiteral("one pass %1, the parts %2").arg(card.name(), parts.name())));
+    }
+
+    // No pixel of the card and its glow is left to neither pass, nor drawn twice, where the ring
+    // around the core meets the core: every pixel shows what the parts show, also with the card
+    // between two rows of pixels, as a scrolled grid leaves it.
+    void cardArtworkLeavesNoSeam_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("offset");
+
+        for (const QString &file : {QStringLiteral("card.jpg"), QStringLiteral("card.png")}) {
+            for (const double offset : {0.0, 0.3, 0.5, 0.75})
+                QTest::addRow("%s, %g px down", qPrintable(file), offset) << file << offset;
+        }
+    }
+
+    void cardArtworkLeavesNoSeam()
+    {
+        QFETCH(QString, file);
+        QFETCH(double, offset);
+
+        auto window = showCardAndParts(file, offset);
+        QVERIFY(window);
+        const QImage shot = window->grabWindow();
+        for (int y = -12; y < 172; ++y) {
+            for (int x = -12; x < 132; ++x) {
+                // The card's own antialiased rim is smoothed a little differently by the parts.
+                if (qAbs(roundedBoxDistance(QPointF(x + 0.5, y + 0.5 - offset), QSizeF(120, 160), 16)) < 1)
+                    continue;
+                const QColor parts = shot.pixelColor(20 + x, 20 + y);
+                const QColor card = shot.pixelColor(180 + x, 20 + y);
+                if (!alike(card, parts, 8))
+                    QFAIL(qPrintable(QStringLiteral("at %1,%2 one pass %3, the parts %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(card.name(), parts.name())));
+            }
+        }
     }
 
     // The home page's backdrop drawn in one pass shows what its layers drew one over the other: the

@@ -41,7 +41,8 @@ Item {
     readonly property rect coreArea: Qt.rect(0.5, cornerRadius, Math.max(0, root.width - 1),
         Math.max(0, root.height - 2 * cornerRadius))
 
-    // The rounded corners, the edges and the glow; what the core covers it leaves to the core.
+    // The rounded corners, the edges and the glow; what the core covers it leaves to the core, and
+    // its mesh runs round the core (card_artwork.vert).
     ShaderEffect {
         property variant source: picture
         property color glowColor: root.glowColor
@@ -66,6 +67,7 @@ Item {
         visible: root.shown
         // The picture is read where the scene graph packed it (qt_SubRect_source), not copied out.
         supportsAtlasTextures: true
+        mesh: GridMesh { resolution: Qt.size(4, 1) }
         vertexShader: "qrc:/zerlith/shaders/card_artwork.vert.qsb"
         fragmentShader: "qrc:/zerlith/shaders/card_artwork.frag.qsb"
     }

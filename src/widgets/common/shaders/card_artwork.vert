@@ -1,9 +1,15 @@
 #version 440
 
-// CardArtwork: the position over the card in pixels; the effect reaches `margin` past the card on
-// every side, for its glow.
+// CardArtwork: the ring around the core, and the position over the card in pixels; the effect
+// reaches `margin` past the card on every side, for its glow.
+//
+// The effect's mesh is one row of four quads (GridMesh 4 by 1). Each quad is laid from a side of
+// the effect's outer edge to the same side of the core, so that the four run round the card and the
+// core's pixels are never visited: with a software renderer every pixel of a blended quad costs,
+// even one that writes nothing. The inner edge stays half a pixel inside the core, so that no pixel
+// along it is left to neither pass; the fragment shader leaves what lies within the core alone.
 
-layout(location = 0) in vec4 qt_Vertex;
+layout(location = 0) in vec4 qt_Vertex; // where the mesh lays the vertex: tells which it is
 layout(location = 1) in vec2 qt_MultiTexCoord0; // given with every vertex, not needed here
 
 layout(location = 0) out vec2 boxPosition;
@@ -28,6 +34,18 @@ layout(std140, binding = 0) uniform buf {
 
 void main()
 {
-    boxPosition = qt_Vertex.xy - vec2(margin);
-    gl_Position = qt_Matrix * qt_Vertex;
+    vec4 outer = vec4(-vec2(margin), boxSize + vec2(margin));
+    // An empty core leaves a ring with no hole: the whole effect.
+    vec2 middle = (core.xy + core.zw) * 0.5;
+    vec4 inner = vec4(min(core.xy + vec2(0.5), middle), max(core.zw - vec2(0.5), middle));
+    // The mesh's top row of vertices is laid on the outer edge, its bottom row on the inner one;
+    // its five columns are the corners top left, top right, bottom right, bottom left and top left
+    // again.
+    vec2 meshSize = max(boxSize + vec2(2.0 * margin), vec2(1.0));
+    vec4 edge = qt_Vertex.y < 0.5 * meshSize.y ? outer : inner;
+    float corner = mod(floor(qt_Vertex.x / meshSize.x * 4.0 + 0.5), 4.0);
+    vec2 position = corner < 0.5 ? edge.xy : corner < 1.5 ? edge.zy : corner < 2.5 ? edge.zw : edge.xw;
+
+    boxPosition = position;
+    gl_Position = qt_Matrix * vec4(position + vec2(margin), 0.0, 1.0);
 }
