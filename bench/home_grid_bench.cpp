@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -66,11 +67,20 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-// Frames per second and the 95th percentile of the time between frames (ms).
+// Frames per second, the 95th percentile of the time between frames (ms), and the processor time
+// of the whole process (every thread: the window's, the render thread, the software renderer's)
+// per frame swapped (ms). The last holds better than the frame rate on a busy machine.
 struct Smoothness {
     double fps = 0;
     double p95 = 0;
+    double cpuPerFrame = 0;
 };
+
+// The process's processor time so far (ms): on Linux, that of all its threads.
+double processorMs()
+{
+    return std::clock() * 1000.0 / CLOCKS_PER_SEC;
+}
 
 // Scrolls `view` from `from` at `speed` px/s for scrollMs, with an animation as a fling runs
 // one, and times the frames the window swapped meanwhile (on the render thread).
@@ -93,9 +103,11 @@ Smoothness scroll(QQuickWindow *window, QQuickItem *view, double from, double sp
     animation.setEndValue(from + speed * scrollMs / 1000);
     animation.setDuration(scrollMs);
     const qint64 start = clock.nsecsElapsed();
+    const double cpuAtStart = processorMs();
     animation.start();
     Bench::waitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, scrollMs + 60000);
     const qint64 end = clock.nsecsElapsed();
+    const double cpu = processorMs() - cpuAtStart;
     QObject::disconnect(frames);
     const std::lock_guard guard(lock);
     std::vector<double> gaps;
@@ -114,6 +126,7 @@ Smoothness scroll(QQuickWindow *window, QQuickItem *view, double from, double sp
     if (gaps.empty())
         return figures;
     figures.fps = gaps.size() / ((last - first) / 1e9);
+    figures.cpuPerFrame = cpu / (gaps.size() + 1);
     std::sort(gaps.begin(), gaps.end());
     figures.p95 = gaps.at(std::min(gaps.size() - 1, size_t(std::ceil(gaps.size() * 0.95)) - 1));
     return figures;
@@ -238,7 +251,7 @@ int scrollAll(QQuickWindow *window, QQuickItem *page)
             std::fprintf(stderr, "no frame while scrolling\n");
             return 1;
         }
-        say(QStringLiteral("scroll %1 %2 %3").arg(speed).arg(figures.fps).arg(figures.p95));
+        say(QStringLiteral("scroll %1 %2 %3 %4").arg(speed).arg(figures.fps).arg(figures.p95).arg(figures.cpuPerFrame));
         from = page->property("contentY").toDouble();
         settle(window);
     }
@@ -468,6 +481,7 @@ Window {
 struct Figures {
     QMap<double, Bench::Samples> fps;
     QMap<double, Bench::Samples> p95;
+    QMap<double, Bench::Samples> cpuPerFrame;
     Bench::Samples sort;
     Bench::Samples sortHeld;
     Bench::Samples key;
@@ -491,6 +505,7 @@ bool runOnce(const QStringList &arguments, const QProcessEnvironment &environmen
             if (words.first() == QLatin1String("scroll")) {
                 figures.fps[a].add(b);
                 figures.p95[a].add(words.value(3).toDouble());
+                figures.cpuPerFrame[a].add(words.value(4).toDouble());
             } else if (words.first() == QLatin1String("sort")) {
                 figures.sort.add(a);
                 figures.sortHeld.add(b);
@@ -572,6 +587,8 @@ int main(int argc, char *argv[])
             Bench::result(QStringLiteral("home grid scrolled at %1 px/s, ").arg(speed) + library,
                 fpsText(ours.fps[speed], ours.p95[speed]), fpsText(bare.fps[speed], bare.p95[speed]),
                 QString::number(ratio, 'f', 2), QStringLiteral(">= 0.8x"), ratio >= 0.8 ? "met" : "missed");
+            Bench::ratioResult(QStringLiteral("processor time a frame scrolled at %1 px/s, ").arg(speed) + library,
+                ours.cpuPerFrame[speed], bare.cpuPerFrame[speed], std::nullopt);
         }
         const QString held = QStringLiteral("longest hold <= %1 ms").arg(frameMs, 0, 'f', 1);
         Bench::result(QStringLiteral("sort change to the first screen of cards shown, ") + library,
