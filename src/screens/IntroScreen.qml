@@ -31,12 +31,14 @@ Rectangle {
             width: 120
             height: 120
             source: "qrc:/zerlith/assets/icon.png"
-            // Decoded with the page (a small picture): the first frame shows it.
+            // Decoded with the page (a small picture): the first frame shows it. Decoded at the
+            // size shown (times the screen's pixel ratio), so that it needs no mipmaps: with the
+            // software renderer a mipmapped texture in the first frame costs more than the rest
+            // of that frame together.
             fillMode: Image.PreserveAspectFit
-            sourceSize.width: 240
-            sourceSize.height: 240
+            sourceSize.width: 120
+            sourceSize.height: 120
             smooth: true
-            mipmap: true
         }
 
         Text {
