@@ -85,3 +85,8 @@ void Navigator::showSeriesInstead(QQuickItem *page, const Media &series)
 {
     request(&Navigator::seriesInsteadRequested, "the series screen", page, series);
 }
+
+void Navigator::showMessage(const QString &message, const QColor &colour, int durationMs)
+{
+    request(&Navigator::messageRequested, "the message", message, colour, durationMs);
+}

@@ -3,6 +3,7 @@
 #include "models/media.h"
 #include "models/search_result.h"
 
+#include <QColor>
 #include <QObject>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -10,7 +11,7 @@
 class QJSEngine;
 class QQmlEngine;
 
-// The pages that screens open, as the singleton Navigator of the module Zerlith: one per QML
+// The pages that screens open and the window's messages, as the singleton Navigator of the module Zerlith: one per QML
 // engine. A screen asks for a page with a call; the window whose navigation stack carries it
 // out connects to the matching signal. A call that no window listens to opens nothing and is
 // logged as a warning.
@@ -49,6 +50,9 @@ public:
     Q_INVOKABLE void openTmdbDetail(const SearchResult &result);
     // The series screen in the place of `page`, the detail page of a series record.
     Q_INVOKABLE void showSeriesInstead(QQuickItem *page, const Media &series);
+    // A message above every page, in `colour`, for `durationMs`; it stays when the page that
+    // showed it closes.
+    Q_INVOKABLE void showMessage(const QString &message, const QColor &colour, int durationMs);
 
 Q_SIGNALS:
     void signupRequested();
@@ -61,6 +65,7 @@ Q_SIGNALS:
     void seasonDetailRequested(const Media &series, int seasonNumber);
     void tmdbDetailRequested(const SearchResult &result);
     void seriesInsteadRequested(QQuickItem *page, const Media &series);
+    void messageRequested(const QString &message, const QColor &colour, int durationMs);
 
 private:
     explicit Navigator(QObject *parent = nullptr);

@@ -102,6 +102,7 @@ ApplicationWindow {
         function onSeasonDetailRequested(series, seasonNumber) { window.openSeasonDetail(series, seasonNumber) }
         function onTmdbDetailRequested(result) { window.openTmdbDetail(result) }
         function onSeriesInsteadRequested(page, series) { window.showSeriesInstead(page, series) }
+        function onMessageRequested(message, colour, durationMs) { window.showSnackBar(message, colour, durationMs) }
     }
 
     // The pages' files. Each is compiled when it is first opened, which takes a few milliseconds

@@ -31,8 +31,8 @@ Page {
         objectName: "tmdbDetailState"
         searchResult: root.searchResult
         onSnackBar: (message, colour, duration) => {
-            if (root.shown && root.ApplicationWindow.window && typeof root.ApplicationWindow.window.showSnackBar === "function")
-                root.ApplicationWindow.window.showSnackBar(message, colour, duration)
+            if (root.shown)
+                Navigator.showMessage(message, colour, duration)
         }
         onPlayRequested: media => {
             if (root.shown)

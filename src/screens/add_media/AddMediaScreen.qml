@@ -27,8 +27,8 @@ Page {
         id: screenState
         objectName: "addMediaState"
         onSnackBar: (message, colour) => {
-            if (root.shown && root.ApplicationWindow.window && typeof root.ApplicationWindow.window.showSnackBar === "function")
-                root.ApplicationWindow.window.showSnackBar(message, colour, 4000)
+            if (root.shown)
+                Navigator.showMessage(message, colour, 4000)
         }
         onCloseRequested: root.close()
     }
