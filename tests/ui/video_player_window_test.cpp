@@ -199,17 +199,9 @@ private Q_SLOTS:
     void init()
     {
         m_clips->clearRequests();
-        // English is the clip's first audio track, the one mpv starts with: no track switch at the
-        // start of a playback unless a test asks for the French one (preferFrench). A switch at
-        // the very start could hold the clip at 0 s for good on a busy machine, which is not what
-        // these tests are about.
-        QVERIFY(TestSupport::await(UserPreferencesService::instance().setPreferredAudioLanguage(QStringLiteral("en"))));
-    }
-
-    // The preferred language: French, the clip's second audio track ("VFF").
-    static bool preferFrench()
-    {
-        return TestSupport::await(UserPreferencesService::instance().setPreferredAudioLanguage(QStringLiteral("fr")));
+        // As for a new user: French, the clip's second audio track ("VFF"), chosen as the file opens.
+        QVERIFY(TestSupport::await(
+            UserPreferencesService::instance().setPreferredAudioLanguage(UserPreferencesService::defaultAudioLanguage)));
     }
 
     // The request for the stream carries exactly the program's three headers; the rest are
@@ -244,7 +236,6 @@ private Q_SLOTS:
     void playsTheClipWithItsTracksAndDialogs()
     {
         useTimings(60s);
-        QVERIFY(preferFrench());
         LogCapture log;
         PlayerWindow window(movie(m_clipLink));
         QVERIFY2(window.ready(), qPrintable(window.errors()));
@@ -262,6 +253,9 @@ private Q_SLOTS:
         QCOMPARE(controller->currentAudioTrack()->id(), QStringLiteral("2"));
         QTRY_COMPARE(window.mpvProperty("aid"), QStringLiteral("2"));
         QVERIFY(!controller->currentSubtitleTrack());
+        // Chosen as the file opened, before mpv started on its first track: no switch at the start.
+        QCOMPARE(log.linesContaining(QStringLiteral("choosing the preferred audio track as the file opens: VFF")).size(), 1);
+        QVERIFY(log.linesContaining(QStringLiteral("choosing the preferred audio track: ")).isEmpty());
 
         // The video with its overlay and the subtitle that mpv chose itself.
         QTRY_COMPARE(window.player()->subtitleText(), QStringLiteral("Zerlith test subtitle"));
@@ -337,7 +331,6 @@ private Q_SLOTS:
     void unknownTrackIsRefused()
     {
         useTimings(60s);
-        QVERIFY(preferFrench());
         PlayerWindow window(movie(m_clipLink));
         QVERIFY2(window.ready(), qPrintable(window.errors()));
         waitUntilPlaying(window);
@@ -440,14 +433,10 @@ private Q_SLOTS:
         QTest::newRow("a server that stalls") << "stall" << std::chrono::milliseconds(5s)
                                               << "Failed to initialize player: cannot open the stream: no answer from "
                                                  "the server, connection timed out";
-        // After the switch to the French track mpv mostly stops reading without a word; now and
-        // then it reads on and the file ends where the connection dropped. Either way the user
-        // is told the connection was lost.
+        // On the French track chosen as the file opened, and on the first track.
         QTest::newRow("a connection that drops mid-file") << "drop" << std::chrono::milliseconds(5s)
-                                                          << "Playback stopped: no answer from the server, "
-                                                             "connection timed out"
-                                                             "|Playback stopped: the stream ended early, connection lost";
-        QTest::newRow("a connection that drops, no track switch")
+                                                          << "Playback stopped: the stream ended early, connection lost";
+        QTest::newRow("a connection that drops, English preferred")
             << "drop en" << std::chrono::milliseconds(5s)
             << "Playback stopped: the stream ended early, connection lost";
         // The file loads, then mpv gives up on a picture it has no decoder for (the sound alone is
@@ -463,9 +452,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         useTimings(60s, 200ms);
         const ShortInactivityTimeout timeout(inactivity);
-        // A drop mid-file comes after a switch of the audio track (the second row's has none).
-        if (fault == QLatin1String("drop"))
-            QVERIFY(preferFrench());
+        if (fault.endsWith(QLatin1String(" en")))
+            QVERIFY(TestSupport::await(UserPreferencesService::instance().setPreferredAudioLanguage(QStringLiteral("en"))));
         const QString path
             = QStringLiteral("/cloud/download/5f03/Fixture.Movie.") + fault.section(QLatin1Char(' '), 0, 0);
         const QString listed = QStringLiteral("/cloud/download/5f04/Other.Movie.mkv");

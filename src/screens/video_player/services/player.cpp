@@ -34,6 +34,9 @@ enum PropertyId : quint64 {
     EofReachedId,
 };
 
+// The reply id of the hook that runs once a file is open, before its tracks are selected.
+constexpr quint64 preloadedHookId = 1;
+
 const QString disposedText = QStringLiteral("the player has been closed");
 const QString timedOutText = QStringLiteral("no answer from the server, connection timed out");
 
@@ -84,6 +87,7 @@ Player::Player(std::unique_ptr<MpvPlayer> mpv, QObject *parent)
         {VolumeId, "volume"}, {SubTextId, "sub-text"}, {TrackListId, "track-list"}, {EofReachedId, "eof-reached"}};
     for (const auto &[id, name] : observed)
         m_mpv->observeProperty(id, QString::fromLatin1(name));
+    mpv_hook_add(m_mpv->handle(), preloadedHookId, "on_preloaded", 0);
     mpv_set_wakeup_callback(m_mpv->handle(), &Player::wakeUp, this);
 
     // How far an open has got cannot be seen from here, and mpv asks a stalled server for the file
@@ -274,9 +278,26 @@ void Player::handleEvent(const mpv_event &event)
     case MPV_EVENT_END_FILE:
         endFile(event);
         break;
+    case MPV_EVENT_HOOK:
+        if (event.reply_userdata == preloadedHookId)
+            chooseTracks(*static_cast<const mpv_event_hook *>(event.data));
+        break;
     default:
         break;
     }
+}
+
+void Player::chooseTracks(const mpv_event_hook &hook)
+{
+    // mpv waits for this answer before it goes on with the file: it is always given. Each file
+    // gets a choice of its own; one without a chosen track is left to mpv.
+    std::optional<QString> audio;
+    if (m_audioChooser) {
+        if (const auto trackList = m_mpv->nodeProperty(QStringLiteral("track-list")))
+            audio = m_audioChooser(tracksFrom(*trackList));
+    }
+    m_mpv->setProperty(QStringLiteral("aid"), audio.value_or(QStringLiteral("auto")));
+    mpv_hook_continue(m_mpv->handle(), hook.id);
 }
 
 void Player::endFile(const mpv_event &event)

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 class MpvPlayer;
 class PlayerWait;
 struct mpv_event;
+struct mpv_event_hook;
 
 // One audio or subtitle entry as the player announces it.
 struct PlayerTrack {
@@ -86,6 +88,12 @@ public:
     // Ends what is playing; the picture, tracks and clock go with it.
     void stop();
 
+    // Chooses the audio track of each file from its tracks once it is open, before its decoders
+    // start: the id to play, or none for mpv's own choice. Chosen then, the track needs no switch,
+    // and a switch right at the start of a stream can hold it at its first frame.
+    using AudioChooser = std::function<std::optional<QString>(const PlayerTracks &tracks)>;
+    void setAudioChooser(AudioChooser chooser) { m_audioChooser = std::move(chooser); }
+
     // Select by id from the current lists; mpv's error code (< 0: refused at once).
     int selectAudioTrack(const QString &id);
     int selectSubtitleTrack(const QString &id);
@@ -136,6 +144,7 @@ private:
     void drainEvents();
     void handleEvent(const mpv_event &event);
     void handleProperty(quint64 id, const QVariant &value);
+    void chooseTracks(const mpv_event_hook &hook);
     void settleWaits(const QString &error, bool onlyOutputWaits);
     void endFile(const mpv_event &event);
     // The text of a file's end on an error; `loading`: the file of the waiting open().
@@ -162,4 +171,5 @@ private:
     double m_volume = 100;
     QString m_subtitleText;
     PlayerTracks m_tracks;
+    AudioChooser m_audioChooser;
 };

@@ -50,6 +50,23 @@ TrackManager::TrackManager(Player *player, QObject *parent)
     : QObject(parent)
     , m_player(player)
 {
+    // The preferred track is chosen as each file opens; an announcement that still finds another
+    // track playing (a file opened before this) switches to it.
+    if (m_player)
+        m_player->setAudioChooser([guard = QPointer(this)](const PlayerTracks &tracks) -> std::optional<QString> {
+            return guard ? guard->chooseOnOpen(tracks) : std::nullopt;
+        });
+}
+
+std::optional<QString> TrackManager::chooseOnOpen(const PlayerTracks &tracks)
+{
+    const auto candidate
+        = preferredAudioTrack(rowsOf(tracks.audio), UserPreferencesService::instance().getPreferredAudioLanguage());
+    m_currentAudioTrack = candidate;
+    if (!candidate)
+        return std::nullopt;
+    AppLogger::d(QStringLiteral("choosing the preferred audio track as the file opens: ") + candidate->displayName());
+    return candidate->id();
 }
 
 void TrackManager::setupTrackListeners(std::function<void()> onTracksChanged)

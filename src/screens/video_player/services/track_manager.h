@@ -10,6 +10,7 @@
 #include <optional>
 
 class Player;
+struct PlayerTracks;
 
 // The audio and subtitle rows of one player, the choice of the user's preferred audio language,
 // and the selections the dialogs make.
@@ -38,6 +39,7 @@ public:
     static std::optional<TrackInfo> preferredAudioTrack(const QList<TrackInfo> &rows, const QString &preference);
 
 private:
+    std::optional<QString> chooseOnOpen(const PlayerTracks &tracks);
     void handleAnnouncement();
     void autoSelectPreferredAudioTrack();
 
