@@ -67,7 +67,10 @@ Item {
         visible: root.shown
         // The picture is read where the scene graph packed it (qt_SubRect_source), not copied out.
         supportsAtlasTextures: true
-        mesh: GridMesh { resolution: Qt.size(4, 1) }
+        mesh: GridMesh {
+            resolution.width: 4
+            resolution.height: 1
+        }
         vertexShader: "qrc:/zerlith/shaders/card_artwork.vert.qsb"
         fragmentShader: "qrc:/zerlith/shaders/card_artwork.frag.qsb"
     }
