@@ -13,7 +13,9 @@ bool isReleaseBuild()
 
 void setSilent(bool silent)
 {
-    QLoggingCategory::setFilterRules(silent ? QStringLiteral("zerlith.*=false") : QStringLiteral("zerlith.*=true"));
+    // The program's own categories, and what its views write with console.log and the like.
+    const QString rules = QStringLiteral("zerlith.*=%1\nqml=%1\njs=%1");
+    QLoggingCategory::setFilterRules(rules.arg(silent ? QStringLiteral("false") : QStringLiteral("true")));
 }
 
 void install()

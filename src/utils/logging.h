@@ -5,7 +5,8 @@
 
 // Each unit that logs declares its own category, named "zerlith.<unit>", with
 // ZERLITH_LOGGER(lcName, "unit") in its .cpp file, and logs through qCDebug / qCInfo /
-// qCWarning / qCCritical. Nothing of the program is printed in release builds.
+// qCWarning / qCCritical. Nothing of the program is printed in release builds, neither from
+// its C++ nor from its views' console.
 #define ZERLITH_LOGGER(name, unit) Q_LOGGING_CATEGORY(name, "zerlith." unit, QtDebugMsg)
 
 namespace Logging {

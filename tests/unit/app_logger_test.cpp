@@ -3,7 +3,11 @@
 #include "utils/app_logger.h"
 #include "utils/logging.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
+
+#include <memory>
 
 ZERLITH_LOGGER(lcLoggingTest, "logging_test")
 
@@ -112,6 +116,31 @@ private Q_SLOTS:
         Logging::setSilent(silent);
         LogCapture capture;
         AppLogger::e(QStringLiteral("Cannot open"), error);
+        QCOMPARE(capture.lines(), expected);
+    }
+
+    // What a view writes to the console goes and is silenced with the rest.
+    void viewConsole_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("debug build") << false << QStringList{QStringLiteral("debug qml: hello")};
+        QTest::newRow("release build") << true << QStringList{};
+    }
+
+    void viewConsole()
+    {
+        QFETCH(bool, silent);
+        QFETCH(QStringList, expected);
+
+        Logging::setSilent(silent);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nQtObject { Component.onCompleted: console.debug(\"hello\") }", QUrl());
+        LogCapture capture;
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
         QCOMPARE(capture.lines(), expected);
     }
 
