@@ -49,6 +49,51 @@ bool settle(QQuickWindow *window, int timeoutMs)
     return QTest::qWaitFor([&] { return frames > 0 && sinceFrame.elapsed() >= 120; }, timeoutMs);
 }
 
+namespace {
+
+// The place, size and opacity of every visible item of the window, as one number.
+size_t layoutPrint(QQuickWindow *window)
+{
+    size_t print = 0;
+    const std::function<void(QQuickItem *)> add = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        const QRectF area = item->mapRectToScene(item->boundingRect());
+        print = qHashMulti(print, area.x(), area.y(), area.width(), area.height(), item->opacity());
+        for (QQuickItem *child : item->childItems())
+            add(child);
+    };
+    add(window->contentItem());
+    return print;
+}
+
+} // namespace
+
+bool settleLayout(QQuickWindow *window, int timeoutMs)
+{
+    int frames = 0;
+    size_t print = layoutPrint(window);
+    QElapsedTimer sinceFrame;
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    QObject counter;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &counter,
+        [&] {
+            ++frames;
+            sinceFrame.restart();
+            if (const size_t now = layoutPrint(window); now != print) {
+                print = now;
+                sinceChange.restart();
+            }
+        },
+        Qt::QueuedConnection);
+    window->update();
+    return QTest::qWaitFor(
+        [&] { return frames > 0 && (sinceFrame.elapsed() >= 120 || (frames > 2 && sinceChange.elapsed() >= 120)); },
+        timeoutMs);
+}
+
 QQuickWindow *startAsMainDoes(std::unique_ptr<QQmlApplicationEngine> &engine, QSize size)
 {
     engine.reset();

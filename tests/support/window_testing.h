@@ -45,6 +45,12 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &name);
 // give up after `timeoutMs`; false then.
 bool settle(QQuickWindow *window, int timeoutMs = 3000);
 
+// Runs the event loop until what the window lays out has come to rest: a frame after this call,
+// then the place, size and opacity of every visible item the same for a short while, or no frame
+// drawn at all for as long. A video or a spinner that goes on drawing does not hold it, as it holds
+// settle(); false after `timeoutMs`.
+bool settleLayout(QQuickWindow *window, int timeoutMs = 20000);
+
 // Waits for the login form, fills it with the user's address and password and presses its button.
 void signInThroughTheForm(QQuickWindow *window, const PocketBaseFixture::TestUser &user);
 

@@ -149,8 +149,9 @@ class FormsFitWindowTest : public QObject
         // The openings and the pages' slides last a third of a second, longer on a loaded
         // machine; a layout that is still settling shows its faults for a moment only.
         (void)QTest::qWaitFor([&] { return (faults = WindowTesting::textLayoutFaults(m_window)).isEmpty(); }, 20000);
-        // What is judged is the window once it has stopped drawing: its animations have ended.
-        (void)WindowTesting::settle(m_window, 20000);
+        // What is judged is the window once its layout has come to rest: its openings and slides
+        // have ended (the sign-up's trailer plays on).
+        (void)WindowTesting::settleLayout(m_window, 20000);
         faults = WindowTesting::textLayoutFaults(m_window);
         const QImage grab = m_window->grabWindow();
         QVERIFY(!grab.isNull());
