@@ -54,6 +54,13 @@ class ArtworkTest : public QObject
         return std::hypot(qMax(qx, 0.0), qMax(qy, 0.0)) + qMin(qMax(qx, qy), 0.0) - radius;
     }
 
+    // The status of the picture named `name` in `window` (Image.Ready is 1), or -1 without one.
+    static int statusOf(const QQuickWindow *window, const QString &name)
+    {
+        const auto *item = window->findChild<QQuickItem *>(name);
+        return item ? item->property("status").toInt() : -1;
+    }
+
     static bool alike(QColor a, QColor b, int within)
     {
         return qAbs(a.red() - b.red()) <= within && qAbs(a.green() - b.green()) <= within
@@ -87,8 +94,8 @@ class ArtworkTest : public QObject
         if (!window || !QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
         for (const auto *name : {"parts", "card"}) {
-            auto *item = window->findChild<QQuickItem *>(QString::fromLatin1(name));
-            if (!item || !QTest::qWaitFor([item] { return item->property("status").toInt() == 1; }))
+            const QString picture = QString::fromLatin1(name);
+            if (!QTest::qWaitFor([&window, &picture] { return statusOf(window.get(), picture) == 1; }))
                 return nullptr;
         }
         WindowTesting::settle(window.get());
@@ -180,7 +187,7 @@ private Q_SLOTS:
             window->setPersistentGraphics(false);
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
             for (const char *name : {"rounded", "plain"})
-                QTRY_COMPARE(window->findChild<QQuickItem *>(QLatin1String(name))->property("status").toInt(), 1);
+                QTRY_COMPARE(statusOf(window.get(), QLatin1String(name)), 1);
             WindowTesting::settle(window.get());
             if (round == 0) {
                 shown = window->grabWindow().pixelColor(40, 55);
@@ -218,7 +225,7 @@ private Q_SLOTS:
                 + (m_tmdb->imageBase().toString() + QStringLiteral("/nowhere/missing.jpg")).toUtf8() + "\" }",
             QSize(80, 100));
         QVERIFY(window);
-        QTRY_COMPARE(window->findChild<QQuickItem *>(QStringLiteral("artwork"))->property("status").toInt(), 3);
+        QTRY_COMPARE(statusOf(window.get(), QStringLiteral("artwork")), 3);
     }
 
     // Icons are painted in their colour where their shape lies, and nothing elsewhere; an unknown
@@ -463,10 +470,9 @@ private Q_SLOTS:
             QSize(420, 150));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_COMPARE(window->findChild<QQuickItem *>(QStringLiteral("layers"))->property("status").toInt(), 1);
+        QTRY_COMPARE(statusOf(window.get(), QStringLiteral("layers")), 1);
         if (hasMedia)
-            QTRY_COMPARE(
-                window->findChild<QQuickItem *>(QStringLiteral("heroBackgroundImage"))->property("status").toInt(), 1);
+            QTRY_COMPARE(statusOf(window.get(), QStringLiteral("heroBackgroundImage")), 1);
         WindowTesting::settle(window.get());
 
         const QImage shot = window->grabWindow();

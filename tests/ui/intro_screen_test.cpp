@@ -72,7 +72,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_completed->size(), 1, 10000);
         QVERIFY2(sinceOpening.elapsed() >= 300, qPrintable(QString::number(sinceOpening.elapsed())));
         QCOMPARE(m_state->fade(), 1.0);
-        QCOMPARE(m_screen->findChild<QQuickItem *>(QStringLiteral("introContent"))->opacity(), 1.0);
+        const auto *content = m_screen->findChild<QQuickItem *>(QStringLiteral("introContent"));
+        QVERIFY(content);
+        QCOMPARE(content->opacity(), 1.0);
         QCOMPARE(m_state->versionText(), QLatin1Char('v') + AppConfig::current().appVersion);
         QVERIFY(!m_state->soundPlayer()->isPlaying());
 
