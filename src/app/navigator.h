@@ -11,10 +11,10 @@
 class QJSEngine;
 class QQmlEngine;
 
-// The pages that screens open and the window's messages, as the singleton Navigator of the module Zerlith: one per QML
-// engine. A screen asks for a page with a call; the window whose navigation stack carries it
-// out connects to the matching signal. A call that no window listens to opens nothing and is
-// logged as a warning.
+// The pages that screens open and the window's messages, as the singleton Navigator of the module
+// Zerlith: one per QML engine. A screen asks for a page with a call; the window whose navigation
+// stack carries it out connects to the matching signal. A call that no window listens to opens
+// nothing and is logged as a warning.
 //
 //     onClicked: Navigator.openMediaDetail(cardState.media)
 //
