@@ -8,6 +8,9 @@ Item {
     id: root
     objectName: "appWrapper"
 
+    // The intro has not ended yet; the window is white under it.
+    readonly property bool introShown: wrapper.introShown
+
     AppWrapperState {
         id: wrapper
     }

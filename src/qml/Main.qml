@@ -14,7 +14,8 @@ ApplicationWindow {
     minimumWidth: 360
     minimumHeight: 560
     visible: true
-    color: Theme.background
+    // White under the intro, which draws no page of its own, then the theme's background.
+    color: rootView.introShown ? "white" : Theme.background
 
     // Button texts show as written; the style would capitalise them.
     font.capitalization: Font.MixedCase
@@ -137,7 +138,9 @@ ApplicationWindow {
         id: navigation
         objectName: "navigation"
         anchors.fill: parent
-        initialItem: AppWrapper {}
+        initialItem: AppWrapper {
+            id: rootView
+        }
     }
 
     SnackBar {

@@ -2,8 +2,10 @@ import QtQuick
 import Zerlith
 
 // The opening page: the logo and the program's version, faint in the first frame, fade in on white
-// while the intro sound plays. A tap ends it early.
-Rectangle {
+// while the intro sound plays. A tap ends it early. The white is the window's own (the shell
+// clears to white while the intro shows): a page-sized rectangle would be one more full fill of
+// every frame, the first one included.
+Item {
     id: root
 
     // The completion callback: emitted once, when the fade has ended or on the first tap. The root
@@ -11,7 +13,6 @@ Rectangle {
     signal completed()
 
     objectName: "introScreen"
-    color: "white"
 
     IntroScreenState {
         id: state
