@@ -7,7 +7,9 @@
 // that follows the intro sound's start. Run under an X display without a window manager (windows
 // open at the top left), for example:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup_bench [runs]
-// The goal: the logo shown within 1.3 times the bare window's first frame.
+// The goal: the logo shown within 1.3 times the bare window's first frame. For reference, a third
+// side: the bare window drawing what the intro's first frame draws (`bare_window intro`), to its
+// logo shown: what drawing the intro costs whoever draws it.
 
 #include "bench_common.h"
 
@@ -66,8 +68,8 @@ struct Start {
 };
 
 // The window's first frame, and with `untilLogo` the first frame showing the logo.
-std::optional<Start> timeToFirstFrame(
-    QScreen *screen, const QString &program, const QProcessEnvironment &environment, bool untilLogo)
+std::optional<Start> timeToFirstFrame(QScreen *screen, const QString &program, const QProcessEnvironment &environment,
+    bool untilLogo, const QStringList &arguments = {})
 {
     if (painted(screen)) {
         std::fprintf(stderr, "the screen is white before the start\n");
@@ -78,7 +80,7 @@ std::optional<Start> timeToFirstFrame(
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    process.start(program, {});
+    process.start(program, arguments);
     std::optional<Start> start;
     while (timer.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
         if (!start && painted(screen)) {
@@ -124,21 +126,29 @@ int main(int argc, char *argv[])
     timeToFirstFrame(screen, QStringLiteral(ZERLITH_PROGRAM), environment, true);
     timeToFirstFrame(screen, QStringLiteral(ZERLITH_BARE_WINDOW), environment, false);
 
+    const QStringList introParts{QStringLiteral("intro")};
+    timeToFirstFrame(screen, QStringLiteral(ZERLITH_BARE_WINDOW), environment, true, introParts);
+
     Bench::Samples firstFrame;
     Bench::Samples logo;
     Bench::Samples baseline;
+    Bench::Samples bareLogo;
     for (int i = 0; i < runs; ++i) {
         const auto our = timeToFirstFrame(screen, QStringLiteral(ZERLITH_PROGRAM), environment, true);
         const auto bare = timeToFirstFrame(screen, QStringLiteral(ZERLITH_BARE_WINDOW), environment, false);
-        if (!our || !bare) {
-            std::fprintf(stderr, "run %d: %s showed no frame\n", i + 1, our ? "the bare window" : "the program");
+        const auto bareIntro = timeToFirstFrame(screen, QStringLiteral(ZERLITH_BARE_WINDOW), environment, true, introParts);
+        if (!our || !bare || !bareIntro) {
+            std::fprintf(stderr, "run %d: %s showed no frame\n", i + 1, !our ? "the program" : "a bare window");
             return 1;
         }
         firstFrame.add(our->firstFrame);
         logo.add(our->logo);
         baseline.add(bare->firstFrame);
+        bareLogo.add(bareIntro->logo);
     }
     Bench::ratioResult(QStringLiteral("start-up to the intro's logo shown"), logo, baseline, 1.3);
     Bench::ratioResult(QStringLiteral("start-up to the window's first frame (white)"), firstFrame, baseline, {});
+    Bench::ratioResult(QStringLiteral("a bare window drawing the intro's logo and version, to the logo shown"), bareLogo,
+        baseline, {});
     return 0;
 }
