@@ -32,23 +32,6 @@ QQuickWindow *startMainWindow(std::unique_ptr<QQmlApplicationEngine> &engine, QS
     return QTest::qWaitForWindowExposed(window) ? window : nullptr;
 }
 
-bool settle(QQuickWindow *window, int timeoutMs)
-{
-    // Frames are swapped on the render thread; the count is kept on this one.
-    int frames = 0;
-    QElapsedTimer sinceFrame;
-    QObject counter;
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, &counter,
-        [&] {
-            ++frames;
-            sinceFrame.restart();
-        },
-        Qt::QueuedConnection);
-    window->update();
-    return QTest::qWaitFor([&] { return frames > 0 && sinceFrame.elapsed() >= 120; }, timeoutMs);
-}
-
 namespace {
 
 // The place, size and opacity of every visible item of the window, as one number.
@@ -67,12 +50,13 @@ size_t layoutPrint(QQuickWindow *window)
     return print;
 }
 
-} // namespace
-
-bool settleLayout(QQuickWindow *window, int timeoutMs)
+// Turns the event loop until the window has drawn a frame after this call and then none for a
+// short while, or, with `layoutOnly`, goes on drawing a layout that has not changed for as long.
+bool waitForRest(QQuickWindow *window, int timeoutMs, bool layoutOnly)
 {
+    // Frames are swapped on the render thread; the count is kept on this one.
     int frames = 0;
-    size_t print = layoutPrint(window);
+    size_t print = layoutOnly ? layoutPrint(window) : 0;
     QElapsedTimer sinceFrame;
     QElapsedTimer sinceChange;
     sinceChange.start();
@@ -82,6 +66,8 @@ bool settleLayout(QQuickWindow *window, int timeoutMs)
         [&] {
             ++frames;
             sinceFrame.restart();
+            if (!layoutOnly)
+                return;
             if (const size_t now = layoutPrint(window); now != print) {
                 print = now;
                 sinceChange.restart();
@@ -90,8 +76,23 @@ bool settleLayout(QQuickWindow *window, int timeoutMs)
         Qt::QueuedConnection);
     window->update();
     return QTest::qWaitFor(
-        [&] { return frames > 0 && (sinceFrame.elapsed() >= 120 || (frames > 2 && sinceChange.elapsed() >= 120)); },
+        [&] {
+            return frames > 0
+                && (sinceFrame.elapsed() >= 120 || (layoutOnly && frames > 2 && sinceChange.elapsed() >= 120));
+        },
         timeoutMs);
+}
+
+} // namespace
+
+bool settle(QQuickWindow *window, int timeoutMs)
+{
+    return waitForRest(window, timeoutMs, false);
+}
+
+bool settleLayout(QQuickWindow *window, int timeoutMs)
+{
+    return waitForRest(window, timeoutMs, true);
 }
 
 QQuickWindow *startAsMainDoes(std::unique_ptr<QQmlApplicationEngine> &engine, QSize size)
