@@ -2,17 +2,37 @@ import QtQuick
 import QtQuick.Controls
 import Zerlith
 
-// The root view: the intro once per start, then the login screen, a loading page or the home
+// The root view: once the window's intro has ended, the login screen, a loading page or the home
 // screen, as the sign-in state says.
 Item {
     id: root
     objectName: "appWrapper"
 
-    // The intro has not ended yet; the window is white under it.
-    readonly property bool introShown: wrapper.introShown
+    // The window's intro is still on show: nothing of the sign-in is made before it has ended.
+    property bool introShown: true
+    onIntroShownChanged: {
+        if (!introShown)
+            wrapper.onIntroComplete()
+    }
 
     AppWrapperState {
         id: wrapper
+    }
+
+    // What the root view shows after the intro: compiled in the background as soon as the root
+    // view is made, under the intro, so that the intro hands over without a pause for the home
+    // screen's types, which are most of what the program's pages use. Let go of once the home
+    // screen is up (AppWrapperState).
+    readonly property var rootViewFiles: [
+        Qt.resolvedUrl("screens/login/ResponsiveLoginScreen.qml"),
+        Qt.resolvedUrl("screens/home/HomeScreen.qml")
+    ]
+    property var preparedRootViews: []
+
+    Component.onCompleted: {
+        preparedRootViews = rootViewFiles.map(file => Qt.createComponent(file, Component.Asynchronous, root))
+        if (!introShown)
+            wrapper.onIntroComplete()
     }
 
     Loader {
@@ -21,7 +41,7 @@ Item {
         anchors.fill: parent
         sourceComponent: {
             if (wrapper.introShown)
-                return introPage
+                return null
             switch (wrapper.view) {
             case AppWrapperState.Home:
                 return homePage
@@ -33,20 +53,8 @@ Item {
         }
     }
 
-    Component {
-        id: introPage
-        IntroScreen {}
-    }
-    // The intro's end is taken from outside its component: what a Loader makes may not use this
-    // file's objects (that takes pragma ComponentBehavior: Bound, and Qt 6.4's Loader refuses to
-    // make the components of such a file).
-    Connections {
-        target: content.item as IntroScreen
-        function onCompleted() { wrapper.onIntroComplete() }
-    }
-
-    // The login and home screens are made from their files, so that the intro's first frame does
-    // not wait for their types; the shell compiles them in the background meanwhile.
+    // The login and home screens are made from their files, so that the root view does not wait
+    // for their types; it compiles them in the background meanwhile.
     Component {
         id: loginPage
         DevSelectableWrapper {

@@ -67,7 +67,7 @@ bool start(QQmlApplicationEngine &engine)
         MediaKitUtils::releasePlayers();
         return false;
     }
-    // Once the first frame is shown: the players, the views the intro hands over to, large blocks
+    // Once the first frame is shown (the window loads its shell then): the players, large blocks
     // in mappings of their own, and freed memory handed back whenever the window goes idle.
     // frameSwapped comes from the render thread; this runs on this one.
     // Frames swapped before this has run each queue a call; only the first does the work.
@@ -80,7 +80,6 @@ bool start(QQmlApplicationEngine &engine)
             MediaKitUtils::releasePlayers();
             mapLargeBlocksApart();
             new IdleHeapRelease(window);
-            QMetaObject::invokeMethod(window, "prepareRootViews");
             firstFrame->deleteLater();
         },
         Qt::QueuedConnection);

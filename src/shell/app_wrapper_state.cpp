@@ -89,10 +89,10 @@ void AppWrapperState::releaseSignInViews()
     QQmlEngine *engine = qmlEngine(this);
     if (!engine || m_view != View::Home)
         return;
-    // What the intro and the login page held: the shell's compiled login view, their objects and
-    // their types. Made again should the user sign out.
-    if (auto *item = qobject_cast<QQuickItem *>(parent()); item && item->window())
-        item->window()->setProperty("preparedRootViews", QVariantList());
+    // What the intro and the login page held: the root view's compiled login view, their objects
+    // and their types. Made again should the user sign out.
+    if (QObject *rootView = parent())
+        rootView->setProperty("preparedRootViews", QVariantList());
     engine->collectGarbage();
     engine->trimComponentCache();
 }

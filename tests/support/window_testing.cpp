@@ -139,6 +139,11 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return findItems(root, name).value(0);
 }
 
+QQuickItem *shell(QQuickWindow *window)
+{
+    return window ? window->findChild<QQuickItem *>(QStringLiteral("shell")) : nullptr;
+}
+
 QQuickItem *shownItem(QQuickWindow *window, const QString &name)
 {
     if (auto *stack = window->findChild<QObject *>(QStringLiteral("navigation")))

@@ -30,6 +30,10 @@ QQuickWindow *startAsMainDoes(std::unique_ptr<QQmlApplicationEngine> &engine, QS
 // window did not load or has no scope.
 ProviderContainer *loadTheProgram(QQmlApplicationEngine &engine);
 
+// The window's shell, which opens the program's pages (`openSettings()`, `openSeriesDetail(...)`
+// and the others); null before the window has loaded it, just after its first frame.
+QQuickItem *shell(QQuickWindow *window);
+
 // The first item named `name` below `root` in the visual tree, `root` included: the rows of views
 // and repeaters have no object parent.
 QQuickItem *findItem(QQuickItem *root, const QString &name);

@@ -143,7 +143,7 @@ class AddMediaScreenWindowTest : public QObject
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen") && item("homeScreen")->isVisible(), 15000);
-        QVERIFY(QMetaObject::invokeMethod(m_window, "openAddMedia"));
+        QVERIFY(QMetaObject::invokeMethod(WindowTesting::shell(m_window), "openAddMedia"));
         QTRY_VERIFY(screen());
         QTRY_VERIFY(!item("navigation")->property("busy").toBool());
         QTRY_VERIFY(item("searchField") && item("searchField")->isVisible());

@@ -98,7 +98,7 @@ class AllScreensWindowTest : public QObject
     QVariant call(const char *function, const QVariant &argument) const
     {
         QVariant page;
-        QMetaObject::invokeMethod(m_window, function, Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, argument));
+        QMetaObject::invokeMethod(WindowTesting::shell(m_window), function, Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, argument));
         return page;
     }
 
@@ -227,7 +227,7 @@ class AllScreensWindowTest : public QObject
     bool openSeasonDetail()
     {
         QVariant page;
-        QMetaObject::invokeMethod(m_window, "openSeasonDetail", Q_RETURN_ARG(QVariant, page),
+        QMetaObject::invokeMethod(WindowTesting::shell(m_window), "openSeasonDetail", Q_RETURN_ARG(QVariant, page),
             Q_ARG(QVariant, QVariant::fromValue(record(m_seriesId))), Q_ARG(QVariant, 1));
         if (!pageOnTop("seasonDetailScreen"))
             return false;
@@ -277,7 +277,7 @@ class AllScreensWindowTest : public QObject
     AddMediaScreenState *openAddMedia()
     {
         QVariant page;
-        QMetaObject::invokeMethod(m_window, "openAddMedia", Q_RETURN_ARG(QVariant, page));
+        QMetaObject::invokeMethod(WindowTesting::shell(m_window), "openAddMedia", Q_RETURN_ARG(QVariant, page));
         if (!pageOnTop("addMediaScreen"))
             return nullptr;
         return top()->findChild<AddMediaScreenState *>();
@@ -337,7 +337,7 @@ class AllScreensWindowTest : public QObject
                   {"overview", "Un voleur qui s'approprie des secrets en infiltrant les rêves."},
                   {"release_date", "2010-07-15"}, {"poster_path", "/poster27205.jpg"}, {"backdrop_path", "/backdrop27205.jpg"}};
         const SearchResult result = SearchResult::fromTmdb(QJsonObject::fromVariantMap(item));
-        QMetaObject::invokeMethod(m_window, "openTmdbDetail", Q_ARG(QVariant, QVariant::fromValue(result)));
+        QMetaObject::invokeMethod(WindowTesting::shell(m_window), "openTmdbDetail", Q_ARG(QVariant, QVariant::fromValue(result)));
         if (!pageOnTop("tmdbMediaDetailScreen"))
             return false;
         auto *state = top()->findChild<TmdbMediaDetailScreenState *>();

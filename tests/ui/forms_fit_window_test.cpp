@@ -77,7 +77,8 @@ class FormsFitWindowTest : public QObject
 
     void popToRoot()
     {
-        QQmlExpression popAll(qmlContext(m_window), m_window, QStringLiteral("navigation.pop(null, StackView.Immediate)"));
+        QQmlExpression popAll(qmlContext(WindowTesting::shell(m_window)), WindowTesting::shell(m_window),
+            QStringLiteral("navigation.pop(null, StackView.Immediate)"));
         popAll.evaluate();
         QTRY_COMPARE(navigation()->property("depth").toInt(), 1);
     }
@@ -253,7 +254,7 @@ class FormsFitWindowTest : public QObject
         const Media series
             = Media::fromJson(TestSupport::await(client->collection(QStringLiteral("media")).getOne(m_seriesId)).data());
         QVariant page;
-        QVERIFY(QMetaObject::invokeMethod(m_window, "openSeasonDetail", Q_RETURN_ARG(QVariant, page),
+        QVERIFY(QMetaObject::invokeMethod(WindowTesting::shell(m_window), "openSeasonDetail", Q_RETURN_ARG(QVariant, page),
             Q_ARG(QVariant, QVariant::fromValue(series)), Q_ARG(QVariant, 1)));
         QTRY_VERIFY(currentPage() && currentPage()->objectName() == QLatin1String("seasonDetailScreen"));
         QTRY_VERIFY(settled());

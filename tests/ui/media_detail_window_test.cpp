@@ -133,7 +133,7 @@ class MediaDetailWindowTest : public QObject
     {
         QVariant page;
         if (!QMetaObject::invokeMethod(
-                m_window, function, Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(media))))
+                WindowTesting::shell(m_window), function, Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(media))))
             return nullptr;
         return page.value<QQuickItem *>();
     }
@@ -512,16 +512,23 @@ private Q_SLOTS:
         QQmlComponent component(&engine);
         component.setData(
             "import QtQuick\nimport Zerlith\n"
-            "Main {\n"
-            "    property int seriesOpened: 0\n"
-            "    property var handedOver: null\n"
-            "    function openSeriesDetail(media) { seriesOpened += 1; handedOver = media; openSettings() }\n"
+            "Window {\n"
+            "    width: 1280; height: 800; visible: true\n"
+            "    Shell {\n"
+            "        anchors.fill: parent\n"
+            "        introShown: false\n"
+            "        property int seriesOpened: 0\n"
+            "        property var handedOver: null\n"
+            "        function openSeriesDetail(media) { seriesOpened += 1; handedOver = media; openSettings() }\n"
+            "    }\n"
             "}\n",
             QUrl(QStringLiteral("qrc:/test/SeriesHandOverMain.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        std::unique_ptr<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(made.get());
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QObject *root = WindowTesting::shell(window);
+        QVERIFY(root);
         auto *stack = window->findChild<QQuickItem *>(QStringLiteral("navigation"));
         QCOMPARE(stack->property("depth").toInt(), 1);
 
@@ -531,7 +538,7 @@ private Q_SLOTS:
             .type = QStringLiteral("serie")});
         QVariant page;
         QVERIFY(QMetaObject::invokeMethod(
-            window, "openMediaDetail", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(series))));
+            WindowTesting::shell(window), "openMediaDetail", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(series))));
         QPointer<QQuickItem> detail = page.value<QQuickItem *>();
         QCOMPARE(findItem(detail, QStringLiteral("mediaDetailHandOverText"))->property("text").toString(),
             QStringLiteral("Chargement de Le Trône..."));
@@ -549,7 +556,7 @@ private Q_SLOTS:
     // for that one frame.
     void theSeriesLoadingView()
     {
-        if (m_window->metaObject()->indexOfMethod("openSeriesDetail(QVariant)") >= 0)
+        if (WindowTesting::shell(m_window)->metaObject()->indexOfMethod("openSeriesDetail(QVariant)") >= 0)
             QSKIP("the series screen takes over after one frame");
         const Media series(Media::Fields{.id = QStringLiteral("series02"),
             .title = QStringLiteral("Le Trône"),

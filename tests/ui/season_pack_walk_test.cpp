@@ -156,7 +156,7 @@ private Q_SLOTS:
         const auto headers = await(pb.collection(QStringLiteral("media")).getList(1, 1, header)).items;
         QVERIFY(!headers.isEmpty());
         QVariant page;
-        QMetaObject::invokeMethod(m_window, "openSeriesDetail", Q_RETURN_ARG(QVariant, page),
+        QMetaObject::invokeMethod(WindowTesting::shell(m_window), "openSeriesDetail", Q_RETURN_ARG(QVariant, page),
             Q_ARG(QVariant, QVariant::fromValue(Media::fromJson(headers.first().data()))));
         QTRY_VERIFY_WITH_TIMEOUT(onPage("seriesDetailScreen") && settled(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(findItem(currentPage(), QStringLiteral("seasonCard1")), 30000);

@@ -150,7 +150,7 @@ private:
     SeriesDetailScreenState *openSeries()
     {
         QVariant page;
-        QMetaObject::invokeMethod(window(), "openSeriesDetail", Q_RETURN_ARG(QVariant, page),
+        QMetaObject::invokeMethod(WindowTesting::shell(window()), "openSeriesDetail", Q_RETURN_ARG(QVariant, page),
             Q_ARG(QVariant, QVariant::fromValue(seriesRecord())));
         if (!currentPage() || currentPage()->objectName() != QLatin1String("seriesDetailScreen"))
             return nullptr;
@@ -293,7 +293,9 @@ private Q_SLOTS:
     // episode numbered 100.
     void init()
     {
-        QQmlExpression popAll(qmlContext(window()), window(), QStringLiteral("navigation.pop(null)"));
+        QTRY_VERIFY(WindowTesting::shell(window()));
+        QQmlExpression popAll(
+            qmlContext(WindowTesting::shell(window())), WindowTesting::shell(window()), QStringLiteral("navigation.pop(null)"));
         popAll.evaluate();
         QTRY_COMPARE(depth(), 1);
         m_user = m_backend->createUser(QStringLiteral("seasons"));
@@ -389,7 +391,7 @@ private Q_SLOTS:
             .type = QStringLiteral("serie")});
         QVariant page;
         QMetaObject::invokeMethod(
-            window(), "openSeriesDetail", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(missing)));
+            WindowTesting::shell(window()), "openSeriesDetail", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(missing)));
         auto *series = currentPage()->findChild<SeriesDetailScreenState *>();
         QVERIFY(series);
         QTRY_VERIFY(settled());

@@ -289,8 +289,9 @@ private Q_SLOTS:
         Timings::setCurrent(longIntro);
         startProgram();
         Timings::setCurrent(before);
+        // The root view comes with the shell, which the window loads after its first frame.
+        QTRY_VERIFY(item("rootContent"));
         auto *content = item("rootContent");
-        QVERIFY(content);
         m_rootPages.clear();
         QVERIFY(connect(content, SIGNAL(itemChanged()), this, SLOT(noteRootPage())));
 

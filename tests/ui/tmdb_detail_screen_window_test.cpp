@@ -101,7 +101,7 @@ class TmdbDetailScreenWindowTest : public QObject
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(item("homeScreen") && item("homeScreen")->isVisible(), 15000);
-        QVERIFY(QMetaObject::invokeMethod(m_window, "openTmdbDetail", Q_ARG(QVariant, QVariant::fromValue(result))));
+        QVERIFY(QMetaObject::invokeMethod(WindowTesting::shell(m_window), "openTmdbDetail", Q_ARG(QVariant, QVariant::fromValue(result))));
         QTRY_VERIFY(screen());
         QTRY_VERIFY_WITH_TIMEOUT(!screen()->loading(), 10000);
         // The page speaks only once its push has ended (it is the active page).

@@ -13,6 +13,9 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // Button texts show as written; the style would capitalise them. A popup takes its font from
+    // the window, which sets none.
+    font.capitalization: Font.MixedCase
     width: Math.min(implicitWidth, parent ? parent.width - 2 * windowMargin : implicitWidth)
     height: Math.min(implicitHeight, parent ? parent.height - 2 * windowMargin : implicitHeight)
 

@@ -32,7 +32,8 @@ QtObject {
     readonly property color numberBadge: "#2E2E3A"
     readonly property color disabledFill: "#33333D"
 
-    // Accents
+    // Accents. The Material style's accent and primary colours are this accent too, as
+    // qml/qtquickcontrols2.conf gives them.
     readonly property color accent: "#667EEA"
     readonly property color accentDeep: "#764BA2"
     readonly property color accentPressed: "#5566CC"
