@@ -97,8 +97,10 @@ Item {
                 }
             }
             contentItem: Item {
-                // As wide as the icon and label it centres.
-                implicitWidth: childrenRect.width
+                // As wide as the icon and label it centres: the row's own width (the place of the
+                // centred row follows this item's width, so its rectangle would feed back into it).
+                // The row has no id: an id would make the style's deferred content immediate.
+                implicitWidth: children[0].implicitWidth
                 Row {
                     anchors.centerIn: parent
                     spacing: 8
