@@ -37,11 +37,23 @@ void mapLargeBlocksApart()
 #endif
 }
 
+// The scene graph's atlas of small pictures (icons, logos): Qt sizes it after the window, 2048 by
+// 1024 pixels (8 MB) for the program's window and 2048 by 2048 full screen, and makes it whole with
+// the first small picture; with a software renderer all of it is resident memory. At 512 by 512
+// (1 MB), a picture that does not fit, or is over half its side, gets a texture of its own, as large
+// pictures always do: memory for what is shown rather than for an empty atlas.
+constexpr QByteArrayView atlasSide = "512";
+
 } // namespace
 
 void prepareProcess()
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // Read when the window's renderer makes its atlas; a value given from outside stays.
+    for (const char *side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(side))
+            qputenv(side, atlasSide.toByteArray());
+    }
 }
 
 bool start(QQmlApplicationEngine &engine)
