@@ -28,6 +28,12 @@ Window {
         active: false
         asynchronous: true
         source: Qt.resolvedUrl("Shell.qml")
+        // A shell that cannot be made (its errors are in the log) ends the program, as a window
+        // that cannot be loaded does, rather than leave the intro on show.
+        onStatusChanged: {
+            if (status === Loader.Error)
+                Qt.exit(1)
+        }
     }
     Binding {
         target: shellLoader.item
