@@ -49,12 +49,13 @@ private Q_SLOTS:
         };
         QVERIFY(!controlsLoaded());
 
+        // Seen as the first frame is swapped, on the render thread. Made before the engine, so
+        // that it outlives the window, whose render thread may swap a frame as it goes.
+        std::atomic<int> atFirstFrame{-1};
         auto engine = std::make_unique<QQmlApplicationEngine>();
         QVERIFY(AppStartup::start(*engine));
         auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
         QVERIFY(window);
-        // Seen as the first frame is swapped, on the render thread.
-        std::atomic<int> atFirstFrame{-1};
         connect(
             window, &QQuickWindow::frameSwapped, this,
             [&] {
