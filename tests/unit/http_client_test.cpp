@@ -5,6 +5,7 @@
 #include "app/timings.h"
 #include "services/http/http_client.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QtTest>
@@ -62,6 +63,24 @@ private Q_SLOTS:
         QVERIFY(answer.timedOut());
         QVERIFY(answer.body.isEmpty());
         QVERIFY(answer.failure && answer.failure->contains(QLatin1String("connection")));
+    }
+
+    // Once its answer is in, a request leaves no timer running: the artwork pass makes two
+    // requests a title, and a timer left for each one's whole time limit slows every other timer.
+    void aFinishedRequestLeavesNoTimerRunning()
+    {
+        auto *dispatcher = QAbstractEventDispatcher::instance();
+        const auto timersRunning = [dispatcher] {
+            int running = 0;
+            for (QObject *object : dispatcher->findChildren<QObject *>())
+                running += int(dispatcher->registeredTimers(object).size());
+            return running;
+        };
+        const int before = timersRunning();
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(get(m_server.baseUrl().resolved(QUrl(QStringLiteral("/record")))).answered());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(timersRunning(), before);
     }
 
     // A 20 MB record is cut off without being kept; a 5 MB one comes whole.

@@ -108,13 +108,19 @@ QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(sent, [](QNetworkReply *r) { r->deleteLater(); });
 
     // Both limits abort the reply, which then finishes at once; the flags say which one did.
+    // The time limit is the reply's own timer, so that it goes with the reply: a single shot
+    // with the reply as its context would stay registered for the whole limit, and thousands of
+    // them (two requests a title while artwork is looked up) make every timer started slower.
     auto limits = std::make_shared<std::pair<bool, bool>>(false, false); // time, size
-    QTimer::singleShot(Timings::current().requestTimeLimit, reply.get(), [r = reply.get(), limits] {
+    auto *timeLimit = new QTimer(reply.get());
+    timeLimit->setSingleShot(true);
+    QObject::connect(timeLimit, &QTimer::timeout, reply.get(), [r = reply.get(), limits] {
         if (r->isFinished())
             return;
         limits->first = true;
         r->abort();
     });
+    timeLimit->start(Timings::current().requestTimeLimit);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [r = reply.get(), limits] {
         if (r->bytesAvailable() > answerSizeLimit && !limits->second) {
             limits->second = true;
