@@ -9,6 +9,7 @@
 #include "utils/path_text.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <bit>
@@ -67,6 +68,9 @@ QCoro::Task<void> MediaNotifier::loadMedia()
         self->m_all = std::move(read);
         self->publish();
         self->m_artwork.start(self->m_all, self->state().value());
+        // The titles are ranked between frames now rather than at the first title sort.
+        QTimer::singleShot(
+            0, self.data(), [notifier = self.data()] { notifier->m_titleOrder.ranksOf(notifier->m_all); });
     } catch (...) {
         qCCritical(lcLibrary).noquote() << "the library could not be loaded:"
                                         << MediaListState::textOf(std::current_exception());
@@ -315,20 +319,39 @@ QList<Media> sortedBy(Shown<Keyed<Key>> shown, Compare compare)
     return std::move(shown.records);
 }
 
-// A title's sort entry: the title, and four of its UTF-16 code units packed in order (the first in
-// the high bits, zeros past the end), starting after the prefix that every shown title shares.
-// Titles whose packed units differ compare as those do; only ties compare the titles.
+// A title's entry in the table that ranks a list's titles: the title, and four of its UTF-16 code
+// units packed in order (the first in the high bits, zeros past the end), starting after the
+// prefix that every title shares. Titles whose packed units differ compare as those do; only ties
+// compare the titles.
 struct TitleEntry {
     quint64 units;
     QStringView title;
     qsizetype position;
 };
 
-QList<Media> sortedByTitle(Shown<TitleEntry> shown, bool descending)
+} // namespace
+
+const std::vector<quint32> &MediaNotifier::TitleOrder::ranksOf(const QList<Media> &all)
 {
-    auto &entries = shown.entries;
+    const bool same = all.size() == m_titles.size()
+        && std::equal(all.begin(), all.end(), m_titles.begin(), [](const Media &media, const QString &title) {
+               // A text still shared with the copy kept here cannot have changed.
+               return media.title().constData() == title.constData() && media.title().size() == title.size();
+           });
+    if (same)
+        return m_ranks;
+
+    m_titles.clear();
+    m_titles.reserve(all.size());
+    std::vector<TitleEntry> entries;
+    entries.reserve(size_t(all.size()));
+    for (qsizetype k = 0; k < all.size(); ++k) {
+        m_titles.append(all.at(k).title());
+        entries.push_back(TitleEntry{0, QStringView(m_titles.constLast()), k});
+    }
+    m_ranks.assign(entries.size(), 0);
     if (entries.empty())
-        return std::move(shown.records);
+        return m_ranks;
     const QStringView first = entries.front().title;
     qsizetype common = first.size();
     for (const TitleEntry &entry : entries) {
@@ -344,18 +367,20 @@ QList<Media> sortedByTitle(Shown<TitleEntry> shown, bool descending)
             units = (units << 16) | (i < entry.title.size() ? entry.title[i].unicode() : 0u);
         entry.units = units;
     }
-    // Titles in the chosen direction; equal titles always in their order in the list.
-    std::sort(entries.begin(), entries.end(), [descending](const TitleEntry &a, const TitleEntry &b) {
-        const TitleEntry &first = descending ? b : a;
-        const TitleEntry &second = descending ? a : b;
-        if (first.units != second.units)
-            return first.units < second.units;
-        const int order = first.title.compare(second.title);
-        return order < 0 || (order == 0 && a.position < b.position);
+    // QString's operator< order: UTF-16 code units.
+    std::sort(entries.begin(), entries.end(), [](const TitleEntry &a, const TitleEntry &b) {
+        return a.units != b.units ? a.units < b.units : a.title.compare(b.title) < 0;
     });
-    permute(shown.records, entries, [](TitleEntry &entry) -> qsizetype & { return entry.position; });
-    return std::move(shown.records);
+    quint32 rank = 0;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (k > 0 && (entries[k].units != entries[k - 1].units || entries[k].title != entries[k - 1].title))
+            ++rank;
+        m_ranks[size_t(entries[k].position)] = rank;
+    }
+    return m_ranks;
 }
+
+namespace {
 
 int compareTimes(const QDateTime &a, const QDateTime &b)
 {
@@ -366,14 +391,21 @@ int compareTimes(const QDateTime &a, const QDateTime &b)
 
 QList<Media> MediaNotifier::applyFiltersAndSort(const QList<Media> &all, const MediaFilters &filters)
 {
+    TitleOrder titles;
+    return applyFiltersAndSort(all, filters, titles);
+}
+
+QList<Media> MediaNotifier::applyFiltersAndSort(
+    const QList<Media> &all, const MediaFilters &filters, TitleOrder &titles)
+{
     const QString &key = filters.sortBy;
     const bool descending = key.startsWith(QLatin1Char('-'));
     if (key == QLatin1String("title") || key == QLatin1String("-title")) {
-        // QString's operator< order: UTF-16 code units.
-        auto shown = shownRecords<TitleEntry>(all, filters, [](const Media &m, qsizetype position) {
-            return TitleEntry{0, QStringView(m.title()), position};
-        });
-        return sortedByTitle(std::move(shown), descending);
+        // Each title's rank among the list's titles, in QString's operator< order.
+        const std::vector<quint32> &ranks = titles.ranksOf(all);
+        const Media *records = all.constData();
+        return sortedByNumber(shownRecords<quint64>(all, filters,
+            [&](const Media &m, qsizetype) { return orderedKey(ranks[size_t(&m - records)], descending); }));
     }
     if (key == QLatin1String("year") || key == QLatin1String("-year")) {
         return sortedByNumber(shownRecords<quint64>(all, filters,
@@ -400,7 +432,7 @@ QList<Media> MediaNotifier::applyFiltersAndSort(const QList<Media> &all, const M
 
 void MediaNotifier::publish()
 {
-    setState(MediaListState::data(applyFiltersAndSort(m_all, m_filters)));
+    setState(MediaListState::data(applyFiltersAndSort(m_all, m_filters, m_titleOrder)));
 }
 
 void MediaNotifier::setTypeFilter(const QString &type)

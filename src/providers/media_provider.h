@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <optional>
+#include <vector>
 
 class PocketBaseClient;
 
@@ -52,7 +53,21 @@ public:
     // Whether artwork is still being looked up for the list.
     bool artworkPending() const { return m_artwork.isRunning(); }
 
-    // The published list for `all` under `filters`.
+    // Each record's place among the titles of a list (equal titles share one), made once and kept
+    // while the list's titles stay the same, so that a title sort is one of small integers.
+    class TitleOrder
+    {
+    public:
+        // The ranks of `all`'s titles by position, made again when a title changed since the last.
+        const std::vector<quint32> &ranksOf(const QList<Media> &all);
+
+    private:
+        QList<QString> m_titles; // the titles ranked: copies that share the records' texts
+        std::vector<quint32> m_ranks;
+    };
+
+    // The published list for `all` under `filters`; `titles` keeps the title order between calls.
+    static QList<Media> applyFiltersAndSort(const QList<Media> &all, const MediaFilters &filters, TitleOrder &titles);
     static QList<Media> applyFiltersAndSort(const QList<Media> &all, const MediaFilters &filters);
 
 private:
@@ -63,6 +78,7 @@ private:
     PocketBaseClient &m_pb;
     MediaFilters m_filters;
     QList<Media> m_all;
+    TitleOrder m_titleOrder;
     ArtworkPass m_artwork;
     quint64 m_loads = 0;
 };

@@ -512,11 +512,16 @@ private Q_SLOTS:
             }));
         }
 
-        QList<Media> expected;
-        std::copy_if(
-            all.begin(), all.end(), std::back_inserter(expected), [](const Media &m) { return !m.isEpisodeRow(); });
-        std::stable_sort(expected.begin(), expected.end(), reference.value(sortBy, newestFirst));
-
+        const auto expectedOf = [&](const QList<Media> &records) {
+            QStringList ids;
+            QList<Media> expected;
+            std::copy_if(records.begin(), records.end(), std::back_inserter(expected),
+                [](const Media &m) { return !m.isEpisodeRow(); });
+            std::stable_sort(expected.begin(), expected.end(), reference.value(sortBy, newestFirst));
+            for (const auto &m : expected)
+                ids.append(m.id());
+            return ids;
+        };
         MediaFilters filters;
         filters.sortBy = sortBy;
         const auto ids = [](const QList<Media> &list) {
@@ -525,7 +530,18 @@ private Q_SLOTS:
                 out.append(m.id());
             return out;
         };
-        QCOMPARE(ids(MediaNotifier::applyFiltersAndSort(all, filters)), ids(expected));
+        QCOMPARE(ids(MediaNotifier::applyFiltersAndSort(all, filters)), expectedOf(all));
+
+        // The title order kept from one sort to the next follows the list: a record read again
+        // with another title, artwork that arrived (the same title), a record more.
+        MediaNotifier::TitleOrder titles;
+        QCOMPARE(ids(MediaNotifier::applyFiltersAndSort(all, filters, titles)), expectedOf(all));
+        all[10] = all[10].copyWith([](Media::Fields &fields) { fields.title = QStringLiteral("Alphabet"); });
+        all[20] = all[20].copyWith([](Media::Fields &fields) { fields.posterPath = QStringLiteral("/p.jpg"); });
+        QCOMPARE(ids(MediaNotifier::applyFiltersAndSort(all, filters, titles)), expectedOf(all));
+        all.append(Media(Media::Fields{
+            .id = QStringLiteral("new"), .title = QStringLiteral("Alpha"), .imdbId = QStringLiteral("tt99")}));
+        QCOMPARE(ids(MediaNotifier::applyFiltersAndSort(all, filters, titles)), expectedOf(all));
     }
 };
 
