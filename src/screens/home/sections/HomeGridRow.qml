@@ -17,7 +17,20 @@ Item {
     // Its records changed: its cards read them again.
     readonly property int stamp: row ? row.model.stamp : 0
     property int refreshes: 0
-    onStampChanged: ++refreshes
+    // A row on screen shows its new records at once; a row made ahead for scrolling, in a later
+    // turn of the event loop, so that a new order does not hold the window for all of them.
+    onStampChanged: {
+        const top = rowItem.mapToItem(null, 0, 0).y
+        if (top < rowItem.Window.height && top + rowItem.height > 0)
+            ++rowItem.refreshes
+        else
+            later.restart()
+    }
+    Timer {
+        id: later
+        interval: 0
+        onTriggered: ++rowItem.refreshes
+    }
     // The record of the card at `index`, read again at each refresh: `refreshes` is handed over so
     // that the cards' bindings depend on it (a value read only to be dropped, as the first of a
     // comma expression, is left out where the binding is compiled).
