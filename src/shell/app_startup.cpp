@@ -3,6 +3,7 @@
 #include "shell/qml_setup.h"
 #include "services/user_preferences_service.h"
 #include "utils/app_logger.h"
+#include "utils/frame_pacer.h"
 #include "utils/idle_heap_release.h"
 #include "utils/logging.h"
 #include "utils/media_kit_utils.h"
@@ -79,6 +80,7 @@ bool start(QQmlApplicationEngine &engine)
         MediaKitUtils::releasePlayers();
         return false;
     }
+    new FramePacer(window);
     // Once the first frame is shown (the window loads its shell then): the players, large blocks
     // in mappings of their own, and freed memory handed back whenever the window goes idle.
     // frameSwapped comes from the render thread; this runs on this one.
