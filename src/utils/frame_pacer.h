@@ -22,9 +22,11 @@ class FramePacer : public QObject
     Q_OBJECT
 
 public:
-    // A sync that changed nothing draws and swaps no frame: when the render thread has not begun
-    // to draw this long after a request began to wait, the request is made all the same.
-    static constexpr std::chrono::milliseconds drawStartLimit{20};
+    // How often a request that waits looks again at the render thread, when no swap has come.
+    static constexpr std::chrono::milliseconds recheck{20};
+    // A frame drawn and not swapped this long after is taken for a picture of the window (a grab),
+    // which is never swapped.
+    static constexpr std::chrono::milliseconds swapLimit{100};
     // However long a frame takes, a request never waits longer than this.
     static constexpr std::chrono::milliseconds waitLimit{1000};
 
@@ -35,16 +37,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // On this thread: makes the request that waits, once the frame is swapped or none is drawn.
+    // On this thread: whether the request that waits can be made now.
+    void checkRenderThread();
+    // Makes the request that waits.
     void frameDone();
-    void checkDrawing();
 
     QQuickWindow *m_window;
-    // Set by the render thread: from the sync to the swap, and from the start of the drawing.
-    std::atomic<bool> m_syncedAndUnswapped{false};
+    // Set by the render thread, for the frame from its sync to its swap.
+    std::atomic<bool> m_unswapped{false};
     std::atomic<bool> m_drawing{false};
+    std::atomic<bool> m_drawn{false};
+    QElapsedTimer m_clock;
+    std::atomic<qint64> m_drawnAt{0}; // m_clock's ms
     // An update was asked for while a frame was being drawn, since `m_waited`.
     bool m_waiting = false;
     QElapsedTimer m_waited;
-    QTimer m_check;
+    QTimer m_recheck;
 };
