@@ -1,5 +1,7 @@
 #include "shell/qml_setup.h"
 
+#include "shell/sliced_incubation.h"
+
 #include "widgets/common/artwork_image_provider.h"
 #include "widgets/common/icon_image_provider.h"
 
@@ -14,6 +16,8 @@ void prepareEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QLatin1String(ArtworkImageProvider::providerId), new ArtworkImageProvider);
     engine.addImageProvider(QLatin1String(IconImageProvider::providerId), new IconImageProvider);
+    // Before the window is made, which would give the engine Qt Quick's own controller.
+    new SlicedIncubation(&engine);
 }
 
 } // namespace QmlSetup
