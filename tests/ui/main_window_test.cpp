@@ -124,6 +124,10 @@ private Q_SLOTS:
     void keepsItsEventLoopTurningWhileAFrameIsDrawn()
     {
         constexpr auto frameTime = 300ms;
+        // Read on the render thread: made before the engine, so that they outlive the window,
+        // whose render thread may still draw a frame as a failed check returns.
+        std::atomic<bool> slow{true};
+        std::atomic<int> swapped{0};
         auto engine = std::make_unique<QQmlApplicationEngine>();
         QVERIFY(AppStartup::start(*engine));
         auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
@@ -132,8 +136,6 @@ private Q_SLOTS:
         auto *probe = new SyncProbe(window->contentItem());
 
         // Every frame drawn takes frameTime on the render thread, after its sync.
-        std::atomic<bool> slow{true};
-        std::atomic<int> swapped{0};
         connect(
             window, &QQuickWindow::beforeRendering, this,
             [&] {
