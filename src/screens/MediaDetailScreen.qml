@@ -196,7 +196,10 @@ Page {
         }
     }
 
-    // "Technical Details", a sheet from the bottom.
+    // "Technical Details", a sheet from the bottom. Its rows are made anew whenever the record
+    // changes, mostly while the sheet is closed; a closed popup is outside the window, where a
+    // layout is never polished, so a layout here would keep the rows the repeater deleted and
+    // read them at the next resize. A column lets go of a row as soon as it is removed.
     Drawer {
         id: technicalSheet
         objectName: "technicalDetailsSheet"
@@ -210,9 +213,11 @@ Page {
             radius: 16
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: parent.color }
         }
-        ColumnLayout {
+        Column {
             id: sheetColumn
-            anchors.fill: parent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
             anchors.margins: 24
             spacing: 12
             Label {
@@ -225,7 +230,8 @@ Page {
                 model: detailState.technicalDetails
                 DetailRow {
                     required property var modelData
-                    Layout.fillWidth: true
+                    objectName: "technicalDetailRow"
+                    width: parent ? parent.width : 0
                     label: modelData.label
                     value: modelData.value
                 }

@@ -36,6 +36,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 using TestSupport::await;
@@ -151,6 +153,29 @@ class MediaDetailWindowTest : public QObject
         if (depth() > 1)
             onStack(QStringLiteral("pop(null, StackView.Immediate)"));
         QTRY_COMPARE(depth(), 1);
+    }
+
+    // Resized once a frame of the new size is drawn.
+    void resizeWindow(QSize size)
+    {
+        m_window->resize(size);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->grabWindow().size(), size, 10000);
+    }
+
+    // The rows of the "Technical Details" sheet as it lays them out, top to bottom: "label: value",
+    // or the label alone where the value is a file name or a link.
+    QStringList technicalRows() const
+    {
+        QList<QQuickItem *> rows
+            = WindowTesting::findItems(m_window->contentItem(), QStringLiteral("technicalDetailRow"));
+        std::stable_sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        QStringList shown;
+        for (QQuickItem *row : rows) {
+            const QString label = row->property("label").toString();
+            const bool named = label == QLatin1String("Streaming URL") || label == QLatin1String("Torrent File");
+            shown.append(named ? label : label + QStringLiteral(": ") + row->property("value").toString());
+        }
+        return shown;
     }
 
     MediaDetailScreenState *stateOf(QQuickItem *page) const { return page->findChild<MediaDetailScreenState *>(); }
@@ -290,6 +315,53 @@ private Q_SLOTS:
         // Asked once per page: the prompt does not come back.
         QVERIFY(!state->context()->isAsking());
         QCOMPARE(uploads(), 1);
+    }
+
+    // The record changes under the open page (processed, then ready) while its "Technical
+    // Details" sheet is closed: the page is laid out again at every window size, and the sheet
+    // then shows the record as it is now, and follows it while open.
+    void resizingAfterTheRecordChanged()
+    {
+        const Media media = addRecord(movieFields(QStringLiteral("Resized Movie")), true);
+        QQuickItem *page = open("openMediaDetail", media);
+        QVERIFY(page);
+        auto *dialog = page->findChild<QObject *>(QStringLiteral("processTorrentDialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
+        press(item("processTorrentConfirm"));
+        QTRY_COMPARE_WITH_TIMEOUT(text("mediaDetailPrimaryText", page), QStringLiteral("Play"), 15000);
+
+        const QSize original = m_window->size();
+        for (const QSize size : {QSize(360, 560), QSize(800, 600), QSize(1920, 1080), original}) {
+            resizeWindow(size);
+            QCOMPARE(top(), page);
+            QVERIFY(item("mediaDetailPrimaryButton", page)->isVisible());
+            if (size.width() == 360 || size.width() == 1920)
+                shoot(QStringLiteral("ready-resized-%1x%2").arg(size.width()).arg(size.height()));
+        }
+
+        press(item("mediaDetailInfoButton", page));
+        auto *sheet = page->findChild<QObject *>(QStringLiteral("technicalDetailsSheet"));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QCOMPARE(technicalRows(),
+            QStringList({QStringLiteral("Streaming URL"), QStringLiteral("Torrent File"),
+                QStringLiteral("Status: ready"), QStringLiteral("Media ID: ") + media.id()}));
+        shoot(QStringLiteral("technical-details-after-processing"));
+
+        // The record loses its link while the sheet is open: its row goes at once.
+        await(m_backend->admin()
+                  .collection(QStringLiteral("media"))
+                  .update(media.id(),
+                      {{QStringLiteral("status"), QStringLiteral("error")},
+                          {QStringLiteral("debrid_service_id"), QString()}}));
+        await(scope().read(mediaProvider)->refreshMedia(media.id()));
+        QCOMPARE(technicalRows(),
+            QStringList({QStringLiteral("Torrent File"), QStringLiteral("Status: error"),
+                QStringLiteral("Media ID: ") + media.id()}));
+        resizeWindow(QSize(360, 560));
+        QVERIFY(sheet->property("opened").toBool());
+        resizeWindow(original);
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
     }
 
     // The page was opened with an old copy of a record that has been submitted since: the
