@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Zerlith
 
 // "No Subtitles" and the subtitle rows; the check follows the controller's current subtitle.
@@ -32,13 +31,16 @@ AppDialog {
         contentHeight: rows.implicitHeight
         clip: true
 
-        ColumnLayout {
+        // A column, not a layout: the rows are made anew when the tracks change, which can
+        // happen while the dialog is closed, and a closed dialog's layout would keep the deleted
+        // rows until its next polish, which only an open dialog gets.
+        Column {
             id: rows
             width: list.width
             spacing: 0
 
             TrackRow {
-                Layout.fillWidth: true
+                width: rows.width
                 objectName: "noSubtitlesRow"
                 marked: !dialog.controller.hasCurrentSubtitleTrack
                 text: "No Subtitles"
@@ -52,7 +54,7 @@ AppDialog {
                 TrackRow {
                     required property var modelData
                     required property int index
-                    Layout.fillWidth: true
+                    width: rows.width
                     objectName: "subtitleTrackRow" + index
                     marked: dialog.controller.hasCurrentSubtitleTrack && modelData.id === dialog.controller.currentSubtitleTrackId
                     text: modelData.displayName
