@@ -106,4 +106,17 @@ std::optional<QString> directLink(const Http::Answer &answer)
     return direct.toString();
 }
 
+std::optional<UnifiedFile> unlockedFile(const Http::Answer &answer)
+{
+    const auto direct = directLink(answer);
+    if (!direct)
+        return std::nullopt;
+    const QJsonObject data = successData(answer).value_or(QJsonObject());
+    const QJsonValue name = data.value(QLatin1String("filename"));
+    if (!name.isString() || name.toString().isEmpty())
+        return std::nullopt;
+    return UnifiedFile{
+        name.toString(), *direct, JsonValue::wholeNumber(data.value(QLatin1String("filesize"))).value_or(0)};
+}
+
 } // namespace AllDebridAnswers

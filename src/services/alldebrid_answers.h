@@ -45,4 +45,8 @@ std::optional<QList<UnifiedFile>> jobFiles(const QJsonObject &data, const QStrin
 // The direct link of an unlock answer; none for a delayed link (an empty "link") or anything else.
 std::optional<QString> directLink(const Http::Answer &answer);
 
+// The file an unlock answer gives: its direct link, its name ("filename") and size ("filesize",
+// 0 when absent); none without a direct link (see directLink()) or without a name.
+std::optional<UnifiedFile> unlockedFile(const Http::Answer &answer);
+
 } // namespace AllDebridAnswers

@@ -202,7 +202,7 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfoWith(Connection con
     co_return info;
 }
 
-QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection, QString key, QString link)
+QCoro::Task<Answer> unlock(Connection connection, QString key, QString link)
 {
     // The key goes in the header, as on every other call, and nowhere else.
     QNetworkRequest post = request(unlockPath, key);
@@ -214,14 +214,30 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form);
     // The answer holds the direct link, which carries a token of its own: the log drops it.
     Http::logAnswer(lcAllDebrid(), unlockPath, answer, key);
+    co_return answer;
+}
+
+QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(Connection connection, QString key, QString link)
+{
     // A delayed link comes with an empty "link": there is nothing to play yet.
-    auto direct = AllDebridAnswers::directLink(answer);
+    auto direct = AllDebridAnswers::directLink(co_await unlock(connection, key, link));
     if (!direct) {
         qCDebug(lcAllDebrid) << "no direct link";
         co_return std::nullopt;
     }
     qCDebug(lcAllDebrid) << "link unlocked";
     co_return direct;
+}
+
+QCoro::Task<std::optional<UnifiedFile>> unlockFileWith(Connection connection, QString key, QString link)
+{
+    auto file = AllDebridAnswers::unlockedFile(co_await unlock(connection, key, link));
+    if (!file) {
+        qCDebug(lcAllDebrid) << "no file unlocked";
+        co_return std::nullopt;
+    }
+    qCDebug(lcAllDebrid) << "link unlocked";
+    co_return file;
 }
 
 const DebridHttp::KeySource keySource{"AllDebrid", &lcAllDebrid, &AllDebridService::apiKeyIn};
@@ -288,4 +304,9 @@ QCoro::Task<std::optional<QString>> AllDebridService::unlockStreamingUrl(QString
 {
     return DebridHttp::withKey(
         keySource, m_connection, std::optional<QString>(), &unlockStreamingUrlWith, std::move(link));
+}
+
+QCoro::Task<std::optional<UnifiedFile>> AllDebridService::unlockFile(QString link)
+{
+    return DebridHttp::withKey(keySource, m_connection, std::optional<UnifiedFile>(), &unlockFileWith, std::move(link));
 }

@@ -53,6 +53,10 @@ public:
     QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfo(QString id);
     // The direct link behind an AllDebrid file link.
     QCoro::Task<std::optional<QString>> unlockStreamingUrl(QString link);
+    // The file behind an AllDebrid file link as the unlock with the user's key gives it: its direct
+    // link, name and size. None when the service does not unlock the link for this key (a link
+    // of another account, a dead one) or names no file.
+    QCoro::Task<std::optional<UnifiedFile>> unlockFile(QString link);
 
     // A copy whose calls take the key from `settings`, read at the start of the one operation it
     // is made for; dropped at the operation's end.

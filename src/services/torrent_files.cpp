@@ -91,6 +91,19 @@ public:
         return m_data.sliced(colon + 1, length);
     }
 
+    qint64 integer()
+    {
+        const qsizetype end = at('i') ? m_data.indexOf('e', m_at) : -1;
+        bool ok = false;
+        const qint64 value = end < 0 ? 0 : m_data.sliced(m_at + 1, end - m_at - 1).toLongLong(&ok);
+        if (!ok) {
+            fail();
+            return 0;
+        }
+        m_at = end + 1;
+        return value;
+    }
+
     void skip()
     {
         if (at('i')) {
@@ -125,32 +138,39 @@ QString lastPathPart(BencodeWalk &walk)
     return last;
 }
 
-} // namespace
-
-std::optional<QStringList> fileNamesOf(QByteArrayView torrent)
+// The files a .torrent holds, each with its name and length and no link, in its order; none when
+// the bytes hold no readable torrent.
+std::optional<QList<UnifiedFile>> filesOf(QByteArrayView torrent)
 {
     const auto info = Bencode::canonicalInfo(torrent);
     if (!info || !info->startsWith('d'))
         return std::nullopt;
     BencodeWalk walk(*info);
-    QString name;
-    QStringList names;
+    UnifiedFile single;
+    QList<UnifiedFile> files;
     walk.enter();
     while (!walk.atEnd()) {
         const QByteArrayView key = walk.string();
         if (key == "name" && !walk.at('l') && !walk.at('d') && !walk.at('i')) {
-            name = QString::fromUtf8(walk.string());
+            single.filename = QString::fromUtf8(walk.string());
+        } else if (key == "length" && walk.at('i')) {
+            single.size = walk.integer();
         } else if (key == "files" && walk.at('l')) {
             walk.enter();
             while (!walk.atEnd() && walk.at('d')) {
+                UnifiedFile file;
                 walk.enter();
                 while (!walk.atEnd()) {
-                    if (walk.string() == "path" && walk.at('l'))
-                        names.append(lastPathPart(walk));
+                    const QByteArrayView field = walk.string();
+                    if (field == "path" && walk.at('l'))
+                        file.filename = lastPathPart(walk);
+                    else if (field == "length" && walk.at('i'))
+                        file.size = walk.integer();
                     else
                         walk.skip();
                 }
                 walk.leave();
+                files.append(file);
             }
             walk.leave();
         } else {
@@ -161,10 +181,12 @@ std::optional<QStringList> fileNamesOf(QByteArrayView torrent)
     if (walk.failed())
         return std::nullopt;
     // A torrent of one file names it by its "name".
-    if (names.isEmpty() && !name.isEmpty())
-        names.append(name);
-    return names;
+    if (files.isEmpty() && !single.filename.isEmpty())
+        files.append(single);
+    return files;
 }
+
+} // namespace
 
 bool isVideoFile(const QString &fileName)
 {
@@ -255,6 +277,20 @@ bool fitsRecord(const QString &fileName, const std::optional<EpisodeCode> &episo
         return !hasEpisodeCode(fileName);
     const auto numbers = findEpisodeNumbers(fileName);
     return numbers && numbers->season == episode->season && numbers->episode == episode->episode;
+}
+
+std::optional<QString> fileToStreamOf(QByteArrayView torrent, const std::optional<EpisodeCode> &episode)
+{
+    auto files = filesOf(torrent);
+    if (!files)
+        return std::nullopt;
+    // chooseFile() passes over a job's files that have no link; every file of the torrent counts.
+    for (auto &file : *files)
+        file.link = file.filename;
+    const auto chosen = chooseFile(*files, episode);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->filename;
 }
 
 } // namespace TorrentFiles

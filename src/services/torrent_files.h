@@ -49,8 +49,9 @@ std::optional<UnifiedFile> chooseFile(const QList<UnifiedFile> &files, const std
 // video that carries no episode code.
 bool fitsRecord(const QString &fileName, const std::optional<EpisodeCode> &episode);
 
-// The names of the files a .torrent holds (of a multi-file torrent, the last part of each path),
-// in its order; none when the bytes hold no readable torrent.
-std::optional<QStringList> fileNamesOf(QByteArrayView torrent);
+// The name of the file a record streams among the files a .torrent holds (of a multi-file torrent,
+// the last part of each path, its length as its size), chosen as chooseFile() chooses among a
+// job's files; none when the bytes hold no readable torrent or no file fits.
+std::optional<QString> fileToStreamOf(QByteArrayView torrent, const std::optional<EpisodeCode> &episode);
 
 } // namespace TorrentFiles

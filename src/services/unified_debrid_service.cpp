@@ -186,6 +186,14 @@ QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(
     co_return co_await offcloud.unlockStreamingUrl(link);
 }
 
+QCoro::Task<std::optional<UnifiedFile>> unlockFileWith(AllDebridService allDebrid, QString link, DebridService service)
+{
+    if (service != DebridService::alldebrid)
+        co_return std::nullopt;
+    qCDebug(lcDebrid) << "unlocking a file link with AllDebrid";
+    co_return co_await allDebrid.unlockFile(link);
+}
+
 } // namespace
 
 UnifiedDebridService::UnifiedDebridService()
@@ -254,4 +262,9 @@ QCoro::Task<std::optional<UnifiedTorrentInfo>> UnifiedDebridService::getTorrentI
 QCoro::Task<std::optional<QString>> UnifiedDebridService::unlockStreamingUrl(QString link, DebridService service) const
 {
     return unlockStreamingUrlWith(m_clients.allDebrid, m_clients.offcloud, std::move(link), service);
+}
+
+QCoro::Task<std::optional<UnifiedFile>> UnifiedDebridService::unlockFile(QString link, DebridService service) const
+{
+    return unlockFileWith(m_clients.allDebrid, std::move(link), service);
 }

@@ -52,6 +52,10 @@ public:
     QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatus(
         QString id, DebridService service, std::optional<EpisodeCode> episode = std::nullopt) const;
     QCoro::Task<std::optional<QString>> unlockStreamingUrl(QString link, DebridService service) const;
+    // The file behind a file link as the named provider unlocks it with the user's key: its direct
+    // link, name and size. Only AllDebrid names the file of a link; for Offcloud, none, and no
+    // request.
+    QCoro::Task<std::optional<UnifiedFile>> unlockFile(QString link, DebridService service) const;
 
     QCoro::Task<std::optional<UnifiedTorrentInfo>> getTorrentInfo(QString id) const;
 
