@@ -272,11 +272,11 @@ bool reusableLink(const TorrentHash &row, const std::optional<EpisodeCode> &epis
         && TorrentFiles::fitsRecord(row.sharedFileName, episode);
 }
 
-// Whether the torrent itself holds the file another user's row names, read from the record's
-// own stored torrent, else from the row's, and only from one whose hash is the torrent's: the
-// name is any text its maker chose. A row of a magnet link, with no torrent stored on either
-// side, cannot show it.
-QCoro::Task<bool> torrentHoldsNamedFile(PocketBaseService *backend, Media item, TorrentHash row, QString infoHash)
+// The file the record streams of its torrent, chosen among the files of the record's own stored
+// torrent, else of the row's, and only of one whose hash is the torrent's. None for a magnet
+// link, with no torrent stored on either side.
+QCoro::Task<std::optional<QString>> fileTheRecordStreams(
+    PocketBaseService *backend, Media item, TorrentHash row, QString infoHash, std::optional<EpisodeCode> episode)
 {
     QUrl address;
     if (!item.torrentFile().value_or(QString()).isEmpty())
@@ -284,22 +284,49 @@ QCoro::Task<bool> torrentHoldsNamedFile(PocketBaseService *backend, Media item, 
     else if (!row.originalTorrentFile.isEmpty())
         address = backend->pb().fileUrl(torrentHashes, row.id, row.originalTorrentFile);
     else
-        co_return false;
+        co_return std::nullopt;
     try {
         const auto bytes = co_await TorrentHashService::download(address);
         if (!bytes)
-            co_return false;
+            co_return std::nullopt;
         const auto hash = TorrentHashService::calculateInfoHashFromBytes(*bytes);
         if (!hash || hash->compare(infoHash, Qt::CaseInsensitive) != 0)
-            co_return false;
-        const auto names = TorrentFiles::fileNamesOf(*bytes);
-        co_return names && names->contains(row.sharedFileName);
+            co_return std::nullopt;
+        co_return TorrentFiles::fileToStreamOf(*bytes, episode);
     } catch (const std::exception &e) {
         qCDebug(lcProcessing).noquote() << "the files of the torrent could not be read:" << e.what();
     } catch (...) {
         qCDebug(lcProcessing) << "the files of the torrent could not be read";
     }
-    co_return false;
+    co_return std::nullopt;
+}
+
+// Whether the ready link of another user's row may go into this user's record. Its maker chose
+// the link and the file name, so they are only a hint until this user's own debrid account
+// confirms them: an AllDebrid file link whose unlock with this user's key succeeds and names the
+// file the record streams, the one the row names too. An unlock costs one request; nothing is
+// asked when the row cannot fit. An Offcloud link never counts: Offcloud names no file for a
+// link and knows no owner of it, so nothing could show it is this user's, or the record's file.
+QCoro::Task<bool> confirmedForUser(PocketBaseService *backend, UnifiedDebridService debrid, DebridService service,
+    Media item, TorrentHash row, QString infoHash, std::optional<EpisodeCode> episode)
+{
+    const QString link = row.sharedDebridServiceId.value_or(QString());
+    if (service != DebridService::alldebrid || !DebridLinks::isAllDebridFileLink(link))
+        co_return false;
+    const auto streamed = co_await fileTheRecordStreams(backend, item, row, infoHash, episode);
+    if (!streamed || *streamed != row.sharedFileName)
+        co_return false;
+    const auto unlocked = co_await debrid.unlockFile(link, service);
+    if (!unlocked) {
+        qCDebug(lcProcessing).noquote() << "the link of shared row" << row.id << "does not unlock with this user's key";
+        co_return false;
+    }
+    if (unlocked->filename != *streamed) {
+        qCDebug(lcProcessing).noquote() << "the link of shared row" << row.id << "leads to" << unlocked->filename
+                                        << "instead of" << *streamed;
+        co_return false;
+    }
+    co_return true;
 }
 
 void report(const StatusCallback &onStatusUpdate, const QString &mediaId)
@@ -335,7 +362,7 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
                 const auto row = co_await checkExistingTorrent(backend, job.infoHash);
                 if (userLeft())
                     co_return;
-                if (row && reusableLink(*row, job.episode)) {
+                if (row && row->firstUploader == job.userId && reusableLink(*row, job.episode)) {
                     linkSeen = true;
                     if (co_await updateMediaWithStreamingUrl(backend, job.mediaId, *row->sharedDebridServiceId)) {
                         report(onStatusUpdate, job.mediaId);
@@ -449,9 +476,9 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         bool joined = false;
         bool readyAtUpload = false;
         bool reusable = row && reusableLink(*row, episode);
-        // This user's own row holds what this user's program wrote; anyone else's is checked.
+        // This user's own row holds what this user's program wrote; anyone else's is confirmed first.
         if (reusable && row->firstUploader != signedInUser(backend))
-            reusable = co_await torrentHoldsNamedFile(backend, item, *row, infoHash);
+            reusable = co_await confirmedForUser(backend, debrid, *service, item, *row, infoHash, episode);
         if (reusable) {
             qCDebug(lcProcessing).noquote() << "the torrent of record" << id << "is ready already";
             // Not stored: the record stays "processing" without a job, to be processed again.

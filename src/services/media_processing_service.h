@@ -12,8 +12,10 @@
 
 // Turns a media record's torrent (a stored .torrent file, else its magnet link) into a streaming
 // link stored in the record, through the user's debrid service. Torrents already handled for any
-// user are found by their info hash in the shared `torrent_hashes` rows: a ready link is reused, a
-// running job is joined, otherwise the torrent is uploaded. The debrid job is then followed by a
+// user are found by their info hash in the shared `torrent_hashes` rows: the ready link of the
+// user's own row is reused and the user's own running job joined; another user's ready link is
+// reused only once the user's own debrid account confirms it leads to the record's file.
+// Otherwise the torrent is uploaded with the user's key. The debrid job is then followed by a
 // monitor that runs on its own, owns what it uses, and outlives this service and its caller.
 class MediaProcessingService
 {

@@ -591,8 +591,9 @@ private Q_SLOTS:
     }
 
     // A ready link of another user's row goes into the record only when it leads to the file the
-    // record streams: the row names that file, and the torrent, read from a stored .torrent whose
-    // hash is the torrent's, holds a file of that name.
+    // record streams: the torrent, read from a stored .torrent whose hash is the torrent's, has it
+    // as the file the record streams, the row names it, and the unlock with the user's own key
+    // names it too. The unlock is only asked for a row that fits.
     void sharedReadyLinkIsReusedForItsFile_data()
     {
         QTest::addColumn<QString>("fileName"); // what the row says its link leads to
@@ -637,7 +638,8 @@ private Q_SLOTS:
         const QByteArray rowTorrent = stored == QLatin1String("other") ? torrentHolding(names)
             : stored == QLatin1String("row")                           ? torrent
                                                                        : QByteArray();
-        const QString link = m_allDebrid->webBase().toString() + QStringLiteral("/f/SharedLink01");
+        // A link this user's account unlocks, to the file the row names.
+        const QString link = m_allDebrid->addFileLink(allDebridKey, fileName);
         const QString rowId = addRow(hash, QStringLiteral("ready"), link, 4, fileName,
             QStringLiteral("someoneelse1234"), rowTorrent);
         const bool onRecord = stored == QLatin1String("record");
@@ -652,7 +654,9 @@ private Q_SLOTS:
             QCOMPARE(done.value("status").toString(), QStringLiteral("ready"));
             QCOMPARE(done.value("debrid_service_id").toString(), link);
             QCOMPARE(*run.reported, QStringList{media.id()});
-            QVERIFY(m_allDebrid->requests().isEmpty());
+            QCOMPARE(m_allDebrid->requests().size(), 1);
+            QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/link/unlock"), allDebridKey), 1);
+            QCOMPARE(m_allDebrid->unlockedFiles(), QStringList{fileName});
             // Reusing writes nothing to the row but the use its stored torrent counts.
             QJsonObject expected = before.value(rowId);
             if (onRecord)
@@ -664,6 +668,7 @@ private Q_SLOTS:
             return;
         }
         // The user's own job picks the record's file; the other user's row only counts the use.
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/link/unlock")), 0);
         QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 1);
         QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
         const QString own = record(media.id()).value("debrid_service_id").toString();
@@ -675,6 +680,137 @@ private Q_SLOTS:
         QCOMPARE(row.value("shared_debrid_service_id").toString(), link);
         QCOMPARE(row.value("shared_file_name").toString(), fileName);
         QCOMPARE(row.value("usage_count").toInt(), 5);
+    }
+
+    // Another user may make the shared row of a torrent first, as the program makes it, and then
+    // set it ready with a link of their choice. For this user it is a hint: only a link that this
+    // user's own debrid account confirms (an AllDebrid unlock with this user's key that names the
+    // file the record streams) goes into the record; otherwise this user's own job runs and its
+    // own link is stored. Offcloud names no file for a link, so another user's Offcloud link is
+    // never taken. The user's own row is reused as before, with no request.
+    void anotherUsersReadyRowIsOnlyAHint_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<bool>("withFile"); // the torrent road, else the magnet road
+        QTest::addColumn<QString>("link"); // what the row's link is, see below
+        QTest::addColumn<bool>("reused");
+        QTest::addColumn<int>("unlocks");
+        const QString ad = QStringLiteral("alldebrid");
+        const QString oc = QStringLiteral("offcloud");
+        for (const bool withFile : {true, false}) {
+            const char *road = withFile ? "torrent road" : "magnet road";
+            const auto row = [road](const char *name) -> QTestData & { return QTest::addRow("%s, %s", name, road); };
+            row("AllDebrid, the maker's own file link") << ad << withFile << "maker's" << false << 1;
+            row("AllDebrid, a link to the featurette") << ad << withFile << "featurette" << false << 1;
+            row("AllDebrid, the row names the featurette") << ad << withFile << "featurette named" << false << 0;
+            row("Offcloud, the maker's download link") << oc << withFile << "maker's" << false << 0;
+            row("AllDebrid, confirmed") << ad << withFile << "confirmed" << true << 1;
+            row("AllDebrid, the user's own row") << ad << withFile << "own row" << true << 0;
+            row("Offcloud, the user's own row") << oc << withFile << "own row" << true << 0;
+        }
+    }
+
+    void anotherUsersReadyRowIsOnlyAHint()
+    {
+        QFETCH(QString, service);
+        QFETCH(bool, withFile);
+        QFETCH(QString, link);
+        QFETCH(bool, reused);
+        QFETCH(int, unlocks);
+        const bool offcloud = service == QLatin1String("offcloud");
+        const QString film = QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv");
+        const QString featurette = QStringLiteral("Fixture.Movie.2010.Featurette.1080p.mkv");
+        const QString makerKey = offcloud ? QStringLiteral("oc-key-of-the-row-maker-7a8b")
+                                          : QStringLiteral("ad-key-of-the-row-maker-5e6f");
+        if (offcloud)
+            m_offcloud->addKey(makerKey);
+        else
+            m_allDebrid->addKey(makerKey);
+        const auto user = signInWith(service, offcloud ? offcloudKey : allDebridKey);
+        useInterval(20ms);
+        AllDebridStandIn::JobScript adScript;
+        adScript.runningChecks = 1;
+        adScript.files = {{film, 1572864000}, {featurette, 314572800}};
+        m_allDebrid->scriptJobs(adScript);
+        const OffcloudStandIn::JobScript ocScript{1, false, adScript.name, {film, featurette}};
+        m_offcloud->scriptJobs(ocScript);
+        const QByteArray torrent = torrentHolding({film, featurette});
+        const QString hash = *TorrentHashService::calculateInfoHashFromBytes(torrent);
+
+        // The row's maker makes it as the program does (the torrent, "processing"), then sets it.
+        const bool ownRow = link == QLatin1String("own row");
+        const auto maker = ownRow ? user : m_backend->createUser(QStringLiteral("rowmaker"));
+        const auto makerClient = m_backend->signIn(maker);
+        QString rowLink;
+        QString rowFile = film;
+        if (offcloud) {
+            const QString job = m_offcloud->addJob(ownRow ? offcloudKey : makerKey, ocScript);
+            rowLink = m_offcloud->downloadLink(job, film);
+        } else if (link == QLatin1String("maker's")) {
+            rowLink = m_allDebrid->addFileLink(makerKey, film);
+        } else if (link.startsWith(QLatin1String("featurette"))) {
+            rowLink = m_allDebrid->addFileLink(allDebridKey, featurette);
+            if (link == QLatin1String("featurette named"))
+                rowFile = featurette;
+        } else {
+            rowLink = m_allDebrid->addFileLink(allDebridKey, film);
+        }
+        const QJsonObject made{
+            {"info_hash", hash}, {"shared_status", "processing"}, {"first_uploader", maker.id}, {"usage_count", 1}};
+        const QList<FilePart> file{
+            FilePart{"original_torrent_file", "release.torrent", torrent, "application/x-bittorrent"}};
+        const QString rowId = await(makerClient->collection(QStringLiteral("torrent_hashes")).create(made, file)).id();
+        await(makerClient->collection(QStringLiteral("torrent_hashes"))
+                  .update(rowId,
+                      QJsonObject{{"shared_status", "ready"}, {"shared_debrid_service_id", rowLink},
+                          {"shared_file_name", rowFile}}));
+
+        const Media media = addRecord(withFile, withFile ? QString() : magnetFor(hash), torrent);
+        Run run;
+        process(media, run);
+        QVERIFY(run.result);
+        const StandInServer &debrid = offcloud ? static_cast<const StandInServer &>(*m_offcloud) : *m_allDebrid;
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/link/unlock")), unlocks);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/link/unlock"), allDebridKey), unlocks);
+        QCOMPARE(requestsEndingWith(debrid, QString(), makerKey), 0);
+        if (reused) {
+            const QJsonObject done = record(media.id());
+            QCOMPARE(done.value("status").toString(), QStringLiteral("ready"));
+            QCOMPARE(done.value("debrid_service_id").toString(), rowLink);
+            QCOMPARE(*run.reported, QStringList{media.id()});
+            QCOMPARE(debrid.requests().size(), unlocks);
+            QCOMPARE(m_allDebrid->unlockedFiles(), unlocks ? QStringList{film} : QStringList());
+        } else {
+            // The user's own upload, with the user's key, and its job in the record.
+            const QJsonObject submitted = record(media.id());
+            QCOMPARE(submitted.value("status").toString(), QStringLiteral("processing"));
+            const QString jobId = submitted.value("debrid_service_id").toString();
+            QVERIFY(!jobId.isEmpty() && !jobId.startsWith(QLatin1String("http")));
+            const QString upload = offcloud ? QStringLiteral("/api/cloud")
+                : withFile                  ? QStringLiteral("/magnet/upload/file")
+                                            : QStringLiteral("/magnet/upload");
+            QCOMPARE(requestsEndingWith(debrid, upload, offcloud ? offcloudKey : allDebridKey), 1);
+            QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+            QVERIFY(waitForReport(run.reported, media.id()));
+            // Its own link, of the film, from that job.
+            const QString own = record(media.id()).value("debrid_service_id").toString();
+            QVERIFY(own != rowLink);
+            if (offcloud) {
+                QCOMPARE(own, m_offcloud->downloadLink(jobId, film));
+            } else {
+                QCOMPARE(own, m_allDebrid->webBase().toString() + QStringLiteral("/f/") + jobId + QStringLiteral("x0"));
+                QCOMPARE(fileBehind(own), film);
+            }
+            QCOMPARE(requestsEndingWith(debrid, upload), 1);
+        }
+        // The row is its maker's: it keeps their link and only counts the use, as before.
+        const QJsonObject row = onlyRow(hash);
+        QCOMPARE(row.value("id").toString(), rowId);
+        QCOMPARE(row.value("first_uploader").toString(), maker.id);
+        QCOMPARE(row.value("shared_status").toString(), QStringLiteral("ready"));
+        QCOMPARE(row.value("shared_debrid_service_id").toString(), rowLink);
+        QCOMPARE(row.value("shared_file_name").toString(), rowFile);
+        QCOMPARE(row.value("usage_count").toInt(), withFile || !reused ? 2 : 1);
     }
 
     // A season pack added to S01E02 streams E02, never the text file, the featurette or E01; its

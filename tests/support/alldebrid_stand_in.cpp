@@ -76,6 +76,13 @@ QString AllDebridStandIn::directLinkFor(const QString &fileLink) const
         + QString::fromLatin1(QUrl::toPercentEncoding(found->filename));
 }
 
+QString AllDebridStandIn::addFileLink(const QString &key, const QString &filename, qint64 size)
+{
+    const QString token = QString::number(m_nextId++) + QStringLiteral("x0");
+    m_fileLinks.insert(token, FileLink{key, filename, size});
+    return m_webBase.toString() + QStringLiteral("/f/") + token;
+}
+
 void AllDebridStandIn::reset()
 {
     m_keys.clear();
@@ -306,6 +313,7 @@ StandInResponse AllDebridStandIn::unlock(const RecordedRequest &request, const Q
     const QString link = FormData::field(request, QStringLiteral("link")).value_or(QString());
     const QString token = link.section(QLatin1Char('/'), -1);
     const auto found = m_fileLinks.constFind(token);
+    // A file link of a job unlocks for the account that ran the job, and for no other.
     if (!link.startsWith(m_webBase.toString() + QStringLiteral("/f/")) || found == m_fileLinks.constEnd()
         || found->key != key)
         return error(

@@ -78,6 +78,9 @@ public:
     QStringList unlockedFiles() const { return m_unlockedFiles; }
     // The direct link that the unlock gives for one of its file links.
     QString directLinkFor(const QString &fileLink) const;
+    // A file link of that key's account, as the files answer of one of its jobs gives it: it
+    // unlocks for that key only.
+    QString addFileLink(const QString &key, const QString &filename, qint64 size = 1572864000);
 
     void reset();
 
