@@ -9,6 +9,7 @@
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QThread>
@@ -32,6 +33,12 @@ QString migrationsDir()
     return QStringLiteral(ZERLITH_MIGRATIONS_DIR);
 }
 
+// Beside the migrations: backend/pb_hooks.
+QString hooksDir()
+{
+    return QDir(migrationsDir()).absoluteFilePath(QStringLiteral("../pb_hooks"));
+}
+
 void dieWithParent(QProcess &process)
 {
 #ifdef Q_OS_LINUX
@@ -49,6 +56,12 @@ PocketBaseFixture::PocketBaseFixture() = default;
 PocketBaseFixture::~PocketBaseFixture()
 {
     stop();
+}
+
+void PocketBaseFixture::setSignInLimit(int failures, int windowSeconds)
+{
+    m_environment.insert(QStringLiteral("ZERLITH_SIGNIN_LIMIT"), QString::number(failures));
+    m_environment.insert(QStringLiteral("ZERLITH_SIGNIN_WINDOW_SECONDS"), QString::number(windowSeconds));
 }
 
 bool PocketBaseFixture::runTool(const QStringList &arguments)
@@ -99,10 +112,12 @@ PocketBaseFixture::Start PocketBaseFixture::serve(const QString &dir, const QStr
     dieWithParent(m_server);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setStandardOutputFile(QProcess::nullDevice());
+    m_server.setProcessEnvironment(m_environment);
     m_server.start(binary(),
         {QStringLiteral("serve"), QStringLiteral("--http"), QStringLiteral("127.0.0.1:%1").arg(m_port),
             QStringLiteral("--dir"), dir, QStringLiteral("--migrationsDir"), migrationsDir(),
-            QStringLiteral("--automigrate=false")});
+            QStringLiteral("--automigrate=false"), QStringLiteral("--hooksDir"), hooksDir(),
+            QStringLiteral("--hooksWatch=false")});
     if (!m_server.waitForStarted(30000)) {
         m_error = QStringLiteral("the server did not start: ") + m_server.errorString();
         return Start::failed;

@@ -25,6 +25,10 @@ public:
     PocketBaseFixture(const PocketBaseFixture &) = delete;
     PocketBaseFixture &operator=(const PocketBaseFixture &) = delete;
 
+    // Sign-ins refused with 429 after `failures` failed ones within `windowSeconds` (per account
+    // and per address); the server's defaults unless set before start().
+    void setSignInLimit(int failures, int windowSeconds);
+
     // Starts the server and waits until it answers; false (with the reason in error()) otherwise.
     // A free port is chosen, unless `firstPort` is given for the first try.
     bool start(quint16 firstPort = 0);
@@ -69,6 +73,7 @@ private:
     quint16 m_port = 0;
     QString m_error;
     std::unique_ptr<PocketBaseClient> m_admin;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
 };
 
 // Counts the requests of the program's backend client for the records of `collection`, from its

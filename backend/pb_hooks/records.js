@@ -1,0 +1,160 @@
+/// <reference path="../pb_data/types.d.ts" />
+
+// The checks behind records.pb.js. Each returns quietly when the record may be stored and throws
+// an API error otherwise.
+
+// Of a shared row, only its maker sets these; nobody changes the others.
+const MAKER_ONLY = ["shared_status", "shared_debrid_service_id", "shared_file_name"];
+const NEVER_CHANGED = ["info_hash", "original_torrent_file", "first_uploader"];
+
+function refuse(message) {
+  throw new BadRequestError(message);
+}
+
+// The signed-in user's id, or null for an administrator; refused when nobody is signed in.
+function callerOf(info) {
+  if (info.admin) {
+    return null;
+  }
+  if (!info.authRecord || info.authRecord.collection().name !== "users") {
+    throw new ForbiddenError("Only signed-in users can change this record.");
+  }
+  return info.authRecord.id;
+}
+
+function isMultipart(e) {
+  return (e.httpContext.request().header.get("Content-Type") || "").toLowerCase().indexOf("multipart") !== -1;
+}
+
+// The owner of the media record `id`, or "" when there is none.
+function seriesOwner(id) {
+  if (!id) {
+    return "";
+  }
+  try {
+    return $app.dao().findRecordById("media", id).getString("owner");
+  } catch (_) {
+    return "";
+  }
+}
+
+function seasonOwner(id) {
+  if (!id) {
+    return "";
+  }
+  try {
+    return seriesOwner($app.dao().findRecordById("seasons", id).getString("series"));
+  } catch (_) {
+    return "";
+  }
+}
+
+// Whether the stored `record` is one the caller may change: theirs, or under their series.
+function isCallers(collectionName, record, caller) {
+  switch (collectionName) {
+    case "settings":
+    case "media":
+      return record.getString("owner") === caller;
+    case "seasons":
+    case "episodes":
+      return seriesOwner(record.getString("series")) === caller;
+  }
+  return false;
+}
+
+// Whether the final `record` lies wholly in the caller's library: its owner, its series and
+// the season it may name.
+function staysCallers(collectionName, record, caller) {
+  if (!isCallers(collectionName, record, caller)) {
+    return false;
+  }
+  const season = collectionName === "episodes" ? record.getString("season") : "";
+  return season === "" || seasonOwner(season) === caller;
+}
+
+// The values the request gives the count, under every name that changes it ("usage_count",
+// "usage_count+", "+usage_count", "usage_count-").
+function countValuesSent(info) {
+  const values = [];
+  for (const key of Object.keys(info.data || {})) {
+    if (key.replace(/^\+|[+-]$/g, "") === "usage_count") {
+      values.push(info.data[key]);
+    }
+  }
+  return values;
+}
+
+function checkCountValues(values) {
+  for (const value of values) {
+    if (typeof value !== "number" || !isFinite(value)) {
+      refuse("The usage count must be a number.");
+    }
+  }
+}
+
+function checkRowCreate(record, caller, info) {
+  if (record.getString("first_uploader") !== caller) {
+    refuse("A shared row is made in its maker's own name.");
+  }
+  if (record.getString("shared_status") !== "processing") {
+    refuse('A shared row starts "processing".');
+  }
+  checkCountValues(countValuesSent(info));
+}
+
+function checkRowUpdate(record, stored, caller, info) {
+  for (const field of NEVER_CHANGED) {
+    if (record.getString(field) !== stored.getString(field)) {
+      refuse("The " + field + " of a shared row never changes.");
+    }
+  }
+  if (stored.getString("first_uploader") !== caller) {
+    for (const field of MAKER_ONLY) {
+      if (record.getString(field) !== stored.getString(field)) {
+        refuse("Only the maker of a shared row sets its " + field + ".");
+      }
+    }
+  }
+  const sent = countValuesSent(info);
+  checkCountValues(sent);
+  const before = stored.getFloat("usage_count");
+  const after = record.getFloat("usage_count");
+  if (after < before || (sent.length > 0 && after <= before)) {
+    refuse("The usage count only rises.");
+  }
+}
+
+function checkCreate(e) {
+  const info = $apis.requestInfo(e.httpContext);
+  const caller = callerOf(info);
+  if (caller === null) {
+    return;
+  }
+  const name = e.collection.name;
+  if (name === "torrent_hashes") {
+    checkRowCreate(e.record, caller, info);
+  } else if (!staysCallers(name, e.record, caller)) {
+    refuse("The record must be in your own library.");
+  }
+}
+
+function checkUpdate(e) {
+  const info = $apis.requestInfo(e.httpContext);
+  const caller = callerOf(info);
+  if (caller === null) {
+    return;
+  }
+  // The program changes records with JSON only; a form could carry fields twice, or files.
+  if (isMultipart(e)) {
+    refuse("Records are changed with a JSON body.");
+  }
+  const name = e.collection.name;
+  const stored = e.record.originalCopy();
+  if (name === "torrent_hashes") {
+    checkRowUpdate(e.record, stored, caller, info);
+  } else if (!isCallers(name, stored, caller) || !staysCallers(name, e.record, caller)) {
+    refuse("The record must stay in your own library.");
+  }
+}
+
+module.exports = { checkCreate, checkUpdate };
