@@ -2,7 +2,7 @@
 
 // The counting behind signin_limit.pb.js. The failures of each account and of each address are
 // kept in the application's store (shared by every runtime of the server, and lost when it
-// stops) as a JSON list of times in milliseconds, the oldest first.
+// stops) as JSON: {"start": time of the first failure in ms, "count": failures since}.
 
 const PREFIX = "signin-failures:";
 const PRUNED_KEY = "signin-failures-pruned";
@@ -34,34 +34,28 @@ function keysOf(e) {
   ];
 }
 
-function recent(store, key, now, windowMs) {
-  let times = [];
+// The failures counted under `key` in the window that is still open, or null.
+function current(store, key, now, windowMs) {
   try {
-    times = JSON.parse(store.get(key) || "[]");
+    const entry = JSON.parse(store.get(key) || "null");
+    if (entry && typeof entry.start === "number" && typeof entry.count === "number" && now < entry.start + windowMs) {
+      return entry;
+    }
   } catch (_) {
-    times = [];
+    // an unreadable entry counts nothing
   }
-  return times.filter((t) => typeof t === "number" && t > now - windowMs);
+  return null;
 }
 
-function write(store, key, times) {
-  if (times.length === 0) {
-    store.remove(key);
-  } else {
-    store.set(key, JSON.stringify(times));
-  }
-}
-
-// Forgets, once a window, the lists whose failures have all passed.
+// Forgets, once a window, the entries whose window has passed.
 function prune(store, now, windowMs) {
   const last = Number(store.get(PRUNED_KEY) || 0);
   if (now - last < windowMs) {
     return;
   }
   store.set(PRUNED_KEY, String(now));
-  const all = store.getAll();
-  for (const key of Object.keys(all)) {
-    if (key.indexOf(PREFIX) === 0 && recent(store, key, now, windowMs).length === 0) {
+  for (const key of Object.keys(store.getAll())) {
+    if (key.indexOf(PREFIX) === 0 && current(store, key, now, windowMs) === null) {
       store.remove(key);
     }
   }
@@ -73,18 +67,22 @@ function attempt(e) {
   const now = Date.now();
   prune(store, now, windowMs);
   const keys = keysOf(e);
-  const lists = keys.map((key) => recent(store, key, now, windowMs));
+  const entries = keys.map((key) => current(store, key, now, windowMs));
   let waitMs = 0;
-  for (const times of lists) {
-    if (times.length >= limit) {
-      waitMs = Math.max(waitMs, times[times.length - limit] + windowMs - now);
+  for (const entry of entries) {
+    if (entry && entry.count >= limit) {
+      waitMs = Math.max(waitMs, entry.start + windowMs - now);
     }
   }
   if (waitMs > 0) {
     e.httpContext.response().header().set("Retry-After", String(Math.ceil(waitMs / 1000)));
     throw new ApiError(429, "Too many failed sign-ins. Please wait a few minutes and try again.");
   }
-  keys.forEach((key, i) => write(store, key, lists[i].concat([now])));
+  keys.forEach((key, i) => {
+    const entry = entries[i] || { start: now, count: 0 };
+    entry.count += 1;
+    store.set(key, JSON.stringify(entry));
+  });
 }
 
 function succeeded(e) {
@@ -92,9 +90,16 @@ function succeeded(e) {
   const store = $app.store();
   const now = Date.now();
   for (const key of keysOf(e)) {
-    const times = recent(store, key, now, windowMs);
-    times.pop();
-    write(store, key, times);
+    const entry = current(store, key, now, windowMs);
+    if (!entry) {
+      continue;
+    }
+    entry.count -= 1;
+    if (entry.count <= 0) {
+      store.remove(key);
+    } else {
+      store.set(key, JSON.stringify(entry));
+    }
   }
 }
 

@@ -30,6 +30,7 @@ public:
     virtual QString createAccount() const = 0;
     virtual QString invalidCredentials() const = 0;
     virtual QString networkError() const = 0;
+    virtual QString tooManySignInAttempts() const = 0;
     virtual QString unknownError() const = 0;
 
     virtual QString welcomeTitle() const = 0;

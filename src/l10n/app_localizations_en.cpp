@@ -33,6 +33,10 @@ QString AppLocalizationsEn::networkError() const
 {
     return QStringLiteral("Network connection error. Please check your internet connection.");
 }
+QString AppLocalizationsEn::tooManySignInAttempts() const
+{
+    return QStringLiteral("Too many failed sign-ins. Please wait a few minutes and try again.");
+}
 QString AppLocalizationsEn::unknownError() const
 {
     return QStringLiteral("An unexpected error occurred. Please try again.");

@@ -14,6 +14,7 @@ public:
     QString createAccount() const override;
     QString invalidCredentials() const override;
     QString networkError() const override;
+    QString tooManySignInAttempts() const override;
     QString unknownError() const override;
     QString welcomeTitle() const override;
     QString welcomeSubtitle() const override;

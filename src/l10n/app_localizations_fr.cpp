@@ -33,6 +33,11 @@ QString AppLocalizationsFr::networkError() const
 {
     return QStringLiteral("Erreur de connexion réseau. Vérifiez votre connexion internet.");
 }
+QString AppLocalizationsFr::tooManySignInAttempts() const
+{
+    return QStringLiteral(
+        "Trop de tentatives de connexion échouées. Veuillez patienter quelques minutes puis réessayer.");
+}
 QString AppLocalizationsFr::unknownError() const
 {
     return QStringLiteral("Une erreur inattendue s'est produite. Veuillez réessayer.");

@@ -61,6 +61,8 @@ User AuthNotifier::signedInUser(PocketBaseClient &pb)
 
 QString AuthNotifier::codeForError(const QString &errorText)
 {
+    if (errorText.contains(QLatin1String("status 429")))
+        return QStringLiteral("too_many_attempts");
     if (errorText.contains(QLatin1String("400")) || errorText.contains(QLatin1String("Failed to authenticate"))
         || errorText.contains(QLatin1String("Invalid credentials")))
         return QStringLiteral("invalid_credentials");

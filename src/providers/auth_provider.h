@@ -10,7 +10,8 @@
 
 class PocketBaseClient;
 
-// A failed sign-in: "invalid_credentials", "network_error" or "unknown_error".
+// A failed sign-in: "invalid_credentials", "too_many_attempts" (the backend refuses sign-ins
+// for a while after too many failed ones), "network_error" or "unknown_error".
 class AuthException : public std::exception
 {
 public:

@@ -126,6 +126,10 @@ private Q_SLOTS:
             << QStringLiteral("Failed to authenticate.") << QStringLiteral("invalid_credentials");
         QTest::newRow("invalid credentials")
             << QStringLiteral("Invalid credentials") << QStringLiteral("invalid_credentials");
+        QTest::newRow("status 429") << QStringLiteral(
+            "ClientException: status 429, response: {\"code\":429,\"message\":\"Too many failed "
+            "sign-ins. Please wait a few minutes and try again.\",\"data\":{}}")
+                                    << QStringLiteral("too_many_attempts");
         QTest::newRow("network") << QStringLiteral("ClientException: network error (connection refused), status 0")
                                  << QStringLiteral("network_error");
         QTest::newRow("connection only") << QStringLiteral("connection reset") << QStringLiteral("network_error");

@@ -3,6 +3,8 @@
 
 #include "services/pocketbase/pb_filter.h"
 
+#include <QHttpMultiPart>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -58,6 +60,7 @@ private:
     PocketBaseFixture::TestUser m_userB;
     std::unique_ptr<PocketBaseClient> m_clientA;
     std::unique_ptr<PocketBaseClient> m_clientB;
+    QNetworkAccessManager m_network;
 
     static QJsonObject ownedBy(const QString &owner, QJsonObject fields)
     {
@@ -121,6 +124,86 @@ private:
                     {QStringLiteral("season"), l.ids.value(QStringLiteral("@mySeason"))},
                     {QStringLiteral("episode_number"), 1}}));
         return l;
+    }
+
+    // A's and B's shared rows, @myRow and @theirRow: "processing", counted once, with a file;
+    // @myHash is the hash of A's row, @newHash one that no row has.
+    void addSharedRows(TwoLibraries &l)
+    {
+        const auto make = [](PocketBaseClient *client, const QString &maker, const QString &hash) {
+            const QJsonObject row{{QStringLiteral("info_hash"), hash},
+                {QStringLiteral("shared_status"), QStringLiteral("processing")},
+                {QStringLiteral("first_uploader"), maker}, {QStringLiteral("usage_count"), 1}};
+            return await(client->collection(QStringLiteral("torrent_hashes"))
+                             .create(row,
+                                 {FilePart{QStringLiteral("original_torrent_file"), QStringLiteral("x.torrent"),
+                                     torrentFile()}}))
+                .id();
+        };
+        const QString myHash = TestSupport::uniqueName(QStringLiteral("aa")).toLower();
+        l.ids.insert(QStringLiteral("@myHash"), myHash);
+        l.ids.insert(QStringLiteral("@newHash"), TestSupport::uniqueName(QStringLiteral("bb")).toLower());
+        l.ids.insert(QStringLiteral("@myRow"), make(l.clientA, l.ids.value(QStringLiteral("@me")), myHash));
+        l.ids.insert(QStringLiteral("@theirRow"),
+            make(l.clientB, l.ids.value(QStringLiteral("@them")),
+                TestSupport::uniqueName(QStringLiteral("cc")).toLower()));
+    }
+
+    // Sends `fields` as the body of a request of A's: JSON as it is, or a multipart form in
+    // which each member is a field (a list gives the field once per value) and "@jsonPayload"
+    // a JSON part (a list of objects gives one part each). Answers the HTTP status.
+    int sendAsA(const QByteArray &method, const QString &path, bool multipart, const QJsonObject &fields)
+    {
+        QNetworkRequest request(QUrl(m_backend->baseUrl().toString() + path));
+        request.setRawHeader("Authorization", m_clientA->authStore().token().toUtf8());
+        QNetworkReply *reply = nullptr;
+        if (multipart) {
+            auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+            const auto text = [](const QJsonValue &value) {
+                if (value.isString())
+                    return value.toString().toUtf8();
+                if (value.isObject())
+                    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+                // a number, a bool or a list, as JSON text
+                return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+            };
+            for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+                const QJsonArray values = it->isArray() ? it->toArray() : QJsonArray{*it};
+                for (const QJsonValue &value : values) {
+                    QHttpPart part;
+                    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                        QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
+                    part.setBody(text(value));
+                    parts->append(part);
+                }
+            }
+            reply = m_network.sendCustomRequest(request, method, parts);
+            parts->setParent(reply);
+        } else {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            reply = m_network.sendCustomRequest(request, method, QJsonDocument(fields).toJson(QJsonDocument::Compact));
+        }
+        std::unique_ptr<QNetworkReply> owned(reply);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        if (!reply->isFinished() && !finished.wait(15000))
+            return 0;
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    }
+
+    // What the administrator reads of a record, or of the whole collection, without the time of
+    // the last change.
+    QJsonObject storedAsAdmin(const QString &collection, const QString &id)
+    {
+        QJsonObject all;
+        const auto strip = [](QJsonObject data) {
+            data.remove(QStringLiteral("updated"));
+            return data;
+        };
+        if (!id.isEmpty())
+            return strip(await(m_backend->admin().collection(collection).getOne(id)).data());
+        for (const auto &record : await(m_backend->admin().collection(collection).getFullList()))
+            all.insert(record.id(), strip(record.data()));
+        return all;
     }
 
 private Q_SLOTS:
@@ -576,6 +659,235 @@ private Q_SLOTS:
         const QString field = media ? QStringLiteral("torrent_file") : QStringLiteral("original_torrent_file");
         const int status = statusOf(l.clientA->collection(collection).create(fields, {FilePart{field, name, bytes}}));
         QCOMPARE(status, stored ? 200 : 400);
+    }
+
+    // Requests that name one value for the rules and store another (a field beside the same field
+    // in "@jsonPayload", a field repeated, "field+" beside "field", lists, values of another type)
+    // are refused, and nothing is stored: A tries to move its records into B's library, to make
+    // records there, and to change the shared rows beyond what the rules allow. PocketBase merges
+    // the parts of a form in no fixed order, so each attempt is made 20 times.
+    void forgedRequestsStoreNothing_data()
+    {
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QString>("record"); // "" for a create
+        QTest::addColumn<bool>("multipart");
+        QTest::addColumn<QString>("body"); // JSON, with ' for "
+
+        const auto row
+            = [](const char *name, const char *collection, const char *record, bool multipart, const char *body) {
+                  QTest::newRow(name) << QString::fromLatin1(collection) << QString::fromLatin1(record) << multipart
+                                      << QString::fromLatin1(body);
+              };
+        constexpr bool form = true;
+        constexpr bool json = false;
+
+        row("media: owner beside @jsonPayload", "media", "@myFilm", form,
+            "{'owner':'@me','@jsonPayload':{'owner':'@them'}}");
+        row("media: @jsonPayload alone", "media", "@myFilm", form, "{'@jsonPayload':{'owner':'@them'}}");
+        row("media: @jsonPayload with a list", "media", "@myFilm", form, "{'@jsonPayload':{'owner':['@me','@them']}}");
+        row("media: @jsonPayload twice", "media", "@myFilm", form,
+            "{'@jsonPayload':[{'owner':'@me'},{'owner':'@them'}]}");
+        row("media: owner repeated", "media", "@myFilm", form, "{'owner':['@me','@them']}");
+        row("media: owner+ beside owner, form", "media", "@myFilm", form, "{'owner':'@me','owner+':'@them'}");
+        row("media: a title as a form", "media", "@myFilm", form, "{'title':'changed'}");
+        row("media: owner+", "media", "@myFilm", json, "{'owner+':'@them'}");
+        row("media: owner- and owner+", "media", "@myFilm", json, "{'owner-':'@me','owner+':'@them'}");
+        row("media: a list of theirs", "media", "@myFilm", json, "{'owner':['@them']}");
+        row("media: owner as a number", "media", "@myFilm", json, "{'owner':5}");
+        row("media: owner as an object", "media", "@myFilm", json, "{'owner':{'id':'@them'}}");
+        row("media: create, owner beside @jsonPayload", "media", "", form,
+            "{'owner':'@me','title':'planted','@jsonPayload':{'owner':'@them'}}");
+        row("media: create, @jsonPayload twice", "media", "", form,
+            "{'@jsonPayload':[{'owner':'@me','title':'planted'},{'owner':'@them'}]}");
+        row("media: create, owner+", "media", "", json, "{'owner':'@me','owner+':'@them','title':'planted'}");
+
+        row("settings: owner beside @jsonPayload", "settings", "@mySettings", form,
+            "{'owner':'@me','@jsonPayload':{'owner':'@them'}}");
+        row("settings: @jsonPayload alone", "settings", "@mySettings", form, "{'@jsonPayload':{'owner':'@them'}}");
+        row("settings: owner+", "settings", "@mySettings", json, "{'owner+':'@them'}");
+        row("settings: a list of theirs", "settings", "@mySettings", json, "{'owner':['@them']}");
+        row("settings: create, owner beside @jsonPayload", "settings", "", form,
+            "{'owner':'@me','@jsonPayload':{'owner':'@them','language':'fr'}}");
+        row("settings: create, a list", "settings", "", json, "{'owner':['@me','@them']}");
+
+        row("season: series beside @jsonPayload", "seasons", "@mySeason", form,
+            "{'series':'@mine','@jsonPayload':{'series':'@theirs'}}");
+        row("season: @jsonPayload with a list", "seasons", "@mySeason", form,
+            "{'@jsonPayload':{'series':['@mine','@theirs']}}");
+        row("season: series repeated", "seasons", "@mySeason", form, "{'series':['@mine','@theirs']}");
+        row("season: series+", "seasons", "@mySeason", json, "{'series+':'@theirs'}");
+        row("season: a list of theirs", "seasons", "@mySeason", json, "{'series':['@theirs']}");
+        row("season: create, series beside @jsonPayload", "seasons", "", form,
+            "{'series':'@mine','season_number':2,'@jsonPayload':{'series':'@theirs'}}");
+        row("season: create, series+", "seasons", "", json, "{'series':'@mine','series+':'@theirs'}");
+
+        row("episode: series beside @jsonPayload", "episodes", "@myEpisode", form,
+            "{'series':'@mine','season':'','@jsonPayload':{'series':'@theirs','season':''}}");
+        row("episode: season beside @jsonPayload", "episodes", "@myEpisode", form,
+            "{'season':'@mySeason','@jsonPayload':{'season':'@theirSeason'}}");
+        row("episode: season repeated", "episodes", "@myEpisode", form, "{'season':['@mySeason','@theirSeason']}");
+        row("episode: season+", "episodes", "@myEpisode", json, "{'season+':'@theirSeason'}");
+        row("episode: a list of their season", "episodes", "@myEpisode", json, "{'season':['@theirSeason']}");
+        row("episode: their season", "episodes", "@myEpisode", json, "{'season':'@theirSeason'}");
+        row("episode: create, series beside @jsonPayload", "episodes", "", form,
+            "{'series':'@mine','@jsonPayload':{'series':'@theirs'}}");
+        row("episode: create, season beside @jsonPayload", "episodes", "", form,
+            "{'series':'@mine','season':'@mySeason','@jsonPayload':{'season':'@theirSeason'}}");
+        row("episode: create, season+", "episodes", "", json,
+            "{'series':'@mine','season':'@mySeason','season+':'@theirSeason'}");
+
+        row("row: create ready through @jsonPayload", "torrent_hashes", "", form,
+            "{'shared_status':'processing','@jsonPayload':{'info_hash':'@newHash','first_uploader':'@me',"
+            "'shared_status':'ready','shared_debrid_service_id':'https://x/f/planted'}}");
+        row("row: create in their name through @jsonPayload", "torrent_hashes", "", form,
+            "{'first_uploader':'@me','@jsonPayload':{'info_hash':'@newHash','first_uploader':'@them',"
+            "'shared_status':'processing'}}");
+        row("row: create with a list of states", "torrent_hashes", "", json,
+            "{'info_hash':'@newHash','first_uploader':'@me','shared_status':['processing','ready']}");
+        row("row: create with a count as text", "torrent_hashes", "", json,
+            "{'info_hash':'@newHash','first_uploader':'@me','shared_status':'processing','usage_count':'abc'}");
+        row("their row: count as text", "torrent_hashes", "@theirRow", json, "{'usage_count':'abc'}");
+        row("their row: count as a numeral", "torrent_hashes", "@theirRow", json, "{'usage_count':'5'}");
+        row("their row: count as a bool", "torrent_hashes", "@theirRow", json, "{'usage_count':true}");
+        row("their row: count as a list", "torrent_hashes", "@theirRow", json, "{'usage_count':[5]}");
+        row("their row: count below zero", "torrent_hashes", "@theirRow", json, "{'usage_count':-5}");
+        row("their row: count-", "torrent_hashes", "@theirRow", json, "{'usage_count-':1}");
+        row("their row: count+ by text", "torrent_hashes", "@theirRow", json, "{'usage_count+':'abc'}");
+        row("their row: count beside @jsonPayload", "torrent_hashes", "@theirRow", form,
+            "{'usage_count':'2','@jsonPayload':{'shared_status':'ready'}}");
+        row("their row: state beside @jsonPayload", "torrent_hashes", "@theirRow", form,
+            "{'shared_status':'processing','@jsonPayload':{'shared_status':'ready',"
+            "'shared_debrid_service_id':'https://x/f/1'}}");
+        row("their row: a file name with the count", "torrent_hashes", "@theirRow", json,
+            "{'usage_count':2,'shared_file_name':'Other.S01E01.mkv'}");
+        row("own row: maker beside @jsonPayload", "torrent_hashes", "@myRow", form,
+            "{'first_uploader':'@me','@jsonPayload':{'first_uploader':'@them'}}");
+        row("own row: hash beside @jsonPayload", "torrent_hashes", "@myRow", form,
+            "{'info_hash':'@myHash','@jsonPayload':{'info_hash':'ffffffffffffffffffffffffffffffffffffffff'}}");
+        row("own row: maker as a list", "torrent_hashes", "@myRow", json, "{'first_uploader':['@me','@them']}");
+        row("own row: file cleared", "torrent_hashes", "@myRow", json, "{'original_torrent_file':null}");
+    }
+
+    void forgedRequestsStoreNothing()
+    {
+        QFETCH(QString, collection);
+        QFETCH(QString, record);
+        QFETCH(bool, multipart);
+        QFETCH(QString, body);
+        TwoLibraries l = twoLibraries();
+        addSharedRows(l);
+        const QString id = l.ids.value(record);
+        const QString path = QStringLiteral("/api/collections/%1/records").arg(collection)
+            + (id.isEmpty() ? QString() : QLatin1Char('/') + id);
+        const QJsonObject fields = l.body(body.replace(QLatin1Char('\''), QLatin1Char('"')));
+        QVERIFY(!fields.isEmpty());
+        const QJsonObject before = storedAsAdmin(collection, id);
+        for (int run = 1; run <= 20; ++run) {
+            const int status = sendAsA(id.isEmpty() ? "POST" : "PATCH", path, multipart, fields);
+            QVERIFY2(status == 400 || status == 403 || status == 404,
+                qPrintable(QStringLiteral("run %1 answered %2").arg(run).arg(status)));
+            QVERIFY2(storedAsAdmin(collection, id) == before, qPrintable(QStringLiteral("run %1 stored it").arg(run)));
+        }
+    }
+
+    // Every write the program makes still goes through, as it makes it, and is stored as sent.
+    void theProgramsWritesAreStored()
+    {
+        TwoLibraries l = twoLibraries();
+        const QString me = l.ids.value(QStringLiteral("@me"));
+        auto of = [](PocketBaseClient *client, const char *collection) {
+            return client->collection(QLatin1String(collection));
+        };
+
+        // settings: made at sign-up, changed from the settings screen
+        await(of(l.clientA, "settings").remove(l.ids.value(QStringLiteral("@mySettings"))));
+        const auto settings
+            = await(of(l.clientA, "settings")
+                        .create(QJsonObject{{QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
+                            {QStringLiteral("owner"), me}, {QStringLiteral("maintenance_mode"), false}}));
+        const auto changedSettings = await(of(l.clientA, "settings")
+                                               .update(settings.id(),
+                                                   QJsonObject{{QStringLiteral("debrid_api_key"), QStringLiteral("k")},
+                                                       {QStringLiteral("language"), QStringLiteral("fr")}}));
+        QCOMPARE(changedSettings.getStringValue(QStringLiteral("owner")), me);
+        QCOMPARE(changedSettings.getStringValue(QStringLiteral("language")), QStringLiteral("fr"));
+
+        // media: made with its torrent (a form with "@jsonPayload" and the file), then changed
+        const auto film
+            = await(of(l.clientA, "media")
+                        .create(ownedBy(me,
+                                    {{QStringLiteral("title"), QStringLiteral("Fixture Movie")},
+                                        {QStringLiteral("type"), QStringLiteral("movie")},
+                                        {QStringLiteral("status"), QStringLiteral("pending")}}),
+                            {FilePart{QStringLiteral("torrent_file"), QStringLiteral("a.torrent"), torrentFile()}}));
+        QCOMPARE(film.getStringValue(QStringLiteral("owner")), me);
+        QVERIFY(!film.getStringValue(QStringLiteral("torrent_file")).isEmpty());
+        const auto watched = await(
+            of(l.clientA, "media")
+                .update(film.id(),
+                    QJsonObject{{QStringLiteral("watched"), true}, {QStringLiteral("status"), QStringLiteral("ready")},
+                        {QStringLiteral("torrent_info_hash"),
+                            QStringLiteral("0123456789abcdef0123456789abcdef01234567")}}));
+        QCOMPARE(watched.getBoolValue(QStringLiteral("watched")), true);
+        QCOMPARE(watched.getStringValue(QStringLiteral("torrent_file")),
+            film.getStringValue(QStringLiteral("torrent_file")));
+
+        // seasons and episodes of A's series
+        const QString series = l.ids.value(QStringLiteral("@mine"));
+        const auto season
+            = await(of(l.clientA, "seasons")
+                        .create(QJsonObject{{QStringLiteral("series"), series}, {QStringLiteral("season_number"), 2},
+                            {QStringLiteral("title"), QStringLiteral("S2")}}));
+        QCOMPARE(await(of(l.clientA, "seasons")
+                           .update(season.id(), QJsonObject{{QStringLiteral("overview"), QStringLiteral("o")}}))
+                     .getStringValue(QStringLiteral("series")),
+            series);
+        const auto episode
+            = await(of(l.clientA, "episodes")
+                        .create(QJsonObject{{QStringLiteral("series"), series}, {QStringLiteral("season"), season.id()},
+                            {QStringLiteral("episode_number"), 1}}));
+        const auto progressed = await(of(l.clientA, "episodes")
+                                          .update(episode.id(),
+                                              QJsonObject{{QStringLiteral("watch_progress"), 0.5},
+                                                  {QStringLiteral("status"), QStringLiteral("ready")}}));
+        QCOMPARE(progressed.getStringValue(QStringLiteral("season")), season.id());
+
+        // a shared row: made "processing" with its file, counted by another user, made ready by
+        // its maker; and one made from a magnet link, without a file
+        const QString hash = TestSupport::uniqueName(QStringLiteral("dd")).toLower();
+        const auto row = await(
+            of(l.clientA, "torrent_hashes")
+                .create(QJsonObject{{QStringLiteral("info_hash"), hash},
+                            {QStringLiteral("shared_status"), QStringLiteral("processing")},
+                            {QStringLiteral("first_uploader"), me}, {QStringLiteral("usage_count"), 1}},
+                    {FilePart{QStringLiteral("original_torrent_file"), QStringLiteral("x.torrent"), torrentFile()}}));
+        QCOMPARE(
+            await(of(l.clientB, "torrent_hashes").update(row.id(), QJsonObject{{QStringLiteral("usage_count"), 2}}))
+                .getIntValue(QStringLiteral("usage_count")),
+            2);
+        const auto ready = await(
+            of(l.clientA, "torrent_hashes")
+                .update(row.id(),
+                    QJsonObject{{QStringLiteral("shared_status"), QStringLiteral("ready")},
+                        {QStringLiteral("shared_debrid_service_id"), QStringLiteral("https://alldebrid.com/f/x")},
+                        {QStringLiteral("shared_file_name"), QStringLiteral("Fixture.Movie.mkv")}}));
+        QCOMPARE(ready.getStringValue(QStringLiteral("shared_status")), QStringLiteral("ready"));
+        QCOMPARE(ready.getIntValue(QStringLiteral("usage_count")), 2);
+        const auto magnetRow
+            = await(of(l.clientA, "torrent_hashes")
+                        .create(QJsonObject{{QStringLiteral("info_hash"), hash + QStringLiteral("m")},
+                            {QStringLiteral("shared_status"), QStringLiteral("processing")},
+                            {QStringLiteral("shared_debrid_service_id"), QStringLiteral("12345")},
+                            {QStringLiteral("original_torrent_file"), QString()},
+                            {QStringLiteral("first_uploader"), me}, {QStringLiteral("usage_count"), 1}}));
+        // its maker starts another job on it and counts the use
+        const auto again = await(of(l.clientA, "torrent_hashes")
+                                     .update(magnetRow.id(),
+                                         QJsonObject{{QStringLiteral("shared_status"), QStringLiteral("processing")},
+                                             {QStringLiteral("shared_debrid_service_id"), QStringLiteral("67890")},
+                                             {QStringLiteral("usage_count"), 2}}));
+        QCOMPARE(again.getStringValue(QStringLiteral("shared_debrid_service_id")), QStringLiteral("67890"));
+        QCOMPARE(again.getIntValue(QStringLiteral("usage_count")), 2);
     }
 
     void versionsAreReadOnlyForUsers()

@@ -33,6 +33,8 @@ QString LoginFormState::messageFor(const QString &code)
     const AppLocalizations &texts = Texts::instance()->texts();
     if (code == QLatin1String("invalid_credentials"))
         return texts.invalidCredentials();
+    if (code == QLatin1String("too_many_attempts"))
+        return texts.tooManySignInAttempts();
     if (code == QLatin1String("network_error"))
         return texts.networkError();
     return texts.unknownError();

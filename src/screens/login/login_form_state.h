@@ -32,6 +32,8 @@ public:
     bool credentialsLoaded() const { return m_credentialsLoaded; }
     bool loading() const;
     QString errorMessage() const;
+    // The message the form shows for a failed sign-in's code, in the program's language.
+    static QString messageFor(const QString &code);
 
     // Clears the last error and starts signing in with the texts exactly as typed.
     Q_INVOKABLE void login(const QString &email, const QString &password);
@@ -58,7 +60,6 @@ private:
     };
 
     QCoro::Task<void> loadSavedCredentials();
-    static QString messageFor(const QString &code);
 
     Watched<AuthNotifier> m_auth;
     Watched<LoginErrorNotifier> m_loginError;
