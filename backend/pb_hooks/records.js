@@ -26,50 +26,53 @@ function isMultipart(e) {
   return (e.httpContext.request().header.get("Content-Type") || "").toLowerCase().indexOf("multipart") !== -1;
 }
 
-// The owner of the media record `id`, or "" when there is none.
-function seriesOwner(id) {
-  if (!id) {
-    return "";
-  }
-  try {
-    return $app.dao().findRecordById("media", id).getString("owner");
-  } catch (_) {
-    return "";
-  }
-}
-
-function seasonOwner(id) {
-  if (!id) {
-    return "";
-  }
-  try {
-    return seriesOwner($app.dao().findRecordById("seasons", id).getString("series"));
-  } catch (_) {
-    return "";
-  }
+// Looks up owners for one request: the owner of a series, and of the series of a season, each
+// read once however often the checks ask.
+function owners() {
+  const ofSeries = new Map();
+  const ofSeason = new Map();
+  const read = (cache, id, find) => {
+    if (!id) {
+      return "";
+    }
+    if (!cache.has(id)) {
+      let owner = "";
+      try {
+        owner = find(id);
+      } catch (_) {
+        owner = ""; // no such record
+      }
+      cache.set(id, owner);
+    }
+    return cache.get(id);
+  };
+  const series = (id) => read(ofSeries, id, (key) => $app.dao().findRecordById("media", key).getString("owner"));
+  const season = (id) =>
+    read(ofSeason, id, (key) => series($app.dao().findRecordById("seasons", key).getString("series")));
+  return { series, season };
 }
 
 // Whether the stored `record` is one the caller may change: theirs, or under their series.
-function isCallers(collectionName, record, caller) {
+function isCallers(collectionName, record, caller, lookup) {
   switch (collectionName) {
     case "settings":
     case "media":
       return record.getString("owner") === caller;
     case "seasons":
     case "episodes":
-      return seriesOwner(record.getString("series")) === caller;
+      return lookup.series(record.getString("series")) === caller;
   }
   return false;
 }
 
 // Whether the final `record` lies wholly in the caller's library: its owner, its series and
 // the season it may name.
-function staysCallers(collectionName, record, caller) {
-  if (!isCallers(collectionName, record, caller)) {
+function staysCallers(collectionName, record, caller, lookup) {
+  if (!isCallers(collectionName, record, caller, lookup)) {
     return false;
   }
   const season = collectionName === "episodes" ? record.getString("season") : "";
-  return season === "" || seasonOwner(season) === caller;
+  return season === "" || lookup.season(season) === caller;
 }
 
 // The values the request gives the count, under every name that changes it ("usage_count",
@@ -133,7 +136,7 @@ function checkCreate(e) {
   const name = e.collection.name;
   if (name === "torrent_hashes") {
     checkRowCreate(e.record, caller, info);
-  } else if (!staysCallers(name, e.record, caller)) {
+  } else if (!staysCallers(name, e.record, caller, owners())) {
     refuse("The record must be in your own library.");
   }
 }
@@ -152,8 +155,11 @@ function checkUpdate(e) {
   const stored = e.record.originalCopy();
   if (name === "torrent_hashes") {
     checkRowUpdate(e.record, stored, caller, info);
-  } else if (!isCallers(name, stored, caller) || !staysCallers(name, e.record, caller)) {
-    refuse("The record must stay in your own library.");
+  } else {
+    const lookup = owners();
+    if (!isCallers(name, stored, caller, lookup) || !staysCallers(name, e.record, caller, lookup)) {
+      refuse("The record must stay in your own library.");
+    }
   }
 }
 
