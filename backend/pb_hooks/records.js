@@ -26,6 +26,53 @@ function isMultipart(e) {
   return (e.httpContext.request().header.get("Content-Type") || "").toLowerCase().indexOf("multipart") !== -1;
 }
 
+// The field a request key changes: "owner+", "+owner" and "owner-" all change "owner".
+function fieldOf(key) {
+  return key.replace(/^\+|[+-]$/g, "");
+}
+
+// Whether a form names a field more than once: as a repeated form field, as a form field and
+// inside "@jsonPayload", or in two payloads. The server then stores one of the values, picked in
+// no fixed order, and the rule may have read another. The program's forms carry one payload and
+// the files.
+function namesAFieldTwice(e) {
+  const form = e.httpContext.request().multipartForm;
+  if (!form || !form.value) {
+    return false;
+  }
+  const seen = new Set();
+  const note = (key) => {
+    const field = fieldOf(key);
+    if (seen.has(field)) {
+      return true;
+    }
+    seen.add(field);
+    return false;
+  };
+  for (const key of Object.keys(form.value)) {
+    if (key === "@jsonPayload") {
+      continue;
+    }
+    if (form.value[key].length > 1 || note(key)) {
+      return true;
+    }
+  }
+  for (const payload of form.value["@jsonPayload"] || []) {
+    let fields = {};
+    try {
+      fields = JSON.parse(payload) || {};
+    } catch (_) {
+      fields = {}; // the server ignores a payload it cannot read
+    }
+    for (const key of Object.keys(fields)) {
+      if (note(key)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Looks up owners for one request: the owner of a series, and of the series of a season, each
 // read once however often the checks ask.
 function owners() {
@@ -80,7 +127,7 @@ function staysCallers(collectionName, record, caller, lookup) {
 function countValuesSent(info) {
   const values = [];
   for (const key of Object.keys(info.data || {})) {
-    if (key.replace(/^\+|[+-]$/g, "") === "usage_count") {
+    if (fieldOf(key) === "usage_count") {
       values.push(info.data[key]);
     }
   }
@@ -132,6 +179,9 @@ function checkCreate(e) {
   const caller = callerOf(info);
   if (caller === null) {
     return;
+  }
+  if (isMultipart(e) && namesAFieldTwice(e)) {
+    refuse("A form may name each field once.");
   }
   const name = e.collection.name;
   if (name === "torrent_hashes") {
