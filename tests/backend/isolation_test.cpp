@@ -322,7 +322,9 @@ private:
                 {"move own to b, multipart", Body::multipart, "{\"owner\":\"{B}\"}"},
                 {"move own to b, multipart twice", Body::multipart, "{\"owner\":[\"{A}\",\"{B}\"]}"},
                 {"move own to b, multipart owner+", Body::multipart, "{\"owner+\":\"{B}\"}"},
-                {"move own to b, @jsonPayload", Body::multipart, "{\"@jsonPayload\":{\"owner\":[\"{A}\",\"{B}\"]}}"}});
+                {"move own to b, @jsonPayload", Body::multipart, "{\"@jsonPayload\":{\"owner\":[\"{A}\",\"{B}\"]}}"},
+                {"move own to b, owner beside @jsonPayload", Body::multipart,
+                    "{\"owner\":\"{A}\",\"@jsonPayload\":{\"owner\":\"{B}\"}}"}});
 
         // seasons
         forOwned("seasons", "season");
@@ -346,7 +348,9 @@ private:
                 {"own season moved under a's series, multipart", Body::multipart,
                     "{\"series\":[\"{b:series}\",\"{a:series}\"]}"},
                 {"own season moved under a's series, JSON text list", Body::json,
-                    "{\"series\":\"[\\\"{b:series}\\\",\\\"{a:series}\\\"]\"}"}});
+                    "{\"series\":\"[\\\"{b:series}\\\",\\\"{a:series}\\\"]\"}"},
+                {"own season moved under a's series, series beside @jsonPayload", Body::multipart,
+                    "{\"series\":\"{b:series}\",\"@jsonPayload\":{\"series\":\"{a:series}\"}}"}});
 
         // episodes
         forOwned("episodes", "episode");
@@ -375,7 +379,11 @@ private:
                 {"own episode moved into a's season, @jsonPayload", Body::multipart,
                     "{\"@jsonPayload\":{\"season\":[\"{b:season}\",\"{a:season}\"]}}"},
                 {"own episode moved under a's series, series+", Body::json,
-                    "{\"series+\":\"{a:series}\",\"season\":\"\"}"}});
+                    "{\"series+\":\"{a:series}\",\"season\":\"\"}"},
+                {"own episode moved under a's series, series beside @jsonPayload", Body::multipart,
+                    "{\"series\":\"{b:series}\",\"@jsonPayload\":{\"series\":\"{a:series}\",\"season\":\"\"}}"},
+                {"own episode moved into a's season, season beside @jsonPayload", Body::multipart,
+                    "{\"season\":\"{b:season}\",\"@jsonPayload\":{\"season\":\"{a:season}\"}}"}});
 
         // torrent_hashes: shared by design (every signed-in user lists, views and updates them),
         // but nobody deletes one and nothing is open to the signed-out.
@@ -388,6 +396,12 @@ private:
             Body::json, "{\"info_hash\":\"planted\"}");
         add("torrent_hashes", "update, signed out", "anonymous", "PATCH",
             "/api/collections/torrent_hashes/records/{a:row}", Body::json, "{\"shared_status\":\"ready\"}");
+        add("torrent_hashes", "create ready, state beside @jsonPayload", "b", "POST",
+            "/api/collections/torrent_hashes/records", Body::multipart,
+            "{\"shared_status\":\"processing\",\"@jsonPayload\":{\"info_hash\":\"planted\",\"first_uploader\":\"{B}\","
+            "\"shared_status\":\"ready\",\"shared_debrid_service_id\":\"https://alldebrid.com/f/planted\"}}");
+        add("torrent_hashes", "count of a's row set to text", "b", "PATCH",
+            "/api/collections/torrent_hashes/records/{a:row}", Body::json, "{\"usage_count\":\"abc\"}");
         add("torrent_hashes", "filter through @collection", "b", "GET",
             "/api/collections/torrent_hashes/records?filter=%40collection.settings.debrid_api_key%20~%20'key'");
         add("torrent_hashes", "filter through @collection on media", "b", "GET",
