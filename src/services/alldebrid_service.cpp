@@ -117,7 +117,7 @@ QCoro::Task<std::optional<AllDebridUploadResult>> uploadTorrentWith(Connection c
 {
     const QUrl url(address);
     qCDebug(lcAllDebrid).noquote() << "GET" << url.path();
-    const QNetworkRequest get(url);
+    const QNetworkRequest get = Http::publicRequest(url);
     const Answer torrent = co_await Http::send(connection.network.get(), get, "GET");
     if (torrent.failure) {
         qCDebug(lcAllDebrid).noquote() << "fetching the torrent failed:" << DebridHttp::failureText(torrent);

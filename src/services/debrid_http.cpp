@@ -23,6 +23,9 @@ QString failureText(const Http::Answer &answer)
 
 bool isPassingFailure(const Http::Answer &answer)
 {
+    // A server that sends the call elsewhere will do so again: asking later changes nothing.
+    if (answer.redirectRefused)
+        return false;
     if (!answer.answered() || answer.status >= 500)
         return true;
     QString error;

@@ -69,7 +69,8 @@ struct JobFiles {
 QString failureText(const Http::Answer &answer);
 
 // An answer that says nothing about the job: none came, the server failed (5xx), or the body is
-// no JSON object. A job check that gets one is asked again at the next check.
+// no JSON object. A job check that gets one is asked again at the next check. A redirect to
+// another server is no such answer: the check fails.
 bool isPassingFailure(const Http::Answer &answer);
 
 // A job id as the services give it: a non-empty text, or an integer read exactly. None for a

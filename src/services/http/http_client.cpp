@@ -1,6 +1,7 @@
 #include "http_client.h"
 
 #include "app/timings.h"
+#include "utils/logging.h"
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -13,7 +14,45 @@
 
 #include <memory>
 
+ZERLITH_LOGGER(lcHttp, "http")
+
 namespace Http {
+
+namespace {
+
+int defaultPort(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return 443;
+    if (scheme == QLatin1String("http"))
+        return 80;
+    return -1;
+}
+
+// Same scheme, host and port, the scheme's default port counting as named.
+bool sameOrigin(const QUrl &from, const QUrl &to)
+{
+    return from.scheme().compare(to.scheme(), Qt::CaseInsensitive) == 0
+        && from.host().compare(to.host(), Qt::CaseInsensitive) == 0
+        && from.port(defaultPort(from)) == to.port(defaultPort(to));
+}
+
+bool isPublic(const QNetworkRequest &request)
+{
+    return request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid()
+        && !request.hasRawHeader("Authorization");
+}
+
+// What ended a reply before its answer was in.
+struct Interruption {
+    bool timeLimit = false;
+    bool sizeLimit = false;
+    bool otherOrigin = false; // a redirect to another origin
+    int redirectStatus = 0;
+};
+
+} // namespace
 
 QUrl join(const QUrl &base, const QString &path)
 {
@@ -71,6 +110,13 @@ QHttpMultiPart *multipart(const QList<FilePart> &files, const QString &jsonName,
     return body;
 }
 
+QNetworkRequest publicRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
 QString describe(QNetworkReply::NetworkError error)
 {
     switch (error) {
@@ -96,6 +142,11 @@ QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request
     QHttpMultiPart *multiPart)
 {
     request.setTransferTimeout(int(Timings::current().networkInactivityTimeout.count()));
+    // Each redirect is judged before it is followed: Qt would send the request's headers (a
+    // bearer key, a token) to wherever the server points.
+    const bool sameOriginOnly = !isPublic(request);
+    if (sameOriginOnly)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply *sent = nullptr;
     if (multiPart) {
         sent = network->sendCustomRequest(request, verb, multiPart);
@@ -107,36 +158,57 @@ QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(sent, [](QNetworkReply *r) { r->deleteLater(); });
 
-    // Both limits abort the reply, which then finishes at once; the flags say which one did.
+    // Each limit aborts the reply, which then finishes at once; the flags say which one did.
     // The time limit is the reply's own timer, so that it goes with the reply: a single shot
     // with the reply as its context would stay registered for the whole limit, and thousands of
     // them (two requests a title while artwork is looked up) make every timer started slower.
-    auto limits = std::make_shared<std::pair<bool, bool>>(false, false); // time, size
+    auto ended = std::make_shared<Interruption>();
     auto *timeLimit = new QTimer(reply.get());
     timeLimit->setSingleShot(true);
-    QObject::connect(timeLimit, &QTimer::timeout, reply.get(), [r = reply.get(), limits] {
+    QObject::connect(timeLimit, &QTimer::timeout, reply.get(), [r = reply.get(), ended] {
         if (r->isFinished())
             return;
-        limits->first = true;
+        ended->timeLimit = true;
         r->abort();
     });
     timeLimit->start(Timings::current().requestTimeLimit);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [r = reply.get(), limits] {
-        if (r->bytesAvailable() > answerSizeLimit && !limits->second) {
-            limits->second = true;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [r = reply.get(), ended] {
+        if (r->bytesAvailable() > answerSizeLimit && !ended->sizeLimit) {
+            ended->sizeLimit = true;
             r->abort();
         }
     });
+    if (sameOriginOnly) {
+        // Every hop is compared with the first address: each one allowed stays on its origin.
+        QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(),
+            [r = reply.get(), origin = request.url(), ended](const QUrl &target) {
+                if (sameOrigin(origin, target)) {
+                    Q_EMIT r->redirectAllowed();
+                    return;
+                }
+                ended->otherOrigin = true;
+                ended->redirectStatus = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                r->abort();
+            });
+    }
     co_await qCoro(reply.get()).waitForFinished();
 
     Answer answer;
     answer.error = reply->error();
-    if (limits->second) {
+    if (ended->otherOrigin) {
+        qCWarning(lcHttp).noquote() << verb << "answered" << ended->redirectStatus
+                                    << "with a redirect to another server: not followed, the request failed";
+        answer.status = ended->redirectStatus;
+        answer.redirectRefused = true;
+        answer.failure = QStringLiteral("the server sent the request on to another address");
+        co_return answer;
+    }
+    if (ended->sizeLimit) {
         answer.tooLarge = true;
         answer.failure = QStringLiteral("the server's answer is too large");
         co_return answer;
     }
-    if (limits->first) {
+    if (ended->timeLimit) {
         answer.failure = QStringLiteral("no whole answer from the server in time, connection timed out");
         co_return answer;
     }

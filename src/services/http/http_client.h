@@ -56,21 +56,38 @@ struct Answer {
     QByteArray body;
     QString contentType;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    // Why no answer came, in a fixed text without address or key (see describe()).
+    // Why no answer came, or why the one that came cannot be used, in a fixed text without
+    // address or key (see describe()).
     std::optional<QString> failure;
 
     bool answered() const { return status != 0; }
     // Nothing came for the network inactivity time-out.
-    bool timedOut() const { return !answered() && error == QNetworkReply::OperationCanceledError && !tooLarge; }
+    bool timedOut() const
+    {
+        return !answered() && error == QNetworkReply::OperationCanceledError && !tooLarge && !redirectRefused;
+    }
     // The answer ran past answerSizeLimit and was cut off (status and body are then dropped).
     bool tooLarge = false;
+    // The server sent the request on to another scheme, host or port, which was not followed:
+    // `status` is that of the redirect, the body is empty and `failure` says so.
+    bool redirectRefused = false;
 };
+
+// A request for a public file (a stored .torrent file): it carries no key or token, so it follows
+// redirects wherever they lead, as long as they are no less safe (no https to http).
+QNetworkRequest publicRequest(const QUrl &url);
 
 // Sends the request (with `multiPart` as its body when given; the reply then owns it) and waits
 // for the whole answer. Every request carries the network inactivity time-out and the overall
 // time limit of Timings, so a server that takes it and says nothing, or trickles its answer, ends
 // as a failure; so does an answer longer than answerSizeLimit. The call owns its reply and finishes
 // whatever happens to its caller; `network` must outlive the call.
+//
+// A request may carry a key or a token (in a header, its query or its body), so it follows a
+// redirect only within its own origin (scheme, host and port): a redirect elsewhere is not
+// followed, nothing is sent there, and the answer fails with `redirectRefused` (logged as a
+// warning with the redirect's status, never the address). Only a request that names a redirect
+// policy of its own and carries no Authorization header (publicRequest()) keeps that policy.
 QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb, QByteArray body = {},
     QHttpMultiPart *multiPart = nullptr);
 

@@ -81,7 +81,6 @@ PocketBaseClient::PocketBaseClient(QUrl baseUrl, QString language, QObject *pare
     , m_baseUrl(std::move(baseUrl))
     , m_language(std::move(language))
 {
-    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 QUrl PocketBaseClient::fileUrl(const QString &collection, const QString &recordId, const QString &fileName) const
@@ -124,7 +123,10 @@ QCoro::Task<QJsonObject> PocketBaseClient::send(
         throw ClientException::invalidAnswer(0);
     }
     if (answer.failure) {
-        const auto failure = ClientException::networkFailure(*answer.failure);
+        // A redirect to another server (never followed: the request carries the token or the
+        // password) keeps its status; otherwise no answer came.
+        const auto failure = answer.redirectRefused ? ClientException(answer.status, {}, *answer.failure)
+                                                    : ClientException::networkFailure(*answer.failure);
         qCWarning(lcPocketBase).noquote() << verb << path << "failed:" << failure.toString();
         throw failure;
     }
