@@ -95,6 +95,7 @@ void AllDebridStandIn::reset()
     m_failures.clear();
     m_parts.clear();
     m_unlockedFiles.clear();
+    stopRedirecting();
     clearRequests();
 }
 

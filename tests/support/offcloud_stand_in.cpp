@@ -77,6 +77,7 @@ void OffcloudStandIn::reset()
     m_answers.clear();
     m_failures.clear();
     m_parts.clear();
+    stopRedirecting();
     clearRequests();
 }
 

@@ -65,17 +65,22 @@ QString RecordedRequest::toText() const
 
 StandInResponse StandInResponse::json(const QByteArray &body, int status)
 {
-    return StandInResponse{status, body, "application/json", 0};
+    return StandInResponse{status, body, "application/json", 0, {}};
 }
 
 StandInResponse StandInResponse::bytes(const QByteArray &body, const QByteArray &contentType, int status)
 {
-    return StandInResponse{status, body, contentType, 0};
+    return StandInResponse{status, body, contentType, 0, {}};
 }
 
 StandInResponse StandInResponse::notFound()
 {
     return json(R"({"status_code":34,"status_message":"The resource you requested could not be found."})", 404);
+}
+
+StandInResponse StandInResponse::redirect(int status, const QUrl &target)
+{
+    return StandInResponse{status, {}, "text/plain", 0, target.toEncoded()};
 }
 
 StandInServer::StandInServer(QObject *parent)
@@ -103,6 +108,11 @@ void StandInServer::route(const QByteArray &method, const QString &path, Handler
 void StandInServer::removeRoute(const QByteArray &method, const QString &path)
 {
     m_routes.remove({method, path});
+}
+
+void StandInServer::redirectBelow(const QString &prefix, int status, const QUrl &target)
+{
+    m_redirect = Redirect{prefix, status, target};
 }
 
 bool StandInServer::waitForLateAnswers(int timeoutMs)
@@ -169,10 +179,24 @@ void StandInServer::serve(const QHttpServerRequest &request, QHttpServerResponde
         m_requests.append(recorded);
     }
 
-    const StandInResponse response = handle(recorded);
+    StandInResponse response;
+    if (m_redirect && recorded.path.startsWith(m_redirect->prefix)) {
+        QUrl target = m_redirect->target;
+        target.setPath(
+            target.path(QUrl::FullyEncoded) + recorded.rawPath.mid(m_redirect->prefix.size()), QUrl::StrictMode);
+        if (request.url().hasQuery())
+            target.setQuery(request.url().query(QUrl::FullyEncoded), QUrl::StrictMode);
+        response = StandInResponse::redirect(m_redirect->status, target);
+    } else {
+        response = handle(recorded);
+    }
     auto send = [response](QHttpServerResponder &target) {
-        target.write(
-            response.body, response.contentType, static_cast<QHttpServerResponder::StatusCode>(response.status));
+        const auto status = static_cast<QHttpServerResponder::StatusCode>(response.status);
+        if (response.location.isEmpty())
+            target.write(response.body, response.contentType, status);
+        else
+            target.write(
+                response.body, {{"Content-Type", response.contentType}, {"Location", response.location}}, status);
     };
     if (response.delayMs <= 0) {
         send(responder);

@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 
 // What a stand-in received: one request, as it came.
 struct RecordedRequest {
@@ -30,10 +31,13 @@ struct StandInResponse {
     QByteArray body;
     QByteArray contentType = "application/json";
     int delayMs = 0; // answer late
+    QByteArray location; // a redirect's target
 
     static StandInResponse json(const QByteArray &body, int status = 200);
     static StandInResponse bytes(const QByteArray &body, const QByteArray &contentType, int status = 200);
     static StandInResponse notFound();
+    // A redirect (301, 302, 303, 307, 308) to `target`, with an empty body.
+    static StandInResponse redirect(int status, const QUrl &target);
 };
 
 // The base of the test kit's stand-in servers: a real HTTP server on 127.0.0.1 (a free port) that
@@ -57,6 +61,12 @@ public:
     void route(const QByteArray &method, const QString &path, Handler handler);
     void removeRoute(const QByteArray &method, const QString &path);
 
+    // From now on every request whose path begins with `prefix` is answered with a redirect of
+    // that status to `target`, followed by the rest of its path and its query, as a server that
+    // moved does; the request is recorded as any other. A later call replaces the earlier one.
+    void redirectBelow(const QString &prefix, int status, const QUrl &target);
+    void stopRedirecting() { m_redirect.reset(); }
+
     // Late answers (StandInResponse::delayMs) that are not yet due.
     int lateAnswersPending() const { return m_lateAnswers; }
     // Runs the event loop until every late answer is sent (or dropped, its client gone), the
@@ -78,6 +88,12 @@ private:
     QHttpServer m_server;
     quint16 m_port = 0;
     QMap<QPair<QByteArray, QString>, Handler> m_routes;
+    struct Redirect {
+        QString prefix;
+        int status = 302;
+        QUrl target;
+    };
+    std::optional<Redirect> m_redirect;
     int m_lateAnswers = 0;
     mutable QMutex m_mutex;
     QList<RecordedRequest> m_requests;
