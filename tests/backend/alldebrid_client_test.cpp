@@ -612,6 +612,82 @@ private Q_SLOTS:
         QCOMPARE(FormData::fields(sent), expected);
     }
 
+    // Every call carries the key as a bearer token, which Qt would send on with a redirect: one to
+    // another server is not followed, that server gets nothing at all, and the call fails. A 307
+    // on the service's own origin (which keeps the method and the form) is still followed.
+    void allDebridRedirectsStayWithTheService_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<QString>("outcome");
+        const QString refused = QStringLiteral("failure: the server sent the request on to another address");
+        const QList<QPair<QString, QString>> operations{{QStringLiteral("magnet upload"), refused},
+            {QStringLiteral("file upload"), refused}, {QStringLiteral("status"), QStringLiteral("error")},
+            {QStringLiteral("unlock"), QStringLiteral("none")}};
+        const QMap<QString, QString> done{{QStringLiteral("magnet upload"), QStringLiteral("uploaded")},
+            {QStringLiteral("file upload"), QStringLiteral("uploaded")},
+            {QStringLiteral("status"), QStringLiteral("ready")},
+            {QStringLiteral("unlock"), QStringLiteral("unlocked")}};
+        for (const auto &[operation, failed] : operations) {
+            const QByteArray op = operation.toUtf8();
+            QTest::newRow(op + ": 302 to another server") << operation << 302 << false << failed;
+            QTest::newRow(op + ": 307 to another server") << operation << 307 << false << failed;
+            QTest::newRow(op + ": 307 on its own server") << operation << 307 << true << done.value(operation);
+        }
+    }
+
+    void allDebridRedirectsStayWithTheService()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, status);
+        QFETCH(bool, sameOrigin);
+        QFETCH(QString, outcome);
+
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        AllDebridService client(settings());
+        const QString id = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript());
+        QString link;
+        if (operation == QLatin1String("unlock")) {
+            const auto info = await(client.getTorrentInfo(id));
+            QVERIFY(info && info->links && !info->links->isEmpty());
+            link = info->links->first().link;
+        }
+        m_allDebrid->clearRequests();
+        StandInServer elsewhere;
+        QVERIFY(elsewhere.isListening());
+        if (sameOrigin) {
+            AppConfig config = AppConfig::current();
+            config.allDebridApiBase = QUrl(m_allDebrid->apiBase().toString() + QStringLiteral("/moved"));
+            AppConfig::setCurrent(config);
+            m_allDebrid->redirectBelow(QStringLiteral("/moved"), status, m_allDebrid->baseUrl());
+        } else {
+            m_allDebrid->redirectBelow(QString(), status, elsewhere.baseUrl());
+        }
+
+        QString seen;
+        if (operation == QLatin1String("magnet upload")) {
+            seen = await(describe(client.uploadMagnet(trickyMagnet)));
+        } else if (operation == QLatin1String("file upload")) {
+            const QString name = QStringLiteral("Fixture.torrent");
+            seen = await(describe(client.uploadTorrentFile(PickedFile{name, torrentBytes().size(), pickedFile(name)})));
+        } else if (operation == QLatin1String("status")) {
+            seen = await(describe(client.checkMagnetStatus(id)));
+        } else {
+            const auto direct = await(client.unlockStreamingUrl(link));
+            seen = !direct                                    ? QStringLiteral("none")
+                : *direct == m_allDebrid->directLinkFor(link) ? QStringLiteral("unlocked")
+                                                              : QStringLiteral("another link");
+        }
+        QCOMPARE(seen, outcome);
+        QCOMPARE(elsewhere.requests().size(), 0);
+        const auto sent = m_allDebrid->requests();
+        if (!sameOrigin)
+            QCOMPARE(sent.size(), 1);
+        for (const auto &request : sent)
+            QCOMPARE(request.header("Authorization"), "Bearer " + allDebridKey.toUtf8());
+    }
+
     // A client that gave up on a slow answer has closed its connection when the answer is due.
     void lateAnswersToGoneClientsAreDropped()
     {

@@ -306,6 +306,68 @@ private Q_SLOTS:
         }
     }
 
+    // Every call carries the key in its query, which a server that moved puts in its redirect: one
+    // to another server is not followed, that server gets nothing at all, and the call fails. A 307
+    // on the service's own origin (which keeps the method and the form) is still followed.
+    void offcloudRedirectsStayWithTheService_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<QString>("outcome");
+        const QString refused = QStringLiteral("failure: the server sent the request on to another address");
+        const QList<QPair<QString, QString>> operations{{QStringLiteral("cloud"), refused},
+            {QStringLiteral("cloud with a file"), refused}, {QStringLiteral("status"), QStringLiteral("error")}};
+        const QMap<QString, QString> done{{QStringLiteral("cloud"), QStringLiteral("uploaded")},
+            {QStringLiteral("cloud with a file"), QStringLiteral("uploaded")},
+            {QStringLiteral("status"), QStringLiteral("ready")}};
+        for (const auto &[operation, failed] : operations) {
+            const QByteArray op = operation.toUtf8();
+            QTest::newRow(op + ": 302 to another server") << operation << 302 << false << failed;
+            QTest::newRow(op + ": 307 to another server") << operation << 307 << false << failed;
+            QTest::newRow(op + ": 307 on its own server") << operation << 307 << true << done.value(operation);
+        }
+    }
+
+    void offcloudRedirectsStayWithTheService()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, status);
+        QFETCH(bool, sameOrigin);
+        QFETCH(QString, outcome);
+
+        signInWith(QStringLiteral("offcloud"), offcloudKey);
+        OffcloudService client(settings());
+        const QString id = m_offcloud->addJob(offcloudKey, OffcloudStandIn::JobScript());
+        StandInServer elsewhere;
+        QVERIFY(elsewhere.isListening());
+        if (sameOrigin) {
+            AppConfig config = AppConfig::current();
+            config.offcloudApiBase = QUrl(m_offcloud->baseUrl().toString() + QStringLiteral("/moved/api"));
+            AppConfig::setCurrent(config);
+            m_offcloud->redirectBelow(QStringLiteral("/moved"), status, m_offcloud->baseUrl());
+        } else {
+            m_offcloud->redirectBelow(QString(), status, elsewhere.baseUrl());
+        }
+
+        QString seen;
+        if (operation == QLatin1String("cloud")) {
+            seen = await(describe(client.uploadMagnet(trickyMagnet)));
+        } else if (operation == QLatin1String("cloud with a file")) {
+            const QString name = QStringLiteral("Fixture.torrent");
+            seen = await(describe(client.uploadTorrentFile(PickedFile{name, torrentBytes().size(), pickedFile(name)})));
+        } else {
+            seen = await(describe(client.checkMagnetStatus(id)));
+        }
+        QCOMPARE(seen, outcome);
+        QCOMPARE(elsewhere.requests().size(), 0);
+        const auto sent = m_offcloud->requests();
+        if (!sameOrigin)
+            QCOMPARE(sent.size(), 1);
+        for (const auto &request : sent)
+            QCOMPARE(request.query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded), offcloudKey);
+    }
+
     void offcloudJobRunsThroughItsStates()
     {
         signInWith(QStringLiteral("offcloud"), offcloudKey);

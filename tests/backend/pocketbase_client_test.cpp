@@ -2,6 +2,7 @@
 #include "free_port.h"
 #include "log_capture.h"
 #include "pocketbase_fixture.h"
+#include "secret_register.h"
 #include "silent_server.h"
 #include "stand_in_server.h"
 #include "test_support.h"
@@ -540,6 +541,92 @@ private Q_SLOTS:
         }
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(silent.connections(), 1);
+    }
+
+    // Every call carries the token, and signing in carries the password: a redirect to another
+    // server is not followed, that server gets nothing at all, and the call fails with the
+    // redirect's status. One on the backend's own origin is still followed (a 302 turns a POST
+    // into a GET, so a sign-in only follows a 307).
+    void redirectsStayWithTheBackend_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameOrigin");
+        for (const int status : {302, 307}) {
+            QTest::addRow("signed-in list: %d to another server", status) << "list" << status << false;
+            QTest::addRow("signed-in list: %d on its own server", status) << "list" << status << true;
+            QTest::addRow("sign-in: %d to another server", status) << "sign in" << status << false;
+        }
+        QTest::newRow("sign-in: 307 on its own server") << "sign in" << 307 << true;
+    }
+
+    void redirectsStayWithTheBackend()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, status);
+        QFETCH(bool, sameOrigin);
+        const QString token = QStringLiteral("eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzI1NiJ9.redirect-test-token");
+        const QString password = QStringLiteral("redirect-test-password");
+        SecretRegister::note(token);
+        SecretRegister::note(password);
+        StandInServer backend;
+        StandInServer elsewhere;
+        QVERIFY(backend.isListening() && elsewhere.isListening());
+        backend.route("GET", QStringLiteral("/api/collections/media/records"),
+            [](const RecordedRequest &) { return listPage(1, 30, 1, 2); });
+        backend.route(
+            "POST", QStringLiteral("/api/collections/users/auth-with-password"), [token](const RecordedRequest &) {
+                const QJsonObject record{{QStringLiteral("id"), QStringLiteral("u1x2y3z4")},
+                    {QStringLiteral("collectionName"), QStringLiteral("users")}};
+                const QJsonObject answer{{QStringLiteral("token"), token}, {QStringLiteral("record"), record}};
+                return StandInResponse::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+            });
+        PocketBaseClient client(
+            sameOrigin ? QUrl(backend.baseUrl().toString() + QStringLiteral("/moved")) : backend.baseUrl());
+        if (sameOrigin)
+            backend.redirectBelow(QStringLiteral("/moved"), status, backend.baseUrl());
+        else
+            backend.redirectBelow(QString(), status, elsewhere.baseUrl());
+        const bool signingIn = call == QLatin1String("sign in");
+        if (!signingIn)
+            client.authStore().save(token, RecordModel());
+
+        std::optional<ClientException> failure;
+        try {
+            if (signingIn)
+                QCOMPARE(await(client.collection(QStringLiteral("users"))
+                                   .authWithPassword(QStringLiteral("someone@example.com"), password))
+                             .token,
+                    token);
+            else
+                QCOMPARE(await(client.collection(QStringLiteral("media")).getList(1, 30)).items.size(), 2);
+        } catch (const ClientException &e) {
+            failure = e;
+        }
+        QCOMPARE(elsewhere.requests().size(), 0);
+        if (sameOrigin) {
+            QVERIFY2(!failure, qPrintable(failure ? failure->toString() : QString()));
+            // Qt sometimes sends the first request of a followed redirect twice, whatever its policy.
+            const auto sent = backend.requests();
+            QVERIFY(sent.size() >= 2);
+            for (qsizetype i = 0; i + 1 < sent.size(); ++i)
+                QVERIFY(sent.at(i).path.startsWith(QLatin1String("/moved")));
+            const RecordedRequest followed = sent.last();
+            QVERIFY(!followed.path.startsWith(QLatin1String("/moved")));
+            if (signingIn)
+                QCOMPARE(QJsonDocument::fromJson(followed.body).object().value(QStringLiteral("password")).toString(),
+                    password);
+            else
+                QCOMPARE(followed.header("Authorization"), token.toUtf8());
+            return;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->status(), status);
+        QCOMPARE(backend.requests().size(), 1);
+        for (const QString &text : {failure->toString(), failure->message()}) {
+            QVERIFY2(!text.contains(QString::number(elsewhere.port())), qPrintable(text));
+            QVERIFY2(!text.contains(token) && !text.contains(password), qPrintable(text));
+        }
     }
 
     void slowAnswerWithinTheTimeoutStillArrives()

@@ -104,6 +104,7 @@ private Q_SLOTS:
     {
         m_service = std::make_unique<TMDbService>(m_tmdb->apiBase(), TmdbStandIn::metadataKey);
         m_tmdb->clearFailures();
+        m_tmdb->stopRedirecting();
         m_tmdb->clearRequests();
     }
 
@@ -315,6 +316,60 @@ private Q_SLOTS:
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
         const QString body = QString::fromUtf8(reply->readAll());
         QVERIFY2(body.contains(answerHolds), qPrintable(body));
+    }
+
+    // The key travels in the query, which a server that moved puts in its redirect: one to another
+    // server is not followed, that server gets nothing at all, and the call gives nothing. One on
+    // the service's own origin is still followed.
+    void redirectsStayWithTheService_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<QString>("nothing"); // what the operation gives when it fails
+        const QList<QPair<QString, QString>> operations{
+            {QStringLiteral("searchMulti"), QStringLiteral("[]")}, {QStringLiteral("getMovieDetails"), QString()}};
+        for (const auto &[operation, nothing] : operations) {
+            for (const int status : {302, 307}) {
+                const QByteArray row = operation.toUtf8() + ": " + QByteArray::number(status);
+                QTest::newRow(row + " to another server") << operation << status << false << nothing;
+                QTest::newRow(row + " on its own server") << operation << status << true << nothing;
+            }
+        }
+    }
+
+    void redirectsStayWithTheService()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, status);
+        QFETCH(bool, sameOrigin);
+        QFETCH(QString, nothing);
+        const QString direct = run(operation);
+        QVERIFY(direct != nothing);
+        QStringList paths; // each request once to the old address, and once more where it was sent
+        for (const auto &request : m_tmdb->requests())
+            paths << QStringLiteral("/moved") + request.path << request.path;
+
+        StandInServer elsewhere;
+        QVERIFY(elsewhere.isListening());
+        m_tmdb->clearRequests();
+        if (sameOrigin) {
+            const QUrl moved(m_tmdb->baseUrl().toString() + QStringLiteral("/moved/3"));
+            m_service = std::make_unique<TMDbService>(moved, TmdbStandIn::metadataKey);
+            m_tmdb->redirectBelow(QStringLiteral("/moved"), status, m_tmdb->baseUrl());
+        } else {
+            m_tmdb->redirectBelow(QString(), status, elsewhere.baseUrl());
+        }
+        QCOMPARE(run(operation), sameOrigin ? direct : nothing);
+        QCOMPARE(elsewhere.requests().size(), 0);
+        QStringList sent;
+        for (const auto &request : m_tmdb->requests()) {
+            QCOMPARE(request.query.queryItemValue(QStringLiteral("api_key")), TmdbStandIn::metadataKey);
+            sent << request.path;
+        }
+        // Qt sometimes sends the first request of a followed redirect twice, whatever its policy.
+        sent.removeDuplicates();
+        QCOMPARE(sent, sameOrigin ? paths : paths.mid(1, 1));
     }
 
     void silentServerGivesNothing()
