@@ -622,18 +622,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sameOrigin");
         QTest::addColumn<QString>("outcome");
         const QString refused = QStringLiteral("failure: the server sent the request on to another address");
-        const QList<QPair<QString, QString>> operations{{QStringLiteral("magnet upload"), refused},
-            {QStringLiteral("file upload"), refused}, {QStringLiteral("status"), QStringLiteral("error")},
-            {QStringLiteral("unlock"), QStringLiteral("none")}};
-        const QMap<QString, QString> done{{QStringLiteral("magnet upload"), QStringLiteral("uploaded")},
-            {QStringLiteral("file upload"), QStringLiteral("uploaded")},
-            {QStringLiteral("status"), QStringLiteral("ready")},
-            {QStringLiteral("unlock"), QStringLiteral("unlocked")}};
-        for (const auto &[operation, failed] : operations) {
+        struct Operation {
+            QString name;
+            QString failed; // what it gives when the redirect is refused
+            QString done;
+        };
+        const QList<Operation> operations{{QStringLiteral("magnet upload"), refused, QStringLiteral("uploaded")},
+            {QStringLiteral("file upload"), refused, QStringLiteral("uploaded")},
+            {QStringLiteral("status"), QStringLiteral("error"), QStringLiteral("ready")},
+            {QStringLiteral("unlock"), QStringLiteral("none"), QStringLiteral("unlocked")}};
+        for (const auto &[operation, failed, done] : operations) {
             const QByteArray op = operation.toUtf8();
             QTest::newRow(op + ": 302 to another server") << operation << 302 << false << failed;
             QTest::newRow(op + ": 307 to another server") << operation << 307 << false << failed;
-            QTest::newRow(op + ": 307 on its own server") << operation << 307 << true << done.value(operation);
+            QTest::newRow(op + ": 307 on its own server") << operation << 307 << true << done;
         }
     }
 
@@ -682,7 +684,11 @@ private Q_SLOTS:
         QCOMPARE(seen, outcome);
         QCOMPARE(elsewhere.requests().size(), 0);
         const auto sent = m_allDebrid->requests();
-        if (!sameOrigin)
+        QVERIFY(!sent.isEmpty());
+        if (sameOrigin)
+            QVERIFY(sent.first().path.startsWith(QLatin1String("/moved"))
+                && !sent.last().path.startsWith(QLatin1String("/moved")));
+        else
             QCOMPARE(sent.size(), 1);
         for (const auto &request : sent)
             QCOMPARE(request.header("Authorization"), "Bearer " + allDebridKey.toUtf8());

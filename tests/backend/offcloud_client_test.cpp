@@ -316,16 +316,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sameOrigin");
         QTest::addColumn<QString>("outcome");
         const QString refused = QStringLiteral("failure: the server sent the request on to another address");
-        const QList<QPair<QString, QString>> operations{{QStringLiteral("cloud"), refused},
-            {QStringLiteral("cloud with a file"), refused}, {QStringLiteral("status"), QStringLiteral("error")}};
-        const QMap<QString, QString> done{{QStringLiteral("cloud"), QStringLiteral("uploaded")},
-            {QStringLiteral("cloud with a file"), QStringLiteral("uploaded")},
-            {QStringLiteral("status"), QStringLiteral("ready")}};
-        for (const auto &[operation, failed] : operations) {
+        struct Operation {
+            QString name;
+            QString failed; // what it gives when the redirect is refused
+            QString done;
+        };
+        const QList<Operation> operations{{QStringLiteral("cloud"), refused, QStringLiteral("uploaded")},
+            {QStringLiteral("cloud with a file"), refused, QStringLiteral("uploaded")},
+            {QStringLiteral("status"), QStringLiteral("error"), QStringLiteral("ready")}};
+        for (const auto &[operation, failed, done] : operations) {
             const QByteArray op = operation.toUtf8();
             QTest::newRow(op + ": 302 to another server") << operation << 302 << false << failed;
             QTest::newRow(op + ": 307 to another server") << operation << 307 << false << failed;
-            QTest::newRow(op + ": 307 on its own server") << operation << 307 << true << done.value(operation);
+            QTest::newRow(op + ": 307 on its own server") << operation << 307 << true << done;
         }
     }
 
@@ -362,7 +365,11 @@ private Q_SLOTS:
         QCOMPARE(seen, outcome);
         QCOMPARE(elsewhere.requests().size(), 0);
         const auto sent = m_offcloud->requests();
-        if (!sameOrigin)
+        QVERIFY(!sent.isEmpty());
+        if (sameOrigin)
+            QVERIFY(sent.first().path.startsWith(QLatin1String("/moved"))
+                && !sent.last().path.startsWith(QLatin1String("/moved")));
+        else
             QCOMPARE(sent.size(), 1);
         for (const auto &request : sent)
             QCOMPARE(request.query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded), offcloudKey);
