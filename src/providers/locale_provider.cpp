@@ -1,5 +1,6 @@
 #include "locale_provider.h"
 
+#include "l10n/app_localizations.h"
 #include "l10n/locale_utils.h"
 #include "services/user_preferences_service.h"
 #include "utils/logging.h"
@@ -15,6 +16,13 @@ LocaleNotifier::LocaleNotifier()
     : StateNotifier(std::nullopt)
 {
     QTimer::singleShot(0, this, &LocaleNotifier::readSaved);
+}
+
+QString LocaleNotifier::effectiveLanguage(const std::optional<QString> &chosen)
+{
+    if (chosen && AppLocalizations::isSupported(*chosen))
+        return LocaleUtils::canonicalLanguageCode(*chosen);
+    return LocaleUtils::systemChoice();
 }
 
 void LocaleNotifier::readSaved()

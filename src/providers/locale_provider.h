@@ -13,6 +13,11 @@ class LocaleNotifier : public StateNotifier<std::optional<QString>>
 public:
     LocaleNotifier();
 
+    // The language for a saved choice, or the system's choice among English and French.
+    static QString effectiveLanguage(const std::optional<QString> &chosen);
+    // The interface language in use.
+    QString language() const { return effectiveLanguage(state()); }
+
     // Never raises; when the choice cannot be stored, nothing changes.
     QCoro::Task<void> setLocale(QString languageCode);
 

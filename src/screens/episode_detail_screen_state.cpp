@@ -8,8 +8,16 @@
 #include <QRegularExpression>
 
 EpisodeDetailScreenState::EpisodeDetailScreenState(QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
 {
+}
+
+void EpisodeDetailScreenState::attach()
+{
+    m_genreNames = container()->watch(genreNamesProvider);
+    connect(m_genreNames.watch(), &ProviderWatch::changed, this, &EpisodeDetailScreenState::informationChanged);
+    // The record may have come first: its genre is read again with the names.
+    Q_EMIT informationChanged();
 }
 
 QVariant EpisodeDetailScreenState::mediaValue() const
@@ -29,6 +37,7 @@ void EpisodeDetailScreenState::setMedia(const Media &media)
         return; // one record per screen
     m_media = media;
     Q_EMIT mediaChanged();
+    Q_EMIT informationChanged();
 }
 
 QString EpisodeDetailScreenState::seriesTitleOf(const QString &title)
@@ -113,8 +122,12 @@ QVariantList EpisodeDetailScreenState::information() const
     // The backend keeps an unset number as 0: no year, no rating.
     if (m_media->year().value_or(0) > 0)
         rows.append(MediaDisplay::detailRow(QStringLiteral("Année"), QString::number(*m_media->year())));
-    if (!m_media->genre().value_or(QString()).isEmpty())
-        rows.append(MediaDisplay::detailRow(QStringLiteral("Genre"), *m_media->genre()));
+    if (const QString genre = m_media->genre().value_or(QString()); !genre.isEmpty()) {
+        // A genre text of TMDb's numbers shows their names.
+        const QString type = m_media->type().value_or(QStringLiteral("movie"));
+        rows.append(
+            MediaDisplay::detailRow(QStringLiteral("Genre"), m_genreNames ? m_genreNames->shown(genre, type) : genre));
+    }
     if (!m_media->runtime().value_or(QString()).isEmpty())
         rows.append(MediaDisplay::detailRow(QStringLiteral("Durée"), formatRuntime(*m_media->runtime())));
     if (m_media->imdbRating().value_or(0) > 0)

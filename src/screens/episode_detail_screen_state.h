@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/media.h"
+#include "providers/genre_names_provider.h"
+#include "state/screen_state.h"
 
 #include <QObject>
 #include <QVariant>
@@ -10,7 +12,7 @@
 
 // The state of the page of one episode row: the record exactly as it was handed over, with the
 // series title, the episode code, the status badge, the action and the facts.
-class EpisodeDetailScreenState : public QObject
+class EpisodeDetailScreenState : public ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +26,7 @@ class EpisodeDetailScreenState : public QObject
     Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY mediaChanged)
     Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY mediaChanged)
     Q_PROPERTY(QString overview READ overview NOTIFY mediaChanged)
-    Q_PROPERTY(QVariantList information READ information NOTIFY mediaChanged)
+    Q_PROPERTY(QVariantList information READ information NOTIFY informationChanged)
 
 public:
     explicit EpisodeDetailScreenState(QObject *parent = nullptr);
@@ -52,7 +54,12 @@ public:
 
 Q_SIGNALS:
     void mediaChanged();
+    void informationChanged();
+
+protected:
+    void attach() override;
 
 private:
     std::optional<Media> m_media;
+    Watched<GenreNamesHolder> m_genreNames;
 };

@@ -70,6 +70,8 @@ void MediaDetailScreenState::attach()
 {
     m_library = container()->watch(mediaProvider);
     connect(m_library.watch(), &ProviderWatch::changed, this, &MediaDetailScreenState::updateShown);
+    m_genreNames = container()->watch(genreNamesProvider);
+    connect(m_genreNames.watch(), &ProviderWatch::changed, this, &MediaDetailScreenState::detailsChanged);
     updateShown();
 }
 
@@ -88,6 +90,7 @@ void MediaDetailScreenState::updateShown()
     }
     m_shown = std::move(shown);
     Q_EMIT shownChanged();
+    Q_EMIT detailsChanged();
 }
 
 bool MediaDetailScreenState::handsOver() const
@@ -236,10 +239,14 @@ QVariantList MediaDetailScreenState::details() const
     QVariantList rows;
     if (!m_shown)
         return rows;
+    // A genre text of TMDb's numbers shows their names.
+    std::optional<QString> genre = m_shown->genre();
+    if (hasText(genre) && m_genreNames)
+        genre = m_genreNames->shown(*genre, m_shown->type().value_or(QStringLiteral("movie")));
     const std::pair<QString, std::optional<QString>> fields[] = {
         {QStringLiteral("Director"), m_shown->director()},
         {QStringLiteral("Cast"), m_shown->actors()},
-        {QStringLiteral("Genre"), m_shown->genre()},
+        {QStringLiteral("Genre"), genre},
         {QStringLiteral("IMDb ID"), m_shown->imdbId()},
     };
     for (const auto &[label, value] : fields) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "models/media.h"
+#include "providers/genre_names_provider.h"
 #include "providers/media_provider.h"
-#include "state/screen_state.h"
 #include "screens/media_processing_service_helper.h"
+#include "state/screen_state.h"
 
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -38,7 +39,7 @@ class MediaDetailScreenState : public ScreenState
     Q_PROPERTY(Action action READ action NOTIFY shownChanged)
     Q_PROPERTY(QString actionText READ actionText NOTIFY shownChanged)
     Q_PROPERTY(QVariantList technicalDetails READ technicalDetails NOTIFY shownChanged)
-    Q_PROPERTY(QVariantList details READ details NOTIFY shownChanged)
+    Q_PROPERTY(QVariantList details READ details NOTIFY detailsChanged)
 
     Q_PROPERTY(ProcessingScreenContext *context READ context CONSTANT)
     Q_PROPERTY(bool autoProcessChecked READ autoProcessChecked NOTIFY autoProcessChanged)
@@ -97,6 +98,7 @@ public:
 Q_SIGNALS:
     void mediaChanged();
     void shownChanged();
+    void detailsChanged();
     void autoProcessChanged();
 
 protected:
@@ -110,6 +112,7 @@ private:
     std::optional<Media> m_media;
     std::optional<Media> m_shown;
     Watched<MediaNotifier> m_library;
+    Watched<GenreNamesHolder> m_genreNames;
     QPointer<ProcessingScreenContext> m_context;
     bool m_autoProcessChecked = false;
     bool m_autoProcessStarted = false;

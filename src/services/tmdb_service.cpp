@@ -224,6 +224,65 @@ QCoro::Task<QStringList> TMDbService::getMovieGenres(QString movieId)
     co_return genres;
 }
 
+bool TMDbService::GenreNames::holdsNumbers(const QString &genreText)
+{
+    const QStringList parts = genreText.split(QLatin1Char(','));
+    return std::all_of(parts.begin(), parts.end(), [](const QString &part) {
+        const QString id = part.trimmed();
+        return id.size() <= 9 && allDigits(id);
+    });
+}
+
+QString TMDbService::GenreNames::named(const QString &genreText, bool series) const
+{
+    if (isEmpty() || !holdsNumbers(genreText))
+        return genreText;
+    const QHash<int, QString> &first = series ? tv : movie;
+    const QHash<int, QString> &second = series ? movie : tv;
+    QStringList names;
+    for (const auto &part : genreText.split(QLatin1Char(','))) {
+        const int id = part.trimmed().toInt();
+        names.append(first.value(id, second.value(id, QString::number(id))));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QCoro::Task<TMDbService::GenreNames> TMDbService::getGenreNames(QString language)
+{
+    const auto cache = m_genreNames;
+    if (const auto known = cache->constFind(language); known != cache->constEnd())
+        co_return *known;
+    // Both asked before either is awaited.
+    auto movieList = getGenreList(QStringLiteral("movie"), language);
+    auto tvList = getGenreList(QStringLiteral("tv"), language);
+    const auto movie = co_await movieList;
+    const auto tv = co_await tvList;
+    GenreNames names{movie.value_or(QHash<int, QString>()), tv.value_or(QHash<int, QString>())};
+    if (movie && tv)
+        cache->insert(language, names);
+    co_return names;
+}
+
+QCoro::Task<std::optional<QHash<int, QString>>> TMDbService::getGenreList(QString kind, QString language)
+{
+    const QString path = QStringLiteral("/genre/") + kind + QStringLiteral("/list");
+    const Query parameters{{QStringLiteral("language"), encoded(language)}};
+    const auto answer = co_await get(path, parameters);
+    const QJsonValue entries = answer ? answer->value(QStringLiteral("genres")) : QJsonValue();
+    if (!entries.isArray()) {
+        qCDebug(lcTmdb).noquote() << "no genre names from" << path;
+        co_return std::nullopt;
+    }
+    QHash<int, QString> names;
+    for (const auto &genre : objectsOf(entries)) {
+        const QJsonValue id = genre.value(QStringLiteral("id"));
+        const QJsonValue name = genre.value(QStringLiteral("name"));
+        if (id.isDouble() && name.isString() && !name.toString().isEmpty())
+            names.insert(id.toInt(), name.toString());
+    }
+    co_return names;
+}
+
 QCoro::Task<QList<QJsonObject>> TMDbService::getSimilarMedia(QString tmdbId, bool isMovie)
 {
     const QString kind = isMovie ? QStringLiteral("/movie/") : QStringLiteral("/tv/");

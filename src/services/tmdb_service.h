@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 // Our client of the TMDb API (version 3) for texts and numbers. Each operation sends one GET and
@@ -40,6 +42,24 @@ public:
     };
     QCoro::Task<ResultsPage> getHighQualityMoviesPage(QString genreId, int page);
 
+    // TMDb's genre names by number, of films and of series, in one language.
+    struct GenreNames {
+        QHash<int, QString> movie;
+        QHash<int, QString> tv;
+
+        bool isEmpty() const { return movie.isEmpty() && tv.isEmpty(); }
+        // Whether the text is TMDb's genre numbers joined with ",".
+        static bool holdsNumbers(const QString &genreText);
+        // A genre text of numbers ("18, 80") with each number that has a name replaced by it
+        // ("Drame, Crime"), a series' list asked first for a series and the films' list first
+        // otherwise; any other text (names, a mix, the empty text) unchanged.
+        QString named(const QString &genreText, bool series) const;
+    };
+    // The names of /genre/movie/list and /genre/tv/list in `language` ("fr-FR", "en-US"). Once both
+    // lists came for a language, that language is never asked again; what a failed list lacks is
+    // left out.
+    QCoro::Task<GenreNames> getGenreNames(QString language);
+
     using Query = QList<QPair<QString, QString>>;
 
     // One GET of `path` (below the API base) with `apiKey` first in the query, then `query` in
@@ -70,7 +90,12 @@ private:
     // The "results" of a list answer and its "total_pages" (0 when it gives none).
     QCoro::Task<ResultsPage> getResults(QString path, Query query, QString what);
 
+    // One list's names; none when it could not be had.
+    QCoro::Task<std::optional<QHash<int, QString>>> getGenreList(QString kind, QString language);
+
     QUrl m_apiBase;
     QString m_apiKey;
     QNetworkAccessManager m_network;
+    // By language; shared with the readings in flight, which write to it after their waits.
+    std::shared_ptr<QHash<QString, GenreNames>> m_genreNames = std::make_shared<QHash<QString, GenreNames>>();
 };

@@ -1,7 +1,5 @@
 #include "shell/main_app_state.h"
 
-#include "l10n/app_localizations.h"
-#include "l10n/locale_utils.h"
 #include "l10n/qt_translations.h"
 #include "l10n/texts.h"
 
@@ -12,9 +10,7 @@ MainAppState::MainAppState(QObject *parent)
 
 QString MainAppState::effectiveLanguage(const std::optional<QString> &chosen)
 {
-    if (chosen && AppLocalizations::isSupported(*chosen))
-        return LocaleUtils::canonicalLanguageCode(*chosen);
-    return LocaleUtils::systemChoice();
+    return LocaleNotifier::effectiveLanguage(chosen);
 }
 
 void MainAppState::attach()

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QJsonObject image(const QString &path, const QString &language, double vote, int width, int height)
@@ -108,6 +110,41 @@ QByteArray smallJpeg(const QString &seed)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "JPG");
     return bytes;
+}
+
+// TMDb's official genres: id, English name, French name.
+struct Genre {
+    int id;
+    const char *english;
+    const char *french;
+};
+
+constexpr Genre movieGenres[]
+    = {{28, "Action", "Action"}, {12, "Adventure", "Aventure"}, {16, "Animation", "Animation"},
+        {35, "Comedy", "Comédie"}, {80, "Crime", "Crime"}, {99, "Documentary", "Documentaire"}, {18, "Drama", "Drame"},
+        {10751, "Family", "Familial"}, {14, "Fantasy", "Fantastique"}, {36, "History", "Histoire"},
+        {27, "Horror", "Horreur"}, {10402, "Music", "Musique"}, {9648, "Mystery", "Mystère"},
+        {10749, "Romance", "Romance"}, {878, "Science Fiction", "Science-Fiction"}, {10770, "TV Movie", "Téléfilm"},
+        {53, "Thriller", "Thriller"}, {10752, "War", "Guerre"}, {37, "Western", "Western"}};
+
+constexpr Genre tvGenres[] = {{10759, "Action & Adventure", "Action & Adventure"}, {16, "Animation", "Animation"},
+    {35, "Comedy", "Comédie"}, {80, "Crime", "Crime"}, {99, "Documentary", "Documentaire"}, {18, "Drama", "Drame"},
+    {10751, "Family", "Familial"}, {10762, "Kids", "Kids"}, {9648, "Mystery", "Mystère"}, {10763, "News", "News"},
+    {10764, "Reality", "Reality"}, {10765, "Sci-Fi & Fantasy", "Science-Fiction & Fantastique"},
+    {10766, "Soap", "Soap"}, {10767, "Talk", "Talk"}, {10768, "War & Politics", "War & Politics"},
+    {37, "Western", "Western"}};
+
+// The answer of /genre/<kind>/list: French names for a French language ("fr", "fr-FR"), English
+// ones otherwise, as TMDb falls back to English.
+template<size_t N>
+QJsonObject genreList(const Genre (&genres)[N], const QString &language)
+{
+    const bool french = language == QLatin1String("fr") || language.startsWith(QLatin1String("fr-"));
+    QJsonArray entries;
+    for (const auto &genre : genres)
+        entries.append(QJsonObject{{QStringLiteral("id"), genre.id},
+            {QStringLiteral("name"), QString::fromUtf8(french ? genre.french : genre.english)}});
+    return QJsonObject{{QStringLiteral("genres"), entries}};
 }
 
 StandInResponse tmdbError(int status, int code, const char *message)
@@ -297,6 +334,12 @@ StandInResponse TmdbStandIn::answer(const QString &path, const RecordedRequest &
         }
     }
     const auto found = m_answers.constFind(path);
+    if (found == m_answers.constEnd() && (path == "/genre/movie/list"_L1 || path == "/genre/tv/list"_L1)) {
+        const QString language = request.query.queryItemValue(QStringLiteral("language"), QUrl::FullyDecoded);
+        const QJsonObject list
+            = path == "/genre/movie/list"_L1 ? genreList(movieGenres, language) : genreList(tvGenres, language);
+        return StandInResponse::json(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
     if (found == m_answers.constEnd())
         return tmdbError(404, 34, "The resource you requested could not be found.");
     return StandInResponse::json(QJsonDocument(*found).toJson(QJsonDocument::Compact));

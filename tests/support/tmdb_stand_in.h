@@ -10,7 +10,7 @@
 
 // A stand-in for TMDb (API v3 under /3, images under /t/p/<size>/<path>) that answers as the real
 // service does, from a small catalogue of fixture titles: two films, a series with two seasons
-// and an anime, with their seasons and episodes. It checks `api_key` and the parameters TMDb
+// and an anime, with their seasons and episodes, and TMDb's genre lists. It checks `api_key` and the parameters TMDb
 // requires, refuses every method but GET, records every request, and can be told to fail.
 class TmdbStandIn : public StandInServer
 {

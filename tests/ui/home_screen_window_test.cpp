@@ -7,6 +7,7 @@
 #include "app/app_scope.h"
 #include "app/timings.h"
 #include "providers/auth_provider.h"
+#include "providers/locale_provider.h"
 #include "providers/media_provider.h"
 #include "providers/search_provider.h"
 #include "providers/update_check_provider.h"
@@ -742,6 +743,21 @@ private Q_SLOTS:
         QCOMPARE(anime.value(QStringLiteral("typeLabel")).toString(), QStringLiteral("Animé"));
         QCOMPARE(anime.value(QStringLiteral("poster")).toString(), QString()); // no poster: no request
         QTRY_COMPARE(items("searchResultCard").size(), 3);
+        // TMDb's genre numbers show as its names in the interface language; a library row's
+        // names as they are stored.
+        const bool french = scope().read(localeProvider)->language() == QLatin1String("fr");
+        QStringList genres{QStringLiteral("Science-Fiction"), french ? QStringLiteral("Drame") : QStringLiteral("Drama"),
+            french ? QStringLiteral("Animation, Science-Fiction & Fantastique")
+                   : QStringLiteral("Animation, Sci-Fi & Fantasy")};
+        genres.sort();
+        const auto shownGenres = [this] {
+            QStringList texts;
+            for (auto *label : items("searchResultGenres"))
+                texts.append(label->property("text").toString());
+            texts.sort();
+            return texts;
+        };
+        QTRY_COMPARE(shownGenres(), genres);
         QTRY_VERIFY(field->hasActiveFocus());
         QVERIFY(item("libraryOnlyToggle")->isVisible());
         QVERIFY(item("searchCloseButton")->isVisible());

@@ -9,6 +9,7 @@
 #include "app/app_scope.h"
 #include "app/timings.h"
 #include "providers/auth_provider.h"
+#include "providers/locale_provider.h"
 #include "providers/media_provider.h"
 #include "screens/episode_detail_screen_state.h"
 #include "screens/media_detail_screen_state.h"
@@ -81,6 +82,17 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
         if (QQuickItem *found = findItem(child, name))
             return found;
     return nullptr;
+}
+
+// The value a visible detail row labelled `label` shows, or "(none)".
+QString rowValue(QQuickItem *root, const QString &label)
+{
+    if (root->isVisible() && root->property("label").toString() == label && root->property("value").isValid())
+        return root->property("value").toString();
+    for (QQuickItem *child : root->childItems())
+        if (const QString found = rowValue(child, label); found != QLatin1String("(none)"))
+            return found;
+    return QStringLiteral("(none)");
 }
 
 } // namespace
@@ -640,6 +652,38 @@ private Q_SLOTS:
         QVERIFY(!item("mediaDetailContent", page)->isVisible());
         shoot(QStringLiteral("series-hand-over"));
         QCOMPARE(top(), page);
+    }
+
+    // A genre text of TMDb's numbers (what the add screen stores) shows TMDb's names in the
+    // interface language on both pages.
+    void genreNumbersShowAsNames()
+    {
+        const bool french = scope().read(localeProvider)->language() == QLatin1String("fr");
+        const Media film(Media::Fields{.id = QStringLiteral("genres01"),
+            .title = QStringLiteral("Inception"),
+            .genre = QStringLiteral("28, 878"),
+            .status = QStringLiteral("ready"),
+            .type = QStringLiteral("movie")});
+        QQuickItem *page = open("openMediaDetail", film);
+        QVERIFY(page);
+        QTRY_COMPARE(rowValue(page, QStringLiteral("Genre")),
+            french ? QStringLiteral("Action, Science-Fiction") : QStringLiteral("Action, Science Fiction"));
+        popTop();
+        QTRY_COMPARE(depth(), 1);
+
+        const Media episode(Media::Fields{.id = QStringLiteral("genres02"),
+            .title = QStringLiteral("Le Trône - S01E01 - Un"),
+            .imdbId = TmdbStandIn::seriesImdbId + QStringLiteral("-S01E01"),
+            .genre = QStringLiteral("18, 10765"),
+            .status = QStringLiteral("processing"),
+            .type = QStringLiteral("serie")});
+        page = open("openEpisodeDetail", episode);
+        QVERIFY(page);
+        QTRY_COMPARE(rowValue(page, QStringLiteral("Genre:")),
+            french ? QStringLiteral("Drame, Science-Fiction & Fantastique")
+                   : QStringLiteral("Drama, Sci-Fi & Fantasy"));
+        popTop();
+        QTRY_COMPARE(depth(), 1);
     }
 
     // The episode page in its three states, and "Regarder" plays the episode.

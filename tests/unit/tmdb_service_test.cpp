@@ -185,6 +185,77 @@ private Q_SLOTS:
         QCOMPARE(request.header("Accept"), QByteArray("application/json"));
     }
 
+    // The genre lists in the language asked for, both asked at once, then never again.
+    void genreNamesAreReadOncePerLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("drama");
+        QTest::addColumn<QString>("sciFiSeries");
+        QTest::newRow("French") << "fr-FR"
+                                << "Drame"
+                                << "Science-Fiction & Fantastique";
+        QTest::newRow("English") << "en-US"
+                                 << "Drama"
+                                 << "Sci-Fi & Fantasy";
+    }
+
+    void genreNamesAreReadOncePerLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, drama);
+        QFETCH(QString, sciFiSeries);
+        const auto names = await(m_service->getGenreNames(language));
+        QCOMPARE(names.movie.value(18), drama);
+        QCOMPARE(names.tv.value(10765), sciFiSeries);
+        QStringList sent;
+        for (const auto &request : m_tmdb->requests())
+            sent.append(request.path + QLatin1Char('?') + request.query.queryItemValue(QStringLiteral("language")));
+        sent.sort();
+        QCOMPARE(sent, (QStringList{"/3/genre/movie/list?" + language, "/3/genre/tv/list?" + language}));
+
+        QCOMPARE(await(m_service->getGenreNames(language)).tv.value(10765), sciFiSeries);
+        QCOMPARE(m_tmdb->requests().size(), 2);
+    }
+
+    // A list that could not be had gives no names and is asked for again next time.
+    void aFailedGenreListIsAskedAgain()
+    {
+        m_tmdb->fail(QStringLiteral("/genre/tv"), Failure::ServerError);
+        const auto partial = await(m_service->getGenreNames(QStringLiteral("fr-FR")));
+        QCOMPARE(partial.movie.value(80), QStringLiteral("Crime"));
+        QVERIFY(partial.tv.isEmpty());
+        m_tmdb->clearFailures();
+        QCOMPARE(await(m_service->getGenreNames(QStringLiteral("fr-FR"))).tv.value(18), QStringLiteral("Drame"));
+        QCOMPARE(m_tmdb->requests().size(), 4);
+    }
+
+    void genreNumbersAreNamed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("series");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("film") << "18, 80" << false << "Drame, Crime";
+        QTest::newRow("without blanks") << "18,80" << false << "Drame, Crime";
+        QTest::newRow("series list first") << "10759, 18" << true << "Action & Adventure, Drame (série)";
+        QTest::newRow("same number, other list") << "10759" << false << "Action & Adventure";
+        QTest::newRow("a number of neither list stays") << "18, 424242" << false << "Drame, 424242";
+        QTest::newRow("names stay") << "Drame, Crime" << false << "Drame, Crime";
+        QTest::newRow("a mix stays") << "18, Crime" << false << "18, Crime";
+        QTest::newRow("an empty part stays") << "18, , 80" << false << "18, , 80";
+        QTest::newRow("empty") << "" << false << "";
+    }
+
+    void genreNumbersAreNamed()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, series);
+        QFETCH(QString, shown);
+        const TMDbService::GenreNames names{{{18, QStringLiteral("Drame")}, {80, QStringLiteral("Crime")}},
+            {{18, QStringLiteral("Drame (série)")}, {10759, QStringLiteral("Action & Adventure")}}};
+        QCOMPARE(names.named(text, series), shown);
+        QCOMPARE(TMDbService::GenreNames().named(text, series), text); // no names: as stored
+    }
+
     void failuresGiveNothing_data()
     {
         QTest::addColumn<int>("failure");

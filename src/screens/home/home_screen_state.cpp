@@ -32,6 +32,8 @@ void HomeScreenState::attach()
     connect(m_library.watch(), &ProviderWatch::changed, this, &HomeScreenState::onLibraryChanged);
     m_search = container()->watch(searchProvider);
     connect(m_search.watch(), &ProviderWatch::changed, this, &HomeScreenState::onSearchChanged);
+    m_genreNames = container()->watch(genreNamesProvider);
+    connect(m_genreNames.watch(), &ProviderWatch::changed, this, &HomeScreenState::onGenreNamesChanged);
     m_recentAnimeHolder = container()->watch(recentAnimeEpisodesProvider);
     connect(m_recentAnimeHolder.watch(), &ProviderWatch::changed, this, &HomeScreenState::onRecentChanged);
     m_recentSeriesHolder = container()->watch(recentSeriesEpisodesProvider);
@@ -55,6 +57,13 @@ void HomeScreenState::onSearchChanged()
     }
     Q_EMIT searchChanged();
     updateMode();
+    rebuildPage();
+}
+
+void HomeScreenState::onGenreNamesChanged()
+{
+    // The result cards read their genres again.
+    ++m_resultsRevision;
     rebuildPage();
 }
 
@@ -121,7 +130,7 @@ QVariantMap HomeScreenState::resultAt(int index) const
 {
     if (index < 0 || index >= m_results.size())
         return {};
-    return SearchDisplay::resultData(m_results.at(index));
+    return SearchDisplay::resultData(m_results.at(index), m_genreNames.get());
 }
 
 QString HomeScreenState::userName() const

@@ -3,6 +3,7 @@
 #include "home_page_model.h"
 #include "models/media.h"
 #include "providers/auth_provider.h"
+#include "providers/genre_names_provider.h"
 #include "providers/media_provider.h"
 #include "providers/recent_episodes_provider.h"
 #include "providers/search_provider.h"
@@ -141,12 +142,14 @@ private:
     quintptr heroIdentity() const;
     void startUpdateCheck();
     void onSearchChanged();
+    void onGenreNamesChanged();
     void onRecentChanged();
     static LoadState stateOf(const Watched<RecentEpisodesHolder> &holder);
     static QString errorOf(const Watched<RecentEpisodesHolder> &holder);
 
     Watched<AuthNotifier> m_auth;
     Watched<SearchNotifier> m_search;
+    Watched<GenreNamesHolder> m_genreNames;
     Watched<RecentEpisodesHolder> m_recentAnimeHolder;
     Watched<RecentEpisodesHolder> m_recentSeriesHolder;
     MediaListModel m_recentAnime;

@@ -38,6 +38,7 @@ CardFace {
             font.pixelSize: 12
         },
         Label {
+            objectName: "searchResultGenres"
             visible: text.length > 0
             width: parent.width
             text: card.result.genres || ""

@@ -1,5 +1,6 @@
 #include "search_display.h"
 
+#include "providers/genre_names_provider.h"
 #include "widgets/media/media_display.h"
 
 #include <QJsonArray>
@@ -36,8 +37,9 @@ QString poster(const SearchResult &result)
     return MediaDisplay::isWebImage(url) ? url : QString();
 }
 
-QVariantMap resultData(const SearchResult &result)
+QVariantMap resultData(const SearchResult &result, GenreNamesHolder *genreNames)
 {
+    const QString genres = result.genres().value_or(QString());
     const Tag type = typeTag(result);
     const Tag source = sourceTag(result);
     const bool opensLibrary = result.isInLibrary() && result.libraryMedia().has_value();
@@ -45,7 +47,7 @@ QVariantMap resultData(const SearchResult &result)
         {QStringLiteral("id"), result.id()},
         {QStringLiteral("title"), result.title()},
         {QStringLiteral("year"), MediaDisplay::yearText(result.year())},
-        {QStringLiteral("genres"), result.genres().value_or(QString())},
+        {QStringLiteral("genres"), genreNames ? genreNames->shown(genres, result.mediaType()) : genres},
         {QStringLiteral("mediaType"), result.mediaType()},
         {QStringLiteral("poster"), poster(result)},
         {QStringLiteral("typeLabel"), type.text},

@@ -2,6 +2,8 @@
 
 #include "models/search_result.h"
 
+class GenreNamesHolder;
+
 #include <QString>
 #include <QVariantMap>
 
@@ -22,7 +24,8 @@ Tag sourceTag(const SearchResult &result);
 // Only a web address is loaded: a library row's stored-file name shows the placeholder.
 QString poster(const SearchResult &result);
 
-QVariantMap resultData(const SearchResult &result);
+// Its "genres" are named by `genreNames` when given (TMDb's numbers as genre names).
+QVariantMap resultData(const SearchResult &result, GenreNamesHolder *genreNames = nullptr);
 
 // "2 résultats pour \"dune\"".
 QString countLine(qsizetype count, const QString &submittedQuery);
