@@ -43,12 +43,14 @@ QString SeriesDetailScreenState::title() const
 
 QString SeriesDetailScreenState::yearText() const
 {
-    return m_media && m_media->year() ? QString::number(*m_media->year()) : QString();
+    return m_media ? MediaDisplay::yearText(m_media->year()) : QString();
 }
 
 QString SeriesDetailScreenState::ratingText() const
 {
-    return m_media && m_media->imdbRating() ? ratingTextOf(*m_media->imdbRating()) : QString();
+    // The program writes 0 for a series it adds: no rating, as on the other pages.
+    const auto rating = m_media ? MediaDisplay::shownRating(m_media->imdbRating()) : std::nullopt;
+    return rating ? ratingTextOf(*rating) : QString();
 }
 
 QString SeriesDetailScreenState::overview() const
@@ -78,7 +80,8 @@ SeriesDetailScreenState::StatsView SeriesDetailScreenState::statsView(const QVar
         = QString::number(watched) + QLatin1Char('/') + QString::number(total) + QStringLiteral(" épisodes vus");
     view.fraction = total < 1 ? 0.0 : double(watched) / double(total);
     view.green = percentage > 80;
-    view.availableText = QString::number(available) + QStringLiteral(" épisodes disponibles");
+    view.availableText = QString::number(available)
+        + (available > 1 ? QStringLiteral(" épisodes disponibles") : QStringLiteral(" épisode disponible"));
     return view;
 }
 

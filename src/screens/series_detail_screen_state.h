@@ -53,7 +53,7 @@ public:
     QString posterUrl() const;
 
     // How the statistics read: "3/5 épisodes vus", the bar's share (0 without episodes), green
-    // above 80 % watched, "4 épisodes disponibles".
+    // above 80 % watched, "4 épisodes disponibles" ("1 épisode disponible").
     struct StatsView {
         QString watchedText;
         double fraction = 0;

@@ -402,13 +402,12 @@ private Q_SLOTS:
             return QVariantMap{{"total_episodes", total}, {"watched_episodes", watched},
                 {"available_episodes", available}, {"watch_percentage", percentage}};
         };
-        QTest::newRow("no episode") << map(0, 0, 0, 0) << "0/0 épisodes vus" << 0.0 << false
-                                    << "0 épisodes disponibles";
+        QTest::newRow("no episode") << map(0, 0, 0, 0) << "0/0 épisodes vus" << 0.0 << false << "0 épisode disponible";
         QTest::newRow("exactly 80: blue")
             << map(5, 4, 5, 80.0) << "4/5 épisodes vus" << 0.8 << false << "5 épisodes disponibles";
         QTest::newRow("80.5: green") << map(200, 161, 3, 80.5) << "161/200 épisodes vus" << 0.805 << true
                                      << "3 épisodes disponibles";
-        QTest::newRow("integer 0") << map(4, 0, 1, 0) << "0/4 épisodes vus" << 0.0 << false << "1 épisodes disponibles";
+        QTest::newRow("integer 0") << map(4, 0, 1, 0) << "0/4 épisodes vus" << 0.0 << false << "1 épisode disponible";
         QTest::newRow("integer 100") << map(2, 2, 2, 100) << "2/2 épisodes vus" << 1.0 << true
                                      << "2 épisodes disponibles";
     }
@@ -420,6 +419,34 @@ private Q_SLOTS:
         QTEST(view.fraction, "fraction");
         QTEST(view.green, "green");
         QTEST(view.availableText, "availableText");
+    }
+
+    // The backend gives 0 for a number never written: no rating and no year in the header.
+    void headerHidesUnsetNumbers_data()
+    {
+        QTest::addColumn<std::optional<double>>("rating");
+        QTest::addColumn<std::optional<int>>("year");
+        QTest::addColumn<QString>("ratingText");
+        QTest::addColumn<QString>("yearText");
+        QTest::newRow("written as 0") << std::optional<double>(0.0) << std::optional<int>(0) << ""
+                                      << "";
+        QTest::newRow("absent") << std::optional<double>() << std::optional<int>() << ""
+                                << "";
+        QTest::newRow("given") << std::optional<double>(8.0) << std::optional<int>(2011) << "8.0/10"
+                               << "2011";
+    }
+    void headerHidesUnsetNumbers()
+    {
+        QFETCH(std::optional<double>, rating);
+        QFETCH(std::optional<int>, year);
+        SeriesDetailScreenState state;
+        state.setMedia(Media(Media::Fields{.id = QStringLiteral("s1"),
+            .title = QStringLiteral("Dark"),
+            .year = year,
+            .imdbRating = rating,
+            .type = QStringLiteral("serie")}));
+        QTEST(state.ratingText(), "ratingText");
+        QTEST(state.yearText(), "yearText");
     }
 
     void ratingsKeepAtLeastOneDecimal()
