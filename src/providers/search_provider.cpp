@@ -186,8 +186,28 @@ QList<SearchResult> SearchNotifier::searchLibrary(const QList<Media> &library, c
     return results;
 }
 
+namespace {
+
+// A library row that names a TMDb title, and a TMDb row of that title: TMDb numbers films and
+// series apart, so the kinds must agree as well.
+bool sameTmdbTitle(const SearchResult &library, const SearchResult &tmdb)
+{
+    if (!library.isInLibrary() || !library.libraryMedia() || tmdb.isInLibrary())
+        return false;
+    const QString id = library.libraryMedia()->tmdbId().value_or(QString()).trimmed();
+    if (id.isEmpty() || id != tmdb.id())
+        return false;
+    const bool libraryMovie
+        = library.libraryMedia()->type().value_or(QStringLiteral("movie")) == QLatin1String("movie");
+    return libraryMovie == (tmdb.mediaType() == QLatin1String("movie"));
+}
+
+} // namespace
+
 bool SearchNotifier::areResultsSimilar(const SearchResult &a, const SearchResult &b)
 {
+    if (sameTmdbTitle(a, b) || sameTmdbTitle(b, a))
+        return true;
     const QString ta = a.title().toLower().trimmed();
     const QString tb = b.title().toLower().trimmed();
     if (ta == tb)

@@ -51,7 +51,8 @@ public:
     // The records of `library` that match `query` (already trimmed), best first. Reads only its
     // arguments: any thread may call it.
     static QList<SearchResult> searchLibrary(const QList<Media> &library, const QString &query);
-    // Whether a TMDb result is the same title as a library match.
+    // Whether a TMDb result is the same title as a library match: the record's TMDb id is the
+    // result's (of the same kind, film or series), or the titles match.
     static bool areResultsSimilar(const SearchResult &a, const SearchResult &b);
 
 Q_SIGNALS:

@@ -190,6 +190,75 @@ private Q_SLOTS:
         QCOMPARE(SearchNotifier::areResultsSimilar(titled(a, year(yearA)), titled(b, year(yearB))), similar);
     }
 
+    // A library record that carries a TMDb id is that TMDb result whatever the two titles (TMDb
+    // answers in French, a record keeps the title it was given); film and series ids are apart.
+    void similarityByTmdbId_data()
+    {
+        QTest::addColumn<QString>("recordType");
+        QTest::addColumn<QString>("recordTmdbId");
+        QTest::addColumn<QString>("resultType");
+        QTest::addColumn<QString>("resultId");
+        QTest::addColumn<bool>("similar");
+        QTest::newRow("film of the same id") << "movie"
+                                             << "1124"
+                                             << "movie"
+                                             << "1124" << true;
+        QTest::newRow("record without a type is a film") << ""
+                                                         << "1124"
+                                                         << "movie"
+                                                         << "1124" << true;
+        QTest::newRow("series of the same id") << "serie"
+                                               << "1399"
+                                               << "tv"
+                                               << "1399" << true;
+        QTest::newRow("anime of the same id") << "anime"
+                                              << "37854"
+                                              << "tv"
+                                              << "37854" << true;
+        QTest::newRow("a series of a film's id") << "movie"
+                                                 << "1399"
+                                                 << "tv"
+                                                 << "1399" << false;
+        QTest::newRow("a film of a series' id") << "serie"
+                                                << "1399"
+                                                << "movie"
+                                                << "1399" << false;
+        QTest::newRow("other id") << "movie"
+                                  << "1124"
+                                  << "movie"
+                                  << "1125" << false;
+        QTest::newRow("record without a TMDb id") << "movie"
+                                                  << ""
+                                                  << "movie"
+                                                  << "1124" << false;
+    }
+
+    void similarityByTmdbId()
+    {
+        QFETCH(QString, recordType);
+        QFETCH(QString, recordTmdbId);
+        QFETCH(QString, resultType);
+        QFETCH(QString, resultId);
+        QFETCH(bool, similar);
+        Media::Fields f;
+        f.id = QStringLiteral("r1");
+        f.title = QStringLiteral("The Prestige");
+        f.year = 2006;
+        if (!recordType.isEmpty())
+            f.type = recordType;
+        if (!recordTmdbId.isEmpty())
+            f.tmdbId = recordTmdbId;
+        const SearchResult library = SearchResult::fromMedia(Media(f));
+        SearchResult::Fields t;
+        t.id = resultId;
+        t.title = QStringLiteral("Le Prestige");
+        t.year = 2006;
+        t.mediaType = resultType;
+        const SearchResult tmdb{t};
+        QCOMPARE(SearchNotifier::areResultsSimilar(tmdb, library), similar);
+        QCOMPARE(SearchNotifier::areResultsSimilar(library, tmdb), similar);
+    }
+
     void libraryMatchesAndTheirOrder()
     {
         const auto record = [](const char *title, std::optional<int> year, const char *director = nullptr) {
