@@ -187,8 +187,8 @@ private Q_SLOTS:
         const QStringList engFre{"1|<none>|eng", "2|<none>|fre"};
         QTest::newRow("fr takes fre") << engFre << "fr"
                                       << "2";
-        QTest::newRow("en is not eng") << engFre << "en"
-                                       << "<none>";
+        QTest::newRow("en takes eng") << engFre << "en"
+                                      << "1";
         QTest::newRow("exact code, any case") << QStringList{"1|<none>|fre", "2|<none>|ENG"} << "eng"
                                               << "2";
         QTest::newRow("fr from the title's language") << QStringList{"1|<none>|eng", "2|Français 5.1|<none>"} << "fr"
@@ -201,9 +201,44 @@ private Q_SLOTS:
                                                         << "2";
         QTest::newRow("the exact code before the fallbacks") << QStringList{"1|<none>|fre", "2|<none>|fr"} << "fr"
                                                              << "2";
-        QTest::newRow("no title fallback for other languages")
+        QTest::newRow("a code outside the settings matches exactly")
             << QStringList{"1|<none>|eng", "2|Deutsch|<none>"} << "deu"
             << "<none>";
+        // Every language of the settings by its ISO 639-2 codes and its English name.
+        QTest::newRow("de takes ger") << QStringList{"1|<none>|eng", "2|<none>|ger"} << "de"
+                                      << "2";
+        QTest::newRow("de takes deu") << QStringList{"1|<none>|eng", "2|<none>|DEU"} << "de"
+                                      << "2";
+        QTest::newRow("es takes spa") << QStringList{"1|<none>|fre", "2|<none>|spa"} << "es"
+                                      << "2";
+        QTest::newRow("it takes ita") << QStringList{"1|<none>|fre", "2|<none>|ita"} << "it"
+                                      << "2";
+        QTest::newRow("pt takes por") << QStringList{"1|<none>|fre", "2|<none>|por"} << "pt"
+                                      << "2";
+        QTest::newRow("ru takes rus") << QStringList{"1|<none>|fre", "2|<none>|rus"} << "ru"
+                                      << "2";
+        QTest::newRow("zh takes chi") << QStringList{"1|<none>|fre", "2|<none>|chi"} << "zh"
+                                      << "2";
+        QTest::newRow("zh takes zho") << QStringList{"1|<none>|fre", "2|<none>|zho"} << "zh"
+                                      << "2";
+        QTest::newRow("ja takes jpn") << QStringList{"1|<none>|fre", "2|<none>|jpn"} << "ja"
+                                      << "2";
+        QTest::newRow("ko takes kor") << QStringList{"1|<none>|fre", "2|<none>|kor"} << "ko"
+                                      << "2";
+        QTest::newRow("ar takes ara") << QStringList{"1|<none>|fre", "2|<none>|ara"} << "ar"
+                                      << "2";
+        QTest::newRow("the English name as the language") << QStringList{"1|<none>|fre", "2|<none>|Japanese"} << "ja"
+                                                          << "2";
+        QTest::newRow("the English name in a title") << QStringList{"1|<none>|fre", "2|Spanish 5.1|mul"} << "es"
+                                                     << "2";
+        QTest::newRow("a code as a word of a title") << QStringList{"1|<none>|fre", "2|VO eng|mul"} << "en"
+                                                     << "2";
+        QTest::newRow("a code inside a word is no code") << QStringList{"1|<none>|fre", "2|Danger|mul"} << "de"
+                                                         << "<none>";
+        QTest::newRow("the exact code first") << QStringList{"1|<none>|ger", "2|<none>|de"} << "de"
+                                              << "2";
+        QTest::newRow("another language's codes") << QStringList{"1|<none>|ger", "2|<none>|ita"} << "es"
+                                                  << "<none>";
     }
 
     void choosesThePreferredLanguage()

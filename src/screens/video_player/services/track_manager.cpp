@@ -44,6 +44,58 @@ QString lowered(const std::optional<QString> &text)
     return text.value_or(QString()).toLower();
 }
 
+// The other forms of the settings' languages besides French, which has its own rule: the
+// ISO 639-2 codes (bibliographic, terminology) and the English name, as files name them.
+struct LanguageForms {
+    QLatin1String code;
+    QLatin1String bibliographic;
+    QLatin1String terminology;
+    QLatin1String englishName;
+};
+
+constexpr LanguageForms otherForms[] = {
+    {QLatin1String("en"), QLatin1String("eng"), QLatin1String("eng"), QLatin1String("english")},
+    {QLatin1String("es"), QLatin1String("spa"), QLatin1String("spa"), QLatin1String("spanish")},
+    {QLatin1String("de"), QLatin1String("ger"), QLatin1String("deu"), QLatin1String("german")},
+    {QLatin1String("it"), QLatin1String("ita"), QLatin1String("ita"), QLatin1String("italian")},
+    {QLatin1String("pt"), QLatin1String("por"), QLatin1String("por"), QLatin1String("portuguese")},
+    {QLatin1String("ru"), QLatin1String("rus"), QLatin1String("rus"), QLatin1String("russian")},
+    {QLatin1String("zh"), QLatin1String("chi"), QLatin1String("zho"), QLatin1String("chinese")},
+    {QLatin1String("ja"), QLatin1String("jpn"), QLatin1String("jpn"), QLatin1String("japanese")},
+    {QLatin1String("ko"), QLatin1String("kor"), QLatin1String("kor"), QLatin1String("korean")},
+    {QLatin1String("ar"), QLatin1String("ara"), QLatin1String("ara"), QLatin1String("arabic")},
+};
+
+// Whether `title` (lower case) holds `word` with no letter or digit on either side.
+bool holdsWord(const QString &title, QLatin1String word)
+{
+    for (qsizetype at = title.indexOf(word); at >= 0; at = title.indexOf(word, at + 1)) {
+        const qsizetype end = at + word.size();
+        if ((at == 0 || !title.at(at - 1).isLetterOrNumber())
+            && (end == title.size() || !title.at(end).isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+// A language of the settings other than French: its codes or English name as the row's
+// language, then its English name in a title, or a code as a word of it ("German", "VO eng").
+std::optional<TrackInfo> byOtherForms(const QList<TrackInfo> &rows, const LanguageForms &forms)
+{
+    for (const auto &row : rows) {
+        const QString language = lowered(row.language());
+        if (language == forms.bibliographic || language == forms.terminology || language == forms.englishName)
+            return row;
+    }
+    for (const auto &row : rows) {
+        const QString title = lowered(row.title());
+        if (title.contains(forms.englishName) || holdsWord(title, forms.bibliographic)
+            || holdsWord(title, forms.terminology))
+            return row;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TrackManager::TrackManager(Player *player, QObject *parent)
@@ -107,8 +159,12 @@ std::optional<TrackInfo> TrackManager::preferredAudioTrack(const QList<TrackInfo
     for (const auto &row : rows)
         if (row.language() && row.language()->toLower() == preferred)
             return row;
-    if (preferred != QLatin1String("fr"))
+    if (preferred != QLatin1String("fr")) {
+        for (const auto &forms : otherForms)
+            if (preferred == forms.code)
+                return byOtherForms(rows, forms);
         return std::nullopt;
+    }
 
     for (const auto &row : rows) {
         const QString language = lowered(row.language());

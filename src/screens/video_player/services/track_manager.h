@@ -35,7 +35,9 @@ public:
     const std::optional<TrackInfo> &currentAudioTrack() const { return m_currentAudioTrack; }
     const std::optional<TrackInfo> &currentSubtitleTrack() const { return m_currentSubtitleTrack; }
 
-    // The row the automatic choice takes for a preferred language code, or none.
+    // The row the automatic choice takes for a preferred language code, or none: the row of that
+    // exact code, else, for a language of the settings, the row of its other forms (French: "fra",
+    // "fre", "french" or a French title; the others: their ISO 639-2 codes or English name).
     static std::optional<TrackInfo> preferredAudioTrack(const QList<TrackInfo> &rows, const QString &preference);
 
 private:
