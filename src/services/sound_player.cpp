@@ -79,7 +79,10 @@ QCoro::Task<bool> SoundPlayer::play(QString assetName)
     if (!guard)
         co_return false;
     if (!started) {
-        qCDebug(lcSound) << "sound" << assetName << "has not started within" << limit.count() << "ms";
+        qCDebug(lcSound) << "sound" << assetName << "has not started within" << limit.count() << "ms; stopped";
+        // Its caller goes on without it: a sound that started now would come late.
+        if (request == guard->m_requests)
+            guard->stop();
         co_return false;
     }
     co_return *started;

@@ -23,8 +23,8 @@ public:
 
     // Plays a bundled asset ("open.mp3"), replacing what was playing. Gives true once playback
     // has started, false when it cannot start (unknown asset, load error, stop() or a newer play()
-    // first). It never waits longer than Timings::introSoundStartLimit: then it gives false and
-    // the sound may still start later.
+    // first). It never waits longer than Timings::introSoundStartLimit for the sound to start:
+    // then it gives false and the sound's process is ended, so that it does not start late.
     QCoro::Task<bool> play(QString assetName);
 
     // Stops at once; a pending play() gives false.

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -141,6 +142,24 @@ private Q_SLOTS:
             QCOMPARE(player->isPlaying(), started);
         if (newer)
             QVERIFY(TestSupport::await(std::move(*newer)));
+    }
+
+    // A sound that has not started within the limit is given up and ended: it never starts late.
+    void aStartPastTheLimitIsEnded()
+    {
+        const Timings generous = Timings::current();
+        const auto restore = qScopeGuard([generous] { Timings::setCurrent(generous); });
+        Timings timings = generous;
+        timings.introSoundStartLimit = std::chrono::milliseconds(1);
+        Timings::setCurrent(timings);
+
+        SoundPlayer player;
+        QSignalSpy playing(&player, &SoundPlayer::playingChanged);
+        QVERIFY(!TestSupport::await(player.play(QStringLiteral("open.mp3"))));
+        // The sound's process goes once it has ended.
+        QTRY_VERIFY(player.findChildren<QProcess *>().isEmpty());
+        QCOMPARE(playing.size(), 0);
+        QVERIFY(!player.isPlaying());
     }
 
     void destroyingThePlayerEndsAPendingStart()
