@@ -5,12 +5,13 @@
 
 #include "app/app_config.h"
 #include "app/timings.h"
-#include "shell/qml_setup.h"
+#include "l10n/qt_translations.h"
 #include "screens/video_player/controllers/video_player_controller.h"
 #include "screens/video_player/services/player.h"
 #include "screens/video_player/video_player_screen_state.h"
 #include "screens/video_player/widgets/video_view.h"
 #include "services/user_preferences_service.h"
+#include "shell/qml_setup.h"
 #include "utils/logging.h"
 #include "utils/mpv_player.h"
 
@@ -47,6 +48,23 @@ QStringList displayNames(const QList<TrackInfo> &rows)
     for (const auto &row : rows)
         names.append(row.displayName());
     return names;
+}
+
+void collectButtonTexts(QQuickItem *item, QStringList &texts)
+{
+    if (item->inherits("QQuickAbstractButton"))
+        texts.append(item->property("text").toString());
+    for (QQuickItem *child : item->childItems())
+        collectButtonTexts(child, texts);
+}
+
+// The texts of a dialog's footer buttons.
+QStringList footerTexts(QObject *dialog)
+{
+    QStringList texts;
+    if (auto *footer = dialog->property("footer").value<QQuickItem *>())
+        collectButtonTexts(footer, texts);
+    return texts;
 }
 
 // Walks the item tree: list rows and dialog content have item parents only.
@@ -237,6 +255,9 @@ private Q_SLOTS:
     {
         useTimings(60s);
         LogCapture log;
+        // Qt's own texts in French, as a French user has them: the player's dialogs stay English.
+        QVERIFY(QtTranslations::setLanguage(QStringLiteral("fr")));
+        const auto inEnglishAfter = qScopeGuard([] { QtTranslations::setLanguage(QStringLiteral("en")); });
         PlayerWindow window(movie(m_clipLink));
         QVERIFY2(window.ready(), qPrintable(window.errors()));
         QVERIFY(window.activate());
@@ -277,6 +298,7 @@ private Q_SLOTS:
         auto *audioDialog = window.dialog("audioTrackSelector");
         QTRY_VERIFY(audioDialog->property("opened").toBool());
         QCOMPARE(audioDialog->property("markedId").toString(), QStringLiteral("2"));
+        QCOMPARE(footerTexts(audioDialog), QStringList{QStringLiteral("Cancel")});
         window.shoot(QStringLiteral("player-audio-dialog.png"));
         auto *english = window.item("audioTrackRow2");
         QVERIFY(english);
@@ -303,6 +325,7 @@ private Q_SLOTS:
         auto *subtitleDialog = window.dialog("subtitleTrackSelector");
         QTRY_VERIFY(subtitleDialog->property("opened").toBool());
         QCOMPARE(window.item("noSubtitlesRow")->property("marked").toBool(), true);
+        QCOMPARE(footerTexts(subtitleDialog), QStringList{QStringLiteral("Cancel")});
         window.shoot(QStringLiteral("player-subtitle-dialog.png"));
         window.click(window.item("noSubtitlesRow"));
         QTRY_VERIFY(!subtitleDialog->property("visible").toBool());

@@ -16,7 +16,15 @@ AppDialog {
     title: "Select Audio Track"
     Material.theme: Material.Dark
     implicitWidth: 420
-    standardButtons: Dialog.Cancel
+    // Written out: Qt translates its standard button's text, and the player's texts are English.
+    footer: DialogButtonBox {
+        Button {
+            objectName: "audioTrackCancel"
+            text: "Cancel"
+            flat: true
+            DialogButtonBox.buttonRole: Dialog.RejectRole
+        }
+    }
     onAboutToShow: markedId = controller.currentAudioTrackId
 
     contentItem: ListView {

@@ -17,7 +17,15 @@ AppDialog {
     title: "Select Subtitle Track"
     Material.theme: Material.Dark
     implicitWidth: 420
-    standardButtons: Dialog.Cancel
+    // Written out: Qt translates its standard button's text, and the player's texts are English.
+    footer: DialogButtonBox {
+        Button {
+            objectName: "subtitleTrackCancel"
+            text: "Cancel"
+            flat: true
+            DialogButtonBox.buttonRole: Dialog.RejectRole
+        }
+    }
 
     // The dialog's only child: it fills the dialog's content area, whose height it gives (up
     // to 360 pixels).
