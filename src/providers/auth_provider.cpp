@@ -1,5 +1,8 @@
 #include "auth_provider.h"
 
+#include "l10n/app_localizations.h"
+#include "l10n/locale_utils.h"
+#include "providers/locale_provider.h"
 #include "services/platform/credential_store.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -127,17 +130,29 @@ QCoro::Task<void> AuthNotifier::registerUser(QString email, QString password, QS
         throw;
     }
 
+    QJsonObject choices;
     if (selectedDebridService)
-        co_await saveSettingsField(QStringLiteral("debrid_service"), *selectedDebridService);
+        choices.insert(QStringLiteral("debrid_service"), *selectedDebridService);
     if (alldebridKey && !alldebridKey->isEmpty())
-        co_await saveSettingsField(QStringLiteral("debrid_api_key"), *alldebridKey);
+        choices.insert(QStringLiteral("debrid_api_key"), *alldebridKey);
     else if (offcloudKey && !offcloudKey->isEmpty())
-        co_await saveSettingsField(QStringLiteral("debrid_api_key"), *offcloudKey);
+        choices.insert(QStringLiteral("debrid_api_key"), *offcloudKey);
+    if (!choices.isEmpty())
+        co_await saveSettingsFields(choices);
     qCInfo(lcAuth) << "registration complete";
 }
 
-QCoro::Task<void> AuthNotifier::saveSettingsField(QString field, QString value)
+QString AuthNotifier::chosenLanguage()
 {
+    const QString saved = LocaleUtils::canonicalLanguageCode(
+        UserPreferencesService::instance().getString(LocaleNotifier::selectedLocaleKey));
+    return AppLocalizations::isSupported(saved) ? saved : QStringLiteral("fr");
+}
+
+QCoro::Task<void> AuthNotifier::saveSettingsFields(QJsonObject fields)
+{
+    const QStringList names = fields.keys();
+    const QString field = names.join(QStringLiteral(", "));
     auto &pb = PocketBaseService::instance().pb();
     const QString userId = pb.authStore().model().id();
     if (userId.isEmpty()) {
@@ -149,11 +164,15 @@ QCoro::Task<void> AuthNotifier::saveSettingsField(QString field, QString value)
         options.filter = pbFilter(QStringLiteral("owner = {:owner}"), {{QStringLiteral("owner"), userId}});
         const auto found = co_await pb.collection(QStringLiteral("settings")).getList(1, 1, options);
         if (!found.items.isEmpty()) {
-            const QJsonObject change{{field, value}};
-            co_await pb.collection(QStringLiteral("settings")).update(found.items.first().id(), change);
+            co_await pb.collection(QStringLiteral("settings")).update(found.items.first().id(), fields);
         } else {
-            const QJsonObject record{
-                {field, value}, {QStringLiteral("owner"), userId}, {QStringLiteral("maintenance_mode"), false}};
+            // A new record holds what the program goes by: the choices, else the defaults.
+            QJsonObject record = fields;
+            if (!record.contains(QStringLiteral("debrid_service")))
+                record.insert(QStringLiteral("debrid_service"), QStringLiteral("alldebrid"));
+            record.insert(QStringLiteral("language"), chosenLanguage());
+            record.insert(QStringLiteral("owner"), userId);
+            record.insert(QStringLiteral("maintenance_mode"), false);
             co_await pb.collection(QStringLiteral("settings")).create(record);
         }
         qCDebug(lcAuth).noquote() << "saved" << field;

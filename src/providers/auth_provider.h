@@ -4,6 +4,7 @@
 #include "state/provider_container.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 
 #include <exception>
 #include <optional>
@@ -54,7 +55,11 @@ private:
     void publish(AuthState state);
     // These run on after a wait of the caller's, so they keep nothing of the notifier.
     static QCoro::Task<void> rememberCredentials(QString email, QString password);
-    static QCoro::Task<void> saveSettingsField(QString field, QString value);
+    // Writes `fields` into the signed-in user's settings record, made with the program's defaults
+    // for the rest when there is none.
+    static QCoro::Task<void> saveSettingsFields(QJsonObject fields);
+    // The interface language the user chose, else "fr".
+    static QString chosenLanguage();
 
     ProviderRef m_ref;
 };

@@ -4,6 +4,7 @@
 
 #include "app/app_config.h"
 #include "providers/auth_provider.h"
+#include "providers/locale_provider.h"
 #include "services/platform/credential_store.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -150,9 +151,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("service");
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("settingsRecords");
-        QTest::newRow("service and key") << QStringLiteral("alldebrid") << QStringLiteral("ad-key-123") << 1;
-        QTest::newRow("offcloud, no key") << QStringLiteral("offcloud") << QString() << 1;
-        QTest::newRow("nothing chosen") << QString() << QString() << 0;
+        // The record holds what the program goes by: the choices, else its defaults.
+        QTest::addColumn<QString>("writtenService");
+        QTest::addColumn<QString>("chosenLanguage"); // the interface language chosen before
+        QTest::addColumn<QString>("writtenLanguage");
+        QTest::newRow("service and key") << QStringLiteral("alldebrid") << QStringLiteral("ad-key-123") << 1
+                                         << QStringLiteral("alldebrid") << QString() << QStringLiteral("fr");
+        QTest::newRow("offcloud, no key") << QStringLiteral("offcloud") << QString() << 1 << QStringLiteral("offcloud")
+                                          << QStringLiteral("en") << QStringLiteral("en");
+        QTest::newRow("a key without a service") << QString() << QStringLiteral("ad-key-456") << 1
+                                                 << QStringLiteral("alldebrid") << QString() << QStringLiteral("fr");
+        QTest::newRow("nothing chosen") << QString() << QString() << 0 << QString() << QString() << QString();
     }
 
     void registerCreatesTheUserAndItsSettings()
@@ -160,6 +169,13 @@ private Q_SLOTS:
         QFETCH(QString, service);
         QFETCH(QString, key);
         QFETCH(int, settingsRecords);
+        QFETCH(QString, writtenService);
+        QFETCH(QString, chosenLanguage);
+        QFETCH(QString, writtenLanguage);
+        const auto forget
+            = qScopeGuard([] { UserPreferencesService::instance().remove(LocaleNotifier::selectedLocaleKey); });
+        if (!chosenLanguage.isEmpty())
+            QVERIFY(UserPreferencesService::instance().setString(LocaleNotifier::selectedLocaleKey, chosenLanguage));
         LogCapture log;
         const QString email
             = TestSupport::uniqueName(QStringLiteral("new")).toLower() + QStringLiteral("@zerlith.test");
@@ -175,7 +191,8 @@ private Q_SLOTS:
         QCOMPARE(settings.size(), settingsRecords);
         if (settingsRecords) {
             const auto &record = settings.first();
-            QCOMPARE(record.getStringValue(QStringLiteral("debrid_service")), service);
+            QCOMPARE(record.getStringValue(QStringLiteral("debrid_service")), writtenService);
+            QCOMPARE(record.getStringValue(QStringLiteral("language")), writtenLanguage);
             QCOMPARE(record.getStringValue(QStringLiteral("debrid_api_key")), key);
             QCOMPARE(record.getBoolValue(QStringLiteral("maintenance_mode")), false);
         }

@@ -332,6 +332,7 @@ private Q_SLOTS:
         QCOMPARE(settings.size(), 1);
         QCOMPARE(settings.first().getStringValue(QStringLiteral("debrid_service")), QStringLiteral("alldebrid"));
         QCOMPARE(settings.first().getStringValue(QStringLiteral("debrid_api_key")), key);
+        QCOMPARE(settings.first().getStringValue(QStringLiteral("language")), QStringLiteral("fr")); // no other chosen
         QCOMPARE(settings.first().data().value(QStringLiteral("maintenance_mode")).toBool(), false);
         // Neither the password nor the key reached a log line.
         for (const QString &line : log.lines()) {
