@@ -266,10 +266,10 @@ private Q_SLOTS:
         auto *controller = window.controller();
 
         // Rows and names; the preferred language (French) is chosen over mpv's first track.
-        QCOMPARE(displayNames(controller->audioTracks()), (QStringList{"Unknown", "Unknown", "English", "VFF"}));
+        QCOMPARE(displayNames(controller->audioTracks()), (QStringList{"auto", "no", "English", "VFF"}));
         QCOMPARE(controller->audioTracks().at(3).subtitle(), std::optional<QString>(QStringLiteral("Français")));
         QCOMPARE(controller->audioTracks().at(2).subtitle(), std::optional<QString>(QStringLiteral("English")));
-        QCOMPARE(displayNames(controller->subtitleTracks()), (QStringList{"Unknown", "Unknown", "English SDH"}));
+        QCOMPARE(displayNames(controller->subtitleTracks()), (QStringList{"auto", "no", "English SDH"}));
         QVERIFY(controller->currentAudioTrack());
         QCOMPARE(controller->currentAudioTrack()->id(), QStringLiteral("2"));
         QTRY_COMPARE(window.mpvProperty("aid"), QStringLiteral("2"));

@@ -50,14 +50,14 @@ private Q_SLOTS:
                                      << "<none>"
                                      << "<none>"
                                      << "<none>"
-                                     << "Unknown"
+                                     << "auto"
                                      << "<none>";
         QTest::newRow("pseudo no") << "no"
                                    << "<none>"
                                    << "<none>"
                                    << "<none>"
                                    << "<none>"
-                                   << "Unknown"
+                                   << "no"
                                    << "<none>";
         QTest::newRow("title and language") << "1"
                                             << "VFF"

@@ -139,6 +139,10 @@ TrackInfo TrackInfo::fromAudioTrack(const PlayerTrack &track, int position)
 
 QString TrackInfo::displayName() const
 {
+    // The player's own two entries have neither title nor language: they read as they are named,
+    // not as two rows of "Unknown" that the user cannot tell apart.
+    if (m_id == QLatin1String("auto") || m_id == QLatin1String("no"))
+        return m_id;
     if (!isBlank(m_title))
         return *m_title;
     if (!isBlank(m_language))
