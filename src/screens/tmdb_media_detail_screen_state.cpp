@@ -7,6 +7,7 @@
 #include "utils/episode_code.h"
 #include "utils/error_text.h"
 #include "utils/logging.h"
+#include "utils/magnet_link.h"
 #include "utils/path_text.h"
 #include "utils/torrent_file.h"
 #include "utils/web_address.h"
@@ -415,6 +416,10 @@ QCoro::Task<void> TmdbMediaDetailScreenState::addNow()
     const QString magnet = m_magnetText.trimmed();
     if (magnet.isEmpty() && !m_selectedTorrentFile) {
         error(QStringLiteral("Veuillez entrer un lien magnet ou sélectionner un fichier torrent"));
+        co_return;
+    }
+    if (!magnet.isEmpty() && !MagnetLink::infoHash(magnet)) {
+        error(MagnetLink::invalidLinkText());
         co_return;
     }
     if (isSeries()) {

@@ -36,8 +36,8 @@ public:
     // processed again). Never raises, and ends also when the service goes while it waits.
     QCoro::Task<bool> processMedia(Media media, StatusCallback onStatusUpdate = {});
 
-    // The info hash of a magnet link: its first `xt` value that begins with "urn:btih:", the rest
-    // of it in lower case. None for a link without one or that is no URI.
+    // The info hash of a magnet link as MagnetLink::infoHash reads it: 40 lower-case hex digits
+    // (a base32 hash decoded), none for a link without a valid one.
     static std::optional<QString> extractInfoHashFromMagnet(const QString &magnetLink);
 
     // Whether a run or a monitor of this process works on the record now.

@@ -2,6 +2,7 @@
 
 #include "utils/error_text.h"
 #include "utils/logging.h"
+#include "utils/magnet_link.h"
 #include "utils/torrent_file.h"
 
 #include <QClipboard>
@@ -57,9 +58,14 @@ QString AddTorrentModalState::fileSizeText() const
 
 QString AddTorrentModalState::validateMagnetLink(const QString &text)
 {
-    if (text.isEmpty() || text.startsWith(magnetPrefix))
+    if (text.isEmpty())
         return {};
-    return QStringLiteral("Le lien magnet doit commencer par \"") + magnetPrefix + QLatin1Char('"');
+    if (!text.startsWith(magnetPrefix))
+        return QStringLiteral("Le lien magnet doit commencer par \"") + magnetPrefix + QLatin1Char('"');
+    // The link is handed on without its surrounding blanks.
+    if (!MagnetLink::infoHash(text.trimmed()))
+        return MagnetLink::invalidLinkText();
+    return {};
 }
 
 QString AddTorrentModalState::sizeText(qint64 bytes)

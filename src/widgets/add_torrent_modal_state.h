@@ -60,7 +60,8 @@ public:
     // False once the dialog was closed.
     bool isShown() const { return m_shown; }
 
-    // The field's check of the text as typed: "" when it passes.
+    // The field's check of the text as typed: it begins with magnetPrefix, and without its
+    // surrounding blanks it carries a hash that MagnetLink::infoHash takes. "" when it passes.
     Q_INVOKABLE static QString validateMagnetLink(const QString &text);
     // "1.5 KB" for 1536 bytes.
     static QString sizeText(qint64 bytes);

@@ -15,9 +15,11 @@
 #include "services/torrent_hash_service.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 #include <QtTest>
 
 using TestSupport::await;
@@ -34,6 +36,13 @@ const QString torrentHash = QStringLiteral("256e2178cfacf9d92232a820a59b63482964
 QByteArray torrentBytes()
 {
     return TestSupport::testTorrent(QStringLiteral("single_file.torrent"));
+}
+
+// An info hash that no other test used, in its 40 hex digits.
+QString freshHash()
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QUuid::createUuid().toByteArray(), QCryptographicHash::Sha1).toHex());
 }
 
 QString magnetFor(const QString &hash)
@@ -320,7 +329,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(bool, withTorrent);
         signInWith(service, key);
-        const QString hash = TestSupport::uniqueName(QStringLiteral("c0de")).toLower();
+        const QString hash = freshHash();
         const Media media = addRecord(withTorrent, withTorrent ? magnetFor(hash) : QString());
         Run run;
         process(media, run);
@@ -346,7 +355,7 @@ private Q_SLOTS:
         signInWith(service, offcloud ? offcloudKey : allDebridKey);
         m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{3});
         m_offcloud->scriptJobs(OffcloudStandIn::JobScript{3});
-        const QString hash = TestSupport::uniqueName(QStringLiteral("abcdef")).toLower();
+        const QString hash = freshHash();
         const Media media = addRecord(false, magnetFor(hash));
 
         // The service goes while its call still waits: the call and its monitor go on.
@@ -398,7 +407,7 @@ private Q_SLOTS:
         signInWith(service, offcloud ? offcloudKey : allDebridKey);
         m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{2});
         m_offcloud->scriptJobs(OffcloudStandIn::JobScript{2});
-        const Media media = addRecord(false, magnetFor(TestSupport::uniqueName(QStringLiteral("5e771e")).toLower()));
+        const Media media = addRecord(false, magnetFor(freshHash()));
 
         ProgramRequestCount settingsReads(QStringLiteral("settings"));
         Run run;
@@ -423,7 +432,7 @@ private Q_SLOTS:
         m_allDebrid->addKey(newKey);
         const auto user = signInWith(QStringLiteral("alldebrid"), allDebridKey);
         m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{1000});
-        const Media first = addRecord(false, magnetFor(TestSupport::uniqueName(QStringLiteral("f1257")).toLower()));
+        const Media first = addRecord(false, magnetFor(freshHash()));
         Run firstRun;
         process(first, firstRun);
         QVERIFY(firstRun.result);
@@ -439,7 +448,7 @@ private Q_SLOTS:
 
         // The user saves another key, as the settings screen writes it.
         PocketBaseFixture::writeDebridSettings(pb(), user.id, QStringLiteral("alldebrid"), newKey, m_settingsId);
-        const Media second = addRecord(false, magnetFor(TestSupport::uniqueName(QStringLiteral("5ec0d")).toLower()));
+        const Media second = addRecord(false, magnetFor(freshHash()));
         Run secondRun;
         process(second, secondRun);
         QVERIFY(secondRun.result);
@@ -469,7 +478,7 @@ private Q_SLOTS:
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         useInterval(10min);
         m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{0});
-        const QString hash = withFile ? torrentHash : TestSupport::uniqueName(QStringLiteral("beef")).toLower();
+        const QString hash = withFile ? torrentHash : freshHash();
         // The torrent may have shared rows from other tests: start from none.
         for (const auto &old : rows(hash))
             await(admin().collection(QStringLiteral("torrent_hashes")).remove(old.id()));
@@ -500,7 +509,7 @@ private Q_SLOTS:
         m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{1});
         m_offcloud->scriptJobs(OffcloudStandIn::JobScript{1});
         // The magnet names another torrent: it must not be used.
-        const QString otherHash = TestSupport::uniqueName(QStringLiteral("feed")).toLower();
+        const QString otherHash = freshHash();
         const Media media = addRecord(true, magnetFor(otherHash));
         // The torrent may have shared rows from other tests: start from none.
         for (const auto &old : rows(torrentHash))
@@ -570,7 +579,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, stored);
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         const auto before = everyRow();
-        const Media media = addRecord(true, magnetFor(TestSupport::uniqueName(QStringLiteral("aa")).toLower()), stored);
+        const Media media = addRecord(true, magnetFor(freshHash()), stored);
         Run run;
         process(media, run);
         QVERIFY(!run.result);
@@ -585,8 +594,8 @@ private Q_SLOTS:
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         const auto before = everyRow();
         TorrentDeduplicationService deduplication(PocketBaseService::instance());
-        await(deduplication.updateSharedTorrentStatus(TestSupport::uniqueName(QStringLiteral("ab")).toLower(),
-            QStringLiteral("ready"), m_allDebrid->webBase().toString()));
+        await(deduplication.updateSharedTorrentStatus(
+            freshHash(), QStringLiteral("ready"), m_allDebrid->webBase().toString()));
         QCOMPARE(everyRow(), before);
     }
 
@@ -819,7 +828,7 @@ private Q_SLOTS:
     {
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         m_allDebrid->scriptJobs(harborLightsPack());
-        const QString hash = TestSupport::uniqueName(QStringLiteral("5eas")).toLower();
+        const QString hash = freshHash();
         const Media second = addRecord(false, magnetFor(hash), torrentBytes(), QStringLiteral("S01E02"));
 
         Run run;
@@ -883,7 +892,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, link);
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
-        const QString hash = TestSupport::uniqueName(QStringLiteral("bad")).toLower();
+        const QString hash = freshHash();
         addRow(hash, QStringLiteral("ready"), link, 2, QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"));
         const Media media = addRecord(false, magnetFor(hash));
 
@@ -907,7 +916,7 @@ private Q_SLOTS:
     {
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         useInterval(100ms);
-        const QString hash = TestSupport::uniqueName(QStringLiteral("cafe")).toLower();
+        const QString hash = freshHash();
         // The job of an earlier record of this user, still running for a long time.
         const QString jobId = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript{1000});
         const QString rowId = addRow(hash, QStringLiteral("processing"), jobId, 1, QString(), m_user.id);
@@ -944,7 +953,7 @@ private Q_SLOTS:
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         useInterval(10ms);
         const QString jobId = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript{1000});
-        const QString hash = TestSupport::uniqueName(QStringLiteral("dead")).toLower();
+        const QString hash = freshHash();
         addRow(hash, QStringLiteral("processing"), jobId, 1, QString(), m_user.id);
         const Media media = addRecord(false, magnetFor(hash));
 
@@ -993,7 +1002,7 @@ private Q_SLOTS:
             m_allDebrid->addKey(otherKey);
             job = m_allDebrid->addJob(otherKey, AllDebridStandIn::JobScript{1000});
         }
-        const QString hash = withFile ? torrentHash : TestSupport::uniqueName(QStringLiteral("ace")).toLower();
+        const QString hash = withFile ? torrentHash : freshHash();
         for (const auto &old : rows(hash))
             await(admin().collection(QStringLiteral("torrent_hashes")).remove(old.id()));
         const QString rowId = addRow(hash, status, job, 2);
@@ -1034,7 +1043,7 @@ private Q_SLOTS:
         QFETCH(bool, withFile);
         QFETCH(double, after);
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
-        const QString hash = withFile ? torrentHash : TestSupport::uniqueName(QStringLiteral("b16")).toLower();
+        const QString hash = withFile ? torrentHash : freshHash();
         for (const auto &old : rows(hash))
             await(admin().collection(QStringLiteral("torrent_hashes")).remove(old.id()));
         addRow(hash, QStringLiteral("error"), QStringLiteral("318000000"), stored);
@@ -1067,7 +1076,7 @@ private Q_SLOTS:
         useInterval(100ms);
         m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{2});
         m_offcloud->scriptJobs(OffcloudStandIn::JobScript{2});
-        const QString hash = TestSupport::uniqueName(QStringLiteral("7a55")).toLower();
+        const QString hash = freshHash();
         const Media media = addRecord(false, magnetFor(hash));
         const QString statusPath
             = offcloud ? QStringLiteral("/api/cloud/status") : QStringLiteral("/v4.1/magnet/status");
@@ -1103,7 +1112,7 @@ private Q_SLOTS:
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         m_allDebrid->fail(QStringLiteral("/v4/magnet/upload"), AllDebridStandIn::Failure::ServerError);
         m_allDebrid->fail(QStringLiteral("/v4/magnet/upload/file"), AllDebridStandIn::Failure::ServerError);
-        const QString hash = withFile ? torrentHash : TestSupport::uniqueName(QStringLiteral("fa11")).toLower();
+        const QString hash = withFile ? torrentHash : freshHash();
         for (const auto &old : rows(hash))
             await(admin().collection(QStringLiteral("torrent_hashes")).remove(old.id()));
         const Media media = addRecord(withFile, withFile ? QString() : magnetFor(hash));
@@ -1144,7 +1153,7 @@ private Q_SLOTS:
         script.runningChecks = neverReady ? 1000 : 2;
         script.fails = !neverReady;
         m_allDebrid->scriptJobs(script);
-        const QString hash = TestSupport::uniqueName(QStringLiteral("e770")).toLower();
+        const QString hash = freshHash();
         const Media media = addRecord(false, magnetFor(hash));
 
         Run run;
@@ -1171,7 +1180,7 @@ private Q_SLOTS:
         timings.debridStatusMaxChecks = 100000;
         Timings::setCurrent(timings);
         m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{1000});
-        const QString hash = TestSupport::uniqueName(QStringLiteral("0ff")).toLower();
+        const QString hash = freshHash();
         const Media media = addRecord(false, magnetFor(hash));
         Run run;
         process(media, run);
@@ -1198,7 +1207,7 @@ private Q_SLOTS:
         m_allDebrid->addKey(firstKey);
         m_allDebrid->addKey(secondKey);
         m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{2});
-        const QString hash = TestSupport::uniqueName(QStringLiteral("5ade")).toLower();
+        const QString hash = freshHash();
 
         const auto first = signInWith(QStringLiteral("alldebrid"), firstKey);
         const Media firstMedia = addRecord(false, magnetFor(hash));
@@ -1266,7 +1275,7 @@ private Q_SLOTS:
         m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{3});
         if (duringUpload)
             m_allDebrid->fail(QStringLiteral("/v4/magnet/upload"), AllDebridStandIn::Failure::Slow, 60000);
-        const QString hash = TestSupport::uniqueName(QStringLiteral("c1a5")).toLower();
+        const QString hash = freshHash();
         const Media media = addRecord(false, magnetFor(hash));
 
         QProcess program;
@@ -1324,7 +1333,7 @@ private Q_SLOTS:
     {
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
         const QString jobId = m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript{0});
-        const QString hash = TestSupport::uniqueName(QStringLiteral("0dd")).toLower();
+        const QString hash = freshHash();
         const Media pending = addRecord(false, magnetFor(hash));
         await(pb().collection(QStringLiteral("media")).update(pending.id(), QJsonObject{{"debrid_service_id", jobId}}));
         const Media noJob = addRecord(false, magnetFor(hash));
@@ -1370,7 +1379,7 @@ private Q_SLOTS:
         const QString jobId = madeBy == QLatin1String("offcloud")
             ? m_offcloud->addJob(offcloudKey, OffcloudStandIn::JobScript{1})
             : m_allDebrid->addJob(allDebridKey, AllDebridStandIn::JobScript{1});
-        const QString hash = TestSupport::uniqueName(QStringLiteral("0ffc")).toLower();
+        const QString hash = freshHash();
         const Media pending = addRecord(false, magnetFor(hash));
         await(pb().collection(QStringLiteral("media"))
                   .update(pending.id(), QJsonObject{{"debrid_service_id", jobId}, {"torrent_info_hash", hash}}));
@@ -1397,7 +1406,8 @@ private Q_SLOTS:
         QVERIFY(reported->isEmpty());
     }
 
-    // The hash of a magnet link is user text: it must not widen a lookup of shared rows.
+    // The hash of a magnet link is user text: one that is no hash never reaches a lookup of
+    // shared rows; the record ends "error" and every row stays as it was.
     void hostileMagnetWidensNoLookup_data()
     {
         QTest::addColumn<QString>("xt"); // percent-encoded as a link would carry it
@@ -1407,42 +1417,27 @@ private Q_SLOTS:
         QTest::newRow("like operator") << "%25%27%20%7C%7C%20info_hash%20~%20%27";
         QTest::newRow("ends in a backslash") << "abc%5C";
         QTest::newRow("raw characters") << "x'||info_hash!='";
+        QTest::newRow("40 characters with a quote") << "0123456789abcdef0123456789abcdef0123456%27";
     }
 
     void hostileMagnetWidensNoLookup()
     {
         QFETCH(QString, xt);
         signInWith(QStringLiteral("alldebrid"), allDebridKey);
-        const QString victimHash = TestSupport::uniqueName(QStringLiteral("71c7")).toLower();
         const QString victimLink = m_allDebrid->webBase().toString() + QStringLiteral("/f/VictimLink");
-        const QString victimId = addRow(victimHash, QStringLiteral("ready"), victimLink, 5);
+        const QString victimId = addRow(freshHash(), QStringLiteral("ready"), victimLink, 5);
         const Media media = addRecord(false, QStringLiteral("magnet:?xt=urn:btih:") + xt + QStringLiteral("&dn=x"));
-        const QString expectedHash
-            = MediaProcessingService::extractInfoHashFromMagnet(*media.magnetLink()).value_or(QString());
-        QVERIFY(!expectedHash.isEmpty());
-        QVERIFY(expectedHash.contains(QLatin1Char('\'')) || expectedHash.endsWith(QLatin1Char('\\')));
+        QCOMPARE(MediaProcessingService::extractInfoHashFromMagnet(*media.magnetLink()), std::nullopt);
         const auto before = everyRow();
 
         Run run;
         process(media, run);
-        QVERIFY(run.result);
-        QVERIFY(run.reported->isEmpty());
-        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 1);
-        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        QVERIFY(!run.result);
+        QCOMPARE(record(media.id()).value("status").toString(), QStringLiteral("error"));
         QVERIFY(record(media.id()).value("debrid_service_id").toString() != victimLink);
-        QVERIFY(waitForReport(run.reported, media.id()));
-        letChecksPass(2);
-
-        // No row but the link's own changed; that one holds the hash exactly as written.
-        const auto after = everyRow();
+        QVERIFY(m_allDebrid->requests().isEmpty());
+        QCOMPARE(everyRow(), before);
         QCOMPARE(before.value(victimId).value("usage_count").toInt(), 5);
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            QCOMPARE(after.value(it.key()), it.value());
-        QCOMPARE(after.size() - before.size(), expectedHash.endsWith(QLatin1Char('\\')) ? 0 : 1);
-        for (auto it = after.cbegin(); it != after.cend(); ++it) {
-            if (!before.contains(it.key()))
-                QCOMPARE(it.value().value("info_hash").toString(), expectedHash);
-        }
     }
 };
 

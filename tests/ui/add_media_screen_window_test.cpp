@@ -10,6 +10,7 @@
 #include "screens/add_media/add_media_screen_state.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
+#include "utils/magnet_link.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -522,6 +524,44 @@ private Q_SLOTS:
         QVERIFY(screen()->canSubmit());
         QCOMPARE(myRecords().size(), 0);
         shoot(QStringLiteral("add-failed"));
+    }
+
+    // A magnet text without a usable hash is refused at the submit, also beside a picked file:
+    // the message, nothing asked of TMDb, nothing stored, the form as it was.
+    void aMagnetWithoutAHashIsRefused()
+    {
+        openScreen();
+        chooseMovieWithMagnet();
+        QSignalSpy snacks(screen(), &AddMediaScreenState::snackBar);
+        const QStringList texts{QStringLiteral("not a magnet"),
+            QStringLiteral("magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88"),
+            QStringLiteral("magnet:?xt=urn:btih:YEX6DQDLXISUVHOJ6UM3GNNKPQJWPKE1"),
+            QStringLiteral("magnet:?dn=Inception&tr=udp%3A%2F%2Ftracker.example%3A80")};
+        for (const QString &text : texts) {
+            item("magnetField")->setProperty("text", text);
+            QVERIFY(screen()->canSubmit());
+            snacks.clear();
+            screen()->submit();
+            QCOMPARE(snacks.count(), 1);
+            QCOMPARE(snacks.first().at(0).toString(), MagnetLink::invalidLinkText());
+            QCOMPARE(snacks.first().at(1).value<QColor>(), QColor(QStringLiteral("#F44336")));
+            QVERIFY(!screen()->isSubmitting());
+            QCOMPARE(screen()->magnetText(), text);
+        }
+        QTRY_COMPARE(windowSnack(), MagnetLink::invalidLinkText());
+        shoot(QStringLiteral("magnet-refused"));
+
+        const QString path = writeFile(QStringLiteral("Inception.2010.torrent"), "d4:infod4:name4:testee");
+        screen()->torrentFilesChosen({QUrl::fromLocalFile(path)});
+        snacks.clear();
+        screen()->submit();
+        QCOMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.first().at(0).toString(), MagnetLink::invalidLinkText());
+
+        QVERIFY(m_tmdb->requestsTo(QStringLiteral("/3/movie/27205/external_ids")).isEmpty());
+        QVERIFY(screen());
+        QVERIFY(screen()->hasSelection());
+        QCOMPARE(myRecords().size(), 0);
     }
 
     // Leaving during a submission does not stop the add; its message and the page's closing

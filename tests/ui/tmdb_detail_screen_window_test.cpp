@@ -11,6 +11,7 @@
 #include "screens/tmdb_media_detail_screen_state.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
+#include "utils/magnet_link.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>
@@ -274,8 +275,19 @@ private Q_SLOTS:
         openDetail(TmdbStandIn::secondMovieId, QStringLiteral("movie"), film);
         press(QStringLiteral("toggleAddFormButton"));
         QTRY_VERIFY(item("magnetField"));
-        // The text is not tested for the magnet scheme here.
+        // A text without a usable hash is refused before anything is asked or stored; the text stays.
         item("magnetField")->setProperty("text", QStringLiteral("not a magnet"));
+        press(QStringLiteral("addButton"));
+        QTRY_COMPARE(windowSnack(), MagnetLink::invalidLinkText());
+        QCOMPARE(windowSnackColour(), QColor(QStringLiteral("#F44336")));
+        QCOMPARE(screen()->magnetText(), QStringLiteral("not a magnet"));
+        QVERIFY(
+            m_tmdb->requestsTo(QStringLiteral("/3/movie/%1/external_ids").arg(TmdbStandIn::secondMovieId)).isEmpty());
+        QCOMPARE(myRecords().size(), 0);
+
+        // A base32 hash is taken, and the link is kept as typed.
+        const QString link = QStringLiteral("magnet:?xt=urn:btih:YEX6DQDLXISUVHOJ6UM3GNNKPQJWPKEK&dn=Interstellar");
+        item("magnetField")->setProperty("text", link);
         press(QStringLiteral("addButton"));
         QTRY_COMPARE_WITH_TIMEOUT(windowSnack(),
             QStringLiteral("Erreur lors de l'ajout du média: Erreur lors de la récupération "
@@ -283,7 +295,7 @@ private Q_SLOTS:
             10000);
         QCOMPARE(windowSnackColour(), QColor(QStringLiteral("#F44336")));
         QVERIFY(screen()->showAddForm());
-        QCOMPARE(screen()->magnetText(), QStringLiteral("not a magnet"));
+        QCOMPARE(screen()->magnetText(), link);
         QVERIFY(!screen()->isAdding());
         QCOMPARE(myRecords().size(), 0);
         scrollToEnd();
@@ -295,7 +307,7 @@ private Q_SLOTS:
                 {QStringLiteral("imdb_id"), QStringLiteral("tt0816692")}});
         press(QStringLiteral("addButton"));
         QTRY_COMPARE_WITH_TIMEOUT(windowSnack(), QStringLiteral("Média ajouté avec succès"), 10000);
-        QCOMPARE(myRecords().first().data().value("magnet_link").toString(), QStringLiteral("not a magnet"));
+        QCOMPARE(myRecords().first().data().value("magnet_link").toString(), link);
     }
 
     // A series: the season and episode choice; the checks of Play and of the form; a season
@@ -320,7 +332,8 @@ private Q_SLOTS:
         QTRY_COMPARE(windowSnack(), QStringLiteral("Veuillez sélectionner une saison"));
         press(QStringLiteral("toggleAddFormButton"));
         QTRY_VERIFY(item("magnetField"));
-        item("magnetField")->setProperty("text", QStringLiteral("magnet:?xt=urn:btih:abc"));
+        item("magnetField")
+            ->setProperty("text", QStringLiteral("magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a"));
         press(QStringLiteral("addButton"));
         QTRY_COMPARE(windowSnack(), QStringLiteral("Veuillez sélectionner une saison"));
         QCOMPARE(windowSnackColour(), QColor(QStringLiteral("#F44336")));

@@ -1,9 +1,10 @@
 #include "test_support.h"
 
 #include "screens/series_detail_screen_state.h"
-#include "widgets/episodes/episode_actions.h"
+#include "utils/magnet_link.h"
 #include "utils/season_detail/network_image.h"
 #include "widgets/add_torrent_modal_state.h"
+#include "widgets/episodes/episode_actions.h"
 #include "widgets/episodes/episode_list_model.h"
 
 #include <QClipboard>
@@ -98,24 +99,28 @@ private:
 private Q_SLOTS:
     void theMagnetCheckReadsTheTextAsTyped_data()
     {
+        const QString prefixMessage = QStringLiteral("Le lien magnet doit commencer par \"magnet:?xt=urn:btih:\"");
+        const QString hashMessage = MagnetLink::invalidLinkText();
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("passes");
-        QTest::newRow("empty") << "" << true;
-        QTest::newRow("a magnet link") << magnet << true;
-        QTest::newRow("blanks before") << "  " + magnet << false;
-        QTest::newRow("blanks after") << magnet + "  " << true;
-        QTest::newRow("capital prefix") << "MAGNET:?xt=urn:btih:0123" << false;
-        QTest::newRow("another hash kind") << "magnet:?xt=urn:btmh:1220abcd" << false;
-        QTest::newRow("a web link") << "https://tracker.example/pack.torrent" << false;
+        QTest::addColumn<QString>("message"); // empty: it passes
+        QTest::newRow("empty") << "" << QString();
+        QTest::newRow("a magnet link") << magnet << QString();
+        QTest::newRow("a base32 hash") << "magnet:?xt=urn:btih:AERUKZ4JVPG66AJDIVTYTK6N54ASGRLH&dn=Pack" << QString();
+        QTest::newRow("blanks before") << "  " + magnet << prefixMessage;
+        QTest::newRow("blanks after") << magnet + "  " << QString();
+        QTest::newRow("capital prefix") << "MAGNET:?xt=urn:btih:0123" << prefixMessage;
+        QTest::newRow("another hash kind") << "magnet:?xt=urn:btmh:1220abcd" << prefixMessage;
+        QTest::newRow("a web link") << "https://tracker.example/pack.torrent" << prefixMessage;
+        QTest::newRow("a short hash") << "magnet:?xt=urn:btih:0123" << hashMessage;
+        QTest::newRow("a hash that is not hex")
+            << "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef0123456z" << hashMessage;
+        QTest::newRow("the prefix alone") << "magnet:?xt=urn:btih:" << hashMessage;
     }
     void theMagnetCheckReadsTheTextAsTyped()
     {
         QFETCH(QString, text);
-        QFETCH(bool, passes);
-        const QString message = AddTorrentModalState::validateMagnetLink(text);
-        QCOMPARE(message.isEmpty(), passes);
-        if (!passes)
-            QCOMPARE(message, QStringLiteral("Le lien magnet doit commencer par \"magnet:?xt=urn:btih:\""));
+        QFETCH(QString, message);
+        QCOMPARE(AddTorrentModalState::validateMagnetLink(text), message);
     }
 
     // Which callback runs with what, or what stops the submission.
@@ -140,6 +145,8 @@ private Q_SLOTS:
                                                      << "";
         QTest::newRow("leading blanks fail the check") << " " + magnet << true << QStringList() << 0 << ""
                                                        << "Le lien magnet doit commencer par \"magnet:?xt=urn:btih:\"";
+        QTest::newRow("no valid hash, with a file: nothing")
+            << "magnet:?xt=urn:btih:abc" << true << QStringList() << 0 << "" << MagnetLink::invalidLinkText();
         QTest::newRow("blanks and a file: the file, unchecked") << "   " << true << QStringList() << 1 << ""
                                                                 << "";
     }

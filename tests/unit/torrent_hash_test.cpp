@@ -194,26 +194,49 @@ private Q_SLOTS:
     void magnetHash_data()
     {
         QTest::addColumn<QString>("magnet");
-        QTest::addColumn<QString>("hash"); // empty: none
+        QTest::addColumn<QString>("hash"); // empty: refused
 
-        QTest::newRow("upper-case hex") << "magnet:?xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567&dn=Fixture"
-                                        << "0123456789abcdef0123456789abcdef01234567";
-        QTest::newRow("base32 stays base32") << "magnet:?xt=urn:btih:MFRGGZDFMZTWQ2LKNNWG23TPOBYXE43U"
-                                             << "mfrggzdfmztwq2lknnwg23tpobyxe43u";
-        QTest::newRow("xt after other parameters") << "magnet:?dn=A+B&tr=udp%3A%2F%2Ft.example%3A80&xt=urn:btih:ABCDEF"
-                                                   << "abcdef";
-        QTest::newRow("percent-encoded xt") << "magnet:?xt=urn%3Abtih%3AABCDEF"
-                                            << "abcdef";
+        // One torrent in the hash's two written forms.
+        const QString hex = QStringLiteral("c12fe1c06bba254a9dc9f519b335aa7c1367a88a");
+        const QString base32 = QStringLiteral("YEX6DQDLXISUVHOJ6UM3GNNKPQJWPKEK");
+        const QString link = QStringLiteral("magnet:?xt=urn:btih:");
+        QTest::newRow("hex, lower case") << link + hex << hex;
+        QTest::newRow("hex, upper case") << link + hex.toUpper() + "&dn=Fixture" << hex;
+        QTest::newRow("base32, upper case") << link + base32 + "&dn=Fixture" << hex;
+        QTest::newRow("base32, lower case") << link + base32.toLower() << hex;
+        QTest::newRow("base32 of letters") << link + "MFRGGZDFMZTWQ2LKNNWG23TPOBYXE43U"
+                                           << "6162636465666768696a6b6c6d6e6f7071727374";
+        QTest::newRow("xt after other parameters")
+            << "magnet:?dn=A+B&tr=udp%3A%2F%2Ft.example%3A80&xt=urn:btih:" + hex << hex;
+        QTest::newRow("percent-encoded xt") << "magnet:?xt=urn%3Abtih%3A" + hex << hex;
+        QTest::newRow("scheme in capitals") << "MAGNET:?xt=urn:btih:" + hex << hex;
         QTest::newRow("v2 then v1")
             << "magnet:?xt=urn:btmh:1220caf1e1c30e81cb361b9ee167c4aa64228a7fa4fa9f6105232b28ad099f3a302e&xt=urn:btih:"
-               "AAAA1111"
-            << "aaaa1111";
-        QTest::newRow("two v1 values: the first") << "magnet:?xt=urn:btih:1111AAAA&xt=urn:btih:2222BBBB"
-                                                  << "1111aaaa";
+                + hex
+            << hex;
+        QTest::newRow("two v1 values: the first") << link + hex + "&xt=urn:btih:" + base32.left(31) + "A" << hex;
+        QTest::newRow("a bad first v1 value refuses the link") << link + "abc&xt=urn:btih:" + hex << QString();
+
+        QTest::newRow("39 hex digits") << link + hex.left(39) << QString();
+        QTest::newRow("41 hex digits") << link + hex + "0" << QString();
+        QTest::newRow("31 base32 characters") << link + base32.left(31) << QString();
+        QTest::newRow("33 base32 characters") << link + base32 + "A" << QString();
+        QTest::newRow("a short hash") << link + "ABCDEF" << QString();
+        QTest::newRow("not hex") << link + hex.left(39) + "g" << QString();
+        QTest::newRow("base32 with a 1") << link + base32.left(31) + "1" << QString();
+        QTest::newRow("base32 with padding") << link + base32.left(31) + "=" << QString();
+        QTest::newRow("full-width digit") << link + hex.left(39) + QChar(0xFF10) << QString();
+        QTest::newRow("accented letter") << link + hex.left(39) + QChar(0xE9) << QString();
+        QTest::newRow("percent-encoded non-ASCII") << link + hex.left(38) + "%C3%A9" << QString();
+        QTest::newRow("blank inside") << link + " " + hex.left(39) << QString();
+        QTest::newRow("leading space") << " " + link + hex << QString();
+        QTest::newRow("text before the link") << "see " + link + hex << QString();
+        QTest::newRow("no scheme") << "?xt=urn:btih:" + hex << QString();
+        QTest::newRow("another scheme") << "https://example.org/?xt=urn:btih:" + hex << QString();
         QTest::newRow("v2 only") << "magnet:?xt=urn:btmh:1220caf1e1c30e81cb361b9ee167c4aa64228a7fa4fa9f61" << QString();
         QTest::newRow("sha1 urn") << "magnet:?xt=urn:sha1:YNCKHTQCWBTRNJIV4WNAE52SJUQCZO5C" << QString();
-        QTest::newRow("prefix in capitals") << "magnet:?xt=URN:BTIH:ABCDEF" << QString();
-        QTest::newRow("prefix alone") << "magnet:?xt=urn:btih:" << QString();
+        QTest::newRow("prefix in capitals") << "magnet:?xt=URN:BTIH:" + hex << QString();
+        QTest::newRow("prefix alone") << link << QString();
         QTest::newRow("no xt") << "magnet:?dn=Fixture&tr=udp%3A%2F%2Ft.example" << QString();
         QTest::newRow("no query") << "magnet:" << QString();
         QTest::newRow("no link") << "" << QString();

@@ -304,6 +304,12 @@ void AddMediaScreenState::submit()
 {
     if (!canSubmit())
         return;
+    // A magnet link is stored only when it carries a hash that processing can use.
+    const QString magnet = m_form.magnetLink().trimmed();
+    if (!magnet.isEmpty() && !MagnetLink::infoHash(magnet)) {
+        Q_EMIT snackBar(MagnetLink::invalidLinkText(), errorColour);
+        return;
+    }
     runSubmission();
 }
 
