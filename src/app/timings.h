@@ -29,7 +29,7 @@ struct Timings {
     ms searchCursorDelay{10};
     ms playerOverlayHide{3000};
     // A request to the backend, TMDb or a debrid service that receives nothing for this long fails
-    // as a network failure. Streams are not affected.
+    // as a network failure. The player gives up on a stream that makes no progress for as long.
     ms networkInactivityTimeout{30000};
     // A request to one of those services whose whole answer has not come in this long fails the
     // same way, however steadily a server trickles it. Streams are not affected.

@@ -224,9 +224,10 @@ private Q_SLOTS:
         QVERIFY(!controller.isInitialized());
         QVERIFY(!controller.errorMessage());
 
-        const QString message
-            = QStringLiteral("Failed to initialize player: Exception: Failed to resolve AllDebrid streaming URL");
+        const QString message = QStringLiteral(
+            "Failed to initialize player: Failed to resolve AllDebrid streaming URL. The link no longer works.");
         QTRY_COMPARE(controller.errorMessageText(), message);
+        QCOMPARE(controller.errorKind(), VideoPlayerController::ErrorKind::linkRefused);
         QVERIFY(!controller.isInitialized());
         QCOMPARE(m_allDebrid->requestsTo(QStringLiteral("/v4/link/unlock")).size(), 1);
 

@@ -46,6 +46,7 @@ void ClipServer::removePath(const QString &path)
     m_playlists.remove(path);
     m_stalled.remove(path);
     m_dropping.remove(path);
+    m_silencing.remove(path);
 }
 
 QUrl ClipServer::addPlaylist(const QString &path, const QList<QUrl> &entries)
@@ -66,6 +67,12 @@ QUrl ClipServer::addStalledPath(const QString &path)
 QUrl ClipServer::addDroppingPath(const QString &path, qint64 cutAt)
 {
     m_dropping.insert(path, cutAt);
+    return urlOf(path);
+}
+
+QUrl ClipServer::addSilencingPath(const QString &path, qint64 cutAt)
+{
+    m_silencing.insert(path, cutAt);
     return urlOf(path);
 }
 
@@ -107,7 +114,8 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
     }
     const bool stalled = m_stalled.contains(recorded.path);
     const qint64 cutAt = m_dropping.value(recorded.path, -1);
-    if (!m_paths.contains(recorded.path) && !stalled && cutAt < 0) {
+    const qint64 silentFrom = m_silencing.value(recorded.path, -1);
+    if (!m_paths.contains(recorded.path) && !stalled && cutAt < 0 && silentFrom < 0) {
         responder.write(QByteArray("Not Found"), "text/plain", Status::NotFound);
         return;
     }
@@ -147,10 +155,12 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
     if (partial)
         responder.writeHeader("Content-Range",
             "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' + QByteArray::number(total));
-    if (recorded.method == "HEAD" || stalled) {
+    if (recorded.method == "HEAD" || stalled || (silentFrom >= 0 && first >= silentFrom)) {
         // A stalled answer ends its headers; the body it announced never comes, and the
         // connection stays open.
         responder.writeBody(QByteArray());
+    } else if (silentFrom >= 0 && last >= silentFrom) {
+        responder.writeBody(body.left(silentFrom - first));
     } else if (cutAt >= 0 && last >= cutAt) {
         responder.writeBody(body.left(cutAt - first));
         responder.socket()->disconnectFromHost();

@@ -41,6 +41,10 @@ public:
     // Serves the file as a server that goes away after byte `cutAt` of it: every answer is cut
     // there and its connection closed, and a request for a range from there on is closed unanswered.
     QUrl addDroppingPath(const QString &path, qint64 cutAt);
+    // Serves the file as a server that goes silent after byte `cutAt` of it: every answer is
+    // sent up to there and then nothing more, with its connection kept open; a request for a
+    // range from there on gets its status line and headers only.
+    QUrl addSilencingPath(const QString &path, qint64 cutAt);
 
     // Makes this server Offcloud's file host in `config`: its links are played as stored.
     void standForOffcloudFiles(AppConfig &config) const
@@ -67,6 +71,7 @@ private:
     QHash<QString, QByteArray> m_playlists;
     QSet<QString> m_stalled;
     QHash<QString, qint64> m_dropping;
+    QHash<QString, qint64> m_silencing;
     mutable QMutex m_mutex;
     QList<RecordedRequest> m_requests;
 };

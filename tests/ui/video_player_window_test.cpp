@@ -1,4 +1,5 @@
 #include "clip_server.h"
+#include "fault_proxy.h"
 #include "log_capture.h"
 #include "silent_server.h"
 #include "test_support.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -78,6 +80,25 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// Two seconds of silence in a WAV file: a sound with no picture.
+QByteArray soundWithoutPicture()
+{
+    const auto le = [](quint32 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((value >> (8 * i)) & 0xff));
+        return out;
+    };
+    const quint32 rate = 8000;
+    const quint32 dataSize = rate * 2 * 2;
+    return "RIFF" + le(36 + dataSize, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4)
+        + le(2, 2) + le(16, 2) + "data" + le(dataSize, 4) + QByteArray(int(dataSize), '\0');
+}
+
+// What a file host answers for a file it no longer has, with a status of 200.
+const QByteArray deadLinkPage = "<!DOCTYPE html><html><head><title>File not found</title></head>"
+                                "<body><h1>This link is dead</h1><p>The file was removed.</p></body></html>";
+
 QRect rectInWindow(const QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
@@ -97,11 +118,11 @@ int colouredPixels(const QImage &image, const QRect &area)
 class PlayerWindow
 {
 public:
-    explicit PlayerWindow(const Media &media)
+    explicit PlayerWindow(const Media &media, QSize size = QSize(960, 600))
     {
         QmlSetup::prepareEngine(*view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(960, 600);
+        view.resize(size);
         view.setInitialProperties({{QStringLiteral("media"), QVariant::fromValue(media)}});
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Zerlith/screens/video_player/VideoPlayerScreen.qml")));
         view.show();
@@ -379,8 +400,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(errorView->isVisible(), 20000);
         QVERIFY(!window.item("loadingView")->isVisible());
         const QString message = window.item("errorMessage")->property("text").toString();
-        QVERIFY2(message.startsWith(QStringLiteral("Failed to initialize player: ")), qPrintable(message));
-        QVERIFY(!message.contains(QStringLiteral("127.0.0.1")));
+        QCOMPARE(message,
+            QStringLiteral("Failed to initialize player: the link is dead, the server no longer has this file"));
         QVERIFY(!window.controller()->isInitialized());
         window.shoot(QStringLiteral("player-error.png"));
 
@@ -450,22 +471,21 @@ private Q_SLOTS:
         QTest::addColumn<std::chrono::milliseconds>("inactivity");
         QTest::addColumn<QString>("message");
 
+        const QString unsupported = QStringLiteral("this file is not a video the player can play");
         QTest::newRow("a playlist") << "playlist" << std::chrono::milliseconds(30s)
-                                    << "Failed to initialize player: cannot open the stream: unsupported stream "
-                                       "(unrecognized file format)";
-        QTest::newRow("a server that stalls") << "stall" << std::chrono::milliseconds(5s)
-                                              << "Failed to initialize player: cannot open the stream: no answer from "
-                                                 "the server, connection timed out";
+                                    << "Failed to initialize player: " + unsupported;
+        QTest::newRow("a server that stalls")
+            << "stall" << std::chrono::milliseconds(5s) << "Failed to initialize player: no connection to the server";
         // On the French track chosen as the file opened, and on the first track.
-        QTest::newRow("a connection that drops mid-file") << "drop" << std::chrono::milliseconds(5s)
-                                                          << "Playback stopped: the stream ended early, connection lost";
+        QTest::newRow("a connection that drops mid-file")
+            << "drop" << std::chrono::milliseconds(5s) << "Playback stopped: the connection to the server was lost";
         QTest::newRow("a connection that drops, English preferred")
-            << "drop en" << std::chrono::milliseconds(5s)
-            << "Playback stopped: the stream ended early, connection lost";
-        // The file loads, then mpv gives up on a picture it has no decoder for (the sound alone is
-        // not played on).
-        QTest::newRow("a picture in an unknown format") << "undecodable" << std::chrono::milliseconds(30s)
-                                                        << "Playback stopped: something happened";
+            << "drop en" << std::chrono::milliseconds(5s) << "Playback stopped: the connection to the server was lost";
+        // mpv has no decoder for the picture: the file is refused as it opens, or once it has
+        // started on its sound (which is not played on).
+        QTest::newRow("a picture in an unknown format")
+            << "undecodable" << std::chrono::milliseconds(30s)
+            << "Failed to initialize player: " + unsupported + "|Playback stopped: " + unsupported;
     }
 
     void errorViewComesWithPlaybackStopped()
@@ -528,6 +548,104 @@ private Q_SLOTS:
         waitUntilPlaying(window);
         m_clips->removePath(path);
         m_clips->removePath(listed);
+    }
+
+    // A stream in trouble says what happened on the error view, in the player's words; Retry
+    // against a server that works again plays, from where the stream had got to.
+    void streamTroubleSaysWhatHappened_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+
+        const QString unsupported
+            = QStringLiteral("Failed to initialize player: this file is not a video the player can play");
+        // Half the file comes, then nothing while the connection stays open; mpv waits and
+        // reconnects for as long as it is left to.
+        QTest::newRow("a server that goes silent mid-film")
+            << "silent"
+            << "Playback stopped: the connection to the server was lost";
+        QTest::newRow("a server that refuses the connection")
+            << "refused"
+            << "Failed to initialize player: no connection to the server";
+        QTest::newRow("a link that is gone (404)")
+            << "gone"
+            << "Failed to initialize player: the link is dead, the server no longer has this file";
+        QTest::newRow("a web page instead of the file") << "page" << unsupported;
+        QTest::newRow("a sound with no picture") << "sound" << unsupported;
+    }
+
+    void streamTroubleSaysWhatHappened()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        useTimings(60s, 200ms);
+        // Short enough to wait for, long enough for an open on a busy machine.
+        const ShortInactivityTimeout timeout(5s);
+        const QString path = QStringLiteral("/cloud/download/5f05/Fixture.Movie.%1.mkv").arg(fault);
+        FaultProxy proxy(m_clips->baseUrl(), {});
+        QUrl link = m_clips->baseUrl();
+        link.setPath(path);
+        if (fault == QLatin1String("silent")) {
+            m_clips->addSilencingPath(path, m_clips->content().size() / 2);
+        } else if (fault == QLatin1String("refused")) {
+            m_clips->addPath(path);
+            proxy.setFault(FaultProxy::Fault::stopped);
+            link = proxy.baseUrl();
+            link.setPath(path);
+            // The proxy stands for Offcloud's file host: its links are played as stored.
+            AppConfig config = m_config;
+            config.offcloudLinkMarker = proxy.baseUrl().authority() + QLatin1Char('/');
+            AppConfig::setCurrent(config);
+        } else if (fault == QLatin1String("page")) {
+            m_clips->addPath(path, deadLinkPage);
+        } else if (fault == QLatin1String("sound")) {
+            m_clips->addPath(path, soundWithoutPicture());
+        }
+        const auto restore = qScopeGuard([this, path] {
+            AppConfig::setCurrent(m_config);
+            m_clips->removePath(path);
+        });
+
+        PlayerWindow window(movie(link.toString()), QSize(800, 600));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        auto *errorView = window.item("errorView");
+        auto *waiting = window.item("waitingIndicator");
+        if (fault == QLatin1String("silent")) {
+            // The film plays, runs out of what came, and waits with the spinner on show.
+            QTRY_VERIFY_WITH_TIMEOUT(window.controller()->isInitialized() && window.player()->position() > 1, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(waiting->isVisible(), 30000);
+            QVERIFY(window.player()->isBuffering());
+            QVERIFY(!errorView->isVisible());
+            window.shoot(QStringLiteral("player-waiting.png"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(errorView->isVisible(), 60000);
+        QCOMPARE(window.item("errorMessage")->property("text").toString(), message);
+        QVERIFY(window.item("retryButton")->isVisible());
+        QVERIFY(!waiting->isVisible());
+        window.shoot(QStringLiteral("player-trouble-%1.png").arg(fault));
+        const double reached = window.player()->position();
+        const int frames = window.item("videoView")->property("framesRendered").toInt();
+
+        // The server works again.
+        m_clips->removePath(path);
+        m_clips->addPath(path);
+        proxy.setFault(FaultProxy::Fault::none);
+        m_clips->clearRequests();
+        window.click(window.item("retryButton"));
+        QVERIFY(!errorView->isVisible());
+        QVERIFY(window.item("loadingView")->isVisible());
+        waitUntilPlaying(window);
+        QTRY_VERIFY_WITH_TIMEOUT(window.item("videoView")->property("framesRendered").toInt() > frames + 3, 30000);
+        QVERIFY(window.item("videoLayer")->isVisible());
+        if (fault == QLatin1String("silent")) {
+            // From where it had got to, not from the start.
+            QVERIFY(reached > 1);
+            QVERIFY2(
+                window.player()->position() > reached - 2, qPrintable(QString::number(window.player()->position())));
+        }
+        const double resumed = window.player()->position();
+        QTRY_VERIFY_WITH_TIMEOUT(window.player()->position() > resumed + 0.5, 20000);
+        QVERIFY(!m_clips->requests().isEmpty());
     }
 
     // Space plays and pauses and Escape leaves full screen, also after a click on a control.

@@ -158,6 +158,24 @@ Page {
                 text: screen.controller && screen.controller.player ? screen.controller.player.subtitleText : ""
             }
 
+            // While the picture waits for data: the cache fills, or no frame has come since the
+            // start or a seek. On a dark disc, to be seen over any picture.
+            Rectangle {
+                objectName: "waitingIndicator"
+                anchors.centerIn: parent
+                width: 88
+                height: 88
+                radius: width / 2
+                color: Qt.rgba(0, 0, 0, 0.7)
+                visible: screen.controller !== null && screen.controller.player !== null
+                    && screen.controller.player.waiting
+
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    running: parent.visible
+                }
+            }
+
             PlayerControlBar {
                 id: controlBar
                 anchors.left: parent.left

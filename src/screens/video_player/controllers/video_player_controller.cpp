@@ -22,8 +22,46 @@ QVariantList rowsForQml(const QList<TrackInfo> &rows)
     return list;
 }
 
+using ErrorKind = VideoPlayerController::ErrorKind;
+
 const QString failurePrefix = QStringLiteral("Failed to initialize player: ");
 const QString stoppedPrefix = QStringLiteral("Playback stopped: ");
+
+ErrorKind kindOf(PlayerFailure failure)
+{
+    switch (failure) {
+    case PlayerFailure::linkGone:
+        return ErrorKind::linkGone;
+    case PlayerFailure::network:
+        return ErrorKind::network;
+    case PlayerFailure::unsupportedFormat:
+        return ErrorKind::unsupportedFormat;
+    default:
+        return ErrorKind::other;
+    }
+}
+
+// What the error view says happened, after its prefix. `detail`: the preparation's own message.
+QString whatHappened(ErrorKind kind, bool started, const QString &detail)
+{
+    switch (kind) {
+    case ErrorKind::noLink:
+        return detail;
+    case ErrorKind::linkRefused:
+        return detail + QStringLiteral(". The link no longer works.");
+    case ErrorKind::linkGone:
+        return QStringLiteral("the link is dead, the server no longer has this file");
+    case ErrorKind::network:
+        return started ? QStringLiteral("the connection to the server was lost")
+                       : QStringLiteral("no connection to the server");
+    case ErrorKind::unsupportedFormat:
+        return QStringLiteral("this file is not a video the player can play");
+    case ErrorKind::other:
+    case ErrorKind::none:
+        break;
+    }
+    return detail.isEmpty() ? QStringLiteral("the video could not be played") : detail;
+}
 
 } // namespace
 
@@ -34,14 +72,17 @@ VideoPlayerController::VideoPlayerController(Media media, QObject *parent)
     try {
         m_player = new Player(MediaKitUtils::createPlayer(), this);
     } catch (const std::exception &error) {
-        m_errorMessage = failurePrefix + errorText(error);
+        m_errorKind = ErrorKind::other;
+        m_errorMessage = failurePrefix + QStringLiteral("the video player could not start");
         AppLogger::e(QStringLiteral("no player"), errorText(error));
         return;
     }
     AppLogger::videoDebug(QStringLiteral("Initializing VideoPlayerController for: ") + m_media.title());
     m_stallTimer.setSingleShot(true);
-    connect(&m_stallTimer, &QTimer::timeout, this,
-        [this] { fail(stoppedPrefix + QStringLiteral("no answer from the server, connection timed out")); });
+    connect(&m_stallTimer, &QTimer::timeout, this, [this] {
+        AppLogger::e(QStringLiteral("the stream made no progress, given up"));
+        fail(ErrorKind::network, true);
+    });
     m_trackManager = new TrackManager(m_player, this);
     setupPlayerListeners();
     initializeVideoController();
@@ -58,10 +99,10 @@ void VideoPlayerController::setupPlayerListeners()
         [](bool playing) { AppLogger::videoDebug(QStringLiteral("Playing: ") + (playing ? "yes" : "no")); });
     connect(m_player, &Player::bufferingChanged, this,
         [](bool buffering) { AppLogger::videoDebug(QStringLiteral("Buffering: ") + (buffering ? "yes" : "no")); });
-    connect(m_player, &Player::errorOccurred, this, [this](const QString &error) {
+    connect(m_player, &Player::errorOccurred, this, [this](PlayerFailure failure, const QString &error) {
         AppLogger::e(QStringLiteral("Player error"), error);
         if (!m_disposed && !m_errorMessage)
-            fail(stoppedPrefix + error);
+            fail(kindOf(failure), true);
     });
     connect(m_player, &Player::sizeChanged, this, [player = m_player.data()] {
         if (player->width() > 0 && player->height() > 0)
@@ -79,30 +120,45 @@ void VideoPlayerController::setupPlayerListeners()
         });
 
     // mpv can stop reading a stream for good without a word (a connection dropped after a track
-    // change): a position that stands still while playing, not buffering, for as long as a
-    // request may stay silent, is a failure.
-    connect(m_player, &Player::positionChanged, this, [this] {
+    // change), and waits for a server that went silent however long it takes, reconnecting
+    // now and then: a stream that should play and makes no progress, neither in its position
+    // nor in the data that comes in, for as long as a request may stay silent, is a failure.
+    connect(m_player, &Player::progressed, this, [this] {
         if (m_stallTimer.isActive())
             m_stallTimer.start();
     });
     connect(m_player, &Player::playingChanged, this, &VideoPlayerController::watchProgress);
-    connect(m_player, &Player::bufferingChanged, this, &VideoPlayerController::watchProgress);
+    connect(m_player, &Player::waitingChanged, this, &VideoPlayerController::watchProgress);
+    connect(m_player, &Player::endReachedChanged, this, &VideoPlayerController::watchProgress);
 
     // A connection that drops for good ends the file where it dropped: an end well before the
-    // duration is not the end of the film.
-    connect(m_player, &Player::endReachedChanged, this, [this](bool reached) {
-        const double duration = m_player->duration();
-        const double margin = 2 + duration / 100;
-        if (reached && m_isInitialized && !m_errorMessage && duration > 0 && m_player->position() < duration - margin)
-            fail(stoppedPrefix + QStringLiteral("the stream ended early, connection lost"));
-    });
+    // duration is not the end of the film. Looked at once the player has read what mpv logged
+    // on the way there.
+    connect(
+        m_player, &Player::endReachedChanged, this, [this] { checkEnd(); }, Qt::QueuedConnection);
+}
+
+void VideoPlayerController::checkEnd()
+{
+    if (m_disposed || !m_player || !m_player->isEndReached() || !m_isInitialized || m_errorMessage)
+        return;
+    const double duration = m_player->duration();
+    const double margin = 2 + duration / 100;
+    if (duration <= 0 || m_player->position() >= duration - margin)
+        return;
+    AppLogger::e(QStringLiteral("the stream ended early"));
+    // A link that expired on the way says so when mpv asks for the rest.
+    const auto trouble = m_player->streamTrouble();
+    fail(trouble == PlayerFailure::linkGone ? ErrorKind::linkGone : ErrorKind::network, true);
 }
 
 void VideoPlayerController::watchProgress()
 {
-    const bool moving
-        = m_player && m_isInitialized && !m_errorMessage && m_player->isPlaying() && !m_player->isBuffering();
-    if (!moving) {
+    // Buffering or not: a stalled read is buffering. A pause of the user's is not waited out,
+    // but a seek's first frame is.
+    const bool expecting = m_player && !m_disposed && !m_errorMessage && !m_player->isEndReached()
+        && (m_player->isPlaying() || m_player->isWaiting());
+    if (!expecting) {
         m_stallTimer.stop();
     } else if (!m_stallTimer.isActive()) {
         m_stallTimer.setInterval(Timings::current().networkInactivityTimeout);
@@ -110,8 +166,12 @@ void VideoPlayerController::watchProgress()
     }
 }
 
-void VideoPlayerController::fail(const QString &message)
+void VideoPlayerController::fail(ErrorKind kind, bool started, const QString &detail)
 {
+    if (started && m_player && m_player->position() > 0)
+        m_resumeAt = m_player->position();
+    const QString message = (started ? stoppedPrefix : failurePrefix) + whatHappened(kind, started, detail);
+    m_errorKind = kind;
     m_errorMessage = message;
     m_isInitialized = false;
     m_stallTimer.stop();
@@ -135,12 +195,15 @@ QCoro::Task<void> VideoPlayerController::initialize()
     const QPointer<Player> player = m_player;
     const Media media = m_media;
     const quint64 attempt = ++m_attempt;
+    const double resumeAt = m_resumeAt;
     AppLogger::videoDebug(QStringLiteral("Starting playback of: ") + media.title());
     try {
         const StreamingMedia item = co_await StreamingService::prepareStreamingMedia(media);
         if (!self || self->m_disposed || !player)
             co_return;
-        co_await player->open(item.url, item.headers);
+        if (resumeAt > 0)
+            AppLogger::videoDebug(QStringLiteral("opening the stream at %1s").arg(qint64(resumeAt)));
+        co_await player->open(item.url, item.headers, resumeAt);
         if (!self || self->m_disposed || !player)
             co_return;
         co_await QCoro::sleepFor(Timings::current().trackListenerDelay);
@@ -155,11 +218,22 @@ QCoro::Task<void> VideoPlayerController::initialize()
         m_isInitialized = true;
         watchProgress();
         Q_EMIT changed();
-    } catch (const std::exception &error) {
+    } catch (const StreamingException &error) {
         // A closed screen hears nothing more.
         if (!self || self->m_disposed)
             co_return;
-        fail(failurePrefix + errorText(error));
+        const bool refused = error.reason() == StreamingException::Reason::linkRefused;
+        self->fail(refused ? ErrorKind::linkRefused : ErrorKind::noLink, false, error.message());
+    } catch (const PlayerError &error) {
+        if (!self || self->m_disposed)
+            co_return;
+        AppLogger::e(QStringLiteral("the stream did not open"), errorText(error));
+        self->fail(kindOf(error.failure()), false);
+    } catch (const std::exception &error) {
+        if (!self || self->m_disposed)
+            co_return;
+        AppLogger::e(QStringLiteral("the stream did not open"), errorText(error));
+        self->fail(ErrorKind::other, false);
     }
 }
 
@@ -168,6 +242,7 @@ void VideoPlayerController::retry()
     if (m_disposed || !m_player || !m_errorMessage)
         return;
     m_errorMessage.reset();
+    m_errorKind = ErrorKind::none;
     m_isInitialized = false;
     Q_EMIT changed();
     initialize();

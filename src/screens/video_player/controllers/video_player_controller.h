@@ -17,8 +17,9 @@ class TrackManager;
 
 // The player of one player screen: prepares the record's stream, opens it and follows its
 // tracks. States: loading (no error, not initialised), playing (initialised), failed (an error;
-// retry() goes back to loading). A stream that stops moving or stops on an error while it plays
-// fails as well. Every change is announced by changed().
+// retry() goes back to loading). A stream that stops on an error, or makes no progress for the
+// network inactivity time-out while it should play, fails as well. Every change is announced by
+// changed().
 class VideoPlayerController : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ class VideoPlayerController : public QObject
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    Q_PROPERTY(ErrorKind errorKind READ errorKind NOTIFY changed)
     Q_PROPERTY(QVariantList audioTracks READ audioTrackRows NOTIFY changed)
     Q_PROPERTY(QVariantList subtitleTracks READ subtitleTrackRows NOTIFY changed)
     Q_PROPERTY(QString currentAudioTrackId READ currentAudioTrackId NOTIFY changed)
@@ -36,6 +38,23 @@ class VideoPlayerController : public QObject
     Q_PROPERTY(Player *player READ player CONSTANT)
 
 public:
+    // What the shown error is about; the error view may offer an action that fits it.
+    enum class ErrorKind {
+        none,
+        // The record has no link the player can open.
+        noLink,
+        // The debrid service no longer unlocks the stored link.
+        linkRefused,
+        // The file is gone from the server.
+        linkGone,
+        // The connection was refused, broke, or the stream made no progress.
+        network,
+        // What came is no video the player can play.
+        unsupportedFormat,
+        other,
+    };
+    Q_ENUM(ErrorKind)
+
     // Creates the player and starts the preparation and the open without waiting for them.
     explicit VideoPlayerController(Media media, QObject *parent = nullptr);
     ~VideoPlayerController() override;
@@ -47,13 +66,15 @@ public:
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     bool hasError() const { return m_errorMessage.has_value(); }
+    ErrorKind errorKind() const { return m_errorKind; }
 
     const QList<TrackInfo> &audioTracks() const { return m_audioTracks; }
     const QList<TrackInfo> &subtitleTracks() const { return m_subtitleTracks; }
     const std::optional<TrackInfo> &currentAudioTrack() const { return m_currentAudioTrack; }
     const std::optional<TrackInfo> &currentSubtitleTrack() const { return m_currentSubtitleTrack; }
 
-    // The action of the error view's "Retry": the whole preparation runs again.
+    // The action of the error view's "Retry": the whole preparation runs again, and the stream
+    // opens where the failed one had got to.
     Q_INVOKABLE void retry();
 
     void setAudioTrack(const TrackInfo &track);
@@ -73,8 +94,11 @@ private:
     void initializeVideoController();
     QCoro::Task<void> initialize();
     void copyTracks();
-    void fail(const QString &message);
+    // `started`: the failure came after the file had loaded.
+    void fail(ErrorKind kind, bool started, const QString &detail = {});
     void watchProgress();
+    // Fails a stream whose end came well before its duration.
+    void checkEnd();
 
     QVariantList audioTrackRows() const;
     QVariantList subtitleTrackRows() const;
@@ -85,13 +109,16 @@ private:
     Media m_media;
     QPointer<Player> m_player;
     TrackManager *m_trackManager = nullptr;
-    // Runs while the stream plays and does not buffer; every position change restarts it.
+    // Runs while the stream plays or waits for data; every progress restarts it.
     QTimer m_stallTimer;
     bool m_disposed = false;
     bool m_isInitialized = false;
     // Counts the start-ups: one that a retry overtook ends quietly.
     quint64 m_attempt = 0;
     std::optional<QString> m_errorMessage;
+    ErrorKind m_errorKind = ErrorKind::none;
+    // Where a retry opens the stream: where the last one that had loaded stopped.
+    double m_resumeAt = 0;
     QList<TrackInfo> m_audioTracks;
     QList<TrackInfo> m_subtitleTracks;
     std::optional<TrackInfo> m_currentAudioTrack;

@@ -4,6 +4,7 @@
 #include "utils/mpv_player.h"
 
 #include <QCoroSignal>
+#include <QRegularExpression>
 
 #include <mpv/client.h>
 
@@ -14,6 +15,9 @@
 class PlayerWait : public QObject
 {
     Q_OBJECT
+
+public:
+    PlayerFailure failure = PlayerFailure::other;
 
 Q_SIGNALS:
     void settled(const QString &error);
@@ -32,6 +36,7 @@ enum PropertyId : quint64 {
     SubTextId,
     TrackListId,
     EofReachedId,
+    DemuxerCacheStateId,
 };
 
 // The reply id of the hook that runs once a file is open, before its tracks are selected.
@@ -39,6 +44,61 @@ constexpr quint64 preloadedHookId = 1;
 
 const QString disposedText = QStringLiteral("the player has been closed");
 const QString timedOutText = QStringLiteral("no answer from the server, connection timed out");
+const QString openFailedText = QStringLiteral("cannot open the stream: ");
+
+// What a line of mpv's log (its own, or FFmpeg's network and decoder code) tells of a failure.
+std::optional<PlayerFailure> troubleIn(const QString &line)
+{
+    static const QRegularExpression httpError(QStringLiteral("HTTP error (\\d{3})"));
+    if (const auto match = httpError.match(line); match.hasMatch()) {
+        const int status = match.captured(1).toInt();
+        if (status == 404 || status == 410)
+            return PlayerFailure::linkGone;
+        return std::nullopt;
+    }
+    static const QRegularExpression undecodable(QStringLiteral("Failed to initialize a decoder|"
+                                                               "Could not initialize video|"
+                                                               "Failed to recognize file format"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (undecodable.match(line).hasMatch())
+        return PlayerFailure::unsupportedFormat;
+    static const QRegularExpression network(QStringLiteral("Connection refused|Connection reset|timed out|"
+                                                           "Broken pipe|Network is unreachable|No route to host|"
+                                                           "Host is unreachable|Will reconnect|"
+                                                           "Stream ends prematurely"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (network.match(line).hasMatch())
+        return PlayerFailure::network;
+    return std::nullopt;
+}
+
+// A file gone from the server says more than a connection that broke on the way to it, and a
+// picture without a decoder more than the reconnects that may follow it.
+int weight(PlayerFailure failure)
+{
+    switch (failure) {
+    case PlayerFailure::linkGone:
+        return 3;
+    case PlayerFailure::unsupportedFormat:
+        return 2;
+    case PlayerFailure::network:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The file has a picture of its own: a video track that is not a cover image.
+bool hasPicture(const QVariant &trackList)
+{
+    for (const QVariant &entry : trackList.toList()) {
+        const QVariantMap track = entry.toMap();
+        if (track.value(QStringLiteral("type")).toString() == QLatin1String("video")
+            && !track.value(QStringLiteral("albumart")).toBool())
+            return true;
+    }
+    return false;
+}
 
 std::optional<QString> optionalText(const QVariantMap &map, const QString &key)
 {
@@ -84,10 +144,13 @@ Player::Player(std::unique_ptr<MpvPlayer> mpv, QObject *parent)
 
     const std::pair<PropertyId, const char *> observed[] = {{PauseId, "pause"}, {PausedForCacheId, "paused-for-cache"},
         {TimePosId, "time-pos"}, {DurationId, "duration"}, {WidthId, "dwidth"}, {HeightId, "dheight"},
-        {VolumeId, "volume"}, {SubTextId, "sub-text"}, {TrackListId, "track-list"}, {EofReachedId, "eof-reached"}};
+        {VolumeId, "volume"}, {SubTextId, "sub-text"}, {TrackListId, "track-list"}, {EofReachedId, "eof-reached"},
+        {DemuxerCacheStateId, "demuxer-cache-state"}};
     for (const auto &[id, name] : observed)
         m_mpv->observeProperty(id, QString::fromLatin1(name));
     mpv_hook_add(m_mpv->handle(), preloadedHookId, "on_preloaded", 0);
+    // The end of a file says only that loading failed; its log says what the server answered.
+    mpv_request_log_messages(m_mpv->handle(), "warn");
     mpv_set_wakeup_callback(m_mpv->handle(), &Player::wakeUp, this);
 
     // How far an open has got cannot be seen from here, and mpv asks a stalled server for the file
@@ -98,7 +161,7 @@ Player::Player(std::unique_ptr<MpvPlayer> mpv, QObject *parent)
         if (!m_loadWait)
             return;
         stop();
-        Q_EMIT std::exchange(m_loadWait, nullptr)->settled(QStringLiteral("cannot open the stream: ") + timedOutText);
+        settleLoad(PlayerFailure::network, openFailedText + timedOutText);
     });
 }
 
@@ -107,17 +170,17 @@ Player::~Player()
     dispose();
 }
 
-QCoro::Task<void> Player::open(QString url, HttpHeaders headers)
+QCoro::Task<void> Player::open(QString url, HttpHeaders headers, double startAt)
 {
     if (!m_mpv)
-        throw PlayerError(disposedText.toStdString());
+        throw PlayerError(PlayerFailure::closed, disposedText);
     if (!m_videoOutputReady) {
         PlayerWait output;
         m_outputWaits.append(&output);
         const QString error = co_await qCoro(&output, &PlayerWait::settled);
         // An error means the player is gone or going: touch nothing of it.
         if (!error.isEmpty())
-            throw PlayerError(error.toStdString());
+            throw PlayerError(output.failure, error);
     }
 
     QStringList fields;
@@ -131,11 +194,14 @@ QCoro::Task<void> Player::open(QString url, HttpHeaders headers)
     const auto timeout = Timings::current().networkInactivityTimeout;
     m_mpv->setProperty(QStringLiteral("network-timeout"), QString::number(timeout.count() / 1000.0, 'f', 3));
     m_mpv->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
+    // Every open says where it starts: the option stays set for the files after it.
+    m_mpv->setProperty(
+        QStringLiteral("start"), startAt > 0 ? QString::number(startAt, 'f', 3) : QStringLiteral("none"));
 
     m_loadTime.start();
     const qint64 entry = m_mpv->loadFile(url);
     if (entry < 0)
-        throw PlayerError(std::string("cannot open the stream: ") + mpv_error_string(int(entry)));
+        throw PlayerError(PlayerFailure::other, openFailedText + QString::fromUtf8(mpv_error_string(int(entry))));
 
     if (const QPointer<PlayerWait> previous = std::exchange(m_loadWait, nullptr))
         Q_EMIT previous->settled(QStringLiteral("another stream was opened"));
@@ -145,7 +211,7 @@ QCoro::Task<void> Player::open(QString url, HttpHeaders headers)
     m_loadDeadline.start(timeout);
     const QString error = co_await qCoro(&load, &PlayerWait::settled);
     if (!error.isEmpty())
-        throw PlayerError(error.toStdString());
+        throw PlayerError(load.failure, error);
 }
 
 void Player::setHardwareDecoding(bool enabled)
@@ -219,7 +285,8 @@ void Player::dispose()
     m_mpv->command({QStringLiteral("stop")});
     // The video view may still hold the handle; it frees its render context first, then lets go.
     const std::shared_ptr<MpvPlayer> mpv = std::exchange(m_mpv, nullptr);
-    settleWaits(disposedText, false);
+    m_pendingEnds.clear();
+    settleWaits(PlayerFailure::closed, disposedText, false);
     Q_EMIT disposed();
 }
 
@@ -230,7 +297,7 @@ void Player::setVideoOutputReady(bool ready)
     m_videoOutputReady = ready;
     Q_EMIT videoOutputReadyChanged();
     if (ready)
-        settleWaits(QString(), true);
+        settleWaits(PlayerFailure::other, QString(), true);
 }
 
 void Player::wakeUp(void *context)
@@ -248,6 +315,10 @@ void Player::drainEvents()
             break;
         handleEvent(*event);
     }
+    // mpv hands out its log lines after its other events: a file's end is told once the lines
+    // logged before it have been read.
+    if (guard && m_mpv)
+        reportEnds();
 }
 
 void Player::handleEvent(const mpv_event &event)
@@ -263,18 +334,23 @@ void Player::handleEvent(const mpv_event &event)
     }
     case MPV_EVENT_START_FILE:
         m_currentEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+        m_trouble.reset();
+        m_cacheEnd.clear();
+        m_cacheBytes.clear();
+        setAwaitingFrame(true);
         break;
-    case MPV_EVENT_FILE_LOADED: {
-        const bool wasPlaying = isPlaying();
-        m_fileLoaded = true;
-        updatePlaying(wasPlaying);
-        if (m_currentEntry == m_loadEntry) {
-            m_loadDeadline.stop();
-            if (const QPointer<PlayerWait> load = std::exchange(m_loadWait, nullptr))
-                Q_EMIT load->settled(QString());
-        }
+    case MPV_EVENT_FILE_LOADED:
+        fileLoaded();
         break;
-    }
+    case MPV_EVENT_SEEK:
+        setAwaitingFrame(true);
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        setAwaitingFrame(false);
+        break;
+    case MPV_EVENT_LOG_MESSAGE:
+        noteLogMessage(event);
+        break;
     case MPV_EVENT_END_FILE:
         endFile(event);
         break;
@@ -285,6 +361,54 @@ void Player::handleEvent(const mpv_event &event)
     default:
         break;
     }
+}
+
+void Player::fileLoaded()
+{
+    const bool opening = m_currentEntry == m_loadEntry && m_loadWait;
+    if (opening) {
+        m_loadDeadline.stop();
+        // A file with sound and no picture (or only a cover image) is not a film.
+        if (!hasPicture(m_mpv->nodeProperty(QStringLiteral("track-list")).value_or(QVariant()))) {
+            stop();
+            settleLoad(PlayerFailure::unsupportedFormat, openFailedText + QStringLiteral("no video in the file"));
+            return;
+        }
+    }
+    const bool wasPlaying = isPlaying();
+    m_fileLoaded = true;
+    updatePlaying(wasPlaying);
+    updateWaiting();
+    if (opening)
+        settleLoad(PlayerFailure::other, QString());
+}
+
+void Player::noteLogMessage(const mpv_event &event)
+{
+    // The lines can hold the stream's address: they are read here and never passed on.
+    const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+    const auto trouble = troubleIn(QString::fromUtf8(message->text));
+    if (!trouble)
+        return;
+    const auto add = [&trouble](std::optional<PlayerFailure> &known) {
+        if (!known || weight(*trouble) > weight(*known))
+            known = trouble;
+    };
+    add(m_trouble);
+    for (auto &end : m_pendingEnds)
+        add(end.trouble);
+}
+
+void Player::noteCacheState(const QVariant &state)
+{
+    const QVariantMap cache = state.toMap();
+    const QVariant end = cache.value(QStringLiteral("cache-end"));
+    const QVariant bytes = cache.value(QStringLiteral("fw-bytes"));
+    if (end == m_cacheEnd && bytes == m_cacheBytes)
+        return;
+    m_cacheEnd = end;
+    m_cacheBytes = bytes;
+    Q_EMIT progressed();
 }
 
 void Player::chooseTracks(const mpv_event_hook &hook)
@@ -306,20 +430,52 @@ void Player::endFile(const mpv_event &event)
     if (end->playlist_entry_id == m_currentEntry) {
         const bool wasPlaying = isPlaying();
         m_fileLoaded = false;
+        m_awaitingFrame = false;
         updatePlaying(wasPlaying);
+        updateWaiting();
     }
-    const bool failed = end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_REDIRECT;
-    // A file that never loaded is the waiting open()'s failure; one that had loaded stopped on an
-    // error while it played.
-    const bool loading = end->playlist_entry_id == m_loadEntry && m_loadWait;
-    const QString error = failed ? failureText(end->error, end->reason, loading) : QString();
-    if (loading) {
-        const QString reason = error.isEmpty() ? QStringLiteral("the stream ended before it loaded")
-                                               : QStringLiteral("cannot open the stream: ") + error;
-        m_loadDeadline.stop();
-        Q_EMIT std::exchange(m_loadWait, nullptr)->settled(reason);
-    } else if (failed) {
-        Q_EMIT errorOccurred(error);
+    m_pendingEnds.append(PendingEnd{end->playlist_entry_id, end->error, end->reason, m_trouble});
+}
+
+void Player::reportEnds()
+{
+    for (const PendingEnd &end : std::exchange(m_pendingEnds, {})) {
+        const bool failed = end.reason == MPV_END_FILE_REASON_ERROR || end.reason == MPV_END_FILE_REASON_REDIRECT;
+        // A file that never loaded is the waiting open()'s failure; one that had loaded stopped on
+        // an error while it played.
+        const bool loading = end.entry == m_loadEntry && m_loadWait;
+        const QString error = failed ? failureText(end.error, end.reason, loading) : QString();
+        if (loading) {
+            m_loadDeadline.stop();
+            if (failed)
+                settleLoad(failureOf(end, true), openFailedText + error);
+            else
+                settleLoad(
+                    end.trouble.value_or(PlayerFailure::other), QStringLiteral("the stream ended before it loaded"));
+        } else if (failed) {
+            Q_EMIT errorOccurred(failureOf(end, false), error);
+        }
+    }
+}
+
+PlayerFailure Player::failureOf(const PendingEnd &end, bool loading) const
+{
+    const int error = end.error;
+    const int reason = end.reason;
+    if (reason == MPV_END_FILE_REASON_REDIRECT)
+        return PlayerFailure::unsupportedFormat;
+    const auto timeout = Timings::current().networkInactivityTimeout;
+    const bool waited = loading && m_loadTime.elapsed() >= timeout.count();
+    if (waited && (error == MPV_ERROR_UNKNOWN_FORMAT || error == MPV_ERROR_LOADING_FAILED))
+        return PlayerFailure::network;
+    if (end.trouble)
+        return *end.trouble;
+    switch (error) {
+    case MPV_ERROR_UNKNOWN_FORMAT:
+    case MPV_ERROR_NOTHING_TO_PLAY:
+        return PlayerFailure::unsupportedFormat;
+    default:
+        return PlayerFailure::other;
     }
 }
 
@@ -355,6 +511,7 @@ void Player::handleProperty(quint64 id, const QVariant &value)
         if (m_buffering != value.toBool()) {
             m_buffering = value.toBool();
             Q_EMIT bufferingChanged(m_buffering);
+            updateWaiting();
         }
         break;
     // Both are unavailable before a file plays and after it is gone: they keep their last value.
@@ -362,6 +519,7 @@ void Player::handleProperty(quint64 id, const QVariant &value)
         if (value.isValid()) {
             m_position = value.toDouble();
             Q_EMIT positionChanged(m_position);
+            Q_EMIT progressed();
         }
         break;
     case DurationId:
@@ -374,7 +532,11 @@ void Player::handleProperty(quint64 id, const QVariant &value)
         if (m_endReached != value.toBool()) {
             m_endReached = value.toBool();
             Q_EMIT endReachedChanged(m_endReached);
+            updateWaiting();
         }
+        break;
+    case DemuxerCacheStateId:
+        noteCacheState(value);
         break;
     case WidthId:
         m_width = value.toInt();
@@ -403,24 +565,52 @@ void Player::handleProperty(quint64 id, const QVariant &value)
     }
 }
 
-void Player::settleWaits(const QString &error, bool onlyOutputWaits)
+void Player::settleLoad(PlayerFailure failure, const QString &error)
+{
+    if (const QPointer<PlayerWait> load = std::exchange(m_loadWait, nullptr)) {
+        load->failure = failure;
+        Q_EMIT load->settled(error);
+    }
+}
+
+void Player::settleWaits(PlayerFailure failure, const QString &error, bool onlyOutputWaits)
 {
     const auto outputWaits = std::exchange(m_outputWaits, {});
     QPointer<PlayerWait> load;
     if (!onlyOutputWaits)
         load = std::exchange(m_loadWait, nullptr);
     // A waiting open() resumes inside these emits; with an error it touches nothing of ours.
-    for (const auto &wait : outputWaits)
-        if (wait)
+    for (const auto &wait : outputWaits) {
+        if (wait) {
+            wait->failure = failure;
             Q_EMIT wait->settled(error);
-    if (load)
+        }
+    }
+    if (load) {
+        load->failure = failure;
         Q_EMIT load->settled(error);
+    }
 }
 
 void Player::updatePlaying(bool wasPlaying)
 {
     if (isPlaying() != wasPlaying)
         Q_EMIT playingChanged(isPlaying());
+}
+
+void Player::setAwaitingFrame(bool awaiting)
+{
+    m_awaitingFrame = awaiting;
+    updateWaiting();
+}
+
+void Player::updateWaiting()
+{
+    const bool waiting = m_fileLoaded && !m_endReached && (m_buffering || m_awaitingFrame);
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    Q_EMIT waitingChanged();
 }
 
 #include "player.moc"

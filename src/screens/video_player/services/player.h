@@ -40,10 +40,33 @@ struct PlayerTracks {
 // A request header that the player sends with every request for the stream.
 using HttpHeaders = QList<QPair<QString, QString>>;
 
+// What kept a stream from playing, as far as the player can tell.
+enum class PlayerFailure {
+    other,
+    // The server says the file is not there (HTTP 404 or 410).
+    linkGone,
+    // The server could not be reached, the connection broke, or nothing came in time.
+    network,
+    // What came is no video the player can play: no known format, no picture, no decoder.
+    unsupportedFormat,
+    // The player went first.
+    closed,
+};
+
+// A failure of open(): `failure` says what happened, what() says it to the log.
 class PlayerError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    PlayerError(PlayerFailure failure, const QString &text)
+        : std::runtime_error(text.toStdString())
+        , m_failure(failure)
+    {
+    }
+
+    PlayerFailure failure() const { return m_failure; }
+
+private:
+    PlayerFailure m_failure;
 };
 
 // The video player of one player screen, over one libmpv handle drawn by a VideoView. Every
@@ -57,6 +80,7 @@ class Player : public QObject
 
     Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
     Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
+    Q_PROPERTY(bool waiting READ isWaiting NOTIFY waitingChanged)
     Q_PROPERTY(bool paused READ isPaused NOTIFY pausedChanged)
     Q_PROPERTY(double position READ position NOTIFY positionChanged)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
@@ -72,11 +96,11 @@ public:
     explicit Player(std::unique_ptr<MpvPlayer> mpv, QObject *parent = nullptr);
     ~Player() override;
 
-    // Opens `url` with these request headers and starts playback. Waits for the video output
-    // first (mpv drops the video track of a file loaded before it), then for the file to load,
-    // for at most the network inactivity time-out. Throws PlayerError when the file cannot be
-    // loaded in that time or the player goes first.
-    QCoro::Task<void> open(QString url, HttpHeaders headers);
+    // Opens `url` with these request headers and starts playback, `startAt` seconds into it.
+    // Waits for the video output first (mpv drops the video track of a file loaded before it),
+    // then for the file to load, for at most the network inactivity time-out. Throws PlayerError
+    // when the file cannot be loaded in that time, has no picture, or the player goes first.
+    QCoro::Task<void> open(QString url, HttpHeaders headers, double startAt = 0);
 
     void setHardwareDecoding(bool enabled);
 
@@ -110,6 +134,13 @@ public:
 
     bool isPlaying() const { return m_fileLoaded && !m_paused; }
     bool isBuffering() const { return m_buffering; }
+    // The file is loaded and its picture waits for data: mpv waits for its cache to fill, or no
+    // frame has come since the file started or since the last seek.
+    bool isWaiting() const { return m_waiting; }
+    // What the server's answers and the connection said since the file started, if they said
+    // anything that tells a failure apart (a 404, a refused or timed-out connection, a picture
+    // without a decoder).
+    std::optional<PlayerFailure> streamTrouble() const { return m_trouble; }
     bool isPaused() const { return m_paused; }
     // The end of the file keeps the last frame, the position and the duration.
     bool isEndReached() const { return m_endReached; }
@@ -125,6 +156,9 @@ public:
 Q_SIGNALS:
     void playingChanged(bool playing);
     void bufferingChanged(bool buffering);
+    void waitingChanged();
+    // The position moved or data for the stream came in.
+    void progressed();
     void pausedChanged();
     void positionChanged(double seconds);
     void durationChanged(double seconds);
@@ -134,9 +168,9 @@ Q_SIGNALS:
     void videoOutputReadyChanged();
     void endReachedChanged(bool reached);
     void tracksChanged();
-    // A file that had loaded stopped on an error; mpv's description. A file that cannot be
-    // loaded is told by open() instead.
-    void errorOccurred(const QString &error);
+    // A file that had loaded stopped on an error: what happened, and mpv's description for the
+    // log. A file that cannot be loaded is told by open() instead.
+    void errorOccurred(PlayerFailure failure, const QString &error);
     void disposed();
 
 private:
@@ -145,11 +179,28 @@ private:
     void handleEvent(const mpv_event &event);
     void handleProperty(quint64 id, const QVariant &value);
     void chooseTracks(const mpv_event_hook &hook);
-    void settleWaits(const QString &error, bool onlyOutputWaits);
+    void settleWaits(PlayerFailure failure, const QString &error, bool onlyOutputWaits);
+    // A file's end, told once the drain of mpv's events is through.
+    struct PendingEnd {
+        qint64 entry = -1;
+        int error = 0;
+        int reason = 0;
+        std::optional<PlayerFailure> trouble;
+    };
+
     void endFile(const mpv_event &event);
-    // The text of a file's end on an error; `loading`: the file of the waiting open().
+    void reportEnds();
+    void fileLoaded();
+    void noteLogMessage(const mpv_event &event);
+    void noteCacheState(const QVariant &state);
+    // What a file's end on an error was; `loading`: the file of the waiting open().
+    PlayerFailure failureOf(const PendingEnd &end, bool loading) const;
+    // The log's text of a file's end on an error.
     QString failureText(int error, int reason, bool loading) const;
+    void settleLoad(PlayerFailure failure, const QString &error);
     void updatePlaying(bool wasPlaying);
+    void setAwaitingFrame(bool awaiting);
+    void updateWaiting();
 
     std::shared_ptr<MpvPlayer> m_mpv;
     QList<QPointer<PlayerWait>> m_outputWaits;
@@ -161,6 +212,13 @@ private:
     bool m_paused = false;
     bool m_buffering = false;
     bool m_endReached = false;
+    bool m_awaitingFrame = false;
+    bool m_waiting = false;
+    std::optional<PlayerFailure> m_trouble;
+    QList<PendingEnd> m_pendingEnds;
+    // The demuxer's cache as last seen: its end (seconds) and the bytes it holds ahead.
+    QVariant m_cacheEnd;
+    QVariant m_cacheBytes;
     // Started by every open(), read only while that open waits.
     QElapsedTimer m_loadTime;
     QTimer m_loadDeadline;

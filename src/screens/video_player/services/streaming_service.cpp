@@ -20,7 +20,8 @@ QCoro::Task<QString> resolveLink(QString link)
         AppLogger::videoDebug(QStringLiteral("AllDebrid file link, unlocking it"));
         const auto unlocked = co_await debrid.unlockStreamingUrl(link, DebridService::alldebrid);
         if (!unlocked)
-            throw StreamingException(QStringLiteral("Failed to resolve AllDebrid streaming URL"));
+            throw StreamingException(
+                QStringLiteral("Failed to resolve AllDebrid streaming URL"), StreamingException::Reason::linkRefused);
         co_return *unlocked;
     }
     // One reading of the settings picks the service and gives it the key.
@@ -33,7 +34,8 @@ QCoro::Task<QString> resolveLink(QString link)
     AppLogger::videoDebug(QStringLiteral("unlocking the link with ") + displayName(*service));
     const auto unlocked = co_await preparation.unlockStreamingUrl(link, *service);
     if (!unlocked)
-        throw StreamingException(QStringLiteral("Failed to resolve streaming URL with ") + displayName(*service));
+        throw StreamingException(QStringLiteral("Failed to resolve streaming URL with ") + displayName(*service),
+            StreamingException::Reason::linkRefused);
     co_return *unlocked;
 }
 

@@ -12,7 +12,23 @@
 class StreamingException : public MessageError
 {
 public:
-    using MessageError::MessageError;
+    enum class Reason {
+        // The record has no link the player could open.
+        noLink,
+        // The debrid service gave no playable link for the stored one.
+        linkRefused,
+    };
+
+    explicit StreamingException(const QString &message, Reason reason = Reason::noLink)
+        : MessageError(message)
+        , m_reason(reason)
+    {
+    }
+
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };
 
 // What the player opens: the final link and the request headers it sends for it.
