@@ -173,6 +173,7 @@ Page {
                 BusyIndicator {
                     anchors.centerIn: parent
                     running: parent.visible
+                    Material.accent: Theme.textPrimary
                 }
             }
 
