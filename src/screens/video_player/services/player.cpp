@@ -439,7 +439,11 @@ void Player::endFile(const mpv_event &event)
 
 void Player::reportEnds()
 {
+    // Who hears of an end may close the player before the next one is told.
+    const QPointer guard(this);
     for (const PendingEnd &end : std::exchange(m_pendingEnds, {})) {
+        if (!guard || !m_mpv)
+            return;
         const bool failed = end.reason == MPV_END_FILE_REASON_ERROR || end.reason == MPV_END_FILE_REASON_REDIRECT;
         // A file that never loaded is the waiting open()'s failure; one that had loaded stopped on
         // an error while it played.
