@@ -47,6 +47,7 @@ void ClipServer::removePath(const QString &path)
     m_stalled.remove(path);
     m_dropping.remove(path);
     m_silencing.remove(path);
+    m_expiring.remove(path);
 }
 
 QUrl ClipServer::addPlaylist(const QString &path, const QList<QUrl> &entries)
@@ -73,6 +74,12 @@ QUrl ClipServer::addDroppingPath(const QString &path, qint64 cutAt)
 QUrl ClipServer::addSilencingPath(const QString &path, qint64 cutAt)
 {
     m_silencing.insert(path, cutAt);
+    return urlOf(path);
+}
+
+QUrl ClipServer::addExpiringPath(const QString &path, qint64 cutAt)
+{
+    m_expiring.insert(path, cutAt);
     return urlOf(path);
 }
 
@@ -113,7 +120,8 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
         return;
     }
     const bool stalled = m_stalled.contains(recorded.path);
-    const qint64 cutAt = m_dropping.value(recorded.path, -1);
+    const qint64 expiresAt = m_expiring.value(recorded.path, -1);
+    const qint64 cutAt = expiresAt >= 0 ? expiresAt : m_dropping.value(recorded.path, -1);
     const qint64 silentFrom = m_silencing.value(recorded.path, -1);
     if (!m_paths.contains(recorded.path) && !stalled && cutAt < 0 && silentFrom < 0) {
         responder.write(QByteArray("Not Found"), "text/plain", Status::NotFound);
@@ -141,6 +149,10 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
         if (!match.captured(2).isEmpty())
             last = qMin(total - 1, match.captured(2).toLongLong());
         partial = true;
+    }
+    if (expiresAt >= 0 && first >= expiresAt) {
+        responder.write(QByteArray("Not Found"), "text/plain", Status::NotFound);
+        return;
     }
     if (cutAt >= 0 && first >= cutAt) {
         responder.socket()->abort();

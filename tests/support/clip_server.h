@@ -45,6 +45,9 @@ public:
     // sent up to there and then nothing more, with its connection kept open; a request for a
     // range from there on gets its status line and headers only.
     QUrl addSilencingPath(const QString &path, qint64 cutAt);
+    // Serves the file as a host whose link expires after byte `cutAt` of it: every answer is cut
+    // there and its connection closed, and a request for a range from there on is answered 404.
+    QUrl addExpiringPath(const QString &path, qint64 cutAt);
 
     // Makes this server Offcloud's file host in `config`: its links are played as stored.
     void standForOffcloudFiles(AppConfig &config) const
@@ -72,6 +75,7 @@ private:
     QSet<QString> m_stalled;
     QHash<QString, qint64> m_dropping;
     QHash<QString, qint64> m_silencing;
+    QHash<QString, qint64> m_expiring;
     mutable QMutex m_mutex;
     QList<RecordedRequest> m_requests;
 };

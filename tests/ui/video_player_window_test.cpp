@@ -564,6 +564,10 @@ private Q_SLOTS:
         QTest::newRow("a server that goes silent mid-film")
             << "silent"
             << "Playback stopped: the connection to the server was lost";
+        // The connection drops half-way, and the host answers the request for the rest with 404.
+        QTest::newRow("a link that expires mid-film")
+            << "expiring"
+            << "Playback stopped: the link is dead, the server no longer has this file";
         QTest::newRow("a server that refuses the connection")
             << "refused"
             << "Failed to initialize player: no connection to the server";
@@ -587,6 +591,8 @@ private Q_SLOTS:
         link.setPath(path);
         if (fault == QLatin1String("silent")) {
             m_clips->addSilencingPath(path, m_clips->content().size() / 2);
+        } else if (fault == QLatin1String("expiring")) {
+            m_clips->addExpiringPath(path, m_clips->content().size() / 2);
         } else if (fault == QLatin1String("refused")) {
             m_clips->addPath(path);
             proxy.setFault(FaultProxy::Fault::stopped);
@@ -637,7 +643,7 @@ private Q_SLOTS:
         waitUntilPlaying(window);
         QTRY_VERIFY_WITH_TIMEOUT(window.item("videoView")->property("framesRendered").toInt() > frames + 3, 30000);
         QVERIFY(window.item("videoLayer")->isVisible());
-        if (fault == QLatin1String("silent")) {
+        if (fault == QLatin1String("silent") || fault == QLatin1String("expiring")) {
             // From where it had got to, not from the start.
             QVERIFY(reached > 1);
             QVERIFY2(

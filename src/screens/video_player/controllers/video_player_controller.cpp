@@ -81,7 +81,7 @@ VideoPlayerController::VideoPlayerController(Media media, QObject *parent)
     m_stallTimer.setSingleShot(true);
     connect(&m_stallTimer, &QTimer::timeout, this, [this] {
         AppLogger::e(QStringLiteral("the stream made no progress, given up"));
-        fail(ErrorKind::network, true);
+        fail(troubleOnTheWay(), true);
     });
     m_trackManager = new TrackManager(m_player, this);
     setupPlayerListeners();
@@ -147,9 +147,14 @@ void VideoPlayerController::checkEnd()
     if (duration <= 0 || m_player->position() >= duration - margin)
         return;
     AppLogger::e(QStringLiteral("the stream ended early"));
-    // A link that expired on the way says so when mpv asks for the rest.
-    const auto trouble = m_player->streamTrouble();
-    fail(trouble == PlayerFailure::linkGone ? ErrorKind::linkGone : ErrorKind::network, true);
+    fail(troubleOnTheWay(), true);
+}
+
+VideoPlayerController::ErrorKind VideoPlayerController::troubleOnTheWay() const
+{
+    // A link that expired on the way says so when mpv asks for the rest of the file.
+    const bool gone = m_player && m_player->streamTrouble() == PlayerFailure::linkGone;
+    return gone ? ErrorKind::linkGone : ErrorKind::network;
 }
 
 void VideoPlayerController::watchProgress()

@@ -99,6 +99,8 @@ private:
     void watchProgress();
     // Fails a stream whose end came well before its duration.
     void checkEnd();
+    // What stopped a stream that had started: its link gone, or else the connection.
+    ErrorKind troubleOnTheWay() const;
 
     QVariantList audioTrackRows() const;
     QVariantList subtitleTrackRows() const;
