@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <limits>
 
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
@@ -612,6 +613,8 @@ private Q_SLOTS:
             m_clips->removePath(path);
         });
 
+        // The lowest position the player shows after Retry; outlives the window.
+        double lowestAfterRetry = std::numeric_limits<double>::max();
         PlayerWindow window(movie(link.toString()), QSize(800, 600));
         QVERIFY2(window.ready(), qPrintable(window.errors()));
         auto *errorView = window.item("errorView");
@@ -637,6 +640,8 @@ private Q_SLOTS:
         m_clips->addPath(path);
         proxy.setFault(FaultProxy::Fault::none);
         m_clips->clearRequests();
+        QObject::connect(window.player(), &Player::positionChanged, window.player(),
+            [&lowestAfterRetry](double seconds) { lowestAfterRetry = std::min(lowestAfterRetry, seconds); });
         window.click(window.item("retryButton"));
         QVERIFY(!errorView->isVisible());
         QVERIFY(window.item("loadingView")->isVisible());
@@ -646,8 +651,7 @@ private Q_SLOTS:
         if (fault == QLatin1String("silent") || fault == QLatin1String("expiring")) {
             // From where it had got to, not from the start.
             QVERIFY(reached > 1);
-            QVERIFY2(
-                window.player()->position() > reached - 2, qPrintable(QString::number(window.player()->position())));
+            QVERIFY2(lowestAfterRetry > reached - 2, qPrintable(QString::number(lowestAfterRetry)));
         }
         const double resumed = window.player()->position();
         QTRY_VERIFY_WITH_TIMEOUT(window.player()->position() > resumed + 0.5, 20000);
