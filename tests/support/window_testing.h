@@ -46,14 +46,15 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &name);
 
 // Runs the event loop until the window has drawn what it shows now and its animations have
 // ended: a frame after this call, then none for a short while. Windows with an endless animation
-// give up after `timeoutMs`; false then.
-bool settle(QQuickWindow *window, int timeoutMs = 3000);
+// give up after `timeoutMs`; false then. A caller checks the answer (QVERIFY2 with what did not
+// come to rest): what is judged of a window that never came to rest proves nothing.
+[[nodiscard]] bool settle(QQuickWindow *window, int timeoutMs = 3000);
 
 // Runs the event loop until what the window lays out has come to rest: a frame after this call,
 // then the place, size and opacity of every visible item the same for a short while, or no frame
 // drawn at all for as long. A video or a spinner that goes on drawing does not hold it, as it holds
-// settle(); false after `timeoutMs`.
-bool settleLayout(QQuickWindow *window, int timeoutMs = 20000);
+// settle(); false after `timeoutMs`. The answer is checked as settle()'s is.
+[[nodiscard]] bool settleLayout(QQuickWindow *window, int timeoutMs = 20000);
 
 // Waits for the login form, fills it with the user's address and password and presses its button.
 void signInThroughTheForm(QQuickWindow *window, const PocketBaseFixture::TestUser &user);

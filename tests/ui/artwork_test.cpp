@@ -69,7 +69,8 @@ class ArtworkTest : public QObject
 
     // A card's artwork of `file` at 180,20 (moved `offset` px down), and at 20,20 (as far down) the
     // parts it stands for drawn one over the other: the glow, the picture cut to the rounded corners
-    // and the shade over its lower half. Returned once both pictures are drawn.
+    // and the shade over its lower half. Returned once both pictures are drawn and the window has
+    // come to rest; null otherwise.
     std::unique_ptr<QQuickWindow> showCardAndParts(const QString &file, double offset)
     {
         const QByteArray address = picture(file).toUtf8();
@@ -98,7 +99,8 @@ class ArtworkTest : public QObject
             if (!QTest::qWaitFor([&window, &picture] { return statusOf(window.get(), picture) == 1; }))
                 return nullptr;
         }
-        WindowTesting::settle(window.get());
+        if (!WindowTesting::settle(window.get()))
+            return nullptr;
         return window;
     }
 
@@ -188,7 +190,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
             for (const char *name : {"rounded", "plain"})
                 QTRY_COMPARE(statusOf(window.get(), QLatin1String(name)), 1);
-            WindowTesting::settle(window.get());
+            QVERIFY2(WindowTesting::settle(window.get()), "the window did not come to rest");
             if (round == 0) {
                 shown = window->grabWindow().pixelColor(40, 55);
                 QVERIFY2(shown.lightness() > 60, qPrintable(shown.name()));
@@ -213,7 +215,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!window->isExposed());
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-            WindowTesting::settle(window.get());
+            QVERIFY2(WindowTesting::settle(window.get()), "the window did not come to rest");
             sameAsShown(window->grabWindow(), "after the rebuild");
         }
     }
@@ -276,7 +278,7 @@ private Q_SLOTS:
             = show("Icon { x: 10; y: 10; width: 40; height: 40; name: \"play\"; color: \"#00ff00\" }", QSize(60, 60));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        WindowTesting::settle(window.get());
+        QVERIFY2(WindowTesting::settle(window.get()), "the window did not come to rest");
         const QImage shot = window->grabWindow();
         QCOMPARE(shot.pixelColor(26, 30), QColor(0, 255, 0));
         QCOMPARE(shot.pixelColor(12, 12), QColor(0, 0, 0));
@@ -294,7 +296,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *artwork = window->findChild<QQuickItem *>(QStringLiteral("artwork"));
         QTRY_COMPARE(artwork->property("status").toInt(), 1);
-        WindowTesting::settle(window.get()); // the frame with the picture
+        QVERIFY2(WindowTesting::settle(window.get()), "the frame with the picture did not come");
 
         const QImage shot = window->grabWindow();
         const auto lightness = [&](int x, int y) { return shot.pixelColor(x, y).lightness(); };
@@ -341,7 +343,7 @@ private Q_SLOTS:
             QSize(180, 180));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        WindowTesting::settle(window.get());
+        QVERIFY2(WindowTesting::settle(window.get()), "the window did not come to rest");
         const int grey = window->grabWindow().pixelColor(point).red();
         QVERIFY2(grey >= least && grey <= most, qPrintable(QString::number(grey)));
     }
@@ -379,7 +381,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
 
         auto window = showCardAndParts(file, 0);
-        QVERIFY(window);
+        QVERIFY2(window, "the pictures were not drawn, or the window did not come to rest");
         const QImage shot = window->grabWindow();
         const QColor parts = shot.pixelColor(QPoint(20, 20) + point);
         const QColor card = shot.pixelColor(QPoint(180, 20) + point);
@@ -407,7 +409,7 @@ private Q_SLOTS:
         QFETCH(double, offset);
 
         auto window = showCardAndParts(file, offset);
-        QVERIFY(window);
+        QVERIFY2(window, "the pictures were not drawn, or the window did not come to rest");
         const QImage shot = window->grabWindow();
         for (int y = -12; y < 172; ++y) {
             for (int x = -12; x < 132; ++x) {
@@ -473,7 +475,7 @@ private Q_SLOTS:
         QTRY_COMPARE(statusOf(window.get(), QStringLiteral("layers")), 1);
         if (hasMedia)
             QTRY_COMPARE(statusOf(window.get(), QStringLiteral("heroBackgroundImage")), 1);
-        WindowTesting::settle(window.get());
+        QVERIFY2(WindowTesting::settle(window.get()), "the window did not come to rest");
 
         const QImage shot = window->grabWindow();
         const QColor layers = shot.pixelColor(point);
@@ -497,7 +499,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *first = window->findChild<QQuickItem *>(QStringLiteral("first"));
         QTRY_COMPARE(first->property("status").toInt(), 1);
-        WindowTesting::settle(window.get());
+        QVERIFY2(WindowTesting::settle(window.get()), "the window did not come to rest");
         const QColor shown = window->grabWindow().pixelColor(40, 55);
         QVERIFY2(shown.lightness() > 60, qPrintable(shown.name()));
 
@@ -516,7 +518,7 @@ private Q_SLOTS:
         QVERIFY2(second, qPrintable(component.errorString()));
         second->setParentItem(window->contentItem());
         QTRY_COMPARE(second->property("status").toInt(), 1);
-        WindowTesting::settle(window.get());
+        QVERIFY2(WindowTesting::settle(window.get()), "the window did not come to rest");
 
         const QImage shot = window->grabWindow();
         for (const QPoint middle : {QPoint(40, 55), QPoint(120, 55)}) {

@@ -152,7 +152,8 @@ class FormsFitWindowTest : public QObject
         (void)QTest::qWaitFor([&] { return (faults = WindowTesting::textLayoutFaults(m_window)).isEmpty(); }, 20000);
         // What is judged is the window once its layout has come to rest: its openings and slides
         // have ended (the sign-up's trailer plays on).
-        (void)WindowTesting::settleLayout(m_window, 20000);
+        QVERIFY2(WindowTesting::settleLayout(m_window, 20000),
+            qPrintable(shot + QStringLiteral(": the layout did not come to rest")));
         faults = WindowTesting::textLayoutFaults(m_window);
         const QImage grab = m_window->grabWindow();
         QVERIFY(!grab.isNull());

@@ -117,7 +117,8 @@ private:
 
     void shoot(const QString &name)
     {
-        WindowTesting::settle(window());
+        QVERIFY2(WindowTesting::settle(window()),
+            qPrintable(name + QStringLiteral(": the window did not come to rest before its screenshot")));
         const QImage shot = window()->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QLatin1Char('/') + name));
@@ -186,7 +187,7 @@ private:
         return state;
     }
 
-    // Gives the entry's label.
+    // Gives the entry's label; empty when the menu did not open and come to rest.
     QString chooseFromMenu(const QString &card, const QString &entry)
     {
         QQuickItem *cardItem = inPage(card);
@@ -198,7 +199,8 @@ private:
                 [&] { return (menuEntry = item(entry)) && shownOnScreen(menuEntry) && menuEntry->height() == 48; },
                 5000))
             return {};
-        WindowTesting::settle(window()); // the menu's opening transition
+        if (!WindowTesting::settle(window())) // the menu's opening transition
+            return {};
         const QString label = menuEntry->property("text").toString();
         click(menuEntry);
         return label;

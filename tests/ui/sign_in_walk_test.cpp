@@ -69,7 +69,8 @@ private:
     void shoot(const QString &name, bool settle = true)
     {
         if (settle)
-            WindowTesting::settle(m_window);
+            QVERIFY2(WindowTesting::settle(m_window),
+                qPrintable(name + QStringLiteral(": the window did not come to rest before its screenshot")));
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/walk-") + name + QStringLiteral(".png")));

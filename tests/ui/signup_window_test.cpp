@@ -65,7 +65,8 @@ class SignupWindowTest : public QObject
 
     void shoot(const QString &name)
     {
-        WindowTesting::settle(m_window);
+        QVERIFY2(WindowTesting::settle(m_window),
+            qPrintable(name + QStringLiteral(": the window did not come to rest before its screenshot")));
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/signup-") + name + QStringLiteral(".png")));

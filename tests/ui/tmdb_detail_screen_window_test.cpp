@@ -50,7 +50,8 @@ class TmdbDetailScreenWindowTest : public QObject
 
     void shoot(const QString &name)
     {
-        WindowTesting::settle(m_window);
+        QVERIFY2(WindowTesting::settle(m_window),
+            qPrintable(name + QStringLiteral(": the window did not come to rest before its screenshot")));
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/tmdb-detail-") + name + QStringLiteral(".png")));
@@ -71,7 +72,7 @@ class TmdbDetailScreenWindowTest : public QObject
     void scrollToEnd()
     {
         auto *content = item(QStringLiteral("tmdbDetailContent"));
-        WindowTesting::settle(m_window); // laid out
+        QVERIFY2(WindowTesting::settle(m_window), "the detail page did not come to rest before the scroll");
         content->setProperty("contentY", qMax(0.0, content->property("contentHeight").toReal() - content->height()));
     }
 
