@@ -49,11 +49,13 @@ private Q_SLOTS:
     void cleanup() { Timings::setCurrent(m_saved); }
 
     // Inactivity never fires for a trickle: only the overall limit ends the wait, and it ends it
-    // as a network failure, with no part of the answer kept.
+    // as a network failure, with no part of the answer kept, not before the limit. The inactivity
+    // time-out is set beyond any run, so that nothing else could end it: were the overall limit
+    // not kept, the wait would not end.
     void aTrickledAnswerEndsAtTheTimeLimit()
     {
         Timings timings = m_saved;
-        timings.networkInactivityTimeout = 20s;
+        timings.networkInactivityTimeout = 24h;
         timings.requestTimeLimit = 2500ms;
         Timings::setCurrent(timings);
         FaultProxy proxy(m_server.baseUrl(), {});
@@ -62,8 +64,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         const Http::Answer answer = get(proxy.baseUrl().resolved(QUrl(QStringLiteral("/record"))));
-        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(clock.elapsed() >= 2000);
+        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!answer.answered());
         QVERIFY(answer.timedOut());
         QVERIFY(answer.body.isEmpty());

@@ -7,8 +7,8 @@
 #include "app/timings.h"
 #include "services/tmdb_image_service.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QtTest>
 
 using TestSupport::await;
@@ -183,14 +183,17 @@ private Q_SLOTS:
 
     void silentServerGivesNothing()
     {
+        // Only the inactivity time-out can end these waits: the overall limit is beyond any run.
         const ShortInactivityTimeout shortTimeout(300ms);
+        const auto savedLimit = Timings::current();
+        const auto restoreLimit = qScopeGuard([savedLimit] { Timings::setCurrent(savedLimit); });
+        Timings noOverallLimit = savedLimit;
+        noOverallLimit.requestTimeLimit = 24h;
+        Timings::setCurrent(noOverallLimit);
         SilentServer silent;
         TMDbImageService service(silent.urlOf(QStringLiteral("/3")), TmdbStandIn::artworkKey);
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(!await(service.getMovieImages(QString::number(TmdbStandIn::movieId))));
         QVERIFY(!await(service.getTVImages(TmdbStandIn::seriesImdbId))); // the find never answers
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(silent.connections(), 2);
     }
 };

@@ -6,9 +6,9 @@
 #include "app/timings.h"
 #include "services/tmdb_service.h"
 
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QtTest>
 
 using TestSupport::await;
@@ -445,14 +445,17 @@ private Q_SLOTS:
 
     void silentServerGivesNothing()
     {
+        // Only the inactivity time-out can end these waits: the overall limit is beyond any run.
         const ShortInactivityTimeout shortTimeout(300ms);
+        const auto savedLimit = Timings::current();
+        const auto restoreLimit = qScopeGuard([savedLimit] { Timings::setCurrent(savedLimit); });
+        Timings noOverallLimit = savedLimit;
+        noOverallLimit.requestTimeLimit = 24h;
+        Timings::setCurrent(noOverallLimit);
         SilentServer silent;
         TMDbService service(silent.urlOf(QStringLiteral("/3")), TmdbStandIn::metadataKey);
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(await(service.getTvDetails(QString::number(TmdbStandIn::seriesId))), std::nullopt);
         QCOMPARE(await(service.searchMulti(QStringLiteral("x"))).size(), 0);
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(silent.connections(), 2);
     }
 
