@@ -1,3 +1,4 @@
+#include "log_capture.h"
 #include "test_support.h"
 
 #include "app/timings.h"
@@ -6,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
@@ -59,17 +59,17 @@ class CredentialStoreTimeLimitTest : public QObject
     SilentSecretService m_service;
     Timings m_saved;
 
-    // Runs the call to its end (or 30 s); gives its result and how long it took.
+    // Runs the call to its end (or 30 s, well before D-Bus gives up on the silent service); gives
+    // its result, and whether the store's own time limit ended it (its warning).
     template<typename T>
-    std::pair<std::optional<T>, qint64> timed(QCoro::Task<T> &&task)
+    std::pair<std::optional<T>, bool> run(QCoro::Task<T> &&task)
     {
-        QElapsedTimer clock;
-        clock.start();
+        LogCapture log;
         auto outcome = std::make_shared<std::optional<T>>();
         auto runner = collect(std::move(task), outcome);
         if (!QTest::qWaitFor([&] { return outcome->has_value(); }, 30000))
             qWarning("the call did not end in 30 s");
-        return {*outcome, clock.elapsed()};
+        return {*outcome, !log.linesContaining(QStringLiteral("gave no answer within")).isEmpty()};
     }
 
 private Q_SLOTS:
@@ -111,18 +111,18 @@ private Q_SLOTS:
     {
         CredentialStore store(QStringLiteral("Zerlith-time-limit-test"));
 
-        const auto [written, writeTook] = timed(store.write(QStringLiteral("saved_password"), QStringLiteral("pw")));
-        QVERIFY2(writeTook < 10000, qPrintable(QString::number(writeTook)));
+        const auto [written, writeLimited] = run(store.write(QStringLiteral("saved_password"), QStringLiteral("pw")));
+        QVERIFY2(writeLimited, "the write was not ended by the store's time limit");
         QCOMPARE(written, std::optional<bool>(false));
         QVERIFY(m_service.calls > 0);
 
-        const auto [removed, removeTook] = timed(store.remove(QStringLiteral("saved_password")));
-        QVERIFY2(removeTook < 10000, qPrintable(QString::number(removeTook)));
+        const auto [removed, removeLimited] = run(store.remove(QStringLiteral("saved_password")));
+        QVERIFY2(removeLimited, "the removal was not ended by the store's time limit");
         QCOMPARE(removed, std::optional<bool>(false));
 
         // A read that cannot reach the store raises, as a read of a failing store does.
-        const auto [raised, readTook] = timed(readRaises(store));
-        QVERIFY2(readTook < 10000, qPrintable(QString::number(readTook)));
+        const auto [raised, readLimited] = run(readRaises(store));
+        QVERIFY2(readLimited, "the read was not ended by the store's time limit");
         QCOMPARE(raised, std::optional<bool>(true));
     }
 };

@@ -64,11 +64,9 @@ private Q_SLOTS:
 
         LogCapture log;
         SoundPlayer player;
-        QElapsedTimer timer;
-        timer.start();
         QVERIFY(!TestSupport::await(player.play(asset)));
-        QVERIFY2(timer.elapsed() < Timings::current().introSoundStartLimit.count(),
-            qPrintable(QString::number(timer.elapsed())));
+        // Refused for what it is, not given up on at the start limit.
+        QCOMPARE(log.linesContaining(QStringLiteral("has not started within")), QStringList());
         QVERIFY(!player.isPlaying());
         QVERIFY(log.linesContaining(QStringLiteral("qrc:")).isEmpty());
     }
