@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <memory>
+
 using TestSupport::await;
 
 namespace {
@@ -32,6 +34,13 @@ Media record(const QString &imdbId, const QString &type, const QString &fanart =
     fields.episodeNumber = 2;
     fields.torrentInfoHash = QStringLiteral("abc");
     return Media(fields);
+}
+
+// Runs `task` to its end, and says so in `done`.
+QCoro::Task<void> runToEnd(QCoro::Task<QList<Media>> task, std::shared_ptr<bool> done)
+{
+    co_await std::move(task);
+    *done = true;
 }
 
 } // namespace
@@ -215,7 +224,36 @@ private Q_SLOTS:
     }
 
     // The requests are paced to protect TMDb: no more than artworkRequestsPerWindow start within
-    // one artworkRateWindow; those within that budget start at once.
+    // one artworkRateWindow; those within that budget start at once. With a window longer than any
+    // run, the budget's requests are all made and answered: had one waited for the window, the
+    // lookups would not end.
+    void requestsWithinTheBudgetStartAtOnce()
+    {
+        Timings timings = Timings::current();
+        timings.artworkRateWindow = std::chrono::hours(24);
+        timings.artworkRequestsPerWindow = 3;
+        timings.artworkLookupsAtOnce = 4;
+        Timings::setCurrent(timings);
+        const auto restore = qScopeGuard([] {
+            Timings fast = Timings::current();
+            fast.artworkRateWindow = std::chrono::milliseconds(1);
+            Timings::setCurrent(fast);
+        });
+        // A client of its own: the requests of the tests before would count within the window.
+        TMDbImageService images(m_tmdb->apiBase(), TmdbStandIn::artworkKey);
+        MediaEnrichmentService enrichment(images);
+        // TMDb ids: one request each.
+        QList<Media> list;
+        for (const int id : {11, 12, 13})
+            list.append(record(QString::number(id), "movie"));
+        const auto done = std::make_shared<bool>(false);
+        auto run = runToEnd(enrichment.enrichMediaListWithTMDbImages(list), done);
+        QTRY_VERIFY_WITH_TIMEOUT(*done, 20000);
+        QCOMPARE(m_tmdb->requests().size(), 3);
+    }
+
+    // Beyond the budget, a request waits for the window: the fourth starts once the first has
+    // left it.
     void requestsStayWithinTheRate()
     {
         const std::chrono::milliseconds window(4000);
@@ -239,8 +277,6 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         auto task = enrichment.enrichMediaListWithTMDbImages(list);
-        QTRY_VERIFY_WITH_TIMEOUT(m_tmdb->requests().size() >= 3, 20000);
-        QVERIFY2(clock.elapsed() < window.count(), qPrintable(QString::number(clock.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(m_tmdb->requests().size() >= 4, 20000);
         QVERIFY2(clock.elapsed() >= window.count() * 9 / 10, qPrintable(QString::number(clock.elapsed())));
         await(std::move(task));
