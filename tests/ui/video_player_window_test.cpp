@@ -418,7 +418,7 @@ private Q_SLOTS:
     void overlayFadesAndToggles()
     {
         // Long enough that a busy machine's polls still see the overlay fully shown before it
-        // fades again; "at once" below is well inside it.
+        // fades again.
         useTimings(2000ms);
         PlayerWindow window(movie(m_clipLink));
         QVERIFY2(window.ready(), qPrintable(window.errors()));
@@ -433,9 +433,15 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(window.overlayOpacity(), 0.0, 8000);
 
         window.click(tapArea);
-        QTRY_COMPARE(window.overlayOpacity(), 1.0);
-        window.click(tapArea); // fully shown: hides at once
-        QTRY_COMPARE_WITH_TIMEOUT(window.overlayOpacity(), 0.0, 1500);
+        auto *screen = window.view.rootObject();
+        QTRY_VERIFY(screen->property("overlayFullyShown").toBool());
+        auto *hideTimer = screen->findChild<QObject *>(QStringLiteral("overlayHideTimer"));
+        QVERIFY(hideTimer);
+        QVERIFY(hideTimer->property("running").toBool());
+        window.click(tapArea); // fully shown: hides at once, not when the hide delay has passed
+        QVERIFY(!hideTimer->property("running").toBool());
+        QVERIFY(!screen->property("overlayFullyShown").toBool()); // its fade has begun
+        QTRY_COMPARE_WITH_TIMEOUT(window.overlayOpacity(), 0.0, 8000);
 
         // Buttons answer while the overlay is invisible.
         auto *audioButton = window.item("audioTrackButton");
