@@ -63,10 +63,12 @@ class SignupWindowTest : public QObject
 
     AuthNotifier *auth() const { return AppScope::of(item("appWrapper"))->container().read(authProvider); }
 
+    // Once the pages' layout has come to rest: the trailer plays on under them, so frames never
+    // stop coming.
     void shoot(const QString &name)
     {
-        QVERIFY2(WindowTesting::settle(m_window),
-            qPrintable(name + QStringLiteral(": the window did not come to rest before its screenshot")));
+        QVERIFY2(WindowTesting::settleLayout(m_window),
+            qPrintable(name + QStringLiteral(": the layout did not come to rest before its screenshot")));
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/signup-") + name + QStringLiteral(".png")));
