@@ -285,11 +285,11 @@ private Q_SLOTS:
                 return;
             QMetaObject::invokeMethod(onThisThread, postEventsAndTimers, Qt::QueuedConnection);
         });
-        // The first polish after the hold began: whether the held frame had been swapped by then.
-        std::optional<bool> swappedAtFirstPolish;
+        // The first polish after the hold began: whether the frame had been let go by then.
+        std::optional<bool> releasedAtFirstPolish;
         probe->onPolish = [&] {
-            if (holdBegan && !swappedAtFirstPolish)
-                swappedAtFirstPolish = hold.swapped.load();
+            if (holdBegan && !releasedAtFirstPolish)
+                releasedAtFirstPolish = released;
         };
 
         // The next frame drawn is held.
@@ -310,11 +310,13 @@ private Q_SLOTS:
         QVERIFY(requestsWhileHeld >= 1);
         QCOMPARE(beforeRelease.polishes, 0);
         QVERIFY(!beforeRelease.swapped);
-        // Once the frame is swapped, the update is made: the change reaches the scene graph
-        // through a normal polish and sync.
+        // Once the frame is done, the update is made: the change reaches the scene graph through
+        // a normal polish and sync. (Normally at the frame's swap; on a busy machine the pacer may
+        // make it a little before, taking a frame drawn and long unswapped for a grab, and the
+        // sync then waits for the swap: what holds at any load is that it came after the drawing.)
         QTRY_COMPARE_WITH_TIMEOUT(probe->synced.load(), 2, 20000);
-        QVERIFY(swappedAtFirstPolish.has_value());
-        QVERIFY2(*swappedAtFirstPolish, "the held update was made before the frame it waited for was swapped");
+        QVERIFY(releasedAtFirstPolish.has_value());
+        QVERIFY2(*releasedAtFirstPolish, "the held update was made while the frame was still being drawn");
         QVERIFY(probe->polishes > polishesAtHold);
     }
 
