@@ -12,11 +12,11 @@
 #include "providers/auth_provider.h"
 #include "services/pocketbase/pb_filter.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cmath>
@@ -522,12 +522,16 @@ private Q_SLOTS:
 
     void silentServerEndsAsANetworkFailure()
     {
+        // Only the inactivity time-out can end this wait: the overall limit is beyond any run.
         const ShortInactivityTimeout shortTimeout(300ms);
+        const auto savedLimit = Timings::current();
+        const auto restoreLimit = qScopeGuard([savedLimit] { Timings::setCurrent(savedLimit); });
+        Timings noOverallLimit = savedLimit;
+        noOverallLimit.requestTimeLimit = 24h;
+        Timings::setCurrent(noOverallLimit);
         SilentServer silent;
         QVERIFY(silent.isListening());
         PocketBaseClient client(silent.baseUrl());
-        QElapsedTimer clock;
-        clock.start();
         try {
             await(client.collection(QStringLiteral("media")).getList(1, 30));
             QFAIL("a server that never answers cannot give a list");
@@ -539,7 +543,6 @@ private Q_SLOTS:
                 qPrintable(text));
             QVERIFY(!text.contains(silent.baseUrl().toString()));
         }
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(silent.connections(), 1);
     }
 
