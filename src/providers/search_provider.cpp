@@ -60,6 +60,53 @@ QFuture<QList<SearchResult>> searchLibraryAside(QList<Media> library, QString qu
 
 } // namespace
 
+SearchFailure::SearchFailure(Cause cause)
+    : m_cause(cause)
+{
+}
+
+const char *SearchFailure::what() const noexcept
+{
+    switch (m_cause) {
+    case Cause::NoAnswer:
+        return "TMDb search failed: no answer";
+    case Cause::ServerError:
+        return "TMDb search failed: server error";
+    case Cause::Refused:
+        return "TMDb search failed: request refused";
+    case Cause::Unreadable:
+        return "TMDb search failed: unreadable answer";
+    case Cause::None:
+        break;
+    }
+    return "TMDb search failed";
+}
+
+QString SearchFailure::textFor(const SearchState &state)
+{
+    if (!state.hasError())
+        return {};
+    const auto failure = state.errorAs<SearchFailure>();
+    return textFor(failure ? failure->cause() : Cause::None);
+}
+
+QString SearchFailure::textFor(Cause cause)
+{
+    switch (cause) {
+    case Cause::NoAnswer:
+        return QStringLiteral("La recherche a échoué : TMDb ne répond pas.");
+    case Cause::ServerError:
+        return QStringLiteral("La recherche a échoué : TMDb rencontre une erreur.");
+    case Cause::Refused:
+        return QStringLiteral("La recherche a échoué : TMDb a refusé la demande.");
+    case Cause::Unreadable:
+        return QStringLiteral("La recherche a échoué : la réponse de TMDb est illisible.");
+    case Cause::None:
+        break;
+    }
+    return QStringLiteral("La recherche a échoué.");
+}
+
 SearchNotifier::SearchNotifier(ProviderRef ref)
     : StateNotifier(SearchState::data({}))
     , m_ref(std::move(ref))
@@ -76,6 +123,12 @@ QCoro::Task<void> SearchNotifier::submitSearch(QString query)
 void SearchNotifier::submit(const QString &query)
 {
     submitSearch(query);
+}
+
+void SearchNotifier::retry()
+{
+    if (!m_submittedQuery.isEmpty())
+        submitSearch(m_submittedQuery);
 }
 
 QCoro::Task<void> SearchNotifier::search(QString query)
@@ -98,17 +151,20 @@ QCoro::Task<void> SearchNotifier::search(QString query)
         // TMDb is asked at once, while the library is matched; a search that is no longer the
         // newest still waits for its answer, and then drops it.
         const bool withTmdb = !m_libraryOnly;
-        std::optional<QCoro::Task<QList<QJsonObject>>> tmdbAnswer;
+        std::optional<QCoro::Task<TMDbService::SearchAnswer>> tmdbAnswer;
         if (withTmdb)
-            tmdbAnswer.emplace(TMDbService::instance().searchMulti(query));
+            tmdbAnswer.emplace(TMDbService::instance().searchMultiAnswer(query));
         QList<SearchResult> results = co_await libraryMatches;
-        QList<QJsonObject> items;
+        TMDbService::SearchAnswer answer;
         if (tmdbAnswer)
-            items = co_await *tmdbAnswer;
+            answer = co_await *tmdbAnswer;
         if (!stillActive(self) || self->m_searchNumber != number)
             co_return;
+        // A TMDb that could not be asked is not a TMDb that knows no such title.
+        if (answer.failed())
+            throw SearchFailure(answer.failure);
         if (withTmdb) {
-            QList<SearchResult> fromTmdb = tmdbResults(items);
+            QList<SearchResult> fromTmdb = tmdbResults(answer.results);
             const auto inLibrary = [&results](const SearchResult &candidate) {
                 return std::any_of(results.cbegin(), results.cend(),
                     [&candidate](const SearchResult &match) { return areResultsSimilar(candidate, match); });

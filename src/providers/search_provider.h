@@ -2,6 +2,7 @@
 
 #include "models/media.h"
 #include "models/search_result.h"
+#include "services/tmdb_service.h"
 #include "state/provider_container.h"
 
 #include <QList>
@@ -9,6 +10,26 @@
 #include <QVariantList>
 
 using SearchState = AsyncValue<QList<SearchResult>>;
+
+// A search whose TMDb part could not be had: TMDb gave no answer, a failure or an unreadable one.
+// An empty list from TMDb is no failure.
+class SearchFailure : public std::exception
+{
+public:
+    using Cause = TMDbService::SearchAnswer::Failure;
+
+    explicit SearchFailure(Cause cause);
+
+    Cause cause() const { return m_cause; }
+    const char *what() const noexcept override;
+    // What the screens say of it: "La recherche a échoué : TMDb ne répond pas.", ...; of any other
+    // error (no SearchFailure), only that the search failed.
+    static QString textFor(const SearchState &state);
+    static QString textFor(Cause cause);
+
+private:
+    Cause m_cause;
+};
 
 // The combined search of the home screen: the matches in the user's library (as the library list
 // currently shows it) first, then the TMDb results that the library does not already cover. Each
@@ -35,6 +56,8 @@ public:
     QCoro::Task<void> search(QString query);
     // Starts submitSearch without waiting for it.
     Q_INVOKABLE void submit(const QString &query);
+    // The submitted query once more (after a failure); nothing when none was submitted.
+    Q_INVOKABLE void retry();
     // currentQuery = the trimmed text; no search.
     Q_INVOKABLE void updateCurrentQuery(const QString &text);
     Q_INVOKABLE void clearSearch();

@@ -140,19 +140,36 @@ QCoro::Task<TMDbService::ResultsPage> TMDbService::getResults(QString path, Quer
 
 QCoro::Task<QList<QJsonObject>> TMDbService::searchMulti(QString query)
 {
+    const SearchAnswer answer = co_await searchMultiAnswer(std::move(query));
+    co_return answer.results;
+}
+
+QCoro::Task<TMDbService::SearchAnswer> TMDbService::searchMultiAnswer(QString query)
+{
+    using Failure = SearchAnswer::Failure;
     const Query parameters{
         {QStringLiteral("query"), encoded(query)}, {QStringLiteral("language"), QStringLiteral("fr-FR")}};
-    const auto answer = co_await get(QStringLiteral("/search/multi"), parameters);
-    QList<QJsonObject> found;
-    if (!answer) {
-        qCDebug(lcTmdb).noquote() << "search failed for" << query;
+    const JsonAnswer answer
+        = co_await getJsonAnswer(&m_network, m_apiBase, m_apiKey, QStringLiteral("/search/multi"), parameters);
+    SearchAnswer found;
+    found.status = answer.status;
+    const QJsonValue results = answer.object ? answer.object->value(QStringLiteral("results")) : QJsonValue();
+    if (answer.status == 0)
+        found.failure = Failure::NoAnswer;
+    else if (answer.status >= 500)
+        found.failure = Failure::ServerError;
+    else if (answer.status != 200)
+        found.failure = Failure::Refused;
+    else if (!results.isArray())
+        found.failure = Failure::Unreadable;
+    if (found.failed()) {
+        qCDebug(lcTmdb).noquote() << "search failed, status" << answer.status;
         co_return found;
     }
-    const auto results = objectsOf(answer->value(QStringLiteral("results")));
-    for (const auto &item : results) {
+    for (const auto &item : objectsOf(results)) {
         const QString type = item.value(QStringLiteral("media_type")).toString();
         if (type == QLatin1String("movie") || type == QLatin1String("tv"))
-            found.append(item);
+            found.results.append(item);
     }
     co_return found;
 }

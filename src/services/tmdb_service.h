@@ -23,7 +23,21 @@ public:
 
     TMDbService(QUrl apiBase, QString apiKey);
 
+    // The films and series TMDb finds for `query`; an empty list also when the search failed.
     QCoro::Task<QList<QJsonObject>> searchMulti(QString query);
+    // The same search, telling "TMDb found nothing" from "TMDb could not be asked".
+    struct SearchAnswer {
+        enum class Failure { None, NoAnswer, ServerError, Refused, Unreadable };
+        QList<QJsonObject> results;
+        // None: TMDb answered with a list (maybe empty). NoAnswer: no connection, or no (whole)
+        // answer in time. ServerError: a 5xx. Refused: any other status. Unreadable: a 200 whose
+        // body is no results list.
+        Failure failure = Failure::None;
+        int status = 0;
+
+        bool failed() const { return failure != Failure::None; }
+    };
+    QCoro::Task<SearchAnswer> searchMultiAnswer(QString query);
     QCoro::Task<std::optional<QJsonObject>> getExternalIds(QString tmdbId, bool isMovie);
     QCoro::Task<std::optional<QJsonObject>> getMovieDetails(QString movieId);
     QCoro::Task<std::optional<QJsonObject>> getTvDetails(QString seriesId);

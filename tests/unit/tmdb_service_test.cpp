@@ -279,6 +279,45 @@ private Q_SLOTS:
         QCOMPARE(run(QStringLiteral("getExternalIds movie")) == QLatin1String("none"), !wrongKind);
     }
 
+    // The search tells a failure from an empty answer, which is none.
+    void searchAnswerNamesItsFailure_data()
+    {
+        using Cause = TMDbService::SearchAnswer::Failure;
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<int>("cause");
+        QTest::newRow("status 500") << int(Failure::ServerError) << int(Cause::ServerError);
+        QTest::newRow("malformed body") << int(Failure::MalformedBody) << int(Cause::Unreadable);
+        QTest::newRow("body of the wrong kind") << int(Failure::WrongKind) << int(Cause::Unreadable);
+        QTest::newRow("refused key") << int(Failure::Unauthorized) << int(Cause::Refused);
+        QTest::newRow("none") << int(Failure::None) << int(Cause::None);
+    }
+
+    void searchAnswerNamesItsFailure()
+    {
+        QFETCH(int, failure);
+        QFETCH(int, cause);
+        if (Failure(failure) != Failure::None)
+            m_tmdb->fail(QStringLiteral("/search"), Failure(failure));
+        const auto answer = await(m_service->searchMultiAnswer(QStringLiteral("Inception")));
+        QCOMPARE(int(answer.failure), cause);
+        QCOMPARE(answer.results.isEmpty(), answer.failed());
+
+        m_tmdb->clearFailures();
+        m_tmdb->setSearchAnswer(QStringLiteral("nothing"), QJsonArray());
+        const auto empty = await(m_service->searchMultiAnswer(QStringLiteral("nothing")));
+        QVERIFY(!empty.failed());
+        QVERIFY(empty.results.isEmpty());
+    }
+
+    void searchOfAServerThatIsGoneFailsWithNoAnswer()
+    {
+        const QUrl closed(QStringLiteral("http://127.0.0.1:9/3"));
+        TMDbService gone(closed, TmdbStandIn::metadataKey);
+        const auto answer = await(gone.searchMultiAnswer(QStringLiteral("x")));
+        QCOMPARE(answer.failure, TMDbService::SearchAnswer::Failure::NoAnswer);
+        QCOMPARE(answer.status, 0);
+    }
+
     void unknownIdsAndWrongKeysGiveNothing()
     {
         QCOMPARE(await(m_service->getMovieDetails(QStringLiteral("999999"))), std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "screens/add_media/services/media_item_utils.h"
 #include "providers/add_media_service.h"
+#include "providers/search_provider.h"
 #include "services/tmdb_service.h"
 #include "utils/error_text.h"
 #include "utils/logging.h"
@@ -169,8 +170,27 @@ void AddMediaScreenState::toggleSection(int section)
 void AddMediaScreenState::searchMedia()
 {
     const QString query = m_searchText.trimmed();
-    if (query.isEmpty())
-        return;
+    if (!query.isEmpty())
+        startSearch(query);
+}
+
+void AddMediaScreenState::retrySearch()
+{
+    if (!m_searchError.isEmpty() && !m_searchedQuery.isEmpty())
+        startSearch(m_searchedQuery);
+}
+
+QString AddMediaScreenState::noResultsText() const
+{
+    if (!m_searchAnswered || isSearching() || hasResults())
+        return {};
+    return QStringLiteral("Aucun résultat trouvé pour « %1 ».").arg(m_searchedQuery);
+}
+
+void AddMediaScreenState::startSearch(const QString &query)
+{
+    m_searchError.clear();
+    m_searchAnswered = false;
     setForm(m_form.copyWith([](AddMediaFormData::Fields &f) {
         f.isSearching = true;
         f.searchResults.clear();
@@ -187,18 +207,22 @@ QCoro::Task<void> AddMediaScreenState::runSearch(QString query)
 {
     QPointer<AddMediaScreenState> self(this);
     const quint64 generation = ++m_searchGeneration;
-    const auto found = co_await TMDbService::instance().searchMulti(query);
+    const auto found = co_await TMDbService::instance().searchMultiAnswer(query);
     if (!self)
         co_return;
     if (self->m_searchGeneration != generation) {
         qCDebug(lcAddMediaScreen).noquote() << "late answer for" << query << "dropped";
         co_return;
     }
+    self->m_searchedQuery = query;
+    self->m_searchAnswered = !found.failed();
+    // An answer that could not be had is not one without titles.
+    self->m_searchError = found.failed() ? SearchFailure::textFor(found.failure) : QString();
     self->setForm(self->m_form.copyWith([&](AddMediaFormData::Fields &f) {
-        f.searchResults = found;
+        f.searchResults = found.results;
         f.isSearching = false;
     }));
-    if (!found.isEmpty())
+    if (!found.results.isEmpty())
         self->setOpen(ResultsSection, true);
 }
 
@@ -206,6 +230,9 @@ void AddMediaScreenState::clearSearch()
 {
     // A search still on its way belongs to the cleared form.
     ++m_searchGeneration;
+    m_searchedQuery.clear();
+    m_searchError.clear();
+    m_searchAnswered = false;
     setSearchText(QString());
     const QString magnet = m_form.magnetLink();
     const bool submitting = m_form.isSubmitting();

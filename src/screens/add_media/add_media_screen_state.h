@@ -25,6 +25,10 @@ class AddMediaScreenState : public ScreenState
 
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY formChanged)
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY formChanged)
+    // After a search: why it failed ("La recherche a échoué : ..."), or that TMDb found nothing;
+    // "" otherwise.
+    Q_PROPERTY(QString searchError READ searchError NOTIFY formChanged)
+    Q_PROPERTY(QString noResultsText READ noResultsText NOTIFY formChanged)
     // Rows of {title, posterUrl, typeLabel, typeKind ("movie", "anime", "serie"), year, overview}.
     Q_PROPERTY(QVariantList results READ results NOTIFY formChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY formChanged)
@@ -69,6 +73,8 @@ public:
     bool isSearching() const { return m_form.isSearching(); }
     bool hasResults() const { return !m_form.searchResults().isEmpty(); }
     QVariantList results() const;
+    const QString &searchError() const { return m_searchError; }
+    QString noResultsText() const;
     int selectedIndex() const;
     bool hasSelection() const { return m_form.selectedMedia().has_value(); }
     QString selectedTmdbId() const;
@@ -92,6 +98,8 @@ public:
     bool isOpen(Section section) const { return m_open[section]; }
 
     Q_INVOKABLE void searchMedia();
+    // The failed search's query once more, whatever the field holds now.
+    Q_INVOKABLE void retrySearch();
     Q_INVOKABLE void clearSearch();
     Q_INVOKABLE void selectMedia(int index);
     Q_INVOKABLE void selectSeason(int seasonNumber, const QVariantMap &season);
@@ -118,6 +126,7 @@ protected:
 private:
     void setForm(AddMediaFormData form);
     void setOpen(Section section, bool open);
+    void startSearch(const QString &query);
     QCoro::Task<void> runSearch(QString query);
     QCoro::Task<void> runSubmission();
 
@@ -126,4 +135,8 @@ private:
     bool m_open[SectionCount] = {true, false, false, false, false};
     // Each search takes the next number; only the answer of the newest one fills the list.
     quint64 m_searchGeneration = 0;
+    // The query of the last search that ended, and how: failed (m_searchError), or answered.
+    QString m_searchedQuery;
+    QString m_searchError;
+    bool m_searchAnswered = false;
 };

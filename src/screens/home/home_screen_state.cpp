@@ -103,7 +103,13 @@ HomeScreenState::LoadState HomeScreenState::searchState() const
 QString HomeScreenState::searchError() const
 {
     SearchNotifier *search = m_search.get();
-    return search ? search->state().errorText() : QString();
+    return search ? SearchFailure::textFor(search->state()) : QString();
+}
+
+void HomeScreenState::retrySearch()
+{
+    if (SearchNotifier *search = m_search.get())
+        search->retry();
 }
 
 QString HomeScreenState::resultsTitle() const

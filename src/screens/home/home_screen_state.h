@@ -38,6 +38,7 @@ class HomeScreenState : public ScreenState
 
     Q_PROPERTY(QString submittedQuery READ submittedQuery NOTIFY searchChanged)
     Q_PROPERTY(LoadState searchState READ searchState NOTIFY searchChanged)
+    // "La recherche a échoué : ..." naming the cause; "" unless the search failed.
     Q_PROPERTY(QString searchError READ searchError NOTIFY searchChanged)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY searchChanged)
     // The results header: its title ("" on an error) and its count line ("" unless there is data).
@@ -92,6 +93,8 @@ public:
     int resultCount() const { return int(m_results.size()); }
     QString resultsTitle() const;
     QString resultsCountLine() const;
+    // Runs the failed search again.
+    Q_INVOKABLE void retrySearch();
     // The card fields of the search result at `index`.
     Q_INVOKABLE QVariantMap resultAt(int index) const;
 

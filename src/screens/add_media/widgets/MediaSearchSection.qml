@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zerlith
 
-// The search step: one field, Enter or the magnifier searches; the red button clears.
+// The search step: one field, Enter or the magnifier searches; the red button clears. Under it,
+// why the last search failed with a button to run it again, or that it found nothing.
 ColumnLayout {
     id: root
     required property AddMediaScreenState form
@@ -87,5 +88,31 @@ ColumnLayout {
                 running: visible
             }
         }
+    }
+
+    RowLayout {
+        objectName: "searchFailure"
+        visible: root.form.searchError.length > 0
+        Layout.fillWidth: true
+        spacing: 12
+        NoticeBox {
+            objectName: "searchFailureNotice"
+            text: root.form.searchError
+        }
+        Button {
+            objectName: "searchRetryButton"
+            text: "Réessayer"
+            onClicked: root.form.retrySearch()
+        }
+    }
+
+    Label {
+        objectName: "noResultsText"
+        visible: text.length > 0
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+        text: root.form.noResultsText
+        color: Theme.textSecondary
+        font.pixelSize: 14
     }
 }

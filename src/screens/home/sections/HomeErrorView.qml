@@ -1,8 +1,9 @@
 import QtQuick
+import QtQuick.Controls
 import Zerlith
 
 // The home page's panel for a list that could not be read: the library's grid or the search's
-// results.
+// results, with why and a button that asks again.
 Item {
     id: view
     required property HomeScreenState home
@@ -15,7 +16,7 @@ Item {
         x: 24 + 40
         y: 40
         width: parent.width - 48 - 80
-        height: errorText.implicitHeight + 48
+        height: errorText.implicitHeight + (retryButton.visible ? retryButton.implicitHeight + 16 : 0) + 48
         radius: 12
         color: Theme.errorPanel
         border.color: Theme.errorBorder
@@ -30,8 +31,17 @@ Item {
             wrapMode: Text.Wrap
             color: Theme.errorSoft
             font.pixelSize: 14
-            text: view.search ? "Erreur lors de la recherche: " + view.home.searchError
-                              : "Error: " + view.home.libraryError
+            text: view.search ? view.home.searchError : "Error: " + view.home.libraryError
+        }
+        Button {
+            id: retryButton
+            objectName: view.search ? "searchRetryButton" : "gridRetryButton"
+            x: 24
+            visible: view.search
+            anchors.top: errorText.bottom
+            anchors.topMargin: 16
+            text: "Réessayer"
+            onClicked: view.home.retrySearch()
         }
     }
 }
