@@ -52,6 +52,11 @@ public:
     virtual QString settingsSaved() const = 0;
     virtual QString errorLoadingSettings() const = 0;
     virtual QString retry() const = 0;
+    // Why the library could not be read.
+    virtual QString libraryNoConnection() const = 0;
+    virtual QString libraryServerFailed() const = 0;
+    virtual QString librarySessionExpired() const = 0;
+    virtual QString libraryLoadFailed() const = 0;
     virtual QString about() const = 0;
 
     virtual QString updates() const = 0;

@@ -116,6 +116,22 @@ QString AppLocalizationsEn::retry() const
 {
     return QStringLiteral("Retry");
 }
+QString AppLocalizationsEn::libraryNoConnection() const
+{
+    return QStringLiteral("Your library could not be loaded: no connection to the server.");
+}
+QString AppLocalizationsEn::libraryServerFailed() const
+{
+    return QStringLiteral("Your library could not be loaded: the server failed.");
+}
+QString AppLocalizationsEn::librarySessionExpired() const
+{
+    return QStringLiteral("Your library could not be loaded: your session has expired. Sign in again.");
+}
+QString AppLocalizationsEn::libraryLoadFailed() const
+{
+    return QStringLiteral("Your library could not be loaded.");
+}
 QString AppLocalizationsEn::about() const
 {
     return QStringLiteral("About");

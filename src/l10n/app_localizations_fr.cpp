@@ -117,6 +117,22 @@ QString AppLocalizationsFr::retry() const
 {
     return QStringLiteral("Réessayer");
 }
+QString AppLocalizationsFr::libraryNoConnection() const
+{
+    return QStringLiteral("Votre bibliothèque n'a pas pu être chargée : pas de connexion au serveur.");
+}
+QString AppLocalizationsFr::libraryServerFailed() const
+{
+    return QStringLiteral("Votre bibliothèque n'a pas pu être chargée : le serveur a rencontré une erreur.");
+}
+QString AppLocalizationsFr::librarySessionExpired() const
+{
+    return QStringLiteral("Votre bibliothèque n'a pas pu être chargée : votre session a expiré. Reconnectez-vous.");
+}
+QString AppLocalizationsFr::libraryLoadFailed() const
+{
+    return QStringLiteral("Votre bibliothèque n'a pas pu être chargée.");
+}
 QString AppLocalizationsFr::about() const
 {
     return QStringLiteral("À propos");

@@ -34,6 +34,10 @@ public:
     QString settingsSaved() const override;
     QString errorLoadingSettings() const override;
     QString retry() const override;
+    QString libraryNoConnection() const override;
+    QString libraryServerFailed() const override;
+    QString librarySessionExpired() const override;
+    QString libraryLoadFailed() const override;
     QString about() const override;
     QString updates() const override;
     QString checkingForUpdates() const override;

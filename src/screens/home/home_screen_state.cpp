@@ -2,6 +2,9 @@
 
 #include "app/timings.h"
 #include "home_update_check.h"
+#include "l10n/app_localizations.h"
+#include "l10n/texts.h"
+#include "services/pocketbase/client_exception.h"
 #include "widgets/media/media_display.h"
 #include "widgets/search/search_display.h"
 
@@ -22,6 +25,7 @@ HomeScreenState::HomeScreenState(QObject *parent)
         if (!m_rotation.isEmpty())
             Q_EMIT heroFadeOutRequested();
     });
+    connect(Texts::instance(), &Texts::languageChanged, this, &HomeScreenState::libraryChanged);
 }
 
 void HomeScreenState::attach()
@@ -149,14 +153,38 @@ QString HomeScreenState::userName() const
 
 HomeScreenState::LoadState HomeScreenState::libraryState() const
 {
-    if (!m_library || m_library->state().isLoading())
+    if (!m_library || m_library->state().isLoading() || m_libraryRetrying)
         return LoadState::Loading;
     return m_library->state().hasError() ? LoadState::Failed : LoadState::Ready;
 }
 
 QString HomeScreenState::libraryError() const
 {
-    return m_library ? m_library->state().errorText() : QString();
+    if (libraryState() != LoadState::Failed)
+        return {};
+    // The cause in the user's words: the exception's own text names the request and the answer.
+    const AppLocalizations &texts = Texts::instance()->texts();
+    const auto failure = m_library->state().errorAs<ClientException>();
+    if (!failure)
+        return texts.libraryLoadFailed();
+    if (failure->status() == 0)
+        return texts.libraryNoConnection();
+    if (failure->status() == 401 || failure->status() == 403)
+        return texts.librarySessionExpired();
+    if (failure->status() >= 500)
+        return texts.libraryServerFailed();
+    return texts.libraryLoadFailed();
+}
+
+void HomeScreenState::retryLibrary()
+{
+    MediaNotifier *library = m_library.get();
+    if (!library || m_libraryRetrying || !library->state().hasError())
+        return;
+    m_libraryRetrying = true;
+    Q_EMIT libraryChanged();
+    rebuildPage();
+    library->loadMedia();
 }
 
 void HomeScreenState::onLibraryChanged()
@@ -165,6 +193,7 @@ void HomeScreenState::onLibraryChanged()
     if (!library)
         return;
     const MediaListState &state = library->state();
+    m_libraryRetrying = false;
     const quintptr heroBefore = heroIdentity();
     m_shown = state.hasValue() ? state.value() : QList<Media>();
     refreshHero();

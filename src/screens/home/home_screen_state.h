@@ -26,6 +26,7 @@ class HomeScreenState : public ScreenState
     Q_PROPERTY(QString userName READ userName NOTIFY userChanged)
     Q_PROPERTY(Mode mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(LoadState libraryState READ libraryState NOTIFY libraryChanged)
+    // Why the library could not be read, in the user's language; "" unless it failed.
     Q_PROPERTY(QString libraryError READ libraryError NOTIFY libraryChanged)
     Q_PROPERTY(int libraryCount READ libraryCount NOTIFY libraryChanged)
     Q_PROPERTY(HomePageModel *page READ page CONSTANT)
@@ -86,6 +87,8 @@ public:
 
     // The card fields of the grid's item at `index`.
     Q_INVOKABLE QVariantMap cardAt(int index) const;
+    // Reads the library again after a failure; the grid shows it loading meanwhile.
+    Q_INVOKABLE void retryLibrary();
 
     QString submittedQuery() const;
     LoadState searchState() const;
@@ -161,6 +164,8 @@ private:
     Watched<MediaNotifier> m_library;
     HomePageModel m_page;
     QList<Media> m_shown;
+    // Set by retryLibrary() until the library's next state.
+    bool m_libraryRetrying = false;
     // Raised when the search gives new results; the stamp of every results row.
     int m_resultsRevision = 0;
     Mode m_mode = Mode::Browse;

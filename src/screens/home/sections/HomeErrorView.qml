@@ -16,7 +16,7 @@ Item {
         x: 24 + 40
         y: 40
         width: parent.width - 48 - 80
-        height: errorText.implicitHeight + (retryButton.visible ? retryButton.implicitHeight + 16 : 0) + 48
+        height: errorText.implicitHeight + retryButton.implicitHeight + 64
         radius: 12
         color: Theme.errorPanel
         border.color: Theme.errorBorder
@@ -31,17 +31,17 @@ Item {
             wrapMode: Text.Wrap
             color: Theme.errorSoft
             font.pixelSize: 14
-            text: view.search ? view.home.searchError : "Error: " + view.home.libraryError
+            text: view.search ? view.home.searchError : view.home.libraryError
         }
         Button {
             id: retryButton
             objectName: view.search ? "searchRetryButton" : "gridRetryButton"
             x: 24
-            visible: view.search
             anchors.top: errorText.bottom
             anchors.topMargin: 16
-            text: "Réessayer"
-            onClicked: view.home.retrySearch()
+            // The search's texts are French; the library's follow the chosen language.
+            text: view.search ? "Réessayer" : Texts.retry
+            onClicked: view.search ? view.home.retrySearch() : view.home.retryLibrary()
         }
     }
 }
