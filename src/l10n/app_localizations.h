@@ -32,6 +32,7 @@ public:
     virtual QString networkError() const = 0;
     virtual QString tooManySignInAttempts() const = 0;
     virtual QString unknownError() const = 0;
+    virtual QString cancel() const = 0;
 
     virtual QString welcomeTitle() const = 0;
     virtual QString welcomeSubtitle() const = 0;

@@ -42,6 +42,11 @@ QString AppLocalizationsEn::unknownError() const
     return QStringLiteral("An unexpected error occurred. Please try again.");
 }
 
+QString AppLocalizationsEn::cancel() const
+{
+    return QStringLiteral("Cancel");
+}
+
 QString AppLocalizationsEn::welcomeTitle() const
 {
     return QStringLiteral("Welcome to\nZerlith");

@@ -16,6 +16,7 @@ public:
     QString networkError() const override;
     QString tooManySignInAttempts() const override;
     QString unknownError() const override;
+    QString cancel() const override;
     QString welcomeTitle() const override;
     QString welcomeSubtitle() const override;
     QString featureStreaming() const override;

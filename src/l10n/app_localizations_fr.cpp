@@ -43,6 +43,11 @@ QString AppLocalizationsFr::unknownError() const
     return QStringLiteral("Une erreur inattendue s'est produite. Veuillez réessayer.");
 }
 
+QString AppLocalizationsFr::cancel() const
+{
+    return QStringLiteral("Annuler");
+}
+
 QString AppLocalizationsFr::welcomeTitle() const
 {
     return QStringLiteral("Bienvenue dans\nZerlith");

@@ -172,6 +172,11 @@ QString Texts::errorLoadingSettings() const
     return m_texts->errorLoadingSettings();
 }
 
+QString Texts::cancel() const
+{
+    return m_texts->cancel();
+}
+
 QString Texts::retry() const
 {
     return m_texts->retry();

@@ -40,6 +40,7 @@ class Texts : public QObject
     Q_PROPERTY(QString invalidCredentials READ invalidCredentials NOTIFY languageChanged)
     Q_PROPERTY(QString networkError READ networkError NOTIFY languageChanged)
     Q_PROPERTY(QString unknownError READ unknownError NOTIFY languageChanged)
+    Q_PROPERTY(QString cancel READ cancel NOTIFY languageChanged)
     Q_PROPERTY(QString welcomeTitle READ welcomeTitle NOTIFY languageChanged)
     Q_PROPERTY(QString welcomeSubtitle READ welcomeSubtitle NOTIFY languageChanged)
     Q_PROPERTY(QString featureStreaming READ featureStreaming NOTIFY languageChanged)
@@ -89,6 +90,7 @@ public:
     QString invalidCredentials() const;
     QString networkError() const;
     QString unknownError() const;
+    QString cancel() const;
     QString welcomeTitle() const;
     QString welcomeSubtitle() const;
     QString featureStreaming() const;

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/locale_utils.h"
 #include "providers/locale_provider.h"
+#include "services/http/http_client.h"
 #include "services/platform/credential_store.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -74,26 +75,57 @@ QString AuthNotifier::codeForError(const QString &errorText)
     return QStringLiteral("unknown_error");
 }
 
+namespace {
+
+const QString signInPath = QStringLiteral("/api/collections/users/auth-with-password");
+
+} // namespace
+
 QCoro::Task<void> AuthNotifier::login(QString email, QString password)
 {
     QPointer<AuthNotifier> self(this);
-    publish(AuthState::loading());
+    const quint64 attempt = ++m_signIns;
+    m_signingIn = true;
+    publish(AuthState::data(std::nullopt));
     auto &pb = PocketBaseService::instance().pb();
+    const auto cancelled = [&self, attempt] { return !self || self->m_signIns != attempt; };
     try {
         co_await pb.collection(QStringLiteral("users")).authWithPassword(email, password);
+        if (cancelled()) {
+            // An answer that came as the sign-in was cancelled signs nobody in.
+            if (!self || !self->m_signingIn)
+                pb.authStore().clear();
+            co_return;
+        }
         const User user = signedInUser(pb);
         if (!stillActive(self))
             co_return;
         qCInfo(lcAuth).noquote() << "signed in as" << user.id;
+        self->m_signingIn = false;
         self->publish(AuthState::data(user));
     } catch (...) {
+        if (cancelled())
+            co_return;
         const QString text = AuthState::textOf(std::current_exception());
         qCCritical(lcAuth).noquote() << "sign-in failed:" << text;
-        if (stillActive(self))
+        if (stillActive(self)) {
+            self->m_signingIn = false;
             self->publish(AuthState::error(std::make_exception_ptr(AuthException(codeForError(text)))));
+        }
         co_return;
     }
     co_await rememberCredentials(email, password);
+}
+
+void AuthNotifier::cancelLogin()
+{
+    if (!m_signingIn)
+        return;
+    ++m_signIns;
+    m_signingIn = false;
+    const int ended = Http::abortRequests(PocketBaseService::instance().pb().network(), signInPath);
+    qCInfo(lcAuth) << "sign-in cancelled," << ended << "request(s) aborted";
+    publish(AuthState::data(std::nullopt));
 }
 
 QCoro::Task<void> AuthNotifier::rememberCredentials(QString email, QString password)

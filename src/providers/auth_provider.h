@@ -36,8 +36,14 @@ class AuthNotifier : public StateNotifier<AuthState>
 public:
     explicit AuthNotifier(ProviderRef ref);
 
-    // Never raises: a failure becomes the error state, carrying an AuthException.
+    // Never raises: a failure becomes the error state, carrying an AuthException. While it runs
+    // the state stays signed out (an earlier failure cleared) and isSigningIn() holds, so that the
+    // login form stays as it is.
     QCoro::Task<void> login(QString email, QString password);
+    bool isSigningIn() const { return m_signingIn; }
+    // Ends the running sign-in: its request is aborted, and the state stays signed out, without
+    // an error. Nothing when no sign-in runs.
+    void cancelLogin();
     // Raises the failure of the account creation or of the sign-in after putting it in the state.
     QCoro::Task<void> registerUser(QString email, QString password, QString name, std::optional<QString> alldebridKey,
         std::optional<QString> offcloudKey = std::nullopt, std::optional<QString> selectedDebridService = std::nullopt);
@@ -62,6 +68,9 @@ private:
     static QString chosenLanguage();
 
     ProviderRef m_ref;
+    bool m_signingIn = false;
+    // Raised by every sign-in and by cancelling; only the newest sign-in's answer counts.
+    quint64 m_signIns = 0;
 };
 
 // The code of the last sign-in error, for the login form.

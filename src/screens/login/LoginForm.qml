@@ -16,10 +16,13 @@ ColumnLayout {
 
     LoginFormState {
         id: form
+        objectName: "loginFormState"
+        // The form stays while the sign-in runs; after a failure the keyboard goes back to the
+        // e-mail, the fields as typed.
+        onSignInFailed: emailField.inputItem.forceActiveFocus()
     }
 
-    // The e-mail field takes the keyboard when the form opens (also after a failed sign-in, which
-    // brings a new form).
+    // The e-mail field takes the keyboard when the form opens.
     Component.onCompleted: emailField.inputItem.forceActiveFocus()
 
     function signIn() {
@@ -129,6 +132,17 @@ ColumnLayout {
             width: 24
             height: 24
         }
+    }
+
+    // A sign-in that waits on a slow server can be given up.
+    Button {
+        objectName: "cancelSignInButton"
+        visible: form.loading
+        Layout.fillWidth: true
+        Layout.preferredHeight: root.isMobile ? 48 : 40
+        flat: true
+        text: Texts.cancel
+        onClicked: form.cancelLogin()
     }
 
     Button {

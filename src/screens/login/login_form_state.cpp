@@ -5,6 +5,8 @@
 #include "l10n/texts.h"
 #include "utils/logging.h"
 
+#include <utility>
+
 ZERLITH_LOGGER(lcLogin, "login")
 
 LoginFormState::LoginFormState(QObject *parent)
@@ -17,7 +19,12 @@ void LoginFormState::attach()
 {
     m_auth = container()->watch(authProvider);
     m_loginError = container()->watch(loginErrorProvider);
-    connect(m_auth.watch(), &ProviderWatch::changed, this, &LoginFormState::stateChanged);
+    connect(m_auth.watch(), &ProviderWatch::changed, this, [this] {
+        const bool wasLoading = std::exchange(m_wasLoading, loading());
+        Q_EMIT stateChanged();
+        if (wasLoading && !loading() && m_auth->state().hasError())
+            Q_EMIT signInFailed();
+    });
     connect(m_loginError.watch(), &ProviderWatch::changed, this, &LoginFormState::stateChanged);
     Q_EMIT stateChanged();
     loadSavedCredentials();
@@ -25,7 +32,7 @@ void LoginFormState::attach()
 
 bool LoginFormState::loading() const
 {
-    return m_auth && m_auth->state().isLoading();
+    return m_auth && m_auth->isSigningIn();
 }
 
 QString LoginFormState::messageFor(const QString &code)
@@ -42,7 +49,7 @@ QString LoginFormState::messageFor(const QString &code)
 
 QString LoginFormState::errorMessage() const
 {
-    if (!m_auth)
+    if (!m_auth || loading())
         return {};
     if (const auto &code = m_loginError->state())
         return messageFor(*code);
@@ -60,6 +67,12 @@ void LoginFormState::login(const QString &email, const QString &password)
         return;
     m_loginError->clearError();
     m_auth->login(email, password);
+}
+
+void LoginFormState::cancelLogin()
+{
+    if (m_auth)
+        m_auth->cancelLogin();
 }
 
 void LoginFormState::Field::edit(const QString &value, LoginFormState *form, void (LoginFormState::*changed)())

@@ -37,12 +37,16 @@ public:
 
     // Clears the last error and starts signing in with the texts exactly as typed.
     Q_INVOKABLE void login(const QString &email, const QString &password);
+    // Gives up the running sign-in: the form is as it was before it, the fields as typed.
+    Q_INVOKABLE void cancelLogin();
 
 Q_SIGNALS:
     void emailChanged();
     void passwordChanged();
     void credentialsLoadedChanged();
     void stateChanged();
+    // A sign-in of this form ended in an error.
+    void signInFailed();
 
 protected:
     void attach() override;
@@ -66,4 +70,5 @@ private:
     Field m_email;
     Field m_password;
     bool m_credentialsLoaded = false;
+    bool m_wasLoading = false;
 };

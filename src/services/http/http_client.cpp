@@ -45,6 +45,9 @@ bool isPublic(const QNetworkRequest &request)
 }
 
 // What ended a reply before its answer was in.
+// The mark abortRequests() leaves on a reply it ends.
+constexpr char cancelledMark[] = "zerlithCancelled";
+
 struct Interruption {
     bool timeLimit = false;
     bool sizeLimit = false;
@@ -115,6 +118,23 @@ QNetworkRequest publicRequest(const QUrl &url)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     return request;
+}
+
+int abortRequests(QNetworkAccessManager *network, const QString &path)
+{
+    if (!network || path.isEmpty())
+        return 0;
+    int ended = 0;
+    // The manager is the parent of the replies it makes; send() deletes each one later.
+    const auto replies = network->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QNetworkReply *reply : replies) {
+        if (reply->isFinished() || !reply->url().path().endsWith(path))
+            continue;
+        reply->setProperty(cancelledMark, true);
+        reply->abort();
+        ++ended;
+    }
+    return ended;
 }
 
 QString describe(QNetworkReply::NetworkError error)
@@ -210,6 +230,11 @@ QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request
     }
     if (ended->timeLimit) {
         answer.failure = QStringLiteral("no whole answer from the server in time, connection timed out");
+        co_return answer;
+    }
+    if (reply->property(cancelledMark).toBool()) {
+        answer.cancelled = true;
+        answer.failure = QStringLiteral("the request was cancelled");
         co_return answer;
     }
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

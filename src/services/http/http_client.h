@@ -64,13 +64,16 @@ struct Answer {
     // Nothing came for the network inactivity time-out.
     bool timedOut() const
     {
-        return !answered() && error == QNetworkReply::OperationCanceledError && !tooLarge && !redirectRefused;
+        return !answered() && error == QNetworkReply::OperationCanceledError && !tooLarge && !redirectRefused
+            && !cancelled;
     }
     // The answer ran past answerSizeLimit and was cut off (status and body are then dropped).
     bool tooLarge = false;
     // The server sent the request on to another scheme, host or port, which was not followed:
     // `status` is that of the redirect, the body is empty and `failure` says so.
     bool redirectRefused = false;
+    // abortRequests() ended it before its answer was whole.
+    bool cancelled = false;
 };
 
 // A request for a public file (a stored .torrent file): it carries no key or token, so it follows
@@ -90,6 +93,10 @@ QNetworkRequest publicRequest(const QUrl &url);
 // policy of its own and carries no Authorization header (publicRequest()) keeps that policy.
 QCoro::Task<Answer> send(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb, QByteArray body = {},
     QHttpMultiPart *multiPart = nullptr);
+
+// Ends every request of `network` still waiting for its answer whose address's path ends with
+// `path`: each send() of them finishes at once with `cancelled` set. Gives how many it ended.
+int abortRequests(QNetworkAccessManager *network, const QString &path);
 
 // A fixed description of a transport failure: Qt's own texts name the host and the port.
 QString describe(QNetworkReply::NetworkError error);
