@@ -160,9 +160,14 @@ QCoro::Task<void> SearchNotifier::search(QString query)
             answer = co_await *tmdbAnswer;
         if (!stillActive(self) || self->m_searchNumber != number)
             co_return;
-        // A TMDb that could not be asked is not a TMDb that knows no such title.
-        if (answer.failed())
+        // A TMDb that could not be asked is not a TMDb that knows no such title: without the
+        // library's rows the search failed; with them, they show with the failure beside.
+        if (answer.failed() && results.isEmpty())
             throw SearchFailure(answer.failure);
+        if (answer.failed()) {
+            self->publish(SearchState::data(std::move(results)), answer.failure);
+            co_return;
+        }
         if (withTmdb) {
             QList<SearchResult> fromTmdb = tmdbResults(answer.results);
             const auto inLibrary = [&results](const SearchResult &candidate) {
@@ -273,8 +278,9 @@ bool SearchNotifier::areResultsSimilar(const SearchResult &a, const SearchResult
     return ta.contains(tb) || tb.contains(ta);
 }
 
-void SearchNotifier::publish(SearchState state)
+void SearchNotifier::publish(SearchState state, std::optional<SearchFailure::Cause> tmdbFailure)
 {
+    m_tmdbFailure = tmdbFailure;
     setState(std::move(state));
     Q_EMIT searchChanged();
 }

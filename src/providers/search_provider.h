@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <optional>
+
 using SearchState = AsyncValue<QList<SearchResult>>;
 
 // A search whose TMDb part could not be had: TMDb gave no answer, a failure or an unreadable one.
@@ -46,6 +48,9 @@ class SearchNotifier : public StateNotifier<SearchState>
     Q_PROPERTY(QString errorText READ errorText NOTIFY searchChanged)
     // SearchResult values, in list order; empty while loading and on an error.
     Q_PROPERTY(QVariantList results READ resultValues NOTIFY searchChanged)
+    // Results that hold only the library's rows because TMDb failed: why (SearchFailure's text);
+    // "" otherwise. A search that failed with no library rows is an error instead.
+    Q_PROPERTY(QString tmdbFailureText READ tmdbFailureText NOTIFY searchChanged)
 
 public:
     explicit SearchNotifier(ProviderRef ref);
@@ -70,6 +75,7 @@ public:
     bool isLoading() const { return state().isLoading(); }
     bool hasError() const { return state().hasError(); }
     QString errorText() const { return state().errorText(); }
+    QString tmdbFailureText() const { return m_tmdbFailure ? SearchFailure::textFor(*m_tmdbFailure) : QString(); }
 
     // The records of `library` that match `query` (already trimmed), best first. Reads only its
     // arguments: any thread may call it.
@@ -82,7 +88,7 @@ Q_SIGNALS:
     void searchChanged();
 
 private:
-    void publish(SearchState state);
+    void publish(SearchState state, std::optional<SearchFailure::Cause> tmdbFailure = std::nullopt);
     void notify();
     QVariantList resultValues() const;
 
@@ -90,6 +96,7 @@ private:
     QString m_currentQuery;
     QString m_submittedQuery;
     bool m_libraryOnly = false;
+    std::optional<SearchFailure::Cause> m_tmdbFailure;
     // Raised by every search and by clearing; only the search holding the newest number publishes.
     quint64 m_searchNumber = 0;
 };

@@ -288,6 +288,25 @@ private Q_SLOTS:
         QVERIFY(!item("searchErrorText") || !item("searchErrorText")->isVisible());
     }
 
+    // The library's matches still show when TMDb fails, with the failure and its retry over them.
+    void failedTmdbLeavesTheLibrarysRowsWithItsFailure()
+    {
+        atHome();
+        m_tmdbProxy->setFault(Fault::stopped);
+        searchAtHome(QStringLiteral("Dune"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            textOf("resultsNoticeText"), QStringLiteral("La recherche a échoué : TMDb ne répond pas."), 20000);
+        QCOMPARE(textOf("resultsCount"), QStringLiteral("1 résultat pour \"Dune\""));
+        QTRY_COMPARE(resultCards(), 1);
+        shoot(QStringLiteral("home-search-library-rows"));
+
+        m_tmdbProxy->setFault(Fault::none);
+        click(item("resultsRetryButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("resultsCount"), QStringLiteral("4 résultats pour \"Dune\""), 20000);
+        QTRY_COMPARE(resultCards(), 4);
+        QCOMPARE(textOf("resultsNoticeText"), QString());
+    }
+
     // An empty answer is no failure: it says nothing was found.
     void searchThatFindsNothingSaysNoResult()
     {

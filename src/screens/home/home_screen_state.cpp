@@ -110,6 +110,12 @@ QString HomeScreenState::searchError() const
     return search ? SearchFailure::textFor(search->state()) : QString();
 }
 
+QString HomeScreenState::resultsNotice() const
+{
+    SearchNotifier *search = m_search.get();
+    return search && searchState() == LoadState::Ready ? search->tmdbFailureText() : QString();
+}
+
 void HomeScreenState::retrySearch()
 {
     if (SearchNotifier *search = m_search.get())

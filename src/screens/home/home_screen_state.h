@@ -45,6 +45,8 @@ class HomeScreenState : public ScreenState
     // The results header: its title ("" on an error) and its count line ("" unless there is data).
     Q_PROPERTY(QString resultsTitle READ resultsTitle NOTIFY searchChanged)
     Q_PROPERTY(QString resultsCountLine READ resultsCountLine NOTIFY searchChanged)
+    // Over results that hold only the library's rows because TMDb failed: why; "" otherwise.
+    Q_PROPERTY(QString resultsNotice READ resultsNotice NOTIFY searchChanged)
 
     Q_PROPERTY(MediaListModel *recentAnime READ recentAnime CONSTANT)
     Q_PROPERTY(MediaListModel *recentSeries READ recentSeries CONSTANT)
@@ -96,6 +98,7 @@ public:
     int resultCount() const { return int(m_results.size()); }
     QString resultsTitle() const;
     QString resultsCountLine() const;
+    QString resultsNotice() const;
     // Runs the failed search again.
     Q_INVOKABLE void retrySearch();
     // The card fields of the search result at `index`.

@@ -29,5 +29,22 @@ Item {
             color: Theme.textSecondary
             font.pixelSize: 14
         }
+        // The library's rows alone: TMDb failed, and can be asked again.
+        Row {
+            visible: view.home.resultsNotice.length > 0
+            spacing: 12
+            Label {
+                objectName: "resultsNoticeText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: view.home.resultsNotice
+                color: Theme.errorSoft
+                font.pixelSize: 14
+            }
+            Button {
+                objectName: "resultsRetryButton"
+                text: "Réessayer"
+                onClicked: view.home.retrySearch()
+            }
+        }
     }
 }
