@@ -243,8 +243,9 @@ private Q_SLOTS:
         for (const char *leak : {"ClientException", "Error:", "status", "http", "127.0.0.1", "token"})
             QVERIFY2(!textOf("gridErrorText").contains(QLatin1String(leak), Qt::CaseInsensitive), leak);
         QCOMPARE(textOf("gridRetryButton"), QStringLiteral("Retry"));
-        // The panel sits under the page's top rows: the page scrolls to it.
-        QVERIFY(QMetaObject::invokeMethod(item("homePage"), "positionViewAtEnd"));
+        // The panel and its button show without scrolling.
+        QQuickItem *retry = item("gridRetryButton");
+        QTRY_VERIFY(retry->mapToScene(QPointF(0, retry->height())).y() <= m_window->height());
         shoot(QStringLiteral("library-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
 
         m_backendProxy->setFault(Fault::none);

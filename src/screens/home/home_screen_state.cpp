@@ -261,7 +261,10 @@ void HomeScreenState::rebuildPage()
 {
     QList<HomePageRow> rows;
     rows.append({QStringLiteral("top")});
-    if (m_mode == Mode::Browse)
+    // A library that could not be read (also while it is asked again) has no title for the hero:
+    // its panel shows at the top.
+    const bool libraryFailed = m_library && m_library->state().hasError();
+    if (m_mode == Mode::Browse && !libraryFailed)
         rows.append({QStringLiteral("hero")});
     rows.append({QStringLiteral("searchBlock")});
     if (m_mode == Mode::Browse) {
