@@ -675,7 +675,8 @@ private Q_SLOTS:
         waitForLibrary();
         QCOMPARE(shownTitles(), QStringList{QStringLiteral("Mine")});
         QCOMPARE(home()->mode(), HomeScreenState::Mode::Browse);
-        QVERIFY(item("filterAll")->property("active").toBool());
+        // The new home page's chips may still be on their way when the library is in.
+        QTRY_VERIFY(item("filterAll") && item("filterAll")->property("active").toBool());
         const MediaFilters filters = scope().read(mediaProvider)->filters();
         QVERIFY(!filters.hasActiveFilters());
         // The first user's load, were it still going, ends quickly now that its rate window is 0: a
