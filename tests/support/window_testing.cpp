@@ -333,22 +333,32 @@ QString describe(const QRectF &rect)
         .arg(qRound(rect.height()));
 }
 
-// The visible items below `item` (itself included) that are texts or opaque rectangles; popups
-// are left out unless `intoPopups`.
-void collectShown(QQuickItem *item, bool intoPopups, QList<QQuickItem *> &texts, QList<QQuickItem *> &covers)
+// What a user works: a button or an input field, text or none.
+bool isControl(const QQuickItem *item)
+{
+    return item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput")
+        || item->inherits("QQuickTextEdit");
+}
+
+// The visible items below `item` (itself included) that are texts, controls or opaque rectangles;
+// popups are left out unless `intoPopups`.
+void collectShown(QQuickItem *item, bool intoPopups, QList<QQuickItem *> &texts, QList<QQuickItem *> &controls,
+    QList<QQuickItem *> &covers)
 {
     if (!item->isVisible() || item->opacity() < 0.02)
         return;
     if (!intoPopups && isPopupItem(item))
         return;
-    if (isText(item)) {
-        if (!item->property("text").toString().trimmed().isEmpty() && item->width() > 0 && shownOpacity(item) > 0.05)
-            texts.append(item);
-    } else if (paintsOpaque(item) && item->width() > 0 && item->height() > 0) {
+    const bool seen = item->width() > 0 && item->height() > 0 && shownOpacity(item) > 0.05;
+    if (isText(item) && !item->property("text").toString().trimmed().isEmpty() && item->width() > 0
+        && shownOpacity(item) > 0.05)
+        texts.append(item);
+    else if (paintsOpaque(item) && item->width() > 0 && item->height() > 0)
         covers.append(item);
-    }
+    if (isControl(item) && seen && item->isEnabled())
+        controls.append(item);
     for (QQuickItem *child : item->childItems())
-        collectShown(child, intoPopups, texts, covers);
+        collectShown(child, intoPopups, texts, controls, covers);
 }
 
 // The part of `area` that the boxes clipping `item` let through.
@@ -369,6 +379,69 @@ bool fullTextOffered(const QQuickItem *text)
                 && child->property("text").toString().simplified().contains(full))
                 return true;
     return false;
+}
+
+// Whether a view around the item can move `area` (where it is seen, in the window) out from
+// under every one of `covers` and keep it inside the view and the window, as content that
+// scrolls under a fixed bar is. A cover that the view moves too stays where it lies on the item.
+bool scrollsClear(
+    const QQuickItem *item, const QRectF &area, const QList<const QQuickItem *> &covers, const QRectF &windowRect)
+{
+    for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+        const QQuickItem *view = item->parentItem();
+        while (view && !scrollsAlong(view, orientation))
+            view = view->parentItem();
+        if (!view)
+            continue;
+        const bool vertical = orientation == Qt::Vertical;
+        const qreal extent = view->property(vertical ? "contentHeight" : "contentWidth").toReal();
+        const qreal size = vertical ? view->height() : view->width();
+        const qreal at = view->property(vertical ? "contentY" : "contentX").toReal();
+        const qreal start = view->property(vertical ? "originY" : "originX").toReal();
+        // How far the content can move towards its end (back to its start) and the other way.
+        const qreal back = at - start;
+        const qreal on = qMax(0.0, start + extent - size - at);
+        const QRectF bounds = sceneRect(view) & windowRect;
+        QList<qreal> shifts;
+        for (const QQuickItem *cover : covers) {
+            const QRectF hidden = clippedByAncestors(cover, coveredRect(cover));
+            shifts << (vertical ? hidden.bottom() - area.top() : hidden.right() - area.left())
+                   << (vertical ? hidden.top() - area.bottom() : hidden.left() - area.right());
+        }
+        for (qreal shift : shifts) {
+            if (shift > back + 0.5 || -shift > on + 0.5)
+                continue;
+            const QRectF moved = vertical ? area.translated(0, shift) : area.translated(shift, 0);
+            if (!bounds.adjusted(-1, -1, 1, 1).contains(moved))
+                continue;
+            bool clear = true;
+            for (const QQuickItem *cover : covers) {
+                QRectF hidden = clippedByAncestors(cover, coveredRect(cover));
+                if (isAncestor(view, cover))
+                    hidden.translate(vertical ? 0 : shift, vertical ? shift : 0);
+                const QRectF both = moved & hidden;
+                if (both.width() > 1 && both.height() > 1)
+                    clear = false;
+            }
+            if (clear)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The opaque boxes drawn over `item` that hide a part of `area`.
+QList<const QQuickItem *> coversOver(const QQuickItem *item, const QRectF &area, const QList<QQuickItem *> &covers)
+{
+    QList<const QQuickItem *> over;
+    for (const QQuickItem *cover : covers) {
+        if (isAncestor(item, cover) || !drawnOver(cover, item))
+            continue;
+        const QRectF both = area & clippedByAncestors(cover, coveredRect(cover));
+        if (both.width() > 1 && both.height() > 1)
+            over.append(cover);
+    }
+    return over;
 }
 
 } // namespace
@@ -395,16 +468,17 @@ QStringList textLayoutFaults(QQuickWindow *window)
     findPopups(window->contentItem());
 
     QList<QQuickItem *> texts;
+    QList<QQuickItem *> controls;
     QList<QQuickItem *> covers;
     if (popups.isEmpty()) {
-        collectShown(window->contentItem(), false, texts, covers);
+        collectShown(window->contentItem(), false, texts, controls, covers);
     } else {
         for (QQuickItem *popup : popups) {
             const QRectF area = sceneRect(popup);
             if (!windowRect.adjusted(-1, -1, 1, 1).contains(area))
                 faults.append(QStringLiteral("popup %1 at %2 leaves the window")
                                   .arg(describe(popup), describe(area)));
-            collectShown(popup, true, texts, covers);
+            collectShown(popup, true, texts, controls, covers);
         }
     }
 
@@ -416,8 +490,13 @@ QStringList textLayoutFaults(QQuickWindow *window)
     for (QQuickItem *text : texts) {
         const QRectF drawn = drawnRect(text);
         QRectF area = clippedByAncestors(text, text->clip() ? drawn & sceneRect(text) : drawn);
-        for (QQuickItem *cover : covers)
-            if (!area.isEmpty() && drawnOver(cover, text))
+        const QList<const QQuickItem *> over = coversOver(text, area & windowRect, covers);
+        if (!over.isEmpty() && !scrollsClear(text, area & windowRect, over, windowRect))
+            faults.append(QStringLiteral("%1 at %2 is under %3 at %4")
+                              .arg(describe(text), describe(area & windowRect), describe(over.first()),
+                                  describe(sceneRect(over.first()))));
+        for (const QQuickItem *cover : over)
+            if (!area.isEmpty())
                 area = uncovered(area, clippedByAncestors(cover, coveredRect(cover)));
         if (area.isEmpty() || !(area & windowRect).isValid() || (area & windowRect).isEmpty())
             continue;
@@ -454,6 +533,29 @@ QStringList textLayoutFaults(QQuickWindow *window)
         if (text->property("truncated").toBool() && !fullTextOffered(text))
             faults.append(QStringLiteral("%1 is elided and its full text is nowhere to be had").arg(describe(text)));
         shown.append({text, area & windowRect});
+    }
+
+    // A control that shows no text of its own (an icon button, an empty field) may not leave the
+    // window or lie under another item either.
+    for (QQuickItem *control : controls) {
+        if (control->property("text").toString().trimmed().size() > 0 && !control->inherits("QQuickAbstractButton"))
+            continue; // a field with text: its text is looked at above
+        const QRectF area = clippedByAncestors(control, sceneRect(control));
+        if (!area.isValid() || area.isEmpty())
+            continue;
+        const bool horizontal = scrolledBetween(control, nullptr, Qt::Horizontal);
+        const bool vertical = scrolledBetween(control, nullptr, Qt::Vertical);
+        if ((!horizontal && (area.left() < -1 || area.right() > windowRect.right() + 1))
+            || (!vertical && (area.top() < -1 || area.bottom() > windowRect.bottom() + 1)))
+            faults.append(QStringLiteral("control %1 at %2 leaves the window").arg(describe(control), describe(area)));
+        const QRectF inWindow = area & windowRect;
+        if (!inWindow.isValid() || inWindow.isEmpty())
+            continue;
+        const QList<const QQuickItem *> over = coversOver(control, inWindow, covers);
+        if (!over.isEmpty() && !scrollsClear(control, inWindow, over, windowRect))
+            faults.append(QStringLiteral("control %1 at %2 is under %3 at %4")
+                              .arg(describe(control), describe(inWindow), describe(over.first()),
+                                  describe(sceneRect(over.first()))));
     }
 
     for (qsizetype i = 0; i < shown.size(); ++i)

@@ -76,12 +76,14 @@ public Q_SLOTS:
 
 namespace WindowTesting {
 
-// What is wrong with the texts the window shows now, one line each, empty when nothing is: a
-// visible text that leaves the window (but where a view scrolls it there), that is cut by a box
-// that clips it, that runs out of the painted box around it, that overlaps another visible text,
-// or that is elided while neither it nor an item around it offers its full text in a tooltip.
-// Texts hidden under an opaque rectangle painted above them do not count. While a popup (a menu,
-// a dialog) is open, only the texts of the open popups are looked at.
+// What is wrong with the texts and controls the window shows now, one line each, empty when
+// nothing is: a visible text that leaves the window (but where a view scrolls it there), that is
+// cut by a box that clips it, that runs out of the painted box around it, that overlaps another
+// visible text, or that is elided while neither it nor an item around it offers its full text in
+// a tooltip; a text or a control (a button, a field) that lies under an opaque box painted above
+// it, unless a view around it can scroll it out from under (content passing under a fixed bar);
+// a control that leaves the window where no view scrolls it. While a popup (a menu, a dialog) is
+// open, only the texts and controls of the open popups are looked at.
 QStringList textLayoutFaults(QQuickWindow *window);
 
 } // namespace WindowTesting

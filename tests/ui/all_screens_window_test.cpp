@@ -147,7 +147,9 @@ class AllScreensWindowTest : public QObject
     {
         auto *library = scope().read(mediaProvider);
         library->clearFilters();
-        if (auto *close = shown(QStringLiteral("searchCloseButton")))
+        // The search ends as its close button ends it, shown or not (it shows while the field
+        // has the focus, which a page opened since may have taken).
+        if (auto *close = WindowTesting::findItem(m_window->contentItem(), QStringLiteral("searchCloseButton")))
             QMetaObject::invokeMethod(close, "clicked");
         if (auto *page = shown(QStringLiteral("homePage")))
             page->setProperty("contentY", page->property("originY"));
@@ -501,6 +503,75 @@ private Q_SLOTS:
                     QTest::addRow("%s-%dx%d-%s", qPrintable(screen), size.width(), size.height(),
                         qPrintable(language))
                         << screen << size << language;
+    }
+
+    // Opened at a small laptop's size, then the window goes to the smallest, back, to full HD and
+    // down again with the screen open: at every size what it shows stays whole and uncovered.
+    void staysWholeWhileResized_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("inView");
+        const QList<std::pair<const char *, QStringList>> screens{
+            {"home-search", {QStringLiteral("searchBar")}},
+        };
+        for (const auto &[screen, inView] : screens)
+            for (const char *language : {"fr", "en"})
+                QTest::addRow("%s-%s", screen, language)
+                    << QString::fromLatin1(screen) << QString::fromLatin1(language) << inView;
+    }
+
+    // What of the items named in `names` does not lie wholly in the window under the home app bar.
+    QStringList outOfView(const QStringList &names) const
+    {
+        QStringList out;
+        const QQuickItem *bar = shown(QStringLiteral("homeAppBar"));
+        const qreal top = bar ? bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).bottom() : 0;
+        const QRectF view(0, top, m_window->width(), m_window->height() - top);
+        for (const QString &name : names) {
+            const QQuickItem *item = shown(name);
+            const QRectF area = item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+            if (!item || !view.adjusted(-1, -1, 1, 1).contains(area))
+                out.append(name + QStringLiteral(" is out of view"));
+        }
+        return out;
+    }
+
+    void staysWholeWhileResized()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, language);
+        QFETCH(QStringList, inView);
+        QVERIFY(backHome());
+        await(scope().read(localeProvider)->setLocale(language));
+        m_window->resize(800, 600);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->grabWindow().size(), QSize(800, 600), 10000);
+        QVERIFY2(openers().value(screen)(this), qPrintable(screen + QStringLiteral(" did not open")));
+        const QList<QSize> sizes{{360, 560}, {800, 600}, {1920, 1080}, {800, 600}, {360, 560}};
+        for (qsizetype step = 0; step < sizes.size(); ++step) {
+            const QSize size = sizes.at(step);
+            m_window->resize(size);
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->grabWindow().size(), size, 10000);
+            WindowTesting::settleLayout(m_window);
+            QStringList faults;
+            QImage shot;
+            const bool fits = QTest::qWaitFor(
+                [&] {
+                    shot = m_window->grabWindow();
+                    faults = WindowTesting::textLayoutFaults(m_window) + outOfView(inView);
+                    return faults.isEmpty();
+                },
+                3000);
+            QVERIFY(shot.save(TestSupport::outputDir()
+                + QStringLiteral("/resized-%1-%2-%3-%4x%5.png")
+                      .arg(screen, language)
+                      .arg(step)
+                      .arg(size.width())
+                      .arg(size.height())));
+            QVERIFY2(fits,
+                qPrintable(QStringLiteral("at %1x%2: ").arg(size.width()).arg(size.height())
+                    + faults.join(QLatin1Char('\n'))));
+        }
     }
 
     void textsFitTheWindow()

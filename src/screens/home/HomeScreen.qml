@@ -94,7 +94,7 @@ Item {
             // components.
             Component.onCompleted: {
                 switch (kind) {
-                case "top": setSource("sections/HomeGap.qml", { height: 120 }); break
+                case "top": setSource("sections/HomeTop.qml", { snack: snack }); break
                 case "hero": setSource("sections/HomeHero.qml", { home: home, screen: root }); break
                 case "searchBlock": setSource("sections/HomeSearchBlock.qml"); break
                 case "recentAnime": setSource("sections/HomeRecentAnimeRow.qml", { home: home }); break
@@ -114,12 +114,6 @@ Item {
                 }
             }
         }
-    }
-
-    UpdateNotificationWidget {
-        y: 120
-        width: parent.width
-        onSnackRequested: (message, colour, durationMs) => snack.show(message, colour, durationMs)
     }
 
     HomeAppBar {

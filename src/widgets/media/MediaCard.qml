@@ -32,6 +32,10 @@ CardFace {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
+            // A long title cut at two lines shows whole while the card is hovered.
+            ToolTip.text: text
+            ToolTip.visible: truncated && card.hovered
+            ToolTip.delay: 500
         },
         Text {
             objectName: "mediaCardYear"

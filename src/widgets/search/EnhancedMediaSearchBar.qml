@@ -80,6 +80,16 @@ Column {
             background: null
             placeholderText: "Rechercher films, séries, animes..."
             placeholderTextColor: Theme.tinted(Theme.textPrimary, 0.45)
+            // A narrow field cuts its hint short.
+            ToolTip.visible: hovered && text.length === 0 && placeholder.truncated
+            ToolTip.text: placeholderText
+            ToolTip.delay: 500
+            TextMetrics {
+                id: placeholder
+                readonly property bool truncated: width > field.width - field.leftPadding - field.rightPadding
+                font: field.font
+                text: field.placeholderText
+            }
             color: Theme.textPrimary
             font.pixelSize: 16
             selectByMouse: true
