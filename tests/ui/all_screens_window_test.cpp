@@ -14,6 +14,7 @@
 #include "providers/media_provider.h"
 #include "screens/add_media/add_media_screen_state.h"
 #include "screens/home/home_screen_state.h"
+#include "screens/media_detail_screen_state.h"
 #include "screens/season_detail_screen_state.h"
 #include "screens/series_detail_screen_state.h"
 #include "screens/tmdb_media_detail_screen_state.h"
@@ -206,6 +207,16 @@ class AllScreensWindowTest : public QObject
         chips->setProperty("contentX", qMax(0.0, chips->property("contentWidth").toReal() - chips->width()));
         return click(shown(QStringLiteral("sortButton")))
             && QTest::qWaitFor([&] { return shown(QStringLiteral("sort-year")) && popupOpened(); }, 5000);
+    }
+
+    // The question before a film's torrent is processed, over its page.
+    bool openProcessPrompt()
+    {
+        if (!openMovieDetail())
+            return false;
+        auto *state = top()->findChild<MediaDetailScreenState *>();
+        return state && QMetaObject::invokeMethod(state, "processTorrent")
+            && QTest::qWaitFor([&] { return shown(QStringLiteral("processTorrentConfirm")) && popupOpened(); }, 5000);
     }
 
     bool openMovieDetail()
@@ -514,6 +525,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("inView");
         const QList<std::pair<const char *, QStringList>> screens{
             {"home-search", {QStringLiteral("searchBar")}},
+            {"process-prompt", {}},
         };
         for (const auto &[screen, inView] : screens)
             for (const char *language : {"fr", "en"})
@@ -609,6 +621,7 @@ const QMap<QString, AllScreensWindowTest::Opener> &AllScreensWindowTest::openers
         {QStringLiteral("home-scrolled"), &AllScreensWindowTest::openHomeScrolled},
         {QStringLiteral("home-search"), &AllScreensWindowTest::openHomeSearch},
         {QStringLiteral("home-sort-menu"), &AllScreensWindowTest::openSortMenu},
+        {QStringLiteral("process-prompt"), &AllScreensWindowTest::openProcessPrompt},
         {QStringLiteral("movie-detail"), &AllScreensWindowTest::openMovieDetail},
         {QStringLiteral("series-detail"), &AllScreensWindowTest::openSeriesDetail},
         {QStringLiteral("season-detail"), &AllScreensWindowTest::openSeasonDetail},

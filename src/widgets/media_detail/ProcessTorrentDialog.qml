@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Zerlith
 
 // The yes/no question before a torrent is processed. Closing it without a button answers no.
@@ -49,32 +48,38 @@ AppDialog {
         padding: 24
         bottomPadding: 0
     }
-    contentItem: Label {
-        objectName: "processTorrentDialogText"
-        text: dialog.message
-        color: Theme.textPrimary
-        font.pixelSize: 15
-        wrapMode: Text.WordWrap
-    }
-    footer: RowLayout {
-        spacing: 8
-        Item { Layout.fillWidth: true }
-        Button {
-            objectName: "processTorrentCancel"
-            text: dialog.cancelText
-            flat: true
-            font.capitalization: Font.MixedCase
-            Layout.bottomMargin: 16
-            onClicked: dialog.reply(false)
+    // The buttons are laid out with the text, which the dialog sizes to its own width as the
+    // window changes: they stay inside it, and go one under the other when they no longer fit
+    // side by side.
+    contentItem: Column {
+        spacing: 16
+        Label {
+            objectName: "processTorrentDialogText"
+            width: parent.width
+            text: dialog.message
+            color: Theme.textPrimary
+            font.pixelSize: 15
+            wrapMode: Text.WordWrap
         }
-        Button {
-            objectName: "processTorrentConfirm"
-            text: dialog.acceptText
-            flat: true
-            font.capitalization: Font.MixedCase
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 16
-            onClicked: dialog.reply(true)
+        Flow {
+            objectName: "processTorrentButtons"
+            width: parent.width
+            layoutDirection: Qt.RightToLeft
+            spacing: 8
+            Button {
+                objectName: "processTorrentConfirm"
+                text: dialog.acceptText
+                flat: true
+                font.capitalization: Font.MixedCase
+                onClicked: dialog.reply(true)
+            }
+            Button {
+                objectName: "processTorrentCancel"
+                text: dialog.cancelText
+                flat: true
+                font.capitalization: Font.MixedCase
+                onClicked: dialog.reply(false)
+            }
         }
     }
     onClosed: reply(false)
