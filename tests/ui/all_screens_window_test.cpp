@@ -196,15 +196,10 @@ class AllScreensWindowTest : public QObject
             20000);
     }
 
-    // The sort menu, its button scrolled into the window as a user scrolls the filter row.
     bool openSortMenu()
     {
         if (!openHome())
             return false;
-        QQuickItem *chips = shown(QStringLiteral("mediaFilterChips"));
-        if (!chips)
-            return false;
-        chips->setProperty("contentX", qMax(0.0, chips->property("contentWidth").toReal() - chips->width()));
         return click(shown(QStringLiteral("sortButton")))
             && QTest::qWaitFor([&] { return shown(QStringLiteral("sort-year")) && popupOpened(); }, 5000);
     }
@@ -217,6 +212,15 @@ class AllScreensWindowTest : public QObject
         auto *state = top()->findChild<MediaDetailScreenState *>();
         return state && QMetaObject::invokeMethod(state, "processTorrent")
             && QTest::qWaitFor([&] { return shown(QStringLiteral("processTorrentConfirm")) && popupOpened(); }, 5000);
+    }
+
+    // The grid scrolled down, then a type filter chosen: the bar and the field stay in reach.
+    bool openHomeFiltered()
+    {
+        if (!openHomeScrolled())
+            return false;
+        scope().read(mediaProvider)->setTypeFilter(QStringLiteral("movie"));
+        return QTest::qWaitFor([&] { return home()->mode() == HomeScreenState::Mode::Filter; }, 5000);
     }
 
     bool openMovieDetail()
@@ -526,6 +530,8 @@ private Q_SLOTS:
         const QList<std::pair<const char *, QStringList>> screens{
             {"home-search", {QStringLiteral("searchBar")}},
             {"process-prompt", {}},
+            {"home-filtered",
+                {QStringLiteral("searchBar"), QStringLiteral("mediaFilterChips"), QStringLiteral("clearFilters")}},
         };
         for (const auto &[screen, inView] : screens)
             for (const char *language : {"fr", "en"})
@@ -621,6 +627,7 @@ const QMap<QString, AllScreensWindowTest::Opener> &AllScreensWindowTest::openers
         {QStringLiteral("home-scrolled"), &AllScreensWindowTest::openHomeScrolled},
         {QStringLiteral("home-search"), &AllScreensWindowTest::openHomeSearch},
         {QStringLiteral("home-sort-menu"), &AllScreensWindowTest::openSortMenu},
+        {QStringLiteral("home-filtered"), &AllScreensWindowTest::openHomeFiltered},
         {QStringLiteral("process-prompt"), &AllScreensWindowTest::openProcessPrompt},
         {QStringLiteral("movie-detail"), &AllScreensWindowTest::openMovieDetail},
         {QStringLiteral("series-detail"), &AllScreensWindowTest::openSeriesDetail},

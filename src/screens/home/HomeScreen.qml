@@ -50,6 +50,32 @@ Item {
         home.startUpdateCheckAfterFirstFrame(root)
     }
 
+    // After another filter is chosen the page above the grid changes (the hero and the recent
+    // rows go or come back) while the view keeps its offset: the search field and the chips it
+    // was just tapped in are brought back under the app bar when they left the view.
+    Connections {
+        target: home
+        function onFiltersChanged() { revealTimer.restart() }
+    }
+    // Once the view has laid out the new page.
+    Timer {
+        id: revealTimer
+        interval: 0
+        onTriggered: root.revealSearchBlock()
+    }
+    function revealSearchBlock() {
+        const index = home.page.indexOfKind("searchBlock")
+        if (index < 0)
+            return
+        page.forceLayout()
+        const block = page.itemAtIndex(index)
+        const barHeight = 120
+        if (block && block.y - page.contentY >= barHeight && block.y + block.height - page.contentY <= page.height)
+            return
+        page.positionViewAtIndex(index, ListView.Beginning)
+        page.contentY = Math.max(page.originY, page.contentY - barHeight)
+    }
+
     function openMedia(media) {
         if (media !== undefined)
             Navigator.openMediaDetail(media)

@@ -217,6 +217,13 @@ void HomeScreenState::onLibraryChanged()
         Q_EMIT heroChanged();
     updateMode();
     rebuildPage();
+    const MediaFilters &filters = library->filters();
+    if (filters.type != m_filters.type || filters.favoritesOnly != m_filters.favoritesOnly
+        || filters.watchlistOnly != m_filters.watchlistOnly || filters.watchedOnly != m_filters.watchedOnly
+        || filters.sortBy != m_filters.sortBy) {
+        m_filters = filters;
+        Q_EMIT filtersChanged();
+    }
 }
 
 quintptr HomeScreenState::heroIdentity() const

@@ -10,6 +10,8 @@
 #include "state/screen_state.h"
 #include "widgets/media/media_list_model.h"
 
+#include "utils/media_filters.h"
+
 #include <QTimer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -136,6 +138,8 @@ Q_SIGNALS:
     void recentChanged();
     // The rotation's tick: the view fades the hero out, then calls advanceHero().
     void heroFadeOutRequested();
+    // Another type, filter or sort was chosen; the page holds the new list.
+    void filtersChanged();
 
 protected:
     void attach() override;
@@ -178,6 +182,8 @@ private:
     int m_heroIndex = 0;
     bool m_heroStartScheduled = false;
     QTimer m_rotationTimer;
+    // The filters the page was last built for.
+    MediaFilters m_filters;
 
     bool m_updateCheckStarted = false;
 };
