@@ -398,6 +398,39 @@ private Q_SLOTS:
         shoot(QStringLiteral("browse-narrow-scrolled"));
     }
 
+    // A library with nothing in it, opened at a small laptop's size, then through the smallest
+    // window, full HD and back: the search field stays wholly in the window under the app bar,
+    // and what shows stays whole.
+    void keepsTheSearchOfAnEmptyLibraryInReach()
+    {
+        const auto user = m_backend->createUser(QStringLiteral("reach"));
+        startAndSignIn(user, QSize(800, 600));
+        waitForLibrary();
+        QTRY_VERIFY(item("gridEmptyText"));
+        for (const QSize size : {QSize(360, 560), QSize(800, 600), QSize(1920, 1080), QSize(800, 600), QSize(360, 560)}) {
+            m_window->resize(size);
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->grabWindow().size(), size, 10000);
+            WindowTesting::settleLayout(m_window);
+            QStringList faults;
+            const bool inReach = QTest::qWaitFor(
+                [&] {
+                    faults = WindowTesting::textLayoutFaults(m_window);
+                    const QQuickItem *bar = item("searchBar");
+                    const QRectF area = bar ? bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())) : QRectF();
+                    if (!bar || area.top() < 120 - 1 || area.bottom() > m_window->height() + 1)
+                        faults.append(QStringLiteral("the search field at %1,%2 is out of reach")
+                                          .arg(area.x())
+                                          .arg(area.y()));
+                    return faults.isEmpty();
+                },
+                3000);
+            shoot(QStringLiteral("empty-library-%1x%2").arg(size.width()).arg(size.height()));
+            QVERIFY2(inReach,
+                qPrintable(QStringLiteral("at %1x%2: ").arg(size.width()).arg(size.height())
+                    + faults.join(QLatin1Char('\n'))));
+        }
+    }
+
     // A library of 2,000 titles: the page builds the cards of the rows in view only.
     void buildsOnlyTheCardsInView()
     {

@@ -7,6 +7,8 @@ HeroSectionWidget {
     required property HomeScreenState home
     required property HomeScreen screen
 
+    // An empty library has no title to show: the search and the empty text take the top.
+    height: section.home.libraryState === HomeScreenState.Ready && section.home.libraryCount === 0 ? 0 : 400
     hero: section.home.hero
     fade: section.screen.heroOpacity
     onPlayRequested: section.screen.openMedia(section.home.heroRecord())
