@@ -140,6 +140,10 @@ class AllScreensWindowTest : public QObject
             QMetaObject::invokeMethod(item->parent(), "close");
         if (!QTest::qWaitFor([&] { return openPopups().isEmpty(); }, 5000))
             return false;
+        for (QQuickItem *bar : {m_window->findChild<QQuickItem *>(QStringLiteral("windowSnackBar")),
+                 WindowTesting::findItem(top(), QStringLiteral("snackBar"))})
+            if (bar)
+                bar->setVisible(false);
         onStack(QStringLiteral("pop(null, StackView.Immediate)"));
         return QTest::qWaitFor([&] { return navigation()->property("depth").toInt() == 1 && settled(); }, 5000);
     }
@@ -196,12 +200,36 @@ class AllScreensWindowTest : public QObject
             20000);
     }
 
+    // The sort menu, its button scrolled into the middle of the window as a user scrolls the page.
     bool openSortMenu()
     {
         if (!openHome())
             return false;
+        QQuickItem *page = shown(QStringLiteral("homePage"));
+        QQuickItem *button = shown(QStringLiteral("sortButton"));
+        if (!page || !button)
+            return false;
+        const qreal target = page->property("contentY").toReal() + button->mapToScene(QPointF(0, 0)).y()
+            - m_window->height() / 2.0;
+        page->setProperty("contentY", qMax(page->property("originY").toReal(), target));
+        if (!QTest::qWaitFor([&] { return button->mapToScene(QPointF(0, button->height())).y() < m_window->height(); }, 5000))
+            return false;
         return click(shown(QStringLiteral("sortButton")))
             && QTest::qWaitFor([&] { return shown(QStringLiteral("sort-year")) && popupOpened(); }, 5000);
+    }
+
+    // A message over the page, in the snack bar that the page shows its own in, or else the
+    // window's; it stays until the next row.
+    bool showSnack()
+    {
+        QQuickItem *bar = WindowTesting::findItem(top(), QStringLiteral("snackBar"));
+        if (!bar)
+            bar = m_window->findChild<QQuickItem *>(QStringLiteral("windowSnackBar"));
+        return bar
+            && QMetaObject::invokeMethod(bar, "show",
+                Q_ARG(QVariant, QStringLiteral("Le lien magnet a été copié dans le presse-papiers")),
+                Q_ARG(QVariant, QVariant::fromValue(QColor(0x2e, 0x7d, 0x32))), Q_ARG(QVariant, 600000))
+            && QTest::qWaitFor([&] { return bar->isVisible(); }, 5000);
     }
 
     // The question before a film's torrent is processed, over its page.
@@ -530,6 +558,8 @@ private Q_SLOTS:
         const QList<std::pair<const char *, QStringList>> screens{
             {"home-search", {QStringLiteral("searchBar")}},
             {"process-prompt", {}},
+            {"add-media-source-snack", {}},
+            {"settings-end-snack", {}},
             {"home-filtered",
                 {QStringLiteral("searchBar"), QStringLiteral("mediaFilterChips"), QStringLiteral("clearFilters")}},
         };
@@ -629,6 +659,10 @@ const QMap<QString, AllScreensWindowTest::Opener> &AllScreensWindowTest::openers
         {QStringLiteral("home-sort-menu"), &AllScreensWindowTest::openSortMenu},
         {QStringLiteral("home-filtered"), &AllScreensWindowTest::openHomeFiltered},
         {QStringLiteral("process-prompt"), &AllScreensWindowTest::openProcessPrompt},
+        {QStringLiteral("add-media-source-snack"),
+            [](AllScreensWindowTest *test) { return test->openAddMediaSource() && test->showSnack(); }},
+        {QStringLiteral("settings-end-snack"),
+            [](AllScreensWindowTest *test) { return test->openSettingsEnd() && test->showSnack(); }},
         {QStringLiteral("movie-detail"), &AllScreensWindowTest::openMovieDetail},
         {QStringLiteral("series-detail"), &AllScreensWindowTest::openSeriesDetail},
         {QStringLiteral("season-detail"), &AllScreensWindowTest::openSeasonDetail},
