@@ -219,8 +219,7 @@ void HomeScreenState::onLibraryChanged()
     rebuildPage();
     const MediaFilters &filters = library->filters();
     if (filters.type != m_filters.type || filters.favoritesOnly != m_filters.favoritesOnly
-        || filters.watchlistOnly != m_filters.watchlistOnly || filters.watchedOnly != m_filters.watchedOnly
-        || filters.sortBy != m_filters.sortBy) {
+        || filters.watchlistOnly != m_filters.watchlistOnly || filters.watchedOnly != m_filters.watchedOnly) {
         m_filters = filters;
         Q_EMIT filtersChanged();
     }

@@ -138,7 +138,8 @@ Q_SIGNALS:
     void recentChanged();
     // The rotation's tick: the view fades the hero out, then calls advanceHero().
     void heroFadeOutRequested();
-    // Another type, filter or sort was chosen; the page holds the new list.
+    // Another type or filter was chosen (a new order alone keeps the page as it is); the page
+    // holds the new list.
     void filtersChanged();
 
 protected:
@@ -182,7 +183,7 @@ private:
     int m_heroIndex = 0;
     bool m_heroStartScheduled = false;
     QTimer m_rotationTimer;
-    // The filters the page was last built for.
+    // The filters the page was last built for (their sort aside).
     MediaFilters m_filters;
 
     bool m_updateCheckStarted = false;
