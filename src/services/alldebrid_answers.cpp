@@ -3,6 +3,7 @@
 #include "services/debrid_http.h"
 #include "utils/json_value.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 namespace AllDebridAnswers {
@@ -25,7 +26,67 @@ void collectFiles(const QJsonArray &entries, QList<UnifiedFile> &files)
     }
 }
 
+std::optional<ServiceError> errorIn(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject error = value.toObject();
+    const QString code = JsonValue::text(error.value(QLatin1String("code")));
+    if (code.isEmpty())
+        return std::nullopt;
+    return ServiceError{code, error.value(QLatin1String("message")).toString()};
+}
+
 } // namespace
+
+std::optional<ServiceError> answerError(const Http::Answer &answer)
+{
+    QString unread;
+    const auto object = Http::jsonObject(answer.body, &unread);
+    if (!object || object->value(QLatin1String("status")).toString() != QLatin1String("error"))
+        return std::nullopt;
+    return errorIn(object->value(QLatin1String("error")));
+}
+
+std::optional<ServiceError> jobError(const Http::Answer &answer, const QString &listName)
+{
+    const auto data = successData(answer);
+    if (!data)
+        return std::nullopt;
+    const QJsonArray jobs = data->value(listName).toArray();
+    if (jobs.isEmpty())
+        return std::nullopt;
+    return errorIn(jobs.first().toObject().value(QLatin1String("error")));
+}
+
+DebridFailure failureOf(const QString &code)
+{
+    static const QHash<QString, DebridFailure> known{
+        {QStringLiteral("AUTH_MISSING_APIKEY"), DebridFailure::badKey},
+        {QStringLiteral("AUTH_BAD_APIKEY"), DebridFailure::badKey},
+        {QStringLiteral("AUTH_BLOCKED"), DebridFailure::badKey},
+        {QStringLiteral("AUTH_USER_BANNED"), DebridFailure::badKey},
+        {QStringLiteral("MAGNET_NO_URI"), DebridFailure::badLink},
+        {QStringLiteral("MAGNET_INVALID_URI"), DebridFailure::badLink},
+        {QStringLiteral("MAGNET_INVALID_FILE"), DebridFailure::badLink},
+        {QStringLiteral("MAGNET_FILE_UPLOAD_FAILED"), DebridFailure::badLink},
+        {QStringLiteral("MAGNET_NO_FILE"), DebridFailure::badLink},
+        {QStringLiteral("MAGNET_INVALID_ID"), DebridFailure::badLink},
+        {QStringLiteral("LINK_DOWN"), DebridFailure::badLink},
+        {QStringLiteral("LINK_IS_MISSING"), DebridFailure::badLink},
+        {QStringLiteral("LINK_HOST_NOT_SUPPORTED"), DebridFailure::badLink},
+        {QStringLiteral("MUST_BE_PREMIUM"), DebridFailure::notPremium},
+        {QStringLiteral("MAGNET_MUST_BE_PREMIUM"), DebridFailure::notPremium},
+        {QStringLiteral("FREE_TRIAL_LIMIT_REACHED"), DebridFailure::notPremium},
+        {QStringLiteral("MAGNET_TOO_MANY_ACTIVE"), DebridFailure::limit},
+        {QStringLiteral("MAGNET_TOO_MANY"), DebridFailure::limit},
+        {QStringLiteral("LINK_TOO_MANY_DOWNLOADS"), DebridFailure::limit},
+        {QStringLiteral("LINK_LIMIT_REACHED"), DebridFailure::limit},
+        {QStringLiteral("MAINTENANCE"), DebridFailure::serviceDown},
+        {QStringLiteral("INTERNAL"), DebridFailure::serviceDown},
+    };
+    return known.value(code, DebridFailure::other);
+}
 
 std::optional<QJsonObject> successData(const Http::Answer &answer)
 {

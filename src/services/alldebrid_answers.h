@@ -21,6 +21,24 @@ constexpr qint64 readyCode = 4;
 // object. Gives that "data".
 std::optional<QJsonObject> successData(const Http::Answer &answer);
 
+// A refusal as the service words it: `{"status":"error","error":{"code":...,"message":...}}`, at
+// the top of an answer or on one job of an upload answer.
+struct ServiceError {
+    QString code; // "AUTH_BAD_APIKEY", "MAGNET_INVALID_URI" ...
+    QString message; // the service's own words, in English
+};
+
+// The refusal an answer carries, whatever its HTTP status (the service answers a refused key with
+// 401, a refused call with 400 or 200); none for a success or anything else.
+std::optional<ServiceError> answerError(const Http::Answer &answer);
+
+// The refusal that the first job an upload answer lists under `listName` carries
+// ({"magnets":[{"magnet":...,"error":{...}}]}); none when it has none.
+std::optional<ServiceError> jobError(const Http::Answer &answer, const QString &listName);
+
+// What a refusal's code means for the user.
+DebridFailure failureOf(const QString &code);
+
 // The first job an upload answer lists under `listName` ("magnets" or "files").
 struct CreatedJob {
     QString id; // as text

@@ -29,9 +29,17 @@ const QString statusPath = QStringLiteral("/v4.1/magnet/status");
 const QString filesPath = QStringLiteral("/v4/magnet/files");
 const QString unlockPath = QStringLiteral("/v4/link/unlock");
 
-AllDebridUploadResult failure(const QString &text)
+AllDebridUploadResult failure(const QString &text, DebridFailure why = DebridFailure::other)
 {
-    return AllDebridUploadResult{std::nullopt, false, text};
+    return AllDebridUploadResult{std::nullopt, false, text, false, why};
+}
+
+// The service's refusal, with its code kept.
+AllDebridUploadResult refusal(const AllDebridAnswers::ServiceError &error)
+{
+    qCWarning(lcAllDebrid).noquote() << "upload refused:" << error.code << "-" << error.message;
+    return AllDebridUploadResult{std::nullopt, false, error.code + QStringLiteral(": ") + error.message, false,
+        AllDebridAnswers::failureOf(error.code), error.code};
 }
 
 QNetworkRequest request(const QString &path, const QString &key)
@@ -50,18 +58,26 @@ QCoro::Task<AllDebridUploadResult> upload(
     qCDebug(lcAllDebrid).noquote() << "POST" << path;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
     Http::logAnswer(lcAllDebrid(), path, answer, key);
-    if (answer.failure)
-        co_return failure(DebridHttp::failureText(answer));
+    if (answer.failure) {
+        qCWarning(lcAllDebrid).noquote() << "upload got no answer:" << DebridHttp::failureText(answer);
+        co_return failure(DebridHttp::failureText(answer), DebridFailure::serviceDown);
+    }
+    if (const auto refused = AllDebridAnswers::answerError(answer))
+        co_return refusal(*refused);
+    if (answer.status >= 500)
+        co_return failure(QStringLiteral("HTTP %1").arg(answer.status), DebridFailure::serviceDown);
     if (answer.status != 200)
         co_return failure(QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
     QString error;
     if (!Http::jsonObject(answer.body, &error)) {
-        qCDebug(lcAllDebrid).noquote() << "upload answer unreadable:" << error;
+        qCWarning(lcAllDebrid).noquote() << "upload answer unreadable:" << error;
         co_return failure(error);
     }
+    if (const auto refused = AllDebridAnswers::jobError(answer, listName))
+        co_return refusal(*refused);
     const auto job = createdJob(answer, listName);
     if (!job) {
-        qCDebug(lcAllDebrid) << "upload answer without a job id";
+        qCWarning(lcAllDebrid) << "upload answer without a job id";
         co_return failure(QStringLiteral("Invalid response format"));
     }
     if (job->ready)
@@ -155,16 +171,25 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(
         co_return std::nullopt;
     }
     const auto data = successData(answer);
-    if (!data)
-        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt};
+    if (!data) {
+        const auto refused = AllDebridAnswers::answerError(answer);
+        const QString code = refused ? refused->code : QStringLiteral("HTTP %1").arg(answer.status);
+        qCWarning(lcAllDebrid).noquote() << "the status of job" << id << "was refused:" << code;
+        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt,
+            refused ? AllDebridAnswers::failureOf(refused->code) : DebridFailure::other, code};
+    }
     const auto entry = jobEntry(*data);
     if (!entry) {
         qCDebug(lcAllDebrid).noquote() << "no entry for job" << id;
         co_return std::nullopt;
     }
     const auto code = AllDebridAnswers::statusCode(*entry);
-    if (!code || *code > readyCode)
-        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt};
+    if (!code || *code > readyCode) {
+        const QString state = entry->value(QLatin1String("status")).toString();
+        qCWarning(lcAllDebrid).noquote() << "job" << id << "failed:" << code.value_or(-1) << state;
+        co_return AllDebridStatusResult{
+            AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt, DebridFailure::jobFailed, state};
+    }
     if (*code < readyCode)
         co_return AllDebridStatusResult{AllDebridMagnetStatus::processing, std::nullopt, id, std::nullopt};
 
@@ -173,8 +198,9 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(
         co_return std::nullopt;
     const auto chosen = found.files ? TorrentFiles::chooseFile(*found.files, episode) : std::nullopt;
     if (!chosen) {
-        qCDebug(lcAllDebrid).noquote() << "job" << id << "is ready without a file for the record";
-        co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt};
+        qCWarning(lcAllDebrid).noquote() << "job" << id << "is ready without a file for the record";
+        co_return AllDebridStatusResult{
+            AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt, DebridFailure::jobFailed};
     }
     co_return AllDebridStatusResult{AllDebridMagnetStatus::ready, chosen->link, id, chosen->filename};
 }
@@ -272,7 +298,7 @@ std::optional<QString> AllDebridService::apiKeyIn(const DebridSettings &settings
 QCoro::Task<AllDebridUploadResult> AllDebridService::uploadMagnet(QString magnetLink)
 {
     return DebridHttp::withKey(
-        keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadMagnetWith, std::move(magnetLink));
+        keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey), &uploadMagnetWith, std::move(magnetLink));
 }
 
 QCoro::Task<std::optional<AllDebridUploadResult>> AllDebridService::uploadTorrent(QString address)
@@ -284,7 +310,7 @@ QCoro::Task<std::optional<AllDebridUploadResult>> AllDebridService::uploadTorren
 QCoro::Task<AllDebridUploadResult> AllDebridService::uploadTorrentFile(PickedFile file)
 {
     return DebridHttp::withKey(
-        keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
+        keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey), &uploadTorrentFileWith, std::move(file));
 }
 
 QCoro::Task<std::optional<AllDebridStatusResult>> AllDebridService::checkMagnetStatus(

@@ -16,6 +16,8 @@ struct AllDebridUploadResult {
     bool success = false;
     std::optional<QString> error;
     bool ready = false; // the upload answer says the job is finished already
+    DebridFailure failure = DebridFailure::none; // why it failed
+    std::optional<QString> errorCode; // the service's code of the failure ("AUTH_BAD_APIKEY")
 
     bool operator==(const AllDebridUploadResult &) const = default;
 };
@@ -25,6 +27,9 @@ struct AllDebridStatusResult {
     std::optional<QString> link; // once ready, the link of the file the record streams
     QString id; // the job that was asked about
     std::optional<QString> fileName; // the name of that file
+    // For status error: why, and the service's code ("AUTH_BAD_APIKEY", or the job's status text).
+    DebridFailure failure = DebridFailure::none;
+    std::optional<QString> errorCode;
 
     bool operator==(const AllDebridStatusResult &) const = default;
 };

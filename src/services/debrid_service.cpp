@@ -37,6 +37,31 @@ QString statusName(DebridMagnetStatus status)
     return {};
 }
 
+QString failureName(DebridFailure failure)
+{
+    switch (failure) {
+    case DebridFailure::none:
+        return QStringLiteral("none");
+    case DebridFailure::missingKey:
+        return QStringLiteral("missingKey");
+    case DebridFailure::badKey:
+        return QStringLiteral("badKey");
+    case DebridFailure::badLink:
+        return QStringLiteral("badLink");
+    case DebridFailure::notPremium:
+        return QStringLiteral("notPremium");
+    case DebridFailure::limit:
+        return QStringLiteral("limit");
+    case DebridFailure::jobFailed:
+        return QStringLiteral("jobFailed");
+    case DebridFailure::serviceDown:
+        return QStringLiteral("serviceDown");
+    case DebridFailure::other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
 std::optional<DebridService> serviceOfJob(const QString &id)
 {
     static const QRegularExpression number(QStringLiteral("^[0-9]{1,19}$"));

@@ -19,6 +19,22 @@ enum class DebridMagnetStatus { processing, ready, error };
 
 QString statusName(DebridMagnetStatus status);
 
+// Why a debrid call failed, as far as the service's answer tells: what the user can do about it.
+enum class DebridFailure {
+    none,
+    missingKey, // no key is stored for the chosen service
+    badKey, // the service refuses the key (wrong, blocked, banned)
+    badLink, // the service refuses the magnet link or the torrent
+    notPremium, // the account may not do this without a premium subscription
+    limit, // the account reached a limit of the service (active jobs, quota)
+    jobFailed, // the job was accepted, then failed or never finished
+    serviceDown, // no answer, a server failure or maintenance
+    other,
+};
+
+// The failure's name for the log: "badKey", "serviceDown" ...
+QString failureName(DebridFailure failure);
+
 // The provider whose job ids have the form of `id`: AllDebrid numbers its jobs, Offcloud names
 // them by 24 hexadecimal digits. None for any other text.
 std::optional<DebridService> serviceOfJob(const QString &id);
@@ -31,6 +47,8 @@ struct DebridUploadResult {
     // The provider's upload answer says the job is finished already (AllDebrid, for a torrent it
     // had): its status is worth asking at once.
     bool ready = false;
+    DebridFailure failure = DebridFailure::none; // why it failed
+    std::optional<QString> errorCode; // the service's own code of the failure ("AUTH_BAD_APIKEY", "NOAUTH")
 
     bool operator==(const DebridUploadResult &) const = default;
 };
@@ -39,6 +57,9 @@ struct DebridStatusResult {
     DebridMagnetStatus status = DebridMagnetStatus::error;
     std::optional<QString> link; // the streaming link once ready
     std::optional<QString> fileName; // the name of the file the link leads to, when known
+    // For status error: why (the job failed, the key is refused ...) and the service's code.
+    DebridFailure failure = DebridFailure::none;
+    std::optional<QString> errorCode;
 
     bool operator==(const DebridStatusResult &) const = default;
 };

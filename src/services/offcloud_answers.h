@@ -14,6 +14,13 @@
 // cannot use.
 namespace OffcloudAnswers {
 
+// What an "error" text of the service means for the user; `httpStatus` is the answer's status
+// (401 and 403 refuse the key, whatever the text).
+DebridFailure failureOf(const QString &text, int httpStatus = 200);
+
+// The "error" text of an answer's body; none when the body is no JSON object with one.
+std::optional<QString> errorText(const QByteArray &body);
+
 // The judgement of an upload answer's JSON object: its "error" or "not_available", else the
 // created job's "requestId".
 OffcloudUploadResult uploadResult(const QJsonObject &answer);

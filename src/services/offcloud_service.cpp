@@ -24,14 +24,15 @@ const QString cloudPath = QStringLiteral("/cloud");
 const QString cloudStatusPath = QStringLiteral("/cloud/status");
 const QString cloudExplorePath = QStringLiteral("/cloud/explore/");
 
-OffcloudUploadResult failure(const QString &text)
+OffcloudUploadResult failure(const QString &text, DebridFailure why = DebridFailure::other)
 {
-    return OffcloudUploadResult{std::nullopt, false, text};
+    return OffcloudUploadResult{std::nullopt, false, text, why};
 }
 
 OffcloudStatusResult errorStatus(const QString &requestId)
 {
-    return OffcloudStatusResult{OffcloudMagnetStatus::error, std::nullopt, requestId, std::nullopt};
+    return OffcloudStatusResult{
+        OffcloudMagnetStatus::error, std::nullopt, requestId, std::nullopt, DebridFailure::jobFailed};
 }
 
 // The API lives below "/api" of the service's address; a configured base may already name it.
@@ -58,19 +59,28 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
     qCDebug(lcOffcloud).noquote() << "POST" << path;
     const Answer answer = co_await Http::send(connection.network.get(), post, "POST", form, multiPart);
     Http::logAnswer(lcOffcloud(), path, answer, key);
-    if (answer.failure)
-        co_return failure(DebridHttp::failureText(answer));
-    if (answer.status != 200)
-        co_return failure(QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)));
+    if (answer.failure) {
+        qCWarning(lcOffcloud).noquote() << "upload got no answer:" << DebridHttp::failureText(answer);
+        co_return failure(DebridHttp::failureText(answer), DebridFailure::serviceDown);
+    }
+    if (answer.status != 200) {
+        const auto refused = OffcloudAnswers::errorText(answer.body);
+        const DebridFailure why = OffcloudAnswers::failureOf(refused.value_or(QString()), answer.status);
+        qCWarning(lcOffcloud).noquote() << "upload refused: HTTP" << answer.status << refused.value_or(QString());
+        OffcloudUploadResult result = failure(
+            QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)), why);
+        result.errorCode = refused;
+        co_return result;
+    }
     QString error;
     const auto object = Http::jsonObject(answer.body, &error);
     if (!object) {
-        qCDebug(lcOffcloud).noquote() << "upload answer unreadable:" << error;
+        qCWarning(lcOffcloud).noquote() << "upload answer unreadable:" << error;
         co_return failure(error);
     }
     OffcloudUploadResult result = OffcloudAnswers::uploadResult(*object);
     if (!result.success) {
-        qCDebug(lcOffcloud) << "upload refused";
+        qCWarning(lcOffcloud).noquote() << "upload refused:" << result.errorCode.value_or(QString());
         co_return result;
     }
     qCDebug(lcOffcloud).noquote() << "job" << result.requestId.value_or(QString()) << "created";
@@ -161,8 +171,14 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(
         co_return std::nullopt;
     }
     const auto object = statusObject(answer);
-    if (!object)
-        co_return errorStatus(requestId);
+    if (!object) {
+        const auto refused = OffcloudAnswers::errorText(answer.body);
+        const DebridFailure why = OffcloudAnswers::failureOf(refused.value_or(QString()), answer.status);
+        qCWarning(lcOffcloud).noquote() << "the status of job" << requestId << "was refused: HTTP" << answer.status
+                                        << refused.value_or(QString());
+        co_return OffcloudStatusResult{OffcloudMagnetStatus::error, std::nullopt, requestId, std::nullopt,
+            why == DebridFailure::badKey ? why : DebridFailure::jobFailed, refused};
+    }
     const auto result = OffcloudAnswers::statusResult(*object, requestId);
     if (!result) {
         qCDebug(lcOffcloud).noquote() << "the status answer does not list job" << requestId;
@@ -182,7 +198,7 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(
         co_return std::nullopt;
     const auto chosen = TorrentFiles::chooseFile(explored.files.value_or(QList<UnifiedFile>()), episode);
     if (!chosen) {
-        qCDebug(lcOffcloud).noquote() << "job" << requestId << "is downloaded without a file for the record";
+        qCWarning(lcOffcloud).noquote() << "job" << requestId << "is downloaded without a file for the record";
         co_return errorStatus(requestId);
     }
     co_return OffcloudStatusResult{OffcloudMagnetStatus::ready, chosen->link, requestId, chosen->filename};
@@ -243,19 +259,19 @@ OffcloudService OffcloudService::forOperation(DebridSettings settings) const
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadMagnet(QString magnetLink)
 {
     return DebridHttp::withKey(
-        keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadFormWith, std::move(magnetLink));
+        keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey), &uploadFormWith, std::move(magnetLink));
 }
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrent(QString address)
 {
     return DebridHttp::withKey(
-        keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadFormWith, std::move(address));
+        keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey), &uploadFormWith, std::move(address));
 }
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrentFile(PickedFile file)
 {
     return DebridHttp::withKey(
-        keySource, m_connection, failure(DebridHttp::noKeyText()), &uploadTorrentFileWith, std::move(file));
+        keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey), &uploadTorrentFileWith, std::move(file));
 }
 
 QCoro::Task<std::optional<OffcloudStatusResult>> OffcloudService::checkMagnetStatus(

@@ -15,6 +15,8 @@ struct OffcloudUploadResult {
     std::optional<QString> requestId; // Offcloud's id of the created job
     bool success = false;
     std::optional<QString> error;
+    DebridFailure failure = DebridFailure::none; // why it failed
+    std::optional<QString> errorCode; // the service's own text of the failure ("NOAUTH")
 
     bool operator==(const OffcloudUploadResult &) const = default;
 };
@@ -24,6 +26,9 @@ struct OffcloudStatusResult {
     std::optional<QString> url; // once ready, the download link of the file the record streams
     QString requestId; // the job that was asked about
     std::optional<QString> fileName; // the name of that file
+    // For status error: why, and the service's own text.
+    DebridFailure failure = DebridFailure::none;
+    std::optional<QString> errorCode;
 
     bool operator==(const OffcloudStatusResult &) const = default;
 };

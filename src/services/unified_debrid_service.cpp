@@ -9,12 +9,14 @@ namespace {
 
 DebridUploadResult wrapped(const AllDebridUploadResult &result)
 {
-    return DebridUploadResult{result.id, result.success, result.error, DebridService::alldebrid, result.ready};
+    return DebridUploadResult{result.id, result.success, result.error, DebridService::alldebrid, result.ready,
+        result.success ? DebridFailure::none : result.failure, result.errorCode};
 }
 
 DebridUploadResult wrapped(const OffcloudUploadResult &result)
 {
-    return DebridUploadResult{result.requestId, result.success, result.error, DebridService::offcloud};
+    return DebridUploadResult{result.requestId, result.success, result.error, DebridService::offcloud, false,
+        result.success ? DebridFailure::none : result.failure, result.errorCode};
 }
 
 DebridMagnetStatus neutral(AllDebridMagnetStatus status)
@@ -49,8 +51,8 @@ void logOutcome(const DebridUploadResult &result)
         qCDebug(lcDebrid).noquote() << displayName(result.service) << "upload gave job"
                                     << result.id.value_or(QString());
     else
-        qCDebug(lcDebrid).noquote() << displayName(result.service)
-                                    << "upload failed:" << result.error.value_or(QString());
+        qCWarning(lcDebrid).noquote() << displayName(result.service) << "upload failed ("
+                                      << failureName(result.failure) << "):" << result.errorCode.value_or(QString());
 }
 
 std::optional<DebridService> preferredService(const DebridSettings &settings)
@@ -169,12 +171,14 @@ QCoro::Task<std::optional<DebridStatusResult>> checkMagnetStatusWith(AllDebridSe
         const auto answer = co_await allDebrid.checkMagnetStatus(id, episode);
         if (!answer)
             co_return std::nullopt;
-        co_return DebridStatusResult{neutral(answer->status), answer->link, answer->fileName};
+        co_return DebridStatusResult{
+            neutral(answer->status), answer->link, answer->fileName, answer->failure, answer->errorCode};
     }
     const auto answer = co_await offcloud.checkMagnetStatus(id, episode);
     if (!answer)
         co_return std::nullopt;
-    co_return DebridStatusResult{neutral(answer->status), answer->url, answer->fileName};
+    co_return DebridStatusResult{
+        neutral(answer->status), answer->url, answer->fileName, answer->failure, answer->errorCode};
 }
 
 QCoro::Task<std::optional<QString>> unlockStreamingUrlWith(
@@ -223,8 +227,8 @@ QCoro::Task<std::optional<DebridService>> UnifiedDebridService::getPreferredDebr
 
 QCoro::Task<DebridUploadResult> UnifiedDebridService::uploadMagnet(QString magnetLink) const
 {
-    const DebridUploadResult none{
-        std::nullopt, false, QStringLiteral("No debrid service configured"), DebridService::alldebrid};
+    const DebridUploadResult none{std::nullopt, false, QStringLiteral("No debrid service configured"),
+        DebridService::alldebrid, false, DebridFailure::missingKey};
     const Dispatch<DebridUploadResult, QString> dispatch{QStringLiteral("uploading a magnet link"),
         QStringLiteral("the magnet link is not uploaded"), none, &magnetViaAllDebrid, &magnetViaOffcloud};
     return onPreferred(m_clients, dispatch, std::move(magnetLink));
