@@ -175,8 +175,10 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(
         const auto refused = AllDebridAnswers::answerError(answer);
         const QString code = refused ? refused->code : QStringLiteral("HTTP %1").arg(answer.status);
         qCWarning(lcAllDebrid).noquote() << "the status of job" << id << "was refused:" << code;
+        // A refused key says nothing of the job; any other refusal is the job's failure.
+        const bool badKey = refused && AllDebridAnswers::failureOf(refused->code) == DebridFailure::badKey;
         co_return AllDebridStatusResult{AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt,
-            refused ? AllDebridAnswers::failureOf(refused->code) : DebridFailure::other, code};
+            badKey ? DebridFailure::badKey : DebridFailure::jobFailed, code};
     }
     const auto entry = jobEntry(*data);
     if (!entry) {
@@ -297,8 +299,8 @@ std::optional<QString> AllDebridService::apiKeyIn(const DebridSettings &settings
 
 QCoro::Task<AllDebridUploadResult> AllDebridService::uploadMagnet(QString magnetLink)
 {
-    return DebridHttp::withKey(
-        keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey), &uploadMagnetWith, std::move(magnetLink));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey),
+        &uploadMagnetWith, std::move(magnetLink));
 }
 
 QCoro::Task<std::optional<AllDebridUploadResult>> AllDebridService::uploadTorrent(QString address)
@@ -309,8 +311,8 @@ QCoro::Task<std::optional<AllDebridUploadResult>> AllDebridService::uploadTorren
 
 QCoro::Task<AllDebridUploadResult> AllDebridService::uploadTorrentFile(PickedFile file)
 {
-    return DebridHttp::withKey(
-        keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey), &uploadTorrentFileWith, std::move(file));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey),
+        &uploadTorrentFileWith, std::move(file));
 }
 
 QCoro::Task<std::optional<AllDebridStatusResult>> AllDebridService::checkMagnetStatus(

@@ -17,7 +17,7 @@ struct AllDebridUploadResult {
     std::optional<QString> error;
     bool ready = false; // the upload answer says the job is finished already
     DebridFailure failure = DebridFailure::none; // why it failed
-    std::optional<QString> errorCode; // the service's code of the failure ("AUTH_BAD_APIKEY")
+    std::optional<QString> errorCode = std::nullopt; // the service's code of the failure ("AUTH_BAD_APIKEY")
 
     bool operator==(const AllDebridUploadResult &) const = default;
 };
@@ -29,7 +29,7 @@ struct AllDebridStatusResult {
     std::optional<QString> fileName; // the name of that file
     // For status error: why, and the service's code ("AUTH_BAD_APIKEY", or the job's status text).
     DebridFailure failure = DebridFailure::none;
-    std::optional<QString> errorCode;
+    std::optional<QString> errorCode = std::nullopt;
 
     bool operator==(const AllDebridStatusResult &) const = default;
 };

@@ -48,7 +48,7 @@ struct DebridUploadResult {
     // had): its status is worth asking at once.
     bool ready = false;
     DebridFailure failure = DebridFailure::none; // why it failed
-    std::optional<QString> errorCode; // the service's own code of the failure ("AUTH_BAD_APIKEY", "NOAUTH")
+    std::optional<QString> errorCode = std::nullopt; // the service's own code ("AUTH_BAD_APIKEY", "NOAUTH")
 
     bool operator==(const DebridUploadResult &) const = default;
 };
@@ -59,7 +59,7 @@ struct DebridStatusResult {
     std::optional<QString> fileName; // the name of the file the link leads to, when known
     // For status error: why (the job failed, the key is refused ...) and the service's code.
     DebridFailure failure = DebridFailure::none;
-    std::optional<QString> errorCode;
+    std::optional<QString> errorCode = std::nullopt;
 
     bool operator==(const DebridStatusResult &) const = default;
 };

@@ -4,11 +4,11 @@
 #include "utils/json_value.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
 
 #include <algorithm>
 #include <initializer_list>
-#include <QJsonDocument>
-#include <QUrl>
 
 namespace OffcloudAnswers {
 
@@ -32,7 +32,8 @@ bool mentions(const QString &text, std::initializer_list<const char *> words)
 DebridFailure failureOf(const QString &text, int httpStatus)
 {
     if (httpStatus == 401 || httpStatus == 403
-        || mentions(text, {"noauth", "not authorized", "unauthorized", "not logged", "api key", "apikey", "invalid key"}))
+        || mentions(
+            text, {"noauth", "not authorized", "unauthorized", "not logged", "api key", "apikey", "invalid key"}))
         return DebridFailure::badKey;
     if (mentions(text, {"premium"}))
         return DebridFailure::notPremium;

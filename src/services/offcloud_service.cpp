@@ -258,20 +258,20 @@ OffcloudService OffcloudService::forOperation(DebridSettings settings) const
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadMagnet(QString magnetLink)
 {
-    return DebridHttp::withKey(
-        keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey), &uploadFormWith, std::move(magnetLink));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey),
+        &uploadFormWith, std::move(magnetLink));
 }
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrent(QString address)
 {
-    return DebridHttp::withKey(
-        keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey), &uploadFormWith, std::move(address));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey),
+        &uploadFormWith, std::move(address));
 }
 
 QCoro::Task<OffcloudUploadResult> OffcloudService::uploadTorrentFile(PickedFile file)
 {
-    return DebridHttp::withKey(
-        keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey), &uploadTorrentFileWith, std::move(file));
+    return DebridHttp::withKey(keySource, m_connection, failure(DebridHttp::noKeyText(), DebridFailure::missingKey),
+        &uploadTorrentFileWith, std::move(file));
 }
 
 QCoro::Task<std::optional<OffcloudStatusResult>> OffcloudService::checkMagnetStatus(

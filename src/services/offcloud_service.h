@@ -16,7 +16,7 @@ struct OffcloudUploadResult {
     bool success = false;
     std::optional<QString> error;
     DebridFailure failure = DebridFailure::none; // why it failed
-    std::optional<QString> errorCode; // the service's own text of the failure ("NOAUTH")
+    std::optional<QString> errorCode = std::nullopt; // the service's own text of the failure ("NOAUTH")
 
     bool operator==(const OffcloudUploadResult &) const = default;
 };
@@ -28,7 +28,7 @@ struct OffcloudStatusResult {
     std::optional<QString> fileName; // the name of that file
     // For status error: why, and the service's own text.
     DebridFailure failure = DebridFailure::none;
-    std::optional<QString> errorCode;
+    std::optional<QString> errorCode = std::nullopt;
 
     bool operator==(const OffcloudStatusResult &) const = default;
 };

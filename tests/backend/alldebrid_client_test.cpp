@@ -102,38 +102,57 @@ private Q_SLOTS:
         QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("error"); // a trailing '*' matches the beginning only
         QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("failure"); // the failure's name
+        QTest::addColumn<QString>("code"); // the service's own code, "" for none
 
         const QString good = QStringLiteral("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567");
-        const QString http500 = QStringLiteral(
-            "HTTP 500: {\"error\":{\"code\":\"INTERNAL\",\"message\":\"Internal server error\"},\"status\":\"error\"}");
-        const QString badKey = QStringLiteral("HTTP 401: {\"error\":{\"code\":\"AUTH_BAD_APIKEY\",\"message\":\"The "
-                                              "auth apikey is invalid\"},\"status\":\"error\"}");
+        const QString http500 = QStringLiteral("INTERNAL: Internal server error");
+        const QString badKey = QStringLiteral("AUTH_BAD_APIKEY: The auth apikey is invalid");
         const QStringList operations{QStringLiteral("magnet"), QStringLiteral("file"), QStringLiteral("address")};
         for (const auto &operation : operations) {
             const QByteArray op = operation.toUtf8();
-            QTest::newRow(op + ": accepted") << operation << "" << good << true << "" << 1;
-            QTest::newRow(op + ": slow answer") << operation << "slow" << good << true << "" << 1;
-            QTest::newRow(op + ": HTTP 500") << operation << "server error" << good << false << http500 << 1;
-            QTest::newRow(op + ": body not JSON") << operation << "not json" << good << false << "Invalid JSON: *" << 1;
+            QTest::newRow(op + ": accepted") << operation << "" << good << true << "" << 1 << "none"
+                                             << "";
+            QTest::newRow(op + ": slow answer") << operation << "slow" << good << true << "" << 1 << "none"
+                                                << "";
+            QTest::newRow(op + ": HTTP 500")
+                << operation << "server error" << good << false << http500 << 1 << "serviceDown"
+                << "INTERNAL";
+            QTest::newRow(op + ": body not JSON")
+                << operation << "not json" << good << false << "Invalid JSON: *" << 1 << "other"
+                << "";
             QTest::newRow(op + ": success without data fields")
-                << operation << "missing fields" << good << false << "Invalid response format" << 1;
-            QTest::newRow(op + ": dropped connection") << operation << "dropped" << good << false << "*" << 0;
-            QTest::newRow(op + ": key the service rejects") << operation << "wrong key" << good << false << badKey << 1;
-            QTest::newRow(op + ": no key") << operation << "no key" << good << false << "API key not found" << 0;
+                << operation << "missing fields" << good << false << "Invalid response format" << 1 << "other"
+                << "";
+            QTest::newRow(op + ": dropped connection")
+                << operation << "dropped" << good << false << "*" << 0 << "serviceDown"
+                << "";
+            QTest::newRow(op + ": key the service rejects")
+                << operation << "wrong key" << good << false << badKey << 1 << "badKey"
+                << "AUTH_BAD_APIKEY";
+            QTest::newRow(op + ": no key")
+                << operation << "no key" << good << false << "API key not found" << 0 << "missingKey"
+                << "";
             QTest::newRow(op + ": key stored for Offcloud")
-                << operation << "offcloud named" << good << false << "API key not found" << 0;
+                << operation << "offcloud named" << good << false << "API key not found" << 0 << "missingKey"
+                << "";
             QTest::newRow(op + ": key stored for Offcloud, name padded")
-                << operation << "offcloud named, padded" << good << false << "API key not found" << 0;
+                << operation << "offcloud named, padded" << good << false << "API key not found" << 0 << "missingKey"
+                << "";
         }
-        QTest::newRow("magnet: rejected magnet") << "magnet"
-                                                 << ""
-                                                 << "not a magnet" << false << "Invalid response format" << 1;
+        QTest::newRow("magnet: rejected magnet")
+            << "magnet"
+            << ""
+            << "not a magnet" << false << "MAGNET_INVALID_URI: This magnet is not valid" << 1 << "badLink"
+            << "MAGNET_INVALID_URI";
         QTest::newRow("magnet: answer status error") << "magnet"
                                                      << ""
-                                                     << "" << false << "Invalid response format" << 1;
+                                                     << "" << false << "MAGNET_NO_URI: No magnet sent" << 1 << "badLink"
+                                                     << "MAGNET_NO_URI";
         QTest::newRow("address: torrent not found")
             << "address"
-            << "missing torrent" << good << false << "Failed to download torrent file" << 0;
+            << "missing torrent" << good << false << "Failed to download torrent file" << 0 << "other"
+            << "";
     }
 
     void allDebridUploadAnswers()
@@ -144,6 +163,8 @@ private Q_SLOTS:
         QFETCH(bool, success);
         QFETCH(QString, error);
         QFETCH(int, requests);
+        QFETCH(QString, failure);
+        QFETCH(QString, code);
 
         if (scene == QLatin1String("no key"))
             signInWith(QStringLiteral("alldebrid"), QString());
@@ -184,6 +205,8 @@ private Q_SLOTS:
         }
         QVERIFY(result);
         QCOMPARE(result->success, success);
+        QCOMPARE(failureName(result->failure), failure);
+        QCOMPARE(result->errorCode.value_or(QString()), code);
         if (success) {
             QVERIFY(result->id.has_value());
             QVERIFY(!result->error.has_value());
@@ -249,8 +272,15 @@ private Q_SLOTS:
         else
             result = await(client.uploadTorrentFile(
                 PickedFile{QStringLiteral("i.torrent"), 0, pickedFile(QStringLiteral("i.torrent"))}));
-        if (id.isEmpty())
-            QCOMPARE(result, (AllDebridUploadResult{std::nullopt, false, QStringLiteral("Invalid response format")}));
+        const QString refused = QStringLiteral("MAGNET_INVALID_URI");
+        if (entry.contains(refused.toUtf8()))
+            QCOMPARE(result,
+                (AllDebridUploadResult{std::nullopt, false, refused + QStringLiteral(": This magnet is not valid"),
+                    false, DebridFailure::badLink, refused}));
+        else if (id.isEmpty())
+            QCOMPARE(result,
+                (AllDebridUploadResult{
+                    std::nullopt, false, QStringLiteral("Invalid response format"), false, DebridFailure::other}));
         else
             QCOMPARE(result, (AllDebridUploadResult{id, true, std::nullopt, ready}));
     }
@@ -392,6 +422,45 @@ private Q_SLOTS:
             QCOMPARE(sent.at(1).path, QStringLiteral("/v4/magnet/files"));
             QCOMPARE(FormData::fields(sent.at(1)), (QList<QPair<QString, QString>>{{QStringLiteral("id[]"), id}}));
         }
+    }
+
+    // A job check that fails says why: the job failed (with the service's status text), or the key
+    // is refused, which says nothing of the job.
+    void allDebridJobFailureKinds_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("code");
+
+        QTest::newRow("failed job") << "fails"
+                                    << "jobFailed"
+                                    << "Upload fail";
+        QTest::newRow("job of another key") << "other key"
+                                            << "jobFailed"
+                                            << "MAGNET_INVALID_ID";
+        QTest::newRow("key the service rejects") << "wrong key"
+                                                 << "badKey"
+                                                 << "AUTH_BAD_APIKEY";
+    }
+
+    void allDebridJobFailureKinds()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QString, failure);
+        QFETCH(QString, code);
+
+        AllDebridStandIn::JobScript script;
+        script.fails = scene == QLatin1String("fails");
+        const QString owner = scene == QLatin1String("other key") ? QStringLiteral("someone-else") : allDebridKey;
+        const QString id = m_allDebrid->addJob(owner, script);
+        signInWith(QStringLiteral("alldebrid"),
+            scene == QLatin1String("wrong key") ? QStringLiteral("not-a-known-key") : allDebridKey);
+
+        AllDebridService client(settings());
+        const auto result = await(client.checkMagnetStatus(id));
+        QCOMPARE(statusNumber(result), failed);
+        QCOMPARE(failureName(result->failure), failure);
+        QCOMPARE(result->errorCode.value_or(QString()), code);
     }
 
     // The retired status call answers as the service does, so a client that still asks it fails.

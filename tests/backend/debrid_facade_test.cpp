@@ -68,8 +68,8 @@ private Q_SLOTS:
         const DebridUploadResult upload = await(facade.uploadMagnet(trickyMagnet));
         if (expected == none) {
             QCOMPARE(upload,
-                (DebridUploadResult{
-                    std::nullopt, false, QStringLiteral("No debrid service configured"), DebridService::alldebrid}));
+                (DebridUploadResult{std::nullopt, false, QStringLiteral("No debrid service configured"),
+                    DebridService::alldebrid, false, DebridFailure::missingKey}));
             QCOMPARE(await(facade.uploadTorrent(m_files->baseUrl().toString()
                          + QStringLiteral("/api/files/media/r1x2y3/fixture_movie.torrent"))),
                 std::optional<DebridUploadResult>());

@@ -159,6 +159,57 @@ private Q_SLOTS:
         QVERIFY2(!text.contains(QLatin1String("http://")), qPrintable(text));
     }
 
+    // A refused upload says why, with the service's own text kept.
+    void offcloudUploadFailureKinds_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QByteArray>("answer"); // set as the stand-in's answer when given
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("code");
+
+        QTest::newRow("key the service rejects") << "wrong key" << QByteArray() << "badKey"
+                                                 << "NOAUTH";
+        QTest::newRow("link refused") << "" << json("{'error':'Please enter a valid URL'}") << "badLink"
+                                      << "Please enter a valid URL";
+        QTest::newRow("premium needed") << "" << json("{'error':'This feature is for premium users only'}")
+                                        << "notPremium"
+                                        << "This feature is for premium users only";
+        QTest::newRow("not available") << "not available" << QByteArray() << "notPremium"
+                                       << "not_available: premium";
+        QTest::newRow("HTTP 500") << "server error" << QByteArray() << "serviceDown"
+                                  << "Internal server error";
+        QTest::newRow("dropped connection") << "dropped" << QByteArray() << "serviceDown"
+                                            << "";
+        QTest::newRow("no key") << "alldebrid named" << QByteArray() << "missingKey"
+                                << "";
+    }
+
+    void offcloudUploadFailureKinds()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, failure);
+        QFETCH(QString, code);
+
+        if (scene == QLatin1String("alldebrid named"))
+            signInWith(QStringLiteral("alldebrid"), offcloudKey);
+        else if (scene == QLatin1String("wrong key"))
+            signInWith(QStringLiteral("offcloud"), QStringLiteral("not-a-known-key"));
+        else
+            signInWith(QStringLiteral("offcloud"), offcloudKey);
+        applyScene(*m_offcloud, QStringLiteral("/api/cloud"), scene);
+        if (scene == QLatin1String("not available"))
+            m_offcloud->setNotAvailable(QStringLiteral("premium"));
+        if (!answer.isEmpty())
+            m_offcloud->setAnswer(QStringLiteral("/api/cloud"), answer);
+
+        OffcloudService client(settings());
+        const OffcloudUploadResult outcome = await(client.uploadMagnet(trickyMagnet));
+        QVERIFY(!outcome.success);
+        QCOMPARE(failureName(outcome.failure), failure);
+        QCOMPARE(outcome.errorCode.value_or(QString()), code);
+    }
+
     void offcloudJobState_data()
     {
         QTest::addColumn<QString>("id"); // "" asks about the stand-in's job
