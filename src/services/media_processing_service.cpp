@@ -69,6 +69,14 @@ private:
 
 using Pipeline = MediaProcessingService::Pipeline;
 using StatusCallback = MediaProcessingService::StatusCallback;
+using FailureCallback = MediaProcessingService::FailureCallback;
+using Failure = MediaProcessingService::Failure;
+
+// Whom a run and its monitor tell of each end.
+struct Reports {
+    StatusCallback onStatusUpdate;
+    FailureCallback onFailure;
+};
 
 const QString media = QStringLiteral("media");
 const QString torrentHashes = QStringLiteral("torrent_hashes");
@@ -188,13 +196,19 @@ QCoro::Task<void> createOrUpdateTorrentHashForMagnet(
     co_await updateMediaInfoHash(backend, item.id(), infoHash);
 }
 
-// The job an upload made.
+// The job an upload made; no job id when the upload failed, for `failure`.
 struct Upload {
     QString jobId;
     bool ready = false; // finished at its upload
+    DebridFailure failure = DebridFailure::none;
 };
 
-QCoro::Task<std::optional<Upload>> uploadNewTorrent(
+Upload failedUpload(DebridFailure failure)
+{
+    return Upload{QString(), false, failure};
+}
+
+QCoro::Task<Upload> uploadNewTorrent(
     std::shared_ptr<Pipeline> self, UnifiedDebridService debrid, Media item, QString infoHash)
 {
     try {
@@ -204,47 +218,50 @@ QCoro::Task<std::optional<Upload>> uploadNewTorrent(
         qCDebug(lcProcessing).noquote() << "uploading the stored torrent of record" << item.id();
         const auto result = co_await debrid.uploadTorrent(address);
         if (!result || !result->success || isBlank(result->id)) {
-            qCDebug(lcProcessing).noquote()
-                << "the torrent upload gave no job:"
-                << (result ? result->error.value_or(QString()) : QStringLiteral("no result"));
-            co_return std::nullopt;
+            const DebridFailure failure = result ? result->failure : DebridFailure::missingKey;
+            qCWarning(lcProcessing).noquote()
+                << "the torrent upload of record" << item.id() << "gave no job:" << failureName(failure)
+                << (result ? result->errorCode.value_or(QString()) : QString());
+            co_return failedUpload(failure == DebridFailure::none ? DebridFailure::other : failure);
         }
         const QString jobId = *result->id;
         co_await updateMediaDebridId(self->backend(), item.id(), jobId);
         co_await self->deduplication().updateSharedTorrentStatus(infoHash, processing, jobId);
         co_return Upload{jobId, result->ready};
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "the torrent upload failed:" << e.what();
+        qCWarning(lcProcessing).noquote() << "the torrent upload failed:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing) << "the torrent upload failed";
+        qCWarning(lcProcessing) << "the torrent upload failed";
     }
-    co_return std::nullopt;
+    co_return failedUpload(DebridFailure::other);
 }
 
-QCoro::Task<std::optional<Upload>> uploadNewMagnet(
+QCoro::Task<Upload> uploadNewMagnet(
     std::shared_ptr<Pipeline> self, UnifiedDebridService debrid, Media item, QString infoHash)
 {
     if (item.magnetLink().value_or(QString()).isEmpty()) {
         qCCritical(lcProcessing).noquote() << "record" << item.id() << "has no magnet link";
-        co_return std::nullopt;
+        co_return failedUpload(DebridFailure::badLink);
     }
     try {
         qCDebug(lcProcessing).noquote() << "uploading the magnet link of record" << item.id();
         const auto result = co_await debrid.uploadMagnet(*item.magnetLink());
         if (!result.success || isBlank(result.id)) {
-            qCDebug(lcProcessing).noquote() << "the magnet upload gave no job:" << result.error.value_or(QString());
-            co_return std::nullopt;
+            qCWarning(lcProcessing).noquote()
+                << "the magnet upload of record" << item.id() << "gave no job:" << failureName(result.failure)
+                << result.errorCode.value_or(QString());
+            co_return failedUpload(result.failure == DebridFailure::none ? DebridFailure::other : result.failure);
         }
         const QString jobId = *result.id;
         co_await updateMediaDebridId(self->backend(), item.id(), jobId);
         co_await createOrUpdateTorrentHashForMagnet(self->backend(), item, infoHash, jobId);
         co_return Upload{jobId, result.ready};
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "the magnet upload failed:" << e.what();
+        qCWarning(lcProcessing).noquote() << "the magnet upload failed:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing) << "the magnet upload failed";
+        qCWarning(lcProcessing) << "the magnet upload failed";
     }
-    co_return std::nullopt;
+    co_return failedUpload(DebridFailure::other);
 }
 
 struct MonitoredJob {
@@ -261,6 +278,7 @@ struct MonitoredJob {
     std::optional<EpisodeCode> episode;
     // The upload answer said the job is finished: its first check needs no wait.
     bool readyAtUpload = false;
+    bool torrentFile = false; // the record's source is a stored .torrent file
 };
 
 // A shared row's ready link that may go into this record: a debrid link, leading to the file
@@ -335,8 +353,23 @@ void report(const StatusCallback &onStatusUpdate, const QString &mediaId)
         onStatusUpdate(mediaId);
 }
 
-QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJob job, StatusCallback onStatusUpdate)
+// An end in "error": the record says so, then whoever shows it hears of it, and why. Callers
+// pass a named Failure: a temporary in the same expression as a co_await is destroyed twice by
+// GCC 12.
+QCoro::Task<void> writeFailure(PocketBaseService *backend, Reports reports, Failure failure)
 {
+    qCWarning(lcProcessing).noquote() << "the processing of record" << failure.mediaId
+                                      << "failed:" << failureName(failure.cause)
+                                      << (failure.service ? displayName(*failure.service) : QString());
+    co_await updateMediaStatus(backend, failure.mediaId, error);
+    report(reports.onStatusUpdate, failure.mediaId);
+    if (reports.onFailure)
+        reports.onFailure(failure);
+}
+
+QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJob job, Reports reports)
+{
+    const StatusCallback &onStatusUpdate = reports.onStatusUpdate;
     const UnderWay underWay(job.mediaId);
     PocketBaseService *backend = self->backend();
     const Timings timings = Timings::current();
@@ -352,6 +385,8 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
     bool stored = false;
     bool reported = false;
     bool linkSeen = false;
+    // A job that never ends failed as much as one the service calls failed.
+    DebridFailure cause = DebridFailure::jobFailed;
     try {
         for (int attempt = 1; attempt <= timings.debridStatusMaxChecks; ++attempt) {
             if (attempt > 1 || !job.readyAtUpload)
@@ -378,8 +413,14 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
                 co_return;
             if (!status || status->status == DebridMagnetStatus::processing)
                 continue;
-            if (status->status == DebridMagnetStatus::error)
+            if (status->status == DebridMagnetStatus::error) {
+                if (status->failure != DebridFailure::none)
+                    cause = status->failure;
+                qCWarning(lcProcessing).noquote()
+                    << "job" << job.jobId << "of record" << job.mediaId << "failed:" << failureName(cause)
+                    << status->errorCode.value_or(QString());
                 break;
+            }
             if (isBlank(status->link)) {
                 qCDebug(lcProcessing).noquote() << "job" << job.jobId << "is ready without a link";
                 continue;
@@ -413,37 +454,41 @@ QCoro::Task<void> monitorMagnetStatus(std::shared_ptr<Pipeline> self, MonitoredJ
             qCDebug(lcProcessing).noquote() << "the link of job" << job.jobId << "could not be stored";
             co_return;
         }
-        qCDebug(lcProcessing).noquote() << "job" << job.jobId << "failed or took too long";
-        co_await updateMediaStatus(backend, job.mediaId, error);
+        qCWarning(lcProcessing).noquote() << "job" << job.jobId << "failed or took too long";
+        const Failure failure{job.mediaId, cause, job.service, job.torrentFile, true};
+        co_await writeFailure(backend, reports, failure);
         if (!job.joined && !job.infoHash.isEmpty())
             co_await self->deduplication().updateSharedTorrentStatus(job.infoHash, error);
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "following job" << job.jobId << "failed:" << e.what();
+        qCWarning(lcProcessing).noquote() << "following job" << job.jobId << "failed:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing).noquote() << "following job" << job.jobId << "failed";
+        qCWarning(lcProcessing).noquote() << "following job" << job.jobId << "failed";
     }
 }
 
 // The way through processMedia(); false once "error" is written.
-QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback onStatusUpdate)
+QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, Reports reports)
 {
     PocketBaseService *backend = self->backend();
     const QString id = item.id();
+    const bool hasFile = !item.torrentFile().value_or(QString()).isEmpty();
     std::optional<UnderWay> underWay(std::in_place, id);
+    std::optional<DebridService> service;
     try {
         // One reading of the settings serves the whole run; the monitor reads them at each check.
         const UnifiedDebridService debrid = self->debrid().forOperation(co_await self->debrid().readSettings());
-        const auto service = co_await debrid.getPreferredDebridService();
+        service = co_await debrid.getPreferredDebridService();
         if (!service) {
-            qCDebug(lcProcessing).noquote() << "no debrid service for record" << id;
-            co_await updateMediaStatus(backend, id, error);
+            qCWarning(lcProcessing).noquote() << "no debrid service for record" << id;
+            const Failure failure{id, DebridFailure::missingKey, std::nullopt, hasFile};
+            co_await writeFailure(backend, reports, failure);
             co_return false;
         }
-        const bool hasFile = !item.torrentFile().value_or(QString()).isEmpty();
         const bool hasMagnet = !item.magnetLink().value_or(QString()).isEmpty();
         if (!hasFile && !hasMagnet) {
-            qCDebug(lcProcessing).noquote() << "record" << id << "has neither a torrent file nor a magnet link";
-            co_await updateMediaStatus(backend, id, error);
+            qCWarning(lcProcessing).noquote() << "record" << id << "has neither a torrent file nor a magnet link";
+            const Failure failure{id, DebridFailure::badLink, service, hasFile};
+            co_await writeFailure(backend, reports, failure);
             co_return false;
         }
         qCDebug(lcProcessing).noquote() << "processing" << item.title() << "with" << displayName(*service);
@@ -454,17 +499,19 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
             const auto deduplicated
                 = co_await self->deduplication().processMediaTorrent(id, *item.torrentFile(), item.owner());
             if (!deduplicated.success || !deduplicated.infoHash) {
-                qCDebug(lcProcessing).noquote() << "the torrent of record" << id
-                                                << "was not deduplicated:" << deduplicated.error.value_or(QString());
-                co_await updateMediaStatus(backend, id, error);
+                qCWarning(lcProcessing).noquote() << "the torrent of record" << id
+                                                  << "was not deduplicated:" << deduplicated.error.value_or(QString());
+                const Failure failure{id, DebridFailure::badLink, service, hasFile};
+                co_await writeFailure(backend, reports, failure);
                 co_return false;
             }
             infoHash = *deduplicated.infoHash;
         } else {
             const auto fromMagnet = MediaProcessingService::extractInfoHashFromMagnet(*item.magnetLink());
             if (!fromMagnet) {
-                qCDebug(lcProcessing).noquote() << "the magnet link of record" << id << "has no info hash";
-                co_await updateMediaStatus(backend, id, error);
+                qCWarning(lcProcessing).noquote() << "the magnet link of record" << id << "has no info hash";
+                const Failure failure{id, DebridFailure::badLink, service, hasFile};
+                co_await writeFailure(backend, reports, failure);
                 co_return false;
             }
             infoHash = *fromMagnet;
@@ -482,10 +529,9 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         if (reusable) {
             qCDebug(lcProcessing).noquote() << "the torrent of record" << id << "is ready already";
             // Not stored: the record stays "processing" without a job, to be processed again.
-            if (!co_await updateMediaWithStreamingUrl(backend, id, *row->sharedDebridServiceId))
-                co_return false;
-            report(onStatusUpdate, id);
-            co_return true;
+            const bool stored = co_await updateMediaWithStreamingUrl(backend, id, *row->sharedDebridServiceId);
+            report(reports.onStatusUpdate, id);
+            co_return stored;
         }
         if (row && row->sharedStatus == ready)
             qCDebug(lcProcessing).noquote()
@@ -499,33 +545,36 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
         }
 
         if (!joined) {
-            std::optional<Upload> uploaded;
+            Upload uploaded;
             if (hasFile)
                 uploaded = co_await uploadNewTorrent(self, debrid, item, infoHash);
             else
                 uploaded = co_await uploadNewMagnet(self, debrid, item, infoHash);
-            if (!uploaded) {
-                co_await updateMediaStatus(backend, id, error);
+            if (uploaded.jobId.isEmpty()) {
+                const Failure failure{id, uploaded.failure, service, hasFile};
+                co_await writeFailure(backend, reports, failure);
                 co_return false;
             }
-            jobId = uploaded->jobId;
-            readyAtUpload = uploaded->ready;
+            jobId = uploaded.jobId;
+            readyAtUpload = uploaded.ready;
         }
 
         if (!jobId.trimmed().isEmpty()) {
-            MonitoredJob job{id, jobId, *service, infoHash, joined, signedInUser(backend), episode, readyAtUpload};
+            MonitoredJob job{
+                id, jobId, *service, infoHash, joined, signedInUser(backend), episode, readyAtUpload, hasFile};
             // The monitor marks the record as under way from here on.
             underWay.reset();
             // Not awaited: the monitor runs on its own and frees itself at its end.
-            monitorMagnetStatus(self, std::move(job), onStatusUpdate);
+            monitorMagnetStatus(self, std::move(job), reports);
         }
         co_return true;
     } catch (const std::exception &e) {
-        qCDebug(lcProcessing).noquote() << "processing record" << id << "failed:" << e.what();
+        qCWarning(lcProcessing).noquote() << "processing record" << id << "failed:" << e.what();
     } catch (...) {
-        qCDebug(lcProcessing).noquote() << "processing record" << id << "failed";
+        qCWarning(lcProcessing).noquote() << "processing record" << id << "failed";
     }
-    co_await updateMediaStatus(backend, id, error);
+    const Failure failure{id, DebridFailure::other, service, hasFile};
+    co_await writeFailure(backend, reports, failure);
     co_return false;
 }
 
@@ -535,7 +584,7 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, StatusCallback
 // the form of its id; the user's key is that of the provider chosen now, so a job another
 // provider made before the user changed is left as it is: asked with the wrong key, it would be
 // called failed.
-QCoro::Task<void> resume(std::shared_ptr<Pipeline> self, QList<Media> records, StatusCallback onStatusUpdate)
+QCoro::Task<void> resume(std::shared_ptr<Pipeline> self, QList<Media> records, Reports reports)
 {
     QList<Media> waiting;
     for (const auto &item : records) {
@@ -569,8 +618,10 @@ QCoro::Task<void> resume(std::shared_ptr<Pipeline> self, QList<Media> records, S
             QString infoHash = item.torrentInfoHash().value_or(QString());
             if (infoHash.isEmpty() && !item.magnetLink().value_or(QString()).isEmpty())
                 infoHash = MediaProcessingService::extractInfoHashFromMagnet(*item.magnetLink()).value_or(QString());
-            MonitoredJob job{item.id(), jobId, *madeBy, infoHash, false, userId, item.episodeCode()};
-            monitorMagnetStatus(self, std::move(job), onStatusUpdate);
+            const bool torrentFile = !item.torrentFile().value_or(QString()).isEmpty();
+            MonitoredJob job{
+                item.id(), jobId, *madeBy, infoHash, false, userId, item.episodeCode(), false, torrentFile};
+            monitorMagnetStatus(self, std::move(job), reports);
         }
     } catch (...) {
         qCDebug(lcProcessing) << "the pending jobs could not be followed again";
@@ -586,9 +637,10 @@ MediaProcessingService::MediaProcessingService()
 
 MediaProcessingService::~MediaProcessingService() = default;
 
-QCoro::Task<bool> MediaProcessingService::processMedia(Media media, StatusCallback onStatusUpdate)
+QCoro::Task<bool> MediaProcessingService::processMedia(
+    Media media, StatusCallback onStatusUpdate, FailureCallback onFailure)
 {
-    return run(m_pipeline, std::move(media), std::move(onStatusUpdate));
+    return run(m_pipeline, std::move(media), Reports{std::move(onStatusUpdate), std::move(onFailure)});
 }
 
 std::optional<QString> MediaProcessingService::extractInfoHashFromMagnet(const QString &magnetLink)
@@ -601,7 +653,8 @@ bool MediaProcessingService::isUnderWay(const QString &mediaId)
     return recordsUnderWay().contains(mediaId);
 }
 
-QCoro::Task<void> MediaProcessingService::resumeProcessing(QList<Media> records, StatusCallback onStatusUpdate)
+QCoro::Task<void> MediaProcessingService::resumeProcessing(
+    QList<Media> records, StatusCallback onStatusUpdate, FailureCallback onFailure)
 {
-    return resume(m_pipeline, std::move(records), std::move(onStatusUpdate));
+    return resume(m_pipeline, std::move(records), Reports{std::move(onStatusUpdate), std::move(onFailure)});
 }

@@ -238,15 +238,25 @@ private:
         bool result = false;
         // Shared with the callback, which may outlive a failed test.
         std::shared_ptr<QStringList> reported = std::make_shared<QStringList>();
+        // Each failure as "cause" or "cause, later" (the job had started), with what came before
+        // it in `reported` at that moment: "reported" when the record's report came first.
+        std::shared_ptr<QStringList> failures = std::make_shared<QStringList>();
     };
 
     // processMedia through a service that goes as soon as the call returns; the reports of the
-    // callback are collected in `run`.
+    // callbacks are collected in `run`.
     void process(const Media &media, Run &run)
     {
         auto reported = run.reported;
+        auto failures = run.failures;
         MediaProcessingService service;
-        run.result = await(service.processMedia(media, [reported](const QString &id) { reported->append(id); }));
+        run.result = await(service.processMedia(
+            media, [reported](const QString &id) { reported->append(id); },
+            [reported, failures](const MediaProcessingService::Failure &failure) {
+                failures->append(failureName(failure.cause)
+                    + (failure.jobStarted ? QStringLiteral(", later") : QString())
+                    + (reported->contains(failure.mediaId) ? QStringLiteral(", reported") : QString()));
+            }));
     }
 
     // Waits until the record's status is `status`, checking the way there with `watch`.
@@ -318,9 +328,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("service");
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("withTorrent");
-        QTest::newRow("no settings record") << QString() << QString() << true;
-        QTest::newRow("AllDebrid without a key") << "alldebrid" << QString() << true;
-        QTest::newRow("neither file nor magnet") << "alldebrid" << allDebridKey << false;
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("no settings record") << QString() << QString() << true << "missingKey, reported";
+        QTest::newRow("AllDebrid without a key") << "alldebrid" << QString() << true << "missingKey, reported";
+        QTest::newRow("neither file nor magnet") << "alldebrid" << allDebridKey << false << "badLink, reported";
     }
 
     void noProviderOrNoTorrentIsAnError()
@@ -328,6 +339,7 @@ private Q_SLOTS:
         QFETCH(QString, service);
         QFETCH(QString, key);
         QFETCH(bool, withTorrent);
+        QFETCH(QString, failure);
         signInWith(service, key);
         const QString hash = freshHash();
         const Media media = addRecord(withTorrent, withTorrent ? magnetFor(hash) : QString());
@@ -338,7 +350,9 @@ private Q_SLOTS:
         QVERIFY(record(media.id()).value("torrent_info_hash").toString().isEmpty());
         QVERIFY(m_allDebrid->requests().isEmpty());
         QVERIFY(rows(hash).isEmpty());
-        QVERIFY(run.reported->isEmpty());
+        // The library hears of the record's "error" as it is written, then the cause.
+        QCOMPARE(*run.reported, QStringList{media.id()});
+        QCOMPARE(*run.failures, QStringList{failure});
     }
 
     void magnetUploadEndsReady_data()
@@ -966,7 +980,8 @@ private Q_SLOTS:
         QCOMPARE(row.value("shared_status").toString(), QStringLiteral("processing"));
         QCOMPARE(row.value("shared_debrid_service_id").toString(), jobId);
         QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), 30);
-        QVERIFY(run.reported->isEmpty());
+        QCOMPARE(*run.reported, QStringList{media.id()});
+        QCOMPARE(*run.failures, QStringList{QStringLiteral("jobFailed, later, reported")});
     }
 
     // A row another user left "processing" (with a job of their account, or a made-up one) or
@@ -1102,16 +1117,34 @@ private Q_SLOTS:
     void uploadFailureIsAnError_data()
     {
         QTest::addColumn<bool>("withFile");
-        QTest::newRow("magnet") << false;
-        QTest::newRow("stored file") << true;
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("magnet, server error") << false << "server error"
+                                              << "serviceDown, reported";
+        QTest::newRow("stored file, server error") << true << "server error"
+                                                   << "serviceDown, reported";
+        QTest::newRow("magnet, key refused") << false << "wrong key"
+                                             << "badKey, reported";
+        QTest::newRow("stored file, key refused") << true << "wrong key"
+                                                  << "badKey, reported";
+        QTest::newRow("magnet refused") << false << "magnet refused"
+                                        << "badLink, reported";
     }
 
     void uploadFailureIsAnError()
     {
         QFETCH(bool, withFile);
-        signInWith(QStringLiteral("alldebrid"), allDebridKey);
-        m_allDebrid->fail(QStringLiteral("/v4/magnet/upload"), AllDebridStandIn::Failure::ServerError);
-        m_allDebrid->fail(QStringLiteral("/v4/magnet/upload/file"), AllDebridStandIn::Failure::ServerError);
+        QFETCH(QString, scene);
+        QFETCH(QString, failure);
+        signInWith(QStringLiteral("alldebrid"),
+            scene == QLatin1String("wrong key") ? QStringLiteral("not-a-known-key") : allDebridKey);
+        if (scene == QLatin1String("server error")) {
+            m_allDebrid->fail(QStringLiteral("/v4/magnet/upload"), AllDebridStandIn::Failure::ServerError);
+            m_allDebrid->fail(QStringLiteral("/v4/magnet/upload/file"), AllDebridStandIn::Failure::ServerError);
+        } else if (scene == QLatin1String("magnet refused")) {
+            m_allDebrid->setAnswer(QStringLiteral("/v4/magnet/upload"),
+                R"({"status":"success","data":{"magnets":[{"magnet":"x","error":{"code":"MAGNET_INVALID_URI","message":"This magnet is not valid"}}]}})");
+        }
         const QString hash = withFile ? torrentHash : freshHash();
         for (const auto &old : rows(hash))
             await(admin().collection(QStringLiteral("torrent_hashes")).remove(old.id()));
@@ -1135,6 +1168,8 @@ private Q_SLOTS:
         }
         letChecksPass(3);
         QVERIFY(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")) == 0);
+        QCOMPARE(*run.reported, QStringList{media.id()});
+        QCOMPARE(*run.failures, QStringList{failure});
     }
 
     void jobEndsInError_data()
@@ -1165,7 +1200,8 @@ private Q_SLOTS:
         QCOMPARE(onlyRow(hash).value("shared_debrid_service_id").toString(), jobId);
         letChecksPass(3);
         QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/status")), neverReady ? 30 : 3);
-        QVERIFY(run.reported->isEmpty());
+        QCOMPARE(*run.reported, QStringList{media.id()});
+        QCOMPARE(*run.failures, QStringList{QStringLiteral("jobFailed, later, reported")});
     }
 
     // A monitor follows the user who started it: once another user is signed in, it stops
