@@ -156,12 +156,21 @@ QCoro::Task<std::optional<Media>> readBack(QString id)
     co_return std::nullopt;
 }
 
-// Starts the processing of a new record. Once its link is ready, the library shown at that moment
-// reads the record again, if the user is still the one who added it.
-QCoro::Task<void> startProcessing(AddContext context, Media media)
+// What the processing of one new record says of its failures: one reported before processMedia()
+// returned is the add's own; after it, the job failed while the user was elsewhere.
+struct FailureSlot {
+    bool returned = false;
+    std::optional<MediaProcessingService::Failure> immediate;
+};
+
+// Starts the processing of a new record. Each end of it (its link, or "error") makes the library
+// shown at that moment read the record again, if the user is still the one who added it. Raises
+// ProcessingNotStarted when the debrid service did not take the torrent.
+QCoro::Task<void> startProcessing(AddContext context, Media media, AddMediaService::LaterFailure onLaterFailure)
 {
     QPointer<ProviderContainer> scope(context.ref.container());
     const QString userId = context.userId;
+    const QString title = media.title();
     // Made in a statement of its own: a temporary in the same expression as a co_await is
     // destroyed twice by GCC 12.
     const MediaProcessingService::StatusCallback refreshLibrary = [scope, userId](const QString &mediaId) {
@@ -169,15 +178,36 @@ QCoro::Task<void> startProcessing(AddContext context, Media media)
             return;
         scope->read(mediaProvider)->refreshMedia(mediaId);
     };
+    const auto slot = std::make_shared<FailureSlot>();
+    const MediaProcessingService::FailureCallback onFailure
+        = [slot, scope, userId, title, onLaterFailure](const MediaProcessingService::Failure &failure) {
+              if (!slot->returned) {
+                  slot->immediate = failure;
+                  return;
+              }
+              if (!onLaterFailure || !scope || scope->currentUserId() != userId)
+                  return;
+              onLaterFailure(AddMediaService::laterFailureText(failure, title), failure.cause);
+          };
     MediaProcessingService processing;
-    const bool started = co_await processing.processMedia(media, refreshLibrary);
-    qCInfo(lcAddMedia).noquote() << (started ? "processing started for" : "processing failed for")
-                                 << media.id();
+    const bool started = co_await processing.processMedia(media, refreshLibrary, onFailure);
+    slot->returned = true;
+    if (started) {
+        qCInfo(lcAddMedia).noquote() << "processing started for" << media.id();
+        co_return;
+    }
+    // Without a failure the record kept "processing" without a job: nothing started either.
+    const MediaProcessingService::Failure failure
+        = slot->immediate.value_or(MediaProcessingService::Failure{media.id(), DebridFailure::other});
+    qCWarning(lcAddMedia).noquote() << "the processing of" << media.id()
+                                    << "did not start:" << failureName(failure.cause);
+    throw ProcessingNotStarted(failure);
 }
 
 // Adds one record through the library and, when the addition has a source, processes it.
-// Raises when the user signed out or changed meanwhile.
-QCoro::Task<bool> addAndProcess(AddContext context, Media media, std::optional<QString> torrentFile)
+// Raises when the user signed out or changed meanwhile, and when the processing did not start.
+QCoro::Task<bool> addAndProcess(
+    AddContext context, Media media, std::optional<QString> torrentFile, AddMediaService::LaterFailure onLaterFailure)
 {
     const bool hasSource = torrentFile.has_value() || media.magnetLink().has_value();
     auto *library = context.ref.read(mediaProvider);
@@ -193,12 +223,12 @@ QCoro::Task<bool> addAndProcess(AddContext context, Media media, std::optional<Q
         qCWarning(lcAddMedia).noquote() << "the new record" << id << "could not be read back";
         co_return true;
     }
-    co_await startProcessing(context, *created);
+    co_await startProcessing(context, *created, std::move(onLaterFailure));
     co_return true;
 }
 
-QCoro::Task<void> addMovieFor(
-    ProviderRef ref, std::optional<QString> magnetLink, QJsonObject selectedMedia, std::optional<QString> torrentFile)
+QCoro::Task<void> addMovieFor(ProviderRef ref, std::optional<QString> magnetLink, QJsonObject selectedMedia,
+    std::optional<QString> torrentFile, AddMediaService::LaterFailure onLaterFailure)
 {
     const AddContext context = signedInContext(ref);
     const auto magnet = trimmedMagnet(magnetLink);
@@ -214,7 +244,7 @@ QCoro::Task<void> addMovieFor(
     f.type = QStringLiteral("movie");
     f.magnetLink = magnet;
     const Media movie(std::move(f));
-    if (co_await addAndProcess(context, movie, torrentFile))
+    if (co_await addAndProcess(context, movie, torrentFile, std::move(onLaterFailure)))
         qCInfo(lcAddMedia).noquote() << "movie added:" << movie.title();
 }
 
@@ -240,7 +270,7 @@ QCoro::Task<std::optional<QString>> findHeader(QString owner, QString tmdbId)
 
 QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episodeOverview, QString episodeTitle,
     std::optional<QString> magnetLink, int seasonNumber, QString seasonOverview, QJsonObject selectedMedia,
-    std::optional<QString> torrentFile)
+    std::optional<QString> torrentFile, AddMediaService::LaterFailure onLaterFailure)
 {
     const AddContext context = signedInContext(ref);
     const auto magnet = trimmedMagnet(magnetLink);
@@ -306,30 +336,77 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
     f.type = type;
     f.magnetLink = magnet;
     const Media episode(std::move(f));
-    if (co_await addAndProcess(context, episode, torrentFile))
+    if (co_await addAndProcess(context, episode, torrentFile, std::move(onLaterFailure)))
         qCInfo(lcAddMedia).noquote() << "episode added:" << episode.title();
 }
 
 } // namespace
+
+ProcessingNotStarted::ProcessingNotStarted(MediaProcessingService::Failure failure)
+    : AddMediaException(AddMediaService::failureText(failure))
+    , m_failure(std::move(failure))
+{
+}
 
 AddMediaService::AddMediaService(ProviderRef ref)
     : m_ref(std::move(ref))
 {
 }
 
-QCoro::Task<void> AddMediaService::addMovie(
-    std::optional<QString> magnetLink, QJsonObject selectedMedia, std::optional<QString> torrentFile)
+QCoro::Task<void> AddMediaService::addMovie(std::optional<QString> magnetLink, QJsonObject selectedMedia,
+    std::optional<QString> torrentFile, LaterFailure onLaterFailure)
 {
-    return addMovieFor(m_ref, std::move(magnetLink), std::move(selectedMedia), std::move(torrentFile));
+    return addMovieFor(
+        m_ref, std::move(magnetLink), std::move(selectedMedia), std::move(torrentFile), std::move(onLaterFailure));
 }
 
 QCoro::Task<void> AddMediaService::addSeries(int episodeNumber, QString episodeOverview, QString episodeTitle,
     std::optional<QString> magnetLink, int seasonNumber, QString seasonOverview, QJsonObject selectedMedia,
-    std::optional<QString> torrentFile)
+    std::optional<QString> torrentFile, LaterFailure onLaterFailure)
 {
     return addSeriesFor(m_ref, episodeNumber, std::move(episodeOverview), std::move(episodeTitle),
         std::move(magnetLink), seasonNumber, std::move(seasonOverview), std::move(selectedMedia),
-        std::move(torrentFile));
+        std::move(torrentFile), std::move(onLaterFailure));
+}
+
+QString AddMediaService::failureText(const MediaProcessingService::Failure &failure)
+{
+    const QString service = failure.service ? displayName(*failure.service) : QString();
+    switch (failure.cause) {
+    case DebridFailure::missingKey:
+        return QStringLiteral("Aucune clé API de débridage enregistrée : ajoutez-la dans les paramètres.");
+    case DebridFailure::badKey:
+        return service.isEmpty() ? QStringLiteral("Clé API refusée : vérifiez-la dans les paramètres.")
+                                 : QStringLiteral("Clé API %1 refusée : vérifiez-la dans les paramètres.").arg(service);
+    case DebridFailure::badLink:
+        return failure.torrentFile ? QStringLiteral("Le service a refusé ce fichier torrent.")
+                                   : QStringLiteral("Le service a refusé ce lien magnet.");
+    case DebridFailure::notPremium:
+        return QStringLiteral("Votre compte %1 doit être premium pour traiter ce torrent.")
+            .arg(service.isEmpty() ? QStringLiteral("de débridage") : service);
+    case DebridFailure::limit:
+        return QStringLiteral("Votre compte %1 a atteint sa limite. Réessayez plus tard.")
+            .arg(service.isEmpty() ? QStringLiteral("de débridage") : service);
+    case DebridFailure::jobFailed:
+        return QStringLiteral("%1 n'a pas pu télécharger ce torrent. Essayez une autre source.")
+            .arg(service.isEmpty() ? QStringLiteral("Le service de débridage") : service);
+    case DebridFailure::serviceDown:
+        return QStringLiteral("Le service de débridage ne répond pas. Réessayez plus tard.");
+    case DebridFailure::none:
+    case DebridFailure::other:
+        break;
+    }
+    return QStringLiteral("Le traitement du torrent n'a pas pu démarrer. Réessayez plus tard.");
+}
+
+QString AddMediaService::laterFailureText(const MediaProcessingService::Failure &failure, const QString &title)
+{
+    return QStringLiteral("Échec du traitement de « %1 » : ").arg(title) + failureText(failure);
+}
+
+bool AddMediaService::needsSettings(DebridFailure cause)
+{
+    return cause == DebridFailure::missingKey || cause == DebridFailure::badKey;
 }
 
 bool AddMediaService::isAnime(const QJsonObject &item)

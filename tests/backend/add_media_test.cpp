@@ -1,4 +1,5 @@
 #include "alldebrid_stand_in.h"
+#include "offcloud_stand_in.h"
 #include "pocketbase_fixture.h"
 #include "test_support.h"
 #include "tmdb_stand_in.h"
@@ -24,6 +25,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString allDebridKey = QStringLiteral("ad-key-add-91c3e7");
+const QString offcloudKey = QStringLiteral("oc-key-add-5d02b8");
 
 // A magnet link of a hash that no other test used: shared rows of earlier tests would make the
 // processing reuse their links instead of uploading.
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<PocketBaseFixture> m_backend;
     std::unique_ptr<TmdbStandIn> m_tmdb;
     std::unique_ptr<AllDebridStandIn> m_allDebrid;
+    std::unique_ptr<OffcloudStandIn> m_offcloud;
     QTemporaryDir m_dir;
     std::unique_ptr<ProviderContainer> m_scope;
     PocketBaseFixture::TestUser m_user;
@@ -60,15 +63,14 @@ private:
     PocketBaseClient &admin() { return m_backend->admin(); }
     AddMediaService &service() { return *m_scope->read(addMediaServiceProvider)->service(); }
 
-    // A fresh user signed in in the program, with an AllDebrid key in the settings.
-    void signIn()
+    // A fresh user signed in in the program, with a key of `service` in the settings.
+    void signIn(const QString &service = QStringLiteral("alldebrid"), const QString &key = allDebridKey)
     {
         m_user = m_backend->createUser(QStringLiteral("add"));
         auto client = m_backend->signIn(m_user);
         await(client->collection(QStringLiteral("settings"))
                   .create({{QStringLiteral("owner"), m_user.id}, {QStringLiteral("maintenance_mode"), false},
-                      {QStringLiteral("debrid_service"), QStringLiteral("alldebrid")},
-                      {QStringLiteral("debrid_api_key"), allDebridKey}}));
+                      {QStringLiteral("debrid_service"), service}, {QStringLiteral("debrid_api_key"), key}}));
         await(m_scope->read(authProvider)->login(m_user.email, m_user.password));
     }
 
@@ -148,10 +150,13 @@ private Q_SLOTS:
         m_tmdb = std::make_unique<TmdbStandIn>();
         m_allDebrid = std::make_unique<AllDebridStandIn>();
         m_allDebrid->addKey(allDebridKey);
+        m_offcloud = std::make_unique<OffcloudStandIn>();
+        m_offcloud->addKey(offcloudKey);
         m_backend->serveTheProgram(m_dir.filePath(QStringLiteral("prefs.ini")));
         AppConfig config = AppConfig::current();
         m_tmdb->pointAt(config);
         m_allDebrid->pointAt(config);
+        m_offcloud->pointAt(config);
         AppConfig::setCurrent(config);
         Timings timings;
         timings.artworkRateWindow = 0ms;
@@ -166,6 +171,7 @@ private Q_SLOTS:
         m_tmdb->clearFailures();
         m_allDebrid->clearRequests();
         m_allDebrid->scriptJobs({});
+        m_allDebrid->clearAnswers();
     }
 
     void cleanup()
@@ -280,6 +286,91 @@ private Q_SLOTS:
             20000);
         QVERIFY(
             library->state().value().first().debridServiceId().value_or(QString()).startsWith(QStringLiteral("http")));
+    }
+
+    // A processing that fails says so, in words that name the cause: at once when the service
+    // refuses the key or the link (the add raises, no success), later when the job fails (the add
+    // ends, the window is told once). Either way the library shows the record's "error" as soon as
+    // it is written, without a reload.
+    void aFailedProcessingIsToldAndShown_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("atOnce"); // the add's failure message; "" when the add succeeds
+        QTest::addColumn<QString>("later"); // the later message; "" for none
+
+        QTest::newRow("AllDebrid refuses the key") << "alldebrid"
+                                                   << "not-a-known-key"
+                                                   << ""
+                                                   << "Clé API AllDebrid refusée : vérifiez-la dans les paramètres."
+                                                   << "";
+        QTest::newRow("Offcloud refuses the key") << "offcloud"
+                                                  << "not-a-known-key"
+                                                  << ""
+                                                  << "Clé API Offcloud refusée : vérifiez-la dans les paramètres."
+                                                  << "";
+        QTest::newRow("AllDebrid refuses the magnet link") << "alldebrid" << allDebridKey << "magnet refused"
+                                                           << "Le service a refusé ce lien magnet."
+                                                           << "";
+        QTest::newRow("the job fails after its checks")
+            << "alldebrid" << allDebridKey << "job fails"
+            << ""
+            << "Échec du traitement de « Inception » : AllDebrid n'a pas pu télécharger ce torrent. Essayez une "
+               "autre source.";
+    }
+
+    void aFailedProcessingIsToldAndShown()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, key);
+        QFETCH(QString, scene);
+        QFETCH(QString, atOnce);
+        QFETCH(QString, later);
+        signIn(provider, key);
+        if (scene == QLatin1String("magnet refused"))
+            m_allDebrid->setAnswer(QStringLiteral("/v4/magnet/upload"),
+                R"({"status":"success","data":{"magnets":[{"magnet":"x","error":{"code":"MAGNET_INVALID_URI",)"
+                R"("message":"This magnet is not valid"}}]}})");
+        AllDebridStandIn::JobScript script;
+        script.runningChecks = 1;
+        script.fails = scene == QLatin1String("job fails");
+        m_allDebrid->scriptJobs(script);
+        auto library = m_scope->watch(mediaProvider);
+        QTRY_VERIFY_WITH_TIMEOUT(library->state().hasValue(), 20000);
+
+        auto told = std::make_shared<QStringList>();
+        const AddMediaService::LaterFailure onLaterFailure
+            = [told](const QString &message, DebridFailure) { told->append(message); };
+        QString raised;
+        try {
+            await(service().addMovie(freshMagnet(), movieItem(), std::nullopt, onLaterFailure));
+        } catch (const ProcessingNotStarted &e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, atOnce);
+
+        const auto records = mediaOf(m_user.id);
+        QCOMPARE(records.size(), 1);
+        const QString id = records.first().value(QStringLiteral("id")).toString();
+        const auto shown = [&library, &id] {
+            for (const auto &media : library->state().value())
+                if (media.id() == id)
+                    return media.status();
+            return QString();
+        };
+        if (!atOnce.isEmpty()) {
+            // Written before the add raised; the library follows at once.
+            QCOMPARE(records.first().value(QStringLiteral("status")).toString(), QStringLiteral("error"));
+            QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("error"), 5000);
+            QCOMPARE(uploads(), provider == QLatin1String("alldebrid") ? 1 : 0);
+            QVERIFY(told->isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("error"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(*told, QStringList{later}, 5000);
+        QTest::qWait(200); // a second telling would come with the next check
+        QCOMPARE(told->size(), 1);
     }
 
     void noImdbIdFailsWithTheExactTextAndWritesNothing_data()

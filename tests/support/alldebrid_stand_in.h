@@ -65,6 +65,7 @@ public:
 
     // From now on that path answers these bytes with status 200.
     void setAnswer(const QString &path, const QByteArray &body) { m_answers.insert(path, body); }
+    void clearAnswers() { m_answers.clear(); }
 
     // Every request to that path fails that way from now on (Slow: answers after `delayMs`).
     void fail(const QString &path, Failure failure, int delayMs = 2000);

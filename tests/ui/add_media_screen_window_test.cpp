@@ -1,3 +1,4 @@
+#include "alldebrid_stand_in.h"
 #include "log_capture.h"
 #include "pocketbase_fixture.h"
 #include "test_support.h"
@@ -5,12 +6,16 @@
 #include "window_testing.h"
 
 #include "app/app_config.h"
+#include "app/app_scope.h"
 #include "app/timings.h"
-#include "shell/qml_setup.h"
+#include "providers/media_provider.h"
 #include "screens/add_media/add_media_screen_state.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/magnet_link.h"
+    }
+
+#include "shell/qml_setup.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -28,6 +33,12 @@
 Q_IMPORT_QML_PLUGIN(ZerlithPlugin)
 
 using namespace std::chrono_literals;
+
+namespace {
+
+const QString debridKey = QStringLiteral("ad-key-screen-40f1aa");
+
+} // namespace
 
 // TMDb, with searches answered per query and, when told, late.
 class SearchingTmdb : public TmdbStandIn
@@ -63,6 +74,8 @@ class AddMediaScreenWindowTest : public QObject
 
     std::unique_ptr<PocketBaseFixture> m_backend;
     std::unique_ptr<SearchingTmdb> m_tmdb;
+    std::unique_ptr<AllDebridStandIn> m_allDebrid;
+    QString m_settingsId;
     QTemporaryDir m_preferences;
     QTemporaryDir m_files;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -77,6 +90,13 @@ class AddMediaScreenWindowTest : public QObject
     }
 
     AddMediaScreenState *screen() const { return m_window->findChild<AddMediaScreenState *>(); }
+
+    // The status the library holder gives the user's one record, "" while it lists none.
+    QString shownStatus() const
+    {
+        const auto &all = AppScope::of(m_window)->container().read(mediaProvider)->unfilteredList();
+        return all.size() == 1 ? all.first().status() : QString();
+    }
 
     // The late answers come once the requests that get them have reached TMDb.
     void letLateAnswersCome(const QString &path, int requests)
@@ -177,7 +197,13 @@ private Q_SLOTS:
             qPrintable(m_backend->error()));
         m_tmdb = std::make_unique<SearchingTmdb>();
         m_tmdb->serveTheProgram();
+        m_allDebrid = std::make_unique<AllDebridStandIn>();
+        m_allDebrid->addKey(debridKey);
+        AppConfig config = AppConfig::current();
+        m_allDebrid->pointAt(config);
+        AppConfig::setCurrent(config);
         Timings timings;
+        timings.debridStatusInterval = 200ms;
         timings.introFade = 300ms;
         timings.introSoundStartLimit = 200ms;
         timings.artworkRateWindow = 0ms;
@@ -187,6 +213,11 @@ private Q_SLOTS:
     void init()
     {
         m_user = m_backend->createUser(QStringLiteral("adder"));
+        m_settingsId.clear();
+        PocketBaseFixture::writeDebridSettings(
+            *m_backend->signIn(m_user), m_user.id, QStringLiteral("alldebrid"), debridKey, m_settingsId);
+        m_allDebrid->scriptJobs({});
+        m_allDebrid->clearRequests();
         m_tmdb->clearFailures();
         m_tmdb->searches.clear();
         m_tmdb->clearRequests();
@@ -563,6 +594,55 @@ private Q_SLOTS:
         QVERIFY(screen());
         QVERIFY(screen()->hasSelection());
         QCOMPARE(myRecords().size(), 0);
+    }
+
+    // A key the service refuses: the add says so instead of a success, offers the settings, and
+    // the library shows the stored record's "error" at once. The form stays for another try.
+    void aRefusedKeyIsToldWithTheSettingsAtHand()
+    {
+        PocketBaseFixture::writeDebridSettings(*m_backend->signIn(m_user), m_user.id, QStringLiteral("alldebrid"),
+            QStringLiteral("wrong-key"), m_settingsId);
+        openScreen();
+        chooseMovieWithMagnet();
+        QVERIFY(QMetaObject::invokeMethod(item("submitButton"), "clicked"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            item("debridKeyDialog") && item("debridKeyDialog")->property("opened").toBool(), 15000);
+        QCOMPARE(item("debridKeyDialogText")->property("text").toString(),
+            QStringLiteral("Clé API AllDebrid refusée : vérifiez-la dans les paramètres."));
+        QCOMPARE(windowSnack(), QString());
+        QVERIFY(screen());
+        QVERIFY(screen()->canSubmit());
+        QCOMPARE(myRecords().size(), 1);
+        QCOMPARE(myRecords().first().data().value("status").toString(), QStringLiteral("error"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownStatus(), QStringLiteral("error"), 5000);
+        shoot(QStringLiteral("key-refused"));
+
+        QVERIFY(QMetaObject::invokeMethod(item("debridKeyDialogSettings"), "clicked"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("settingsScreen") && item("settingsScreen")->isVisible(), 10000);
+        QCOMPARE(windowSnack(), QString());
+    }
+
+    // A job that fails after the add has ended is told in the window, where the user is now,
+    // once; the library shows its "error" as it is written.
+    void aJobThatFailsLaterIsToldWhereTheUserIs()
+    {
+        AllDebridStandIn::JobScript script;
+        script.runningChecks = 2;
+        script.fails = true;
+        m_allDebrid->scriptJobs(script);
+        openScreen();
+        chooseMovieWithMagnet();
+        screen()->submit();
+        QTRY_COMPARE_WITH_TIMEOUT(windowSnack(), QStringLiteral("Film ajouté avec succès !"), 15000);
+        QTRY_VERIFY(!screen());
+        QTRY_VERIFY(item("homeScreen")->isVisible());
+        const QString told = QStringLiteral("Échec du traitement de « Inception » : AllDebrid n'a pas pu télécharger "
+                                            "ce torrent. Essayez une autre source.");
+        QTRY_COMPARE_WITH_TIMEOUT(windowSnack(), told, 15000);
+        QCOMPARE(myRecords().first().data().value("status").toString(), QStringLiteral("error"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownStatus(), QStringLiteral("error"), 5000);
+        shoot(QStringLiteral("job-failed-later"));
+        QCOMPARE(m_allDebrid->requestsTo(QStringLiteral("/v4.1/magnet/status")).size(), 3);
     }
 
     // Leaving during a submission does not stop the add; its message and the page's closing

@@ -31,6 +31,42 @@ Page {
                 Navigator.showMessage(message, colour, 4000)
         }
         onCloseRequested: root.close()
+        onSettingsNeeded: message => {
+            keyDialog.message = message
+            keyDialog.open()
+        }
+    }
+
+    // The debrid service refused the key, or there is none: the cure is in the settings.
+    AppDialog {
+        id: keyDialog
+        objectName: "debridKeyDialog"
+        property string message
+        Material.theme: Material.Dark
+        implicitWidth: 460
+        windowMargin: 24
+        title: "Clé API de débridage"
+        Label {
+            objectName: "debridKeyDialogText"
+            width: parent.width
+            text: keyDialog.message
+            wrapMode: Text.WordWrap
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "debridKeyDialogClose"
+                text: "Fermer"
+                flat: true
+                DialogButtonBox.buttonRole: Dialog.RejectRole
+            }
+            Button {
+                objectName: "debridKeyDialogSettings"
+                text: "Paramètres"
+                flat: true
+                DialogButtonBox.buttonRole: Dialog.AcceptRole
+            }
+        }
+        onAccepted: Navigator.openSettings()
     }
 
     FileDialog {

@@ -1,14 +1,15 @@
 #include "add_media_screen_state.h"
 
-#include "screens/add_media/services/media_item_utils.h"
+#include "app/navigator.h"
 #include "providers/add_media_service.h"
 #include "providers/search_provider.h"
+#include "screens/add_media/services/media_item_utils.h"
 #include "services/tmdb_service.h"
 #include "utils/error_text.h"
 #include "utils/logging.h"
-#include "utils/torrent_file.h"
 #include "utils/path_text.h"
 #include "utils/tmdb_utils.h"
+#include "utils/torrent_file.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,6 +23,8 @@ namespace {
 
 const QColor successColour(QStringLiteral("#4CAF50"));
 const QColor errorColour(QStringLiteral("#F44336"));
+// A failure told while the user is elsewhere stays a little longer: it comes unexpected.
+constexpr int laterFailureDuration = 8000;
 
 std::optional<int> numberOf(const QVariant &value)
 {
@@ -352,18 +355,28 @@ QCoro::Task<void> AddMediaScreenState::runSubmission()
     if (!form.magnetLink().trimmed().isEmpty())
         magnetLink = form.magnetLink().trimmed();
     const QJsonObject item = form.selectedMedia().value_or(QJsonObject());
+    // A job that fails after the add is told in the window, wherever the user is by then.
+    const QPointer<Navigator> navigator(Navigator::of(this));
+    const AddMediaService::LaterFailure onLaterFailure = [navigator](const QString &message, DebridFailure) {
+        if (navigator)
+            navigator->showMessage(message, errorColour, laterFailureDuration);
+    };
     QString success;
     QString failure;
+    std::optional<MediaProcessingService::Failure> notStarted;
     try {
         if (form.isMovie()) {
-            co_await service->addMovie(magnetLink, item, form.selectedTorrentFile());
+            co_await service->addMovie(magnetLink, item, form.selectedTorrentFile(), onLaterFailure);
             success = QStringLiteral("Film ajouté avec succès !");
         } else {
             co_await service->addSeries(form.selectedEpisodeNumber().value_or(0), form.episodeOverview().trimmed(),
                 form.episodeTitle().trimmed(), magnetLink, form.selectedSeasonNumber().value_or(0), QString(), item,
-                form.selectedTorrentFile());
+                form.selectedTorrentFile(), onLaterFailure);
             success = QStringLiteral("Série ajoutée avec succès !");
         }
+    } catch (const ProcessingNotStarted &e) {
+        notStarted = e.failure();
+        failure = e.message();
     } catch (...) {
         failure = errorMessage(std::current_exception());
     }
@@ -372,6 +385,15 @@ QCoro::Task<void> AddMediaScreenState::runSubmission()
         co_return;
     }
     self->setForm(self->m_form.copyWith([](AddMediaFormData::Fields &f) { f.isSubmitting = false; }));
+    if (notStarted) {
+        // The record is stored, "error": the message names the cause, without the add's prefix.
+        qCWarning(lcAddMediaScreen).noquote() << "the processing did not start:" << failureName(notStarted->cause);
+        if (AddMediaService::needsSettings(notStarted->cause))
+            Q_EMIT self->settingsNeeded(failure);
+        else
+            Q_EMIT self->snackBar(failure, errorColour);
+        co_return;
+    }
     if (!failure.isEmpty()) {
         qCCritical(lcAddMediaScreen).noquote() << "the add failed:" << failure;
         Q_EMIT self->snackBar(QStringLiteral("Erreur lors de l'ajout: ") + failure, errorColour);

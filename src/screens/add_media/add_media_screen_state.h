@@ -117,6 +117,8 @@ Q_SIGNALS:
     void formChanged();
     void sectionsChanged();
     void snackBar(const QString &message, const QColor &colour);
+    // The debrid service refused the key, or there is none: the screen offers the settings.
+    void settingsNeeded(const QString &message);
     // The add succeeded: the screen closes itself when it is shown.
     void closeRequested();
 
