@@ -605,8 +605,9 @@ private Q_SLOTS:
         openScreen();
         chooseMovieWithMagnet();
         QVERIFY(QMetaObject::invokeMethod(item("submitButton"), "clicked"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            item("debridKeyDialog") && item("debridKeyDialog")->property("opened").toBool(), 15000);
+        QObject *dialog = item("addMediaScreen")->findChild<QObject *>(QStringLiteral("debridKeyDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 15000);
         QCOMPARE(item("debridKeyDialogText")->property("text").toString(),
             QStringLiteral("Clé API AllDebrid refusée : vérifiez-la dans les paramètres."));
         QCOMPARE(windowSnack(), QString());
@@ -618,6 +619,7 @@ private Q_SLOTS:
         shoot(QStringLiteral("key-refused"));
 
         QVERIFY(QMetaObject::invokeMethod(item("debridKeyDialogSettings"), "clicked"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(item("settingsScreen") && item("settingsScreen")->isVisible(), 10000);
         QCOMPARE(windowSnack(), QString());
     }
