@@ -34,12 +34,15 @@ AllDebridUploadResult failure(const QString &text, DebridFailure why = DebridFai
     return AllDebridUploadResult{std::nullopt, false, text, false, why};
 }
 
-// The service's refusal, with its code kept.
-AllDebridUploadResult refusal(const AllDebridAnswers::ServiceError &error)
+// The service's refusal, with its code kept. Its words are the server's: they pass through
+// bodyText(), which drops the key and any address they might echo.
+AllDebridUploadResult refusal(const AllDebridAnswers::ServiceError &error, const QString &key)
 {
-    qCWarning(lcAllDebrid).noquote() << "upload refused:" << error.code << "-" << error.message;
-    return AllDebridUploadResult{std::nullopt, false, error.code + QStringLiteral(": ") + error.message, false,
-        AllDebridAnswers::failureOf(error.code), error.code};
+    const QString code = Http::bodyText(error.code.toUtf8(), key, 100);
+    const QString message = Http::bodyText(error.message.toUtf8(), key, 300);
+    qCWarning(lcAllDebrid).noquote() << "upload refused:" << code << "-" << message;
+    return AllDebridUploadResult{std::nullopt, false, code + QStringLiteral(": ") + message, false,
+        AllDebridAnswers::failureOf(error.code), code};
 }
 
 QNetworkRequest request(const QString &path, const QString &key)
@@ -63,7 +66,7 @@ QCoro::Task<AllDebridUploadResult> upload(
         co_return failure(DebridHttp::failureText(answer), DebridFailure::serviceDown);
     }
     if (const auto refused = AllDebridAnswers::answerError(answer))
-        co_return refusal(*refused);
+        co_return refusal(*refused, key);
     if (answer.status >= 500)
         co_return failure(QStringLiteral("HTTP %1").arg(answer.status), DebridFailure::serviceDown);
     if (answer.status != 200)
@@ -74,7 +77,7 @@ QCoro::Task<AllDebridUploadResult> upload(
         co_return failure(error);
     }
     if (const auto refused = AllDebridAnswers::jobError(answer, listName))
-        co_return refusal(*refused);
+        co_return refusal(*refused, key);
     const auto job = createdJob(answer, listName);
     if (!job) {
         qCWarning(lcAllDebrid) << "upload answer without a job id";

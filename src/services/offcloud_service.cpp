@@ -66,10 +66,12 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
     if (answer.status != 200) {
         const auto refused = OffcloudAnswers::errorText(answer.body);
         const DebridFailure why = OffcloudAnswers::failureOf(refused.value_or(QString()), answer.status);
-        qCWarning(lcOffcloud).noquote() << "upload refused: HTTP" << answer.status << refused.value_or(QString());
         OffcloudUploadResult result = failure(
             QStringLiteral("HTTP %1: %2").arg(answer.status).arg(Http::bodyText(answer.body, key, 2000)), why);
-        result.errorCode = refused;
+        if (refused)
+            result.errorCode = Http::bodyText(refused->toUtf8(), key, 300);
+        qCWarning(lcOffcloud).noquote() << "upload refused: HTTP" << answer.status
+                                        << result.errorCode.value_or(QString());
         co_return result;
     }
     QString error;
@@ -80,6 +82,8 @@ QCoro::Task<OffcloudUploadResult> upload(Connection connection, QByteArray form,
     }
     OffcloudUploadResult result = OffcloudAnswers::uploadResult(*object);
     if (!result.success) {
+        if (result.errorCode)
+            result.errorCode = Http::bodyText(result.errorCode->toUtf8(), key, 300);
         qCWarning(lcOffcloud).noquote() << "upload refused:" << result.errorCode.value_or(QString());
         co_return result;
     }
@@ -174,18 +178,24 @@ QCoro::Task<std::optional<OffcloudStatusResult>> checkMagnetStatusWith(
     if (!object) {
         const auto refused = OffcloudAnswers::errorText(answer.body);
         const DebridFailure why = OffcloudAnswers::failureOf(refused.value_or(QString()), answer.status);
+        const QString said = Http::bodyText(refused.value_or(QString()).toUtf8(), key, 300);
         qCWarning(lcOffcloud).noquote() << "the status of job" << requestId << "was refused: HTTP" << answer.status
-                                        << refused.value_or(QString());
+                                        << said;
         co_return OffcloudStatusResult{OffcloudMagnetStatus::error, std::nullopt, requestId, std::nullopt,
-            why == DebridFailure::badKey ? why : DebridFailure::jobFailed, refused};
+            why == DebridFailure::badKey ? why : DebridFailure::jobFailed,
+            refused ? std::optional<QString>(said) : std::nullopt};
     }
     const auto result = OffcloudAnswers::statusResult(*object, requestId);
     if (!result) {
         qCDebug(lcOffcloud).noquote() << "the status answer does not list job" << requestId;
         co_return std::nullopt;
     }
-    if (result->status != OffcloudMagnetStatus::ready)
-        co_return result;
+    if (result->status != OffcloudMagnetStatus::ready) {
+        auto unready = *result;
+        if (unready.errorCode)
+            unready.errorCode = Http::bodyText(unready.errorCode->toUtf8(), key, 300);
+        co_return unready;
+    }
 
     // The link of a one-file job, else the files the cloud lists for it.
     if (result->url) {
