@@ -51,8 +51,9 @@ void logOutcome(const DebridUploadResult &result)
         qCDebug(lcDebrid).noquote() << displayName(result.service) << "upload gave job"
                                     << result.id.value_or(QString());
     else
-        qCWarning(lcDebrid).noquote() << displayName(result.service) << "upload failed (" << failureName(result.failure)
-                                      << "):" << result.errorCode.value_or(QString());
+        qCWarning(lcDebrid).noquote() << displayName(result.service)
+                                      << QStringLiteral("upload failed (%1):").arg(failureName(result.failure))
+                                      << result.errorCode.value_or(QString());
 }
 
 std::optional<DebridService> preferredService(const DebridSettings &settings)
