@@ -13,7 +13,6 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "utils/magnet_link.h"
-    }
 
 #include "shell/qml_setup.h"
 

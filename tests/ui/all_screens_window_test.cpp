@@ -600,7 +600,7 @@ private Q_SLOTS:
             const QSize size = sizes.at(step);
             m_window->resize(size);
             QTRY_COMPARE_WITH_TIMEOUT(m_window->grabWindow().size(), size, 10000);
-            WindowTesting::settleLayout(m_window);
+            QVERIFY2(WindowTesting::settleLayout(m_window), "the layout did not come to rest");
             QStringList faults;
             QImage shot;
             const bool fits = QTest::qWaitFor(

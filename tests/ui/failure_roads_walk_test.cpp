@@ -51,7 +51,7 @@ private:
 
     void shoot(const QString &name)
     {
-        WindowTesting::settleLayout(m_window);
+        QVERIFY2(WindowTesting::settleLayout(m_window), "the layout did not come to rest");
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/failure-") + name + QStringLiteral(".png")));

@@ -410,7 +410,7 @@ private Q_SLOTS:
         for (const QSize size : {QSize(360, 560), QSize(800, 600), QSize(1920, 1080), QSize(800, 600), QSize(360, 560)}) {
             m_window->resize(size);
             QTRY_COMPARE_WITH_TIMEOUT(m_window->grabWindow().size(), size, 10000);
-            WindowTesting::settleLayout(m_window);
+            QVERIFY2(WindowTesting::settleLayout(m_window), "the layout did not come to rest");
             QStringList faults;
             const bool inReach = QTest::qWaitFor(
                 [&] {
