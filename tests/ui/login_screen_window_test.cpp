@@ -58,8 +58,9 @@ class LoginScreenWindowTest : public QObject
 
     void shoot(const QString &name)
     {
-        QVERIFY2(WindowTesting::settle(m_window),
-            qPrintable(name + QStringLiteral(": the window did not come to rest before its screenshot")));
+        // A picture needs the layout at rest; a spinner or a video may go on drawing.
+        QVERIFY2(WindowTesting::settleLayout(m_window),
+            qPrintable(name + QStringLiteral(": the layout did not come to rest before its screenshot")));
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QLatin1Char('/') + name));

@@ -117,8 +117,9 @@ private:
 
     void shoot(const QString &name)
     {
-        QVERIFY2(WindowTesting::settle(window()),
-            qPrintable(name + QStringLiteral(": the window did not come to rest before its screenshot")));
+        // A picture needs the layout at rest; a spinner or a video may go on drawing.
+        QVERIFY2(WindowTesting::settleLayout(window()),
+            qPrintable(name + QStringLiteral(": the layout did not come to rest before its screenshot")));
         const QImage shot = window()->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QLatin1Char('/') + name));

@@ -69,8 +69,9 @@ private:
     void shoot(const QString &name, bool settle = true)
     {
         if (settle)
-            QVERIFY2(WindowTesting::settle(m_window),
-                qPrintable(name + QStringLiteral(": the window did not come to rest before its screenshot")));
+            // A picture needs the layout at rest; a spinner or a video may go on drawing.
+            QVERIFY2(WindowTesting::settleLayout(m_window),
+                qPrintable(name + QStringLiteral(": the layout did not come to rest before its screenshot")));
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/walk-") + name + QStringLiteral(".png")));
