@@ -20,6 +20,22 @@ Page {
         media: screen.media
     }
 
+    Connections {
+        target: episode.context
+        function onConfirmationRequested(title, text, cancelText, acceptText) {
+            confirmation.ask(title, text, cancelText, acceptText)
+        }
+        function onConfirmationWithdrawn() {
+            confirmation.answered = true
+            confirmation.close()
+        }
+        function onSnackBarRequested(text, tone, durationMs) {
+            snack.show(text, tone === ProcessingScreenContext.Progress ? Theme.warning
+                           : tone === ProcessingScreenContext.Success ? Theme.success : Theme.error, durationMs)
+        }
+    }
+    StackView.onRemoved: episode.close()
+
     readonly property int headerHeight: 300
     readonly property int pinnedHeight: 56
 
@@ -130,6 +146,15 @@ Page {
                 }
             }
 
+            Button {
+                objectName: "episodeProcessAgainButton"
+                visible: episode.canProcessAgain
+                Layout.fillWidth: true
+                flat: true
+                text: "Traiter à nouveau"
+                onClicked: episode.processAgain()
+            }
+
             ColumnLayout {
                 visible: episode.overview.length > 0
                 Layout.fillWidth: true
@@ -221,5 +246,14 @@ Page {
             background: Rectangle { radius: 20; color: Theme.cardShadow }
             onClicked: screen.StackView.view ? screen.StackView.view.pop() : undefined
         }
+    }
+
+    ProcessTorrentDialog {
+        id: confirmation
+        context: episode.context
+    }
+
+    SnackBar {
+        id: snack
     }
 }

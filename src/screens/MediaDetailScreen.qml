@@ -117,6 +117,17 @@ Page {
                         onDetailsRequested: technicalSheet.open()
                     }
 
+                    // A ready record whose link no longer plays gets a new one from its torrent.
+                    Button {
+                        objectName: "processAgainButton"
+                        x: 32
+                        visible: detailState.canProcessAgain
+                        height: visible ? implicitHeight : 0
+                        flat: true
+                        text: "Traiter à nouveau"
+                        onClicked: detailState.processTorrent()
+                    }
+
                     Item { width: 1; height: 24 }
 
                     MediaDetailMetadataSection {

@@ -34,6 +34,22 @@ Page {
         onSnackBar: (message, success) => snack.show(message, success ? Theme.success : Theme.error, 4000)
     }
 
+    Connections {
+        target: season.context
+        function onConfirmationRequested(title, text, cancelText, acceptText) {
+            confirmation.ask(title, text, cancelText, acceptText)
+        }
+        function onConfirmationWithdrawn() {
+            confirmation.answered = true
+            confirmation.close()
+        }
+        function onSnackBarRequested(text, tone, durationMs) {
+            snack.show(text, tone === ProcessingScreenContext.Progress ? Theme.warning
+                           : tone === ProcessingScreenContext.Success ? Theme.success : Theme.error, durationMs)
+        }
+    }
+    StackView.onRemoved: season.close()
+
     function play(media) {
         Navigator.openVideoPlayer(media)
     }
@@ -230,5 +246,10 @@ Page {
 
     SnackBar {
         id: snack
+    }
+
+    ProcessTorrentDialog {
+        id: confirmation
+        context: season.context
     }
 }

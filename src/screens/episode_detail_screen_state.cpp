@@ -1,15 +1,74 @@
 #include "episode_detail_screen_state.h"
 
 #include "models/media_status.h"
+#include "services/media_processing_service.h"
+#include "services/pocketbase/pocketbase_service.h"
+#include "utils/logging.h"
 #include "utils/episode_code.h"
 #include "utils/web_address.h"
 #include "widgets/media/media_display.h"
 
 #include <QRegularExpression>
 
+ZERLITH_LOGGER(lcEpisodeDetail, "episode_detail_screen")
+
 EpisodeDetailScreenState::EpisodeDetailScreenState(QObject *parent)
     : ScreenState(parent)
+    , m_context(new ProcessingScreenContext(this))
 {
+}
+
+EpisodeDetailScreenState::~EpisodeDetailScreenState()
+{
+    // A dialog still open is answered "no"; the page's QML is going too.
+    if (m_context) {
+        m_context->blockSignals(true);
+        m_context->close();
+    }
+}
+
+void EpisodeDetailScreenState::close()
+{
+    if (m_context)
+        m_context->close();
+}
+
+bool EpisodeDetailScreenState::canProcessAgain() const
+{
+    if (!m_media || MediaProcessingService::isUnderWay(m_media->id()))
+        return false;
+    const MediaStatus status = mediaStatus(*m_media);
+    const bool hasSource
+        = !m_media->magnetLink().value_or(QString()).isEmpty() || !m_media->torrentFile().value_or(QString()).isEmpty();
+    return hasSource && (status == MediaStatus::error || status == MediaStatus::ready);
+}
+
+void EpisodeDetailScreenState::processAgain()
+{
+    if (canProcessAgain())
+        processRecordAgain(QPointer<EpisodeDetailScreenState>(this), *m_media);
+}
+
+QCoro::Task<void> EpisodeDetailScreenState::processRecordAgain(QPointer<EpisodeDetailScreenState> self, Media media)
+{
+    const QPointer<ProcessingScreenContext> context = self->m_context;
+    const QPointer<ProviderContainer> scope = self->container();
+    auto &records = PocketBaseService::instance().pb();
+    try {
+        // The page may hold a copy made for it: the run needs the stored record.
+        const auto stored = co_await records.collection(QStringLiteral("media")).getOne(media.id());
+        co_await MediaProcessingServiceHelper::processTorrent(context, scope, Media::fromJson(stored.data()));
+        const auto after = co_await records.collection(QStringLiteral("media")).getOne(media.id());
+        if (!self)
+            co_return;
+        self->m_media = Media::fromJson(after.data());
+        Q_EMIT self->mediaChanged();
+        Q_EMIT self->informationChanged();
+    } catch (const std::exception &e) {
+        qCDebug(lcEpisodeDetail).noquote() << "record" << media.id() << "could not be processed again:" << e.what();
+    } catch (...) {
+        qCDebug(lcEpisodeDetail).noquote() << "record" << media.id() << "could not be processed again";
+    }
 }
 
 void EpisodeDetailScreenState::attach()

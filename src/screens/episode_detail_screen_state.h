@@ -2,6 +2,7 @@
 
 #include "models/media.h"
 #include "providers/genre_names_provider.h"
+#include "screens/media_processing_service_helper.h"
 #include "state/screen_state.h"
 
 #include <QObject>
@@ -27,9 +28,13 @@ class EpisodeDetailScreenState : public ScreenState
     Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY mediaChanged)
     Q_PROPERTY(QString overview READ overview NOTIFY mediaChanged)
     Q_PROPERTY(QVariantList information READ information NOTIFY informationChanged)
+    // A failed record, or a ready one whose link may have died, with a torrent to process again.
+    Q_PROPERTY(bool canProcessAgain READ canProcessAgain NOTIFY mediaChanged)
+    Q_PROPERTY(ProcessingScreenContext *context READ context CONSTANT)
 
 public:
     explicit EpisodeDetailScreenState(QObject *parent = nullptr);
+    ~EpisodeDetailScreenState() override;
 
     QVariant mediaValue() const;
     void setMediaValue(const QVariant &value);
@@ -46,6 +51,14 @@ public:
     QString overview() const;
     // Label and value rows of "Informations".
     QVariantList information() const;
+    bool canProcessAgain() const;
+    ProcessingScreenContext *context() const { return m_context; }
+
+    // "Traiter à nouveau": the record is processed again through the processing prompt; the page
+    // then shows the record as the backend holds it.
+    Q_INVOKABLE void processAgain();
+    // The page left the navigation: nothing more is shown, a dialog still open answers "no".
+    Q_INVOKABLE void close();
 
     static QString seriesTitleOf(const QString &title);
     static QString episodeTitleOf(const Media &media);
@@ -60,6 +73,9 @@ protected:
     void attach() override;
 
 private:
+    static QCoro::Task<void> processRecordAgain(QPointer<EpisodeDetailScreenState> self, Media media);
+
     std::optional<Media> m_media;
+    QPointer<ProcessingScreenContext> m_context;
     Watched<GenreNamesHolder> m_genreNames;
 };

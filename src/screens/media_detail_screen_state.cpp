@@ -175,12 +175,28 @@ bool MediaDetailScreenState::canPlay(const Media &media)
 
 bool MediaDetailScreenState::canProcess(const Media &media)
 {
-    if (!hasNoDebridId(media.debridServiceId()) || MediaProcessingService::isUnderWay(media.id()))
+    if (MediaProcessingService::isUnderWay(media.id()))
+        return false;
+    // A failed record keeps its failed job: it is processed again on the same record.
+    if (mediaStatus(media) == MediaStatus::error)
+        return hasText(media.torrentFile()) || hasText(media.magnetLink());
+    if (!hasNoDebridId(media.debridServiceId()))
         return false;
     if (hasText(media.torrentFile()))
         return mediaStatus(media) != MediaStatus::ready;
     // A magnet record left "processing" without a job (its run ended with the program) is offered again.
     return hasText(media.magnetLink()) && mediaStatus(media) == MediaStatus::processing;
+}
+
+bool MediaDetailScreenState::canProcessAgain(const Media &media)
+{
+    return canPlay(media) && !MediaProcessingService::isUnderWay(media.id())
+        && (hasText(media.torrentFile()) || hasText(media.magnetLink()));
+}
+
+bool MediaDetailScreenState::canProcessAgain() const
+{
+    return m_shown && canProcessAgain(*m_shown);
 }
 
 bool MediaDetailScreenState::awaitsProcessing(const Media &media)

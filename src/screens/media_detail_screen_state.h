@@ -38,6 +38,8 @@ class MediaDetailScreenState : public ScreenState
     Q_PROPERTY(QString overview READ overview NOTIFY shownChanged)
     Q_PROPERTY(Action action READ action NOTIFY shownChanged)
     Q_PROPERTY(QString actionText READ actionText NOTIFY shownChanged)
+    // A ready record whose link may have died: "Traiter à nouveau" beside Play.
+    Q_PROPERTY(bool canProcessAgain READ canProcessAgain NOTIFY shownChanged)
     Q_PROPERTY(QVariantList technicalDetails READ technicalDetails NOTIFY shownChanged)
     Q_PROPERTY(QVariantList details READ details NOTIFY detailsChanged)
 
@@ -70,6 +72,7 @@ public:
     QString overview() const;
     Action action() const;
     QString actionText() const;
+    bool canProcessAgain() const;
     QVariantList technicalDetails() const;
     QVariantList details() const;
 
@@ -87,9 +90,12 @@ public:
     Q_INVOKABLE void close();
 
     static bool canPlay(const Media &media);
-    // A record without a debrid id that nothing of this process works on: with a stored torrent
-    // when it is not ready, with a magnet link only when it was left "processing".
+    // A record that nothing of this process works on: a failed one with a source, else one
+    // without a debrid id, with a stored torrent when it is not ready, with a magnet link only
+    // when it was left "processing".
     static bool canProcess(const Media &media);
+    // A ready record with a source: its link is replaced by the processing of its torrent again.
+    static bool canProcessAgain(const Media &media);
     // The conditions of the automatic prompt: a stored torrent, no debrid id, status "processing",
     // and no run of this process on it.
     static bool awaitsProcessing(const Media &media);

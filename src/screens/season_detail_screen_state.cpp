@@ -1,6 +1,7 @@
 #include "season_detail_screen_state.h"
 
 #include "providers/season_import_provider.h"
+#include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
 #include "widgets/episodes/episode_actions.h"
 #include "utils/season_detail/network_image.h"
@@ -11,7 +12,23 @@ ZERLITH_LOGGER(lcSeasonScreen, "season_detail_screen")
 SeasonDetailScreenState::SeasonDetailScreenState(QObject *parent)
     : ScreenState(parent)
     , m_episodes(new EpisodeListModel(this))
+    , m_context(new ProcessingScreenContext(this))
 {
+}
+
+SeasonDetailScreenState::~SeasonDetailScreenState()
+{
+    // A dialog still open is answered "no"; the page's QML is going too.
+    if (m_context) {
+        m_context->blockSignals(true);
+        m_context->close();
+    }
+}
+
+void SeasonDetailScreenState::close()
+{
+    if (m_context)
+        m_context->close();
 }
 
 QVariant SeasonDetailScreenState::seriesValue() const
@@ -172,7 +189,13 @@ std::optional<Episode> SeasonDetailScreenState::episodeAt(int row) const
 void SeasonDetailScreenState::playEpisode(int row)
 {
     const auto episode = episodeAt(row);
-    if (!episode || !m_series || !episode->canPlay())
+    if (!episode || !m_series)
+        return;
+    if (episode->status() == EpisodeStatus::error && EpisodeActions::canProcessAgain(*episode)) {
+        processEpisodeAgain(QPointer<SeasonDetailScreenState>(this), episode->id());
+        return;
+    }
+    if (!episode->canPlay())
         return;
     if (const auto media = EpisodeActions::playEpisode(*episode, *m_series))
         Q_EMIT playRequested(QVariant::fromValue(*media));
@@ -192,9 +215,34 @@ void SeasonDetailScreenState::handleEpisodeAction(int row, const QString &action
         const auto info = EpisodeActions::downloadInfoOf(*episode);
         Q_EMIT downloadInfoRequested(
             info.title, info.status, info.debridId.value_or(QString()), info.magnet.value_or(QString()));
+    } else if (action == EpisodeActions::processAgain) {
+        if (EpisodeActions::canProcessAgain(*episode))
+            processEpisodeAgain(QPointer<SeasonDetailScreenState>(this), episode->id());
     } else {
         qCWarning(lcSeasonScreen).noquote() << "unknown episode action" << action;
     }
+}
+
+QCoro::Task<void> SeasonDetailScreenState::processEpisodeAgain(QPointer<SeasonDetailScreenState> self, QString mediaId)
+{
+    if (!self || !self->container())
+        co_return;
+    const QPointer<ProviderContainer> scope = self->container();
+    const QPointer<ProcessingScreenContext> context = self->m_context;
+    const QString seasonId = self->season().id();
+    try {
+        // The card holds the episode as the list shows it; the run needs the record itself.
+        const auto record
+            = co_await PocketBaseService::instance().pb().collection(QStringLiteral("media")).getOne(mediaId);
+        const Media media = Media::fromJson(record.data());
+        co_await MediaProcessingServiceHelper::processTorrent(context, scope, media);
+    } catch (const std::exception &e) {
+        qCDebug(lcSeasonScreen).noquote() << "episode" << mediaId << "could not be processed again:" << e.what();
+    } catch (...) {
+        qCDebug(lcSeasonScreen).noquote() << "episode" << mediaId << "could not be processed again";
+    }
+    if (scope)
+        scope->invalidate(episodesProvider(seasonId));
 }
 
 void SeasonDetailScreenState::connectAddTorrentModal(AddTorrentModalState *modal)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/series_provider.h"
+#include "screens/media_processing_service_helper.h"
 #include "state/screen_state.h"
 #include "services/debrid_service.h"
 #include "widgets/add_torrent_modal_state.h"
@@ -33,12 +34,14 @@ class SeasonDetailScreenState : public ScreenState
     Q_PROPERTY(Status episodesStatus READ episodesStatus NOTIFY episodesChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY episodesChanged)
     Q_PROPERTY(EpisodeListModel *episodes READ episodes CONSTANT)
+    Q_PROPERTY(ProcessingScreenContext *context READ context CONSTANT)
 
 public:
     enum class Status { Loading, Error, Empty, Data };
     Q_ENUM(Status)
 
     explicit SeasonDetailScreenState(QObject *parent = nullptr);
+    ~SeasonDetailScreenState() override;
 
     QVariant seriesValue() const;
     void setSeriesValue(const QVariant &value);
@@ -60,20 +63,28 @@ public:
     Status episodesStatus() const { return m_status; }
     QString errorText() const { return m_errorText; }
     EpisodeListModel *episodes() const { return m_episodes; }
+    ProcessingScreenContext *context() const { return m_context; }
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void retry() { reload(); }
 
-    // The card's tap: the player (playRequested) or the "not available" dialog.
+    // The card's tap: the player (playRequested) or the "not available" dialog; a failed episode
+    // is processed again.
     Q_INVOKABLE void playEpisode(int row);
-    // The card's menu: "mark_watched" or "download_info".
+    // The card's menu: "mark_watched", "download_info" or "process_again".
     Q_INVOKABLE void handleEpisodeAction(int row, const QString &action);
+    // The page left the navigation: nothing more is shown, a dialog still open answers "no".
+    Q_INVOKABLE void close();
 
     // Hands the dialog the two imports of this season; each reports in this screen's snack bars
     // and reloads the episodes, unless the dialog was closed before the import ended.
     Q_INVOKABLE void connectAddTorrentModal(AddTorrentModalState *modal);
 
     // The imports the dialog runs; public for the dialog's callbacks.
+    // The episode's own record processed again through the processing prompt; the episodes are
+    // read again once the run has started.
+    static QCoro::Task<void> processEpisodeAgain(QPointer<SeasonDetailScreenState> self, QString mediaId);
+
     static QCoro::Task<void> importPack(QPointer<SeasonDetailScreenState> self, QPointer<AddTorrentModalState> dialog,
         std::optional<QString> magnet, std::optional<PickedFile> file);
 
@@ -107,4 +118,5 @@ private:
     Status m_status = Status::Loading;
     QString m_errorText;
     EpisodeListModel *m_episodes;
+    QPointer<ProcessingScreenContext> m_context;
 };

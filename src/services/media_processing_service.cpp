@@ -116,6 +116,16 @@ QCoro::Task<void> updateMediaStatus(PocketBaseService *backend, QString mediaId,
     co_await writeMedia(backend, mediaId, fields);
 }
 
+// The start of a run: "processing", with no job and no link yet.
+QCoro::Task<void> startProcessingRecord(PocketBaseService *backend, QString mediaId)
+{
+    qCDebug(lcProcessing).noquote() << "record" << mediaId << "is now" << processing;
+    QJsonObject fields;
+    fields.insert(QStringLiteral("status"), processing);
+    fields.insert(QStringLiteral("debrid_service_id"), QString());
+    co_await writeMedia(backend, mediaId, fields);
+}
+
 QCoro::Task<void> updateMediaDebridId(PocketBaseService *backend, QString mediaId, QString jobId)
 {
     QJsonObject fields;
@@ -156,6 +166,21 @@ QCoro::Task<std::optional<TorrentHash>> checkExistingTorrent(PocketBaseService *
         qCDebug(lcProcessing) << "the shared rows could not be read";
     }
     co_return std::nullopt;
+}
+
+// This user's own shared row whose ready link no longer unlocks: it waits for a new job's link.
+QCoro::Task<void> giveUpSharedLink(PocketBaseService *backend, QString rowId)
+{
+    qCDebug(lcProcessing).noquote() << "the link of shared row" << rowId << "is given up";
+    QJsonObject fields;
+    fields.insert(QStringLiteral("shared_status"), error);
+    try {
+        co_await backend->pb().collection(torrentHashes).update(rowId, fields);
+    } catch (const std::exception &e) {
+        qCDebug(lcProcessing).noquote() << "shared row" << rowId << "was not written:" << e.what();
+    } catch (...) {
+        qCDebug(lcProcessing).noquote() << "shared row" << rowId << "was not written";
+    }
 }
 
 // A magnet road's row is made or counted only once its upload has given a job. A ready row
@@ -492,7 +517,10 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, Reports report
             co_return false;
         }
         qCDebug(lcProcessing).noquote() << "processing" << item.title() << "with" << displayName(*service);
-        co_await updateMediaStatus(backend, id, processing);
+        // A record processed again (after an error, or with a link that no longer plays) drops its
+        // old job or link first: nothing shows or follows it any more.
+        const QString previousLink = item.debridServiceId().value_or(QString()).trimmed();
+        co_await startProcessingRecord(backend, id);
 
         QString infoHash;
         if (hasFile) {
@@ -522,7 +550,13 @@ QCoro::Task<bool> run(std::shared_ptr<Pipeline> self, Media item, Reports report
         QString jobId;
         bool joined = false;
         bool readyAtUpload = false;
-        bool reusable = row && reusableLink(*row, episode);
+        // The link the record held is the one that failed it: the shared row's copy of it is no
+        // help, and this user's own row gives it up, so that the new job's link takes its place.
+        const bool rowHoldsDeadLink = row && row->sharedStatus == ready && !previousLink.isEmpty()
+            && row->sharedDebridServiceId.value_or(QString()).trimmed() == previousLink;
+        if (rowHoldsDeadLink && row->firstUploader == signedInUser(backend))
+            co_await giveUpSharedLink(backend, row->id);
+        bool reusable = row && !rowHoldsDeadLink && reusableLink(*row, episode);
         // This user's own row holds what this user's program wrote; anyone else's is confirmed first.
         if (reusable && row->firstUploader != signedInUser(backend))
             reusable = co_await confirmedForUser(backend, debrid, *service, item, *row, infoHash, episode);

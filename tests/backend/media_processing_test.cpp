@@ -1172,6 +1172,53 @@ private Q_SLOTS:
         QCOMPARE(*run.failures, QStringList{failure});
     }
 
+    // A failed record, or a ready one whose link died, is processed again on itself: the old job
+    // or link goes at the start, a new job runs, and the record ends ready with the new link.
+    void recordIsProcessedAgainOnItself_data()
+    {
+        QTest::addColumn<bool>("failedBefore");
+        QTest::newRow("its job failed") << true;
+        QTest::newRow("its link died") << false;
+    }
+
+    void recordIsProcessedAgainOnItself()
+    {
+        QFETCH(bool, failedBefore);
+        signInWith(QStringLiteral("alldebrid"), allDebridKey);
+        AllDebridStandIn::JobScript script;
+        script.runningChecks = 1;
+        script.fails = failedBefore;
+        m_allDebrid->scriptJobs(script);
+        const QString hash = freshHash();
+        const Media media = addRecord(false, magnetFor(hash));
+        Run first;
+        process(media, first);
+        QVERIFY(first.result);
+        const QString before = failedBefore ? QStringLiteral("error") : QStringLiteral("ready");
+        QVERIFY(waitForStatus(media.id(), before));
+        QVERIFY(waitForRowStatus(hash, before));
+        const QString old = record(media.id()).value("debrid_service_id").toString();
+        QVERIFY(!old.isEmpty());
+        if (!failedBefore)
+            m_allDebrid->dropFileLink(old);
+
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{2});
+        Run again;
+        process(Media::fromJson(record(media.id())), again);
+        QVERIFY(again.result);
+        const QJsonObject submitted = record(media.id());
+        QCOMPARE(submitted.value("status").toString(), QStringLiteral("processing"));
+        QVERIFY(submitted.value("debrid_service_id").toString() != old);
+        QVERIFY(waitForStatus(media.id(), QStringLiteral("ready")));
+        const QString link = record(media.id()).value("debrid_service_id").toString();
+        QVERIFY(DebridLinks::isDebridLink(link));
+        QVERIFY(link != old);
+        QCOMPARE(requestsEndingWith(*m_allDebrid, QStringLiteral("/magnet/upload")), 2);
+        QVERIFY(waitForRowStatus(hash, QStringLiteral("ready")));
+        QCOMPARE(onlyRow(hash).value("shared_debrid_service_id").toString(), link);
+        QVERIFY(waitForReport(again.reported, media.id()));
+    }
+
     void jobEndsInError_data()
     {
         QTest::addColumn<bool>("neverReady");

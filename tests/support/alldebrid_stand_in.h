@@ -82,6 +82,8 @@ public:
     // A file link of that key's account, as the files answer of one of its jobs gives it: it
     // unlocks for that key only.
     QString addFileLink(const QString &key, const QString &filename, qint64 size = 1572864000);
+    // The file behind that link is gone from the hoster: its unlock answers LINK_DOWN from now on.
+    void dropFileLink(const QString &fileLink) { m_fileLinks.remove(fileLink.section(QLatin1Char('/'), -1)); }
 
     void reset();
 

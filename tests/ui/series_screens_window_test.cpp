@@ -15,10 +15,13 @@
 #include "screens/series_detail_screen_state.h"
 #include "screens/video_player/controllers/video_player_controller.h"
 #include "screens/video_player/video_player_screen_state.h"
+#include "services/debrid_links.h"
 #include "services/pocketbase/pb_filter.h"
 #include "widgets/add_torrent_modal_state.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QUuid>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlExpression>
@@ -503,6 +506,74 @@ private Q_SLOTS:
         QVERIFY(!m_clips->requests().isEmpty());
         click(inPage(QStringLiteral("playerBackButton")));
         QTRY_VERIFY(currentPage() && currentPage()->objectName() == QLatin1String("seasonDetailScreen"));
+    }
+
+    // A failed episode with a magnet link is processed again on its own record, from a tap on its
+    // card or from its menu: the processing prompt, then "processing" and "ready" with a new link.
+    void aFailedEpisodeIsProcessedAgainOnItsRecord_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("tap on the card") << false;
+        QTest::newRow("its menu") << true;
+    }
+
+    void aFailedEpisodeIsProcessedAgainOnItsRecord()
+    {
+        QFETCH(bool, fromMenu);
+        struct QuickChecks {
+            Timings before = Timings::current();
+            QuickChecks()
+            {
+                Timings quick = before;
+                quick.debridStatusInterval = 50ms;
+                Timings::setCurrent(quick);
+            }
+            ~QuickChecks() { Timings::setCurrent(before); }
+        } quickChecks;
+        const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash(QUuid::createUuid().toByteArray(), QCryptographicHash::Sha1).toHex());
+        const QString failedJob = QStringLiteral("318999999");
+        const QString id = addRow(QStringLiteral("S02E03"), QStringLiteral("Le retour"), QStringLiteral("error"),
+            {{QStringLiteral("magnet_link"), QStringLiteral("magnet:?xt=urn:btih:") + hash},
+                {QStringLiteral("debrid_service_id"), failedJob}});
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{2});
+
+        QVERIFY(openSeries());
+        SeasonDetailScreenState *season = openSeasonFromCard(2);
+        QVERIFY(season);
+        QQuickItem *card = inPage(QStringLiteral("episodeCard3"));
+        QVERIFY(card);
+        if (fromMenu) {
+            click(findItem(card, QStringLiteral("episodeMenuButton")));
+            QQuickItem *entry = nullptr;
+            QTRY_VERIFY((entry = item(QStringLiteral("processAgainEntry"))) && shownOnScreen(entry)
+                && entry->height() == 48);
+            QVERIFY(!item(QStringLiteral("downloadInfoEntry"))->isVisible());
+            QCOMPARE(entry->property("text").toString(), QStringLiteral("Traiter à nouveau"));
+            shoot(QStringLiteral("season_error_episode_menu.png"));
+            click(entry);
+        } else {
+            click(findItem(card, QStringLiteral("episodeCardTap")));
+        }
+
+        auto *dialog = currentPage()->findChild<QObject *>(QStringLiteral("processTorrentDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Process Torrent"));
+        click(item(QStringLiteral("processTorrentConfirm")));
+
+        const auto stored = [&] { return await(m_client->collection(QStringLiteral("media")).getOne(id)).data(); };
+        QTRY_COMPARE_WITH_TIMEOUT(stored().value(QStringLiteral("status")).toString(), QStringLiteral("ready"), 30000);
+        const QString link = stored().value(QStringLiteral("debrid_service_id")).toString();
+        QVERIFY(DebridLinks::isDebridLink(link));
+        QVERIFY(link != failedJob);
+        // One record of the episode, and the list shows it processed.
+        ListOptions options;
+        options.filter = pbFilter(QStringLiteral("imdb_id = {:code}"), {{QStringLiteral("code"), imdb + QStringLiteral("-S02E03")}});
+        QCOMPARE(await(m_client->collection(QStringLiteral("media")).getFullList(500, options)).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(season->episodes()->rowCount() == 3
+                && season->episodes()->episodes().at(2).status() != EpisodeStatus::error,
+            30000);
     }
 
     void importsFromTheDialogWithAMagnetOrAFile()

@@ -73,6 +73,17 @@ QCoro::Task<void> EpisodeActions::handleEpisodeAction(
         container->invalidate(episodesProvider(season.id()));
 }
 
+bool EpisodeActions::canProcessAgain(const Episode &episode)
+{
+    const bool failedOrReady = episode.status() == EpisodeStatus::error || episode.status() == EpisodeStatus::ready;
+    return failedOrReady && (hasText(episode.magnetLink()) || hasText(episode.torrentFile()));
+}
+
+QString EpisodeActions::processAgainLabel(const Episode &episode)
+{
+    return canProcessAgain(episode) ? QStringLiteral("Traiter à nouveau") : QString();
+}
+
 QString EpisodeActions::markWatchedLabel(const Episode &episode)
 {
     return episode.watched() ? QStringLiteral("Marquer comme non vu") : QStringLiteral("Marquer comme vu");

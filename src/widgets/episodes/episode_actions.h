@@ -20,6 +20,7 @@ public:
     // The values of the card's menu.
     static inline const QString markWatched = QStringLiteral("mark_watched");
     static inline const QString downloadInfo = QStringLiteral("download_info");
+    static inline const QString processAgain = QStringLiteral("process_again");
 
     // The record the player gets for an episode, or none when the episode has no debrid id yet
     // (the screen then says it is not available). `series` is the series header record.
@@ -35,6 +36,12 @@ public:
     // write and then reads the season's episodes again. Any other value does nothing.
     static QCoro::Task<void> handleEpisodeAction(
         QPointer<ProviderContainer> container, Episode episode, Season season, QString action);
+
+    // A failed episode, or a ready one whose link may have died, that has a torrent to process
+    // again on its own record.
+    static bool canProcessAgain(const Episode &episode);
+    // The menu's entry for it: "Traiter à nouveau", or "" when it is not offered.
+    static QString processAgainLabel(const Episode &episode);
 
     // "Marquer comme vu", or "Marquer comme non vu" for a watched episode.
     static QString markWatchedLabel(const Episode &episode);

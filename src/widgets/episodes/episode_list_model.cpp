@@ -84,6 +84,10 @@ QVariant EpisodeListModel::data(const QModelIndex &index, int role) const
         return progressText(episode);
     case MarkWatchedLabelRole:
         return EpisodeActions::markWatchedLabel(episode);
+    case ProcessAgainLabelRole:
+        return EpisodeActions::processAgainLabel(episode);
+    case FailedRole:
+        return episode.status() == EpisodeStatus::error && EpisodeActions::canProcessAgain(episode);
     default:
         return {};
     }
@@ -107,6 +111,8 @@ QHash<int, QByteArray> EpisodeListModel::roleNames() const
         {SeparatorRole, "showsSeparator"},
         {ProgressTextRole, "progressText"},
         {MarkWatchedLabelRole, "markWatchedLabel"},
+        {ProcessAgainLabelRole, "processAgainLabel"},
+        {FailedRole, "retryable"},
     };
 }
 

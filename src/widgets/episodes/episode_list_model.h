@@ -33,6 +33,8 @@ public:
         SeparatorRole,
         ProgressTextRole,
         MarkWatchedLabelRole,
+        ProcessAgainLabelRole,
+        FailedRole,
     };
 
     explicit EpisodeListModel(QObject *parent = nullptr);

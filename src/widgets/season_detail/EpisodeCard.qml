@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Zerlith
 
 // One episode of the season screen: its still with the number and status, its texts and a menu.
-// A playable episode is raised higher and plays on a tap; another ignores taps.
+// A playable episode is raised higher and plays on a tap; a failed one is processed again on a
+// tap; another ignores taps.
 Item {
     id: card
     property int episodeNumber
@@ -20,6 +21,10 @@ Item {
     property bool showsSeparator
     property string progressText
     property string markWatchedLabel
+    // "" when the episode cannot be processed again.
+    property string processAgainLabel
+    // A failed episode: a tap processes it again.
+    property bool retryable
 
     signal tapped()
     signal menuChosen(string value)
@@ -42,15 +47,15 @@ Item {
         objectName: "episodeCardSurface"
         anchors.fill: parent
         radius: Theme.radius
-        color: tapArea.containsMouse && card.playable ? Theme.cardHovered : Theme.card
+        color: tapArea.containsMouse && tapArea.enabled ? Theme.cardHovered : Theme.card
 
         MouseArea {
             id: tapArea
             objectName: "episodeCardTap"
             anchors.fill: parent
             hoverEnabled: true
-            enabled: card.playable
-            cursorShape: card.playable ? Qt.PointingHandCursor : Qt.ArrowCursor
+            enabled: card.playable || card.retryable
+            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
             onClicked: card.tapped()
         }
 
@@ -265,6 +270,13 @@ Item {
                         visible: card.playable
                         text: "Infos de téléchargement"
                         onTriggered: card.menuChosen("download_info")
+                    }
+                    MenuItem {
+                        objectName: "processAgainEntry"
+                        height: visible ? 48 : 0
+                        visible: card.processAgainLabel.length > 0
+                        text: card.processAgainLabel
+                        onTriggered: card.menuChosen("process_again")
                     }
                 }
             }

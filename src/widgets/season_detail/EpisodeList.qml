@@ -40,6 +40,8 @@ ListView {
         showsSeparator: model.showsSeparator
         progressText: model.progressText
         markWatchedLabel: model.markWatchedLabel
+        processAgainLabel: model.processAgainLabel
+        retryable: model.retryable
         onTapped: list.seasonState.playEpisode(index)
         onMenuChosen: (value) => list.seasonState.handleEpisodeAction(index, value)
     }
