@@ -5,6 +5,7 @@
 #include "models/media_status.h"
 #include "providers/auth_provider.h"
 #include "providers/media_provider.h"
+#include "services/http/torrent_part.h"
 #include "services/media_processing_service.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
@@ -13,6 +14,7 @@
 #include "utils/episode_code.h"
 #include "utils/logging.h"
 #include "utils/magnet_link.h"
+#include "utils/path_text.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -227,6 +229,62 @@ QCoro::Task<bool> addAndProcess(
     co_return true;
 }
 
+// The user's record of the same title, when the library holds one: a movie of that TMDb id, an
+// episode of that series (its TMDb id) with that episode code (in its IMDb id).
+QCoro::Task<std::optional<Media>> findExisting(QString owner, Media media)
+{
+    ListOptions options;
+    const bool movie = media.type() == QStringLiteral("movie");
+    options.filter = movie
+        ? pbFilter(QStringLiteral("owner = {:owner} && tmdb_id = {:tmdb} && type = {:movie}"),
+            {{QStringLiteral("owner"), owner}, {QStringLiteral("tmdb"), media.tmdbId().value_or(QString())},
+                {QStringLiteral("movie"), QStringLiteral("movie")}})
+        : pbFilter(QStringLiteral("owner = {:owner} && tmdb_id = {:tmdb} && imdb_id = {:code}"),
+            {{QStringLiteral("owner"), owner}, {QStringLiteral("tmdb"), media.tmdbId().value_or(QString())},
+                {QStringLiteral("code"), media.imdbId().value_or(QString())}});
+    options.sort = QStringLiteral("created");
+    const auto found = co_await PocketBaseService::instance().pb().collection(mediaCollection).getList(1, 1, options);
+    if (found.items.isEmpty())
+        co_return std::nullopt;
+    co_return Media::fromJson(found.items.first().data());
+}
+
+// Adds the title again on the record the library already holds, if it holds one: the record gets
+// the new source in place of its old one, drops its old job or link, and is processed again.
+// False when there is no such record.
+QCoro::Task<bool> reuseExisting(AddContext context, Media media, std::optional<QString> torrentFile,
+    AddMediaService::LaterFailure onLaterFailure)
+{
+    // The backend takes a record's file only as the record is made (every update is JSON), so a
+    // new .torrent file makes a record of its own, as before.
+    if (torrentFile)
+        co_return false;
+    const std::optional<Media> existing = co_await findExisting(context.userId, media);
+    context.requireSameUser();
+    if (!existing)
+        co_return false;
+    const QString id = existing->id();
+    qCInfo(lcAddMedia).noquote() << "the library holds" << media.title() << "already:" << id;
+    if (!media.magnetLink() || MediaProcessingService::isUnderWay(id))
+        co_return true;
+
+    QJsonObject fields;
+    fields.insert(QStringLiteral("status"), mediaStatusText(MediaStatus::processing));
+    fields.insert(QStringLiteral("debrid_service_id"), QString());
+    fields.insert(QStringLiteral("torrent_info_hash"), QString());
+    fields.insert(QStringLiteral("magnet_link"), media.magnetLink().value_or(QString()));
+    fields.insert(QStringLiteral("torrent_file"), QString());
+    co_await PocketBaseService::instance().pb().collection(mediaCollection).update(id, fields);
+    context.requireSameUser();
+    if (auto *library = context.ref.read(mediaProvider))
+        library->refreshMedia(id); // not awaited
+    const std::optional<Media> updated = co_await readBack(id);
+    context.requireSameUser();
+    if (updated)
+        co_await startProcessing(context, *updated, std::move(onLaterFailure));
+    co_return true;
+}
+
 QCoro::Task<void> addMovieFor(ProviderRef ref, std::optional<QString> magnetLink, QJsonObject selectedMedia,
     std::optional<QString> torrentFile, AddMediaService::LaterFailure onLaterFailure)
 {
@@ -244,6 +302,8 @@ QCoro::Task<void> addMovieFor(ProviderRef ref, std::optional<QString> magnetLink
     f.type = QStringLiteral("movie");
     f.magnetLink = magnet;
     const Media movie(std::move(f));
+    if (co_await reuseExisting(context, movie, torrentFile, onLaterFailure))
+        co_return;
     if (co_await addAndProcess(context, movie, torrentFile, std::move(onLaterFailure)))
         qCInfo(lcAddMedia).noquote() << "movie added:" << movie.title();
 }
@@ -336,6 +396,8 @@ QCoro::Task<void> addSeriesFor(ProviderRef ref, int episodeNumber, QString episo
     f.type = type;
     f.magnetLink = magnet;
     const Media episode(std::move(f));
+    if (co_await reuseExisting(context, episode, torrentFile, onLaterFailure))
+        co_return;
     if (co_await addAndProcess(context, episode, torrentFile, std::move(onLaterFailure)))
         qCInfo(lcAddMedia).noquote() << "episode added:" << episode.title();
 }

@@ -373,6 +373,62 @@ private Q_SLOTS:
         QCOMPARE(told->size(), 1);
     }
 
+    // Adding a title the library holds again reuses its record: the new magnet link takes the old
+    // one's place and the record is processed again, from its failed job to a new ready link.
+    void addingATitleAgainReusesItsRecord_data()
+    {
+        QTest::addColumn<bool>("episode");
+        QTest::newRow("the same movie") << false;
+        QTest::newRow("the same episode") << true;
+    }
+
+    void addingATitleAgainReusesItsRecord()
+    {
+        QFETCH(bool, episode);
+        signIn();
+        const auto add = [&](const QString &magnet) {
+            if (episode)
+                addEpisode(seriesItem(), 1, 3, magnet);
+            else
+                await(service().addMovie(magnet, movieItem()));
+        };
+        const auto titleRecords = [&] {
+            QList<QJsonObject> found;
+            for (const auto &record : mediaOf(m_user.id)) {
+                const QString imdbId = record.value(QStringLiteral("imdb_id")).toString();
+                if (episode ? imdbId.endsWith(QStringLiteral("-S01E03"))
+                            : record.value(QStringLiteral("type")).toString() == QLatin1String("movie"))
+                    found.append(record);
+            }
+            return found;
+        };
+        const auto status = [&] { return titleRecords().value(0).value(QStringLiteral("status")).toString(); };
+
+        AllDebridStandIn::JobScript failing;
+        failing.runningChecks = 1;
+        failing.fails = true;
+        m_allDebrid->scriptJobs(failing);
+        add(freshMagnet());
+        QCOMPARE(titleRecords().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("error"), 20000);
+        const QString id = titleRecords().first().value(QStringLiteral("id")).toString();
+        const QString failedJob = titleRecords().first().value(QStringLiteral("debrid_service_id")).toString();
+        const int recordsBefore = int(mediaOf(m_user.id).size());
+
+        m_allDebrid->scriptJobs(AllDebridStandIn::JobScript{1});
+        const QString magnet = freshMagnet();
+        add(magnet);
+        QCOMPARE(int(mediaOf(m_user.id).size()), recordsBefore);
+        QCOMPARE(titleRecords().size(), 1);
+        QCOMPARE(titleRecords().first().value(QStringLiteral("id")).toString(), id);
+        QCOMPARE(titleRecords().first().value(QStringLiteral("magnet_link")).toString(), magnet);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("ready"), 20000);
+        const QString link = titleRecords().first().value(QStringLiteral("debrid_service_id")).toString();
+        QVERIFY(link.startsWith(QStringLiteral("http")));
+        QVERIFY(link != failedJob);
+        QCOMPARE(uploads(), 2);
+    }
+
     void noImdbIdFailsWithTheExactTextAndWritesNothing_data()
     {
         QTest::addColumn<bool>("movie");

@@ -158,6 +158,44 @@ private Q_SLOTS:
         QVERIFY(!m_tmdb->requestsTo(QStringLiteral("/3/tv/1399/external_ids")).isEmpty());
     }
 
+    // A title the library holds already is given back on its own record, with the new magnet link
+    // and, as a new record starts, "processing" without a job: one record of the movie, one of
+    // the episode, whatever its failed job left.
+    void addingATitleAgainReusesItsRecord_data()
+    {
+        QTest::addColumn<bool>("episode");
+        QTest::newRow("the same movie") << false;
+        QTest::newRow("the same episode") << true;
+    }
+
+    void addingATitleAgainReusesItsRecord()
+    {
+        QFETCH(bool, episode);
+        const auto user = signIn();
+        MediaDetail detail = detailOf(episode ? QStringLiteral("tv") : QStringLiteral("movie"),
+            episode ? TmdbStandIn::seriesId : TmdbStandIn::movieId);
+        if (episode)
+            detail = MediaDetail(detail.details(), detail.seasons(), {}, 1, 4);
+        const SearchResult result = episode ? seriesResult() : movieResult();
+        const QString first = QStringLiteral("magnet:?xt=urn:btih:1111111111111111111111111111111111111111");
+        const QString second = QStringLiteral("magnet:?xt=urn:btih:2222222222222222222222222222222222222222");
+
+        const Media added = await(MediaAdditionService().addMediaToLibrary(first, detail, reloadLibrary(), result));
+        await(m_backend->admin().collection(QStringLiteral("media")).update(added.id(),
+            {{QStringLiteral("status"), QStringLiteral("error")},
+                {QStringLiteral("debrid_service_id"), QStringLiteral("318000001")}}));
+        const Media again = await(MediaAdditionService().addMediaToLibrary(second, detail, reloadLibrary(), result));
+
+        QCOMPARE(again.id(), added.id());
+        const auto records = recordsOf(user.id);
+        QCOMPARE(records.size(), 1);
+        const QJsonObject stored = records.first().data();
+        QCOMPARE(stored.value("magnet_link").toString(), second);
+        QCOMPARE(stored.value("status").toString(), QStringLiteral("processing"));
+        QCOMPARE(stored.value("debrid_service_id").toString(), QString());
+        QCOMPARE(stored.value("owner").toString(), user.id);
+    }
+
     // Refusals carry the texts the screen shows after its prefix, and write nothing.
     void refusals_data()
     {

@@ -3,6 +3,7 @@
 #include "models/media_status.h"
 #include "services/http/torrent_part.h"
 #include "services/media_enrichment_service.h"
+#include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb_service.h"
 #include "utils/episode_code.h"
@@ -28,6 +29,25 @@ std::optional<std::pair<int, int>> chosenEpisode(const SearchResult &result, con
     if (!isSeries(result) || !detail || !detail->selectedSeason() || !detail->selectedEpisode())
         return std::nullopt;
     return std::make_pair(*detail->selectedSeason(), *detail->selectedEpisode());
+}
+
+// The user's record of the same title, when the library holds one: a movie of that TMDb id, an
+// episode of that series with that episode code (in its IMDb id).
+QCoro::Task<std::optional<RecordModel>> existingRecord(
+    PocketBaseClient &pb, QString owner, QString tmdbId, QString imdbId, bool episode)
+{
+    ListOptions options;
+    options.filter = episode
+        ? pbFilter(QStringLiteral("owner = {:owner} && tmdb_id = {:tmdb} && imdb_id = {:code}"),
+            {{QStringLiteral("owner"), owner}, {QStringLiteral("tmdb"), tmdbId}, {QStringLiteral("code"), imdbId}})
+        : pbFilter(QStringLiteral("owner = {:owner} && tmdb_id = {:tmdb} && type = {:movie}"),
+            {{QStringLiteral("owner"), owner}, {QStringLiteral("tmdb"), tmdbId},
+                {QStringLiteral("movie"), QStringLiteral("movie")}});
+    options.sort = QStringLiteral("created");
+    const auto found = co_await pb.collection(QStringLiteral("media")).getList(1, 1, options);
+    if (found.items.isEmpty())
+        co_return std::nullopt;
+    co_return found.items.first();
 }
 
 } // namespace
@@ -177,9 +197,25 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
         files.append(std::move(*read.part));
     }
 
-    const RecordModel record = co_await pb.collection(QStringLiteral("media")).create(fields, files);
-    const Media created = Media::fromJson(record.data());
-    qCInfo(lcMediaAddition).noquote() << "record created:" << created.id();
+    // A title the library holds already takes the new source on its own record, which then
+    // starts again as a new one does: "processing", without a job.
+    const auto existing = co_await existingRecord(pb, owner, result.id(), imdbId, chosen.has_value());
+    std::optional<RecordModel> record;
+    if (existing) {
+        for (const auto key : {"owner", "watched", "favorite", "watchlist"})
+            fields.remove(QLatin1String(key));
+        fields.insert(QStringLiteral("debrid_service_id"), QString());
+        fields.insert(QStringLiteral("torrent_info_hash"), QString());
+        if (magnet.isEmpty())
+            fields.insert(QStringLiteral("magnet_link"), QString());
+        if (!torrentFile)
+            fields.insert(QStringLiteral("torrent_file"), QString());
+        record = co_await pb.collection(QStringLiteral("media")).update(existing->id(), fields, files);
+    } else {
+        record = co_await pb.collection(QStringLiteral("media")).create(fields, files);
+    }
+    const Media created = Media::fromJson(record->data());
+    qCInfo(lcMediaAddition).noquote() << (existing ? "record reused:" : "record created:") << created.id();
 
     Media enriched = co_await MediaEnrichmentService::instance().enrichMediaWithTMDbImages(created);
     QJsonObject artwork;

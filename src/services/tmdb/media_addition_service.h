@@ -21,7 +21,9 @@ public:
 };
 
 // Turns a TMDb result shown on the TMDb detail screen into the user's library record (a movie,
-// or one episode of a series), with its TMDb artwork. Starts no processing. One per screen.
+// or one episode of a series), with its TMDb artwork. A title the library holds already (the same
+// TMDb id, and for an episode the same code) takes the new source on that record instead of a
+// second one. Starts no processing. One per screen.
 class MediaAdditionService
 {
 public:
