@@ -4,6 +4,8 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 ClipServer::ClipServer(QByteArray content, QObject *parent)
     : QObject(parent)
     , m_content(std::move(content))
@@ -123,7 +125,9 @@ void ClipServer::serve(const QHttpServerRequest &request, QHttpServerResponder &
     const qint64 expiresAt = m_expiring.value(recorded.path, -1);
     const qint64 cutAt = expiresAt >= 0 ? expiresAt : m_dropping.value(recorded.path, -1);
     const qint64 silentFrom = m_silencing.value(recorded.path, -1);
-    if (!m_paths.contains(recorded.path) && !stalled && cutAt < 0 && silentFrom < 0) {
+    const bool underPrefix = std::any_of(m_prefixes.cbegin(), m_prefixes.cend(),
+        [&](const QString &prefix) { return recorded.path.startsWith(prefix); });
+    if (!m_paths.contains(recorded.path) && !underPrefix && !stalled && cutAt < 0 && silentFrom < 0) {
         responder.write(QByteArray("Not Found"), "text/plain", Status::NotFound);
         return;
     }

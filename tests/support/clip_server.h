@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 
 // Serves one media file over local HTTP the way a debrid file host does: GET and HEAD, byte
@@ -32,6 +33,9 @@ public:
     // is not the one the tests play.
     QUrl addPath(const QString &path, QByteArray content);
     void removePath(const QString &path);
+    // The file is served at every path that starts with `prefix`: a host whose links are made
+    // elsewhere (a debrid service's unlocked links).
+    void addPathsUnder(const QString &prefix) { m_prefixes.append(prefix); }
 
     // Answers an M3U playlist that lists `entries`, as a host that serves a playlist file does.
     QUrl addPlaylist(const QString &path, const QList<QUrl> &entries);
@@ -70,6 +74,7 @@ private:
     QHttpServer m_server;
     quint16 m_port = 0;
     QSet<QString> m_paths;
+    QStringList m_prefixes;
     QHash<QString, QByteArray> m_otherContent;
     QHash<QString, QByteArray> m_playlists;
     QSet<QString> m_stalled;

@@ -34,6 +34,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -424,6 +425,50 @@ private Q_SLOTS:
         QTRY_COMPARE(text("snackBarText", page), QStringLiteral("Failed to process torrent. Please try again."));
         QCOMPARE(item("snackBar", page)->property("color").value<QColor>(), QColor(QStringLiteral("#F44336")));
         shoot(QStringLiteral("upload-failed"));
+    }
+
+    // A record in error keeps its failed job, with a stored torrent or a magnet link only: the page
+    // offers "Process Torrent" again, which ends "ready" on the same record with a new link.
+    void aFailedRecordIsProcessedAgainOnItself_data()
+    {
+        QTest::addColumn<bool>("withTorrent");
+        QTest::newRow("stored torrent") << true;
+        QTest::newRow("magnet link only") << false;
+    }
+
+    void aFailedRecordIsProcessedAgainOnItself()
+    {
+        QFETCH(bool, withTorrent);
+        const QString failedJob = QStringLiteral("318000555");
+        QJsonObject fields = movieFields(QStringLiteral("Failed Movie"), QStringLiteral("error"));
+        fields.insert(QStringLiteral("debrid_service_id"), failedJob);
+        if (!withTorrent)
+            fields.insert(QStringLiteral("magnet_link"),
+                QStringLiteral("magnet:?xt=urn:btih:")
+                    + QString::fromLatin1(
+                        QCryptographicHash::hash(QUuid::createUuid().toByteArray(), QCryptographicHash::Sha1).toHex()));
+        const Media media = addRecord(fields, withTorrent);
+        QQuickItem *page = open("openMediaDetail", media);
+        QVERIFY(page);
+        auto *state = stateOf(page);
+        QTRY_VERIFY(state->autoProcessChecked());
+        QCOMPARE(text("mediaDetailPrimaryText", page), QStringLiteral("Process Torrent"));
+        QVERIFY(!state->context()->isAsking()); // the automatic prompt is for new records only
+
+        press(item("mediaDetailPrimaryButton", page));
+        auto *dialog = page->findChild<QObject *>(QStringLiteral("processTorrentDialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
+        press(item("processTorrentConfirm"));
+        QTRY_COMPARE_WITH_TIMEOUT(text("mediaDetailPrimaryText", page), QStringLiteral("Play"), 20000);
+        const QJsonObject ready = stored(media.id());
+        QCOMPARE(ready.value(QStringLiteral("status")).toString(), QStringLiteral("ready"));
+        const QString link = ready.value(QStringLiteral("debrid_service_id")).toString();
+        QVERIFY(link.startsWith(QStringLiteral("http")));
+        QVERIFY(link != failedJob);
+        QCOMPARE(uploads(), 1);
+        // The ready record may be processed again if its link stops playing.
+        QVERIFY(state->canProcessAgain());
+        QTRY_VERIFY(item("processAgainButton", page) && item("processAgainButton", page)->isVisible());
     }
 
     // A ready record plays through the player screen; its details and suggestions show.

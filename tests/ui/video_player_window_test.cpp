@@ -1,6 +1,8 @@
+#include "alldebrid_stand_in.h"
 #include "clip_server.h"
 #include "fault_proxy.h"
 #include "log_capture.h"
+#include "pocketbase_fixture.h"
 #include "silent_server.h"
 #include "test_support.h"
 
@@ -11,17 +13,21 @@
 #include "screens/video_player/services/player.h"
 #include "screens/video_player/video_player_screen_state.h"
 #include "screens/video_player/widgets/video_view.h"
+#include "services/debrid_links.h"
+#include "services/pocketbase/pocketbase_service.h"
 #include "services/user_preferences_service.h"
 #include "shell/qml_setup.h"
 #include "utils/logging.h"
 #include "utils/mpv_player.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -190,6 +196,8 @@ class VideoPlayerWindowTest : public QObject
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<ClipServer> m_clips;
+    std::unique_ptr<PocketBaseFixture> m_backend;
+    std::unique_ptr<AllDebridStandIn> m_allDebrid;
     AppConfig m_config;
     QString m_clipLink;
 
@@ -222,6 +230,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The backend and AllDebrid serve the test of a link that no longer unlocks.
+        m_backend = std::make_unique<PocketBaseFixture>();
+        QVERIFY2(m_backend->start(), qPrintable(m_backend->error()));
+        m_allDebrid = std::make_unique<AllDebridStandIn>();
+        QVERIFY(m_allDebrid->isListening());
         QFile clip(QStringLiteral(ZERLITH_TEST_CLIP));
         QVERIFY2(clip.open(QIODevice::ReadOnly), ZERLITH_TEST_CLIP);
         m_clips = std::make_unique<ClipServer>(clip.readAll());
@@ -231,6 +244,11 @@ private Q_SLOTS:
         // The clip server stands for Offcloud's file host: its links are played as stored, so no
         // debrid request is needed here (the preparation has its own test).
         m_config = AppConfig::current();
+        m_config.backendUrl = m_backend->baseUrl();
+        m_allDebrid->pointAt(m_config);
+        // The links AllDebrid unlocks lead to the clip server.
+        m_allDebrid->setDirectLinkBase(m_clips->baseUrl());
+        m_clips->addPathsUnder(QStringLiteral("/dl/"));
         m_clips->standForOffcloudFiles(m_config);
         AppConfig::setCurrent(m_config);
         UserPreferencesService::instance().initializeWithFile(m_dir.filePath(QStringLiteral("prefs.ini")));
@@ -413,6 +431,75 @@ private Q_SLOTS:
         waitUntilPlaying(window);
         QVERIFY(window.item("videoLayer")->isVisible());
         m_clips->removePath(path);
+    }
+
+    // A stored AllDebrid link that the service no longer unlocks: the error view says so and
+    // offers "Get a new link", which processes the same record again ("processing" first), and
+    // the player plays the new link once the record is ready.
+    void refusedLinkGetsANewOneAndPlays()
+    {
+        // The other tests play their links signed out, as stored.
+        const auto signOut = qScopeGuard([] {
+            PocketBaseService::instance().pb().authStore().clear();
+            Timings::setCurrent(Timings());
+        });
+        useTimings(60s);
+        Timings timings = Timings::current();
+        timings.debridStatusInterval = 50ms;
+        Timings::setCurrent(timings);
+        const QString key = TestSupport::uniqueName(QStringLiteral("ad-key-"));
+        m_allDebrid->reset();
+        m_allDebrid->addKey(key);
+        AllDebridStandIn::JobScript script;
+        script.runningChecks = 20;
+        m_allDebrid->scriptJobs(script);
+        const auto user = m_backend->createUser(QStringLiteral("player"));
+        PocketBaseFixture::signInTheProgram(user);
+        auto client = m_backend->signIn(user);
+        QString settingsId;
+        PocketBaseFixture::writeDebridSettings(*client, user.id, QStringLiteral("alldebrid"), key, settingsId);
+        const QString dead = m_allDebrid->addFileLink(key, QStringLiteral("Fixture.Movie.2010.1080p.BluRay.mkv"));
+        m_allDebrid->dropFileLink(dead);
+        const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash(QUuid::createUuid().toByteArray(), QCryptographicHash::Sha1).toHex());
+        auto records = client->collection(QStringLiteral("media"));
+        const QString id = TestSupport::await(
+            records.create({{QStringLiteral("title"), QStringLiteral("Fixture Movie")},
+                {QStringLiteral("type"), QStringLiteral("movie")}, {QStringLiteral("status"), QStringLiteral("ready")},
+                {QStringLiteral("owner"), user.id}, {QStringLiteral("debrid_service_id"), dead},
+                {QStringLiteral("magnet_link"), QStringLiteral("magnet:?xt=urn:btih:") + hash}}))
+                               .id();
+        const auto stored = [&] { return TestSupport::await(records.getOne(id)).data(); };
+
+        PlayerWindow window(Media::fromJson(stored()));
+        QVERIFY2(window.ready(), qPrintable(window.errors()));
+        QTRY_VERIFY_WITH_TIMEOUT(window.item("errorView")->isVisible(), 20000);
+        QCOMPARE(window.controller()->errorKind(), VideoPlayerController::ErrorKind::linkRefused);
+        QVERIFY(window.item("linkRefusedText")->isVisible());
+        QCOMPARE(window.item("linkRefusedText")->property("text").toString(),
+            QStringLiteral("Your debrid service no longer unlocks this link. Get a new link to watch it again."));
+        QVERIFY(window.item("newLinkButton")->isVisible());
+        QCOMPARE(window.item("newLinkButton")->property("text").toString(), QStringLiteral("Get a new link"));
+        window.shoot(QStringLiteral("player-dead-link.png"));
+
+        window.click(window.item("newLinkButton"));
+        QVERIFY(window.state()->gettingNewLink());
+        QTRY_VERIFY(window.item("newLinkBusy")->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            stored().value(QStringLiteral("status")).toString(), QStringLiteral("processing"), 10000);
+        QVERIFY(stored().value(QStringLiteral("debrid_service_id")).toString() != dead);
+        window.shoot(QStringLiteral("player-getting-new-link.png"));
+
+        // The error view stays, waiting, until the new link opens.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.state()->gettingNewLink(), 30000);
+        QVERIFY(window.state()->newLinkText().isEmpty());
+        waitUntilPlaying(window);
+        const QJsonObject ready = stored();
+        QCOMPARE(ready.value(QStringLiteral("status")).toString(), QStringLiteral("ready"));
+        const QString link = ready.value(QStringLiteral("debrid_service_id")).toString();
+        QVERIFY(DebridLinks::isDebridLink(link));
+        QVERIFY(link != dead);
+        QCOMPARE(window.state()->mediaValue().value<Media>().id(), id);
     }
 
     void overlayFadesAndToggles()

@@ -228,6 +228,7 @@ Page {
             anchors.fill: parent
             color: "black"
             visible: screen.controller !== null && screen.controller.hasError
+            readonly property bool linkRefusedShown: screenState.linkRefused
 
             ColumnLayout {
                 anchors.centerIn: parent
@@ -257,12 +258,44 @@ Page {
                     Layout.fillWidth: true
                     Layout.margins: 16
                 }
-                Button {
-                    objectName: "retryButton"
-                    text: "Retry"
+                // A link the debrid service no longer unlocks: a new one comes from the torrent.
+                Label {
+                    objectName: "linkRefusedText"
+                    visible: errorView.linkRefusedShown
+                    text: screenState.newLinkText.length > 0 ? screenState.newLinkText
+                        : "Your debrid service no longer unlocks this link. Get a new link to watch it again."
+                    color: "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 16
+                }
+                BusyIndicator {
+                    objectName: "newLinkBusy"
+                    visible: screenState.gettingNewLink
+                    running: visible
                     Layout.alignment: Qt.AlignHCenter
-                    focusPolicy: Qt.NoFocus
-                    onClicked: screen.controller.retry()
+                }
+                RowLayout {
+                    visible: !screenState.gettingNewLink
+                    spacing: 12
+                    Layout.alignment: Qt.AlignHCenter
+                    Button {
+                        objectName: "newLinkButton"
+                        visible: errorView.linkRefusedShown
+                        text: "Get a new link"
+                        highlighted: true
+                        focusPolicy: Qt.NoFocus
+                        onClicked: screenState.getNewLink()
+                    }
+                    Button {
+                        objectName: "retryButton"
+                        text: "Retry"
+                        focusPolicy: Qt.NoFocus
+                        onClicked: screen.controller.retry()
+                    }
                 }
             }
         }

@@ -253,6 +253,14 @@ void VideoPlayerController::retry()
     initialize();
 }
 
+void VideoPlayerController::retryWith(const Media &media)
+{
+    if (m_disposed || !m_errorMessage || media.id() != m_media.id())
+        return;
+    m_media = media;
+    retry();
+}
+
 void VideoPlayerController::copyTracks()
 {
     m_audioTracks = m_trackManager->audioTracks();

@@ -76,6 +76,9 @@ public:
     // The action of the error view's "Retry": the whole preparation runs again, and the stream
     // opens where the failed one had got to.
     Q_INVOKABLE void retry();
+    // After an error: the same record with the link that replaced the failed one, opened the way
+    // retry() opens it. A record of another id is ignored.
+    void retryWith(const Media &media);
 
     void setAudioTrack(const TrackInfo &track);
     void setSubtitleTrack(const std::optional<TrackInfo> &track);
