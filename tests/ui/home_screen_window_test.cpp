@@ -129,11 +129,16 @@ class HomeScreenWindowTest : public QObject
             QTest::keyClick(m_window, c.toLatin1());
     }
 
-    void shoot(const QString &name)
+    // `pulsing`: an item on the page changes without end (the critical badge's glow), so the
+    // layout never comes to rest; the picture is taken once the rest has had its time.
+    void shoot(const QString &name, bool pulsing = false)
     {
         // A picture needs the layout at rest; a spinner or a video may go on drawing.
-        QVERIFY2(WindowTesting::settleLayout(m_window),
-            qPrintable(name + QStringLiteral(": the layout did not come to rest before its screenshot")));
+        if (pulsing)
+            (void)WindowTesting::settleLayout(m_window, 2000);
+        else
+            QVERIFY2(WindowTesting::settleLayout(m_window),
+                qPrintable(name + QStringLiteral(": the layout did not come to rest before its screenshot")));
         const QImage shot = m_window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::outputDir() + QStringLiteral("/home-") + name + QStringLiteral(".png")));
@@ -589,7 +594,7 @@ private Q_SLOTS:
             critical ? QStringLiteral("Critique") : QStringLiteral("Nouveau"));
         QCOMPARE(item("updateBadgeGlow")->isVisible(), critical);
         QCOMPARE(item("updateCloseButton")->isVisible(), !critical);
-        shoot(critical ? QStringLiteral("banner-critical") : QStringLiteral("banner"));
+        shoot(critical ? QStringLiteral("banner-critical") : QStringLiteral("banner"), critical);
 
         // The download opens the Windows archive.
         m_links.opened.clear();
