@@ -37,6 +37,18 @@ std::optional<ServiceError> errorIn(const QJsonValue &value)
     return ServiceError{code, error.value(QLatin1String("message")).toString()};
 }
 
+// The first entry of an upload answer's list ("magnets" or "files"), when the answer succeeded.
+std::optional<QJsonObject> firstUploaded(const Http::Answer &answer, const QString &listName)
+{
+    const auto data = successData(answer);
+    if (!data)
+        return std::nullopt;
+    const QJsonArray jobs = data->value(listName).toArray();
+    if (jobs.isEmpty())
+        return std::nullopt;
+    return jobs.first().toObject();
+}
+
 } // namespace
 
 std::optional<ServiceError> answerError(const Http::Answer &answer)
@@ -50,13 +62,10 @@ std::optional<ServiceError> answerError(const Http::Answer &answer)
 
 std::optional<ServiceError> jobError(const Http::Answer &answer, const QString &listName)
 {
-    const auto data = successData(answer);
-    if (!data)
+    const auto entry = firstUploaded(answer, listName);
+    if (!entry)
         return std::nullopt;
-    const QJsonArray jobs = data->value(listName).toArray();
-    if (jobs.isEmpty())
-        return std::nullopt;
-    return errorIn(jobs.first().toObject().value(QLatin1String("error")));
+    return errorIn(entry->value(QLatin1String("error")));
 }
 
 DebridFailure failureOf(const QString &code)
@@ -102,17 +111,13 @@ std::optional<QJsonObject> successData(const Http::Answer &answer)
 
 std::optional<CreatedJob> createdJob(const Http::Answer &answer, const QString &listName)
 {
-    const auto data = successData(answer);
-    if (!data)
+    const auto entry = firstUploaded(answer, listName);
+    if (!entry)
         return std::nullopt;
-    const QJsonArray jobs = data->value(listName).toArray();
-    if (jobs.isEmpty())
-        return std::nullopt;
-    const QJsonObject entry = jobs.first().toObject();
-    const auto id = DebridHttp::idText(entry.value(QLatin1String("id")));
+    const auto id = DebridHttp::idText(entry->value(QLatin1String("id")));
     if (!id)
         return std::nullopt;
-    return CreatedJob{*id, entry.value(QLatin1String("ready")).toBool(false)};
+    return CreatedJob{*id, entry->value(QLatin1String("ready")).toBool(false)};
 }
 
 std::optional<QJsonObject> jobEntry(const QJsonObject &data)
