@@ -176,7 +176,9 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(
     const auto data = successData(answer);
     if (!data) {
         const auto refused = AllDebridAnswers::answerError(answer);
-        const QString code = refused ? refused->code : QStringLiteral("HTTP %1").arg(answer.status);
+        // The service's words are kept and logged, with the key blotted out should they echo it.
+        const QString code = refused ? Http::bodyText(refused->code.toUtf8(), key, 100)
+                                     : QStringLiteral("HTTP %1").arg(answer.status);
         qCWarning(lcAllDebrid).noquote() << "the status of job" << id << "was refused:" << code;
         // A refused key says nothing of the job; any other refusal is the job's failure.
         const bool badKey = refused && AllDebridAnswers::failureOf(refused->code) == DebridFailure::badKey;
@@ -190,7 +192,7 @@ QCoro::Task<std::optional<AllDebridStatusResult>> checkMagnetStatusWith(
     }
     const auto code = AllDebridAnswers::statusCode(*entry);
     if (!code || *code > readyCode) {
-        const QString state = entry->value(QLatin1String("status")).toString();
+        const QString state = Http::bodyText(entry->value(QLatin1String("status")).toString().toUtf8(), key, 100);
         qCWarning(lcAllDebrid).noquote() << "job" << id << "failed:" << code.value_or(-1) << state;
         co_return AllDebridStatusResult{
             AllDebridMagnetStatus::error, std::nullopt, id, std::nullopt, DebridFailure::jobFailed, state};
