@@ -22,9 +22,7 @@ QNetworkAccessManager &network()
 
 QCoro::Task<std::optional<QByteArray>> TorrentHashService::download(QUrl address)
 {
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    const Http::Answer answer = co_await Http::send(&network(), request, "GET");
+    const Http::Answer answer = co_await Http::send(&network(), Http::publicRequest(address), "GET");
 
     // Only the path is logged: a stored file's address is public, but other addresses may not be.
     if (answer.status != 200) {
