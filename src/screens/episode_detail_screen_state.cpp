@@ -56,8 +56,7 @@ QCoro::Task<void> EpisodeDetailScreenState::processRecordAgain(QPointer<EpisodeD
     auto &records = PocketBaseService::instance().pb();
     try {
         // The page may hold a copy made for it: the run needs the stored record.
-        const auto stored = co_await records.collection(QStringLiteral("media")).getOne(media.id());
-        co_await MediaProcessingServiceHelper::processTorrent(context, scope, Media::fromJson(stored.data()));
+        co_await MediaProcessingServiceHelper::processStoredRecord(context, scope, media.id());
         const auto after = co_await records.collection(QStringLiteral("media")).getOne(media.id());
         if (!self)
             co_return;

@@ -1,6 +1,7 @@
 #include "screens/media_processing_service_helper.h"
 
 #include "providers/media_provider.h"
+#include "services/pocketbase/pocketbase_service.h"
 #include "utils/logging.h"
 
 #include <QCoroSignal>
@@ -155,4 +156,25 @@ QCoro::Task<void> MediaProcessingServiceHelper::processTorrent(
         qCDebug(lcConfirmation) << "processing could not be started";
         report(context, QStringLiteral("Error: unknown error"), Tone::Failure, outcomeMessageDuration);
     }
+}
+
+QCoro::Task<void> MediaProcessingServiceHelper::processStoredRecord(
+    QPointer<ProcessingScreenContext> context, QPointer<ProviderContainer> scope, QString mediaId)
+{
+    std::optional<Media> stored;
+    try {
+        const auto record
+            = co_await PocketBaseService::instance().pb().collection(QStringLiteral("media")).getOne(mediaId);
+        stored = Media::fromJson(record.data());
+    } catch (const std::exception &e) {
+        qCWarning(lcConfirmation).noquote() << "record" << mediaId << "could not be read to process it:" << e.what();
+    } catch (...) {
+        qCWarning(lcConfirmation).noquote() << "record" << mediaId << "could not be read to process it";
+    }
+    if (!stored) {
+        report(context, QStringLiteral("Failed to process torrent. Please try again."), Tone::Failure,
+            outcomeMessageDuration);
+        co_return;
+    }
+    co_await processTorrent(context, scope, *stored);
 }

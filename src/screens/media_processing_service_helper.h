@@ -90,6 +90,11 @@ public:
     static QCoro::Task<void> processTorrent(
         QPointer<ProcessingScreenContext> context, QPointer<ProviderContainer> scope, Media media);
 
+    // The same for a record read again from the backend first (a list or a page may hold a copy
+    // made for it); a record that cannot be read is reported as a failure.
+    static QCoro::Task<void> processStoredRecord(
+        QPointer<ProcessingScreenContext> context, QPointer<ProviderContainer> scope, QString mediaId);
+
     static QString confirmationText(const QString &title);
 
     // The callback handed to the pipeline: it re-reads the record into the library list that the

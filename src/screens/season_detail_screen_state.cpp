@@ -230,17 +230,8 @@ QCoro::Task<void> SeasonDetailScreenState::processEpisodeAgain(QPointer<SeasonDe
     const QPointer<ProviderContainer> scope = self->container();
     const QPointer<ProcessingScreenContext> context = self->m_context;
     const QString seasonId = self->season().id();
-    try {
-        // The card holds the episode as the list shows it; the run needs the record itself.
-        const auto record
-            = co_await PocketBaseService::instance().pb().collection(QStringLiteral("media")).getOne(mediaId);
-        const Media media = Media::fromJson(record.data());
-        co_await MediaProcessingServiceHelper::processTorrent(context, scope, media);
-    } catch (const std::exception &e) {
-        qCDebug(lcSeasonScreen).noquote() << "episode" << mediaId << "could not be processed again:" << e.what();
-    } catch (...) {
-        qCDebug(lcSeasonScreen).noquote() << "episode" << mediaId << "could not be processed again";
-    }
+    // The card holds the episode as the list shows it; the run needs the record itself.
+    co_await MediaProcessingServiceHelper::processStoredRecord(context, scope, mediaId);
     if (scope)
         scope->invalidate(episodesProvider(seasonId));
 }
