@@ -92,8 +92,12 @@ QCoro::Task<void> AuthNotifier::login(QString email, QString password)
     try {
         co_await pb.collection(QStringLiteral("users")).authWithPassword(email, password);
         if (cancelled()) {
-            // An answer that came as the sign-in was cancelled signs nobody in.
-            if (!self || !self->m_signingIn)
+            // An answer that came as the sign-in was cancelled signs nobody in. Its token is in the
+            // store now: it goes, unless a newer sign-in has signed its user in meanwhile (a newer
+            // one still under way writes its own token when it ends).
+            const bool newerSignedIn
+                = self && !self->m_signingIn && self->state().hasValue() && self->state().value().has_value();
+            if (!newerSignedIn)
                 pb.authStore().clear();
             co_return;
         }
