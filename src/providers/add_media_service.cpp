@@ -10,6 +10,7 @@
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/series/season_service.h"
+#include "services/tmdb/media_addition_service.h"
 #include "services/tmdb_service.h"
 #include "utils/episode_code.h"
 #include "utils/logging.h"
@@ -229,24 +230,14 @@ QCoro::Task<bool> addAndProcess(
     co_return true;
 }
 
-// The user's record of the same title, when the library holds one: a movie of that TMDb id, an
-// episode of that series (its TMDb id) with that episode code (in its IMDb id).
+// The user's record of the same title, when the library holds one.
 QCoro::Task<std::optional<Media>> findExisting(QString owner, Media media)
 {
-    ListOptions options;
-    const bool movie = media.type() == QStringLiteral("movie");
-    options.filter = movie
-        ? pbFilter(QStringLiteral("owner = {:owner} && tmdb_id = {:tmdb} && type = {:movie}"),
-            {{QStringLiteral("owner"), owner}, {QStringLiteral("tmdb"), media.tmdbId().value_or(QString())},
-                {QStringLiteral("movie"), QStringLiteral("movie")}})
-        : pbFilter(QStringLiteral("owner = {:owner} && tmdb_id = {:tmdb} && imdb_id = {:code}"),
-            {{QStringLiteral("owner"), owner}, {QStringLiteral("tmdb"), media.tmdbId().value_or(QString())},
-                {QStringLiteral("code"), media.imdbId().value_or(QString())}});
-    options.sort = QStringLiteral("created");
-    const auto found = co_await PocketBaseService::instance().pb().collection(mediaCollection).getList(1, 1, options);
-    if (found.items.isEmpty())
+    const auto found = co_await findLibraryRecord(PocketBaseService::instance().pb(), std::move(owner),
+        media.tmdbId().value_or(QString()), media.imdbId().value_or(QString()), media.type() != QLatin1String("movie"));
+    if (!found)
         co_return std::nullopt;
-    co_return Media::fromJson(found.items.first().data());
+    co_return Media::fromJson(found->data());
 }
 
 // Adds the title again on the record the library already holds, if it holds one: the record gets
@@ -265,12 +256,15 @@ QCoro::Task<bool> reuseExisting(AddContext context, Media media, std::optional<Q
         co_return false;
     const QString id = existing->id();
     qCInfo(lcAddMedia).noquote() << "the library holds" << media.title() << "already:" << id;
-    if (!media.magnetLink() || MediaProcessingService::isUnderWay(id))
+    if (MediaProcessingService::isUnderWay(id))
+        throw AddMediaException(titleUnderWayText());
+    if (!media.magnetLink())
         co_return true;
 
+    // The record's old job or link stays until processing starts: processing drops it then, and
+    // knows by it that a shared row holding that link is no help.
     QJsonObject fields;
     fields.insert(QStringLiteral("status"), mediaStatusText(MediaStatus::processing));
-    fields.insert(QStringLiteral("debrid_service_id"), QString());
     fields.insert(QStringLiteral("torrent_info_hash"), QString());
     fields.insert(QStringLiteral("magnet_link"), media.magnetLink().value_or(QString()));
     fields.insert(QStringLiteral("torrent_file"), QString());

@@ -3,6 +3,7 @@
 #include "models/media_status.h"
 #include "services/http/torrent_part.h"
 #include "services/media_enrichment_service.h"
+#include "services/media_processing_service.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
 #include "services/tmdb_service.h"
@@ -31,9 +32,9 @@ std::optional<std::pair<int, int>> chosenEpisode(const SearchResult &result, con
     return std::make_pair(*detail->selectedSeason(), *detail->selectedEpisode());
 }
 
-// The user's record of the same title, when the library holds one: a movie of that TMDb id, an
-// episode of that series with that episode code (in its IMDb id).
-QCoro::Task<std::optional<RecordModel>> existingRecord(
+} // namespace
+
+QCoro::Task<std::optional<RecordModel>> findLibraryRecord(
     PocketBaseClient &pb, QString owner, QString tmdbId, QString imdbId, bool episode)
 {
     ListOptions options;
@@ -50,7 +51,10 @@ QCoro::Task<std::optional<RecordModel>> existingRecord(
     co_return found.items.first();
 }
 
-} // namespace
+QString titleUnderWayText()
+{
+    return QStringLiteral("Ce titre est déjà en cours de traitement : réessayez une fois son traitement terminé.");
+}
 
 MediaAdditionService::MediaAdditionService(PocketBaseClient &pb)
     : m_pb(&pb)
@@ -199,7 +203,13 @@ QCoro::Task<Media> MediaAdditionService::addMediaToLibrary(std::optional<QString
 
     // A title the library holds already takes the new source on its own record, which then
     // starts again as a new one does: "processing", without a job.
-    const auto existing = co_await existingRecord(pb, owner, result.id(), imdbId, chosen.has_value());
+    // The backend takes a record's file only as the record is made (every update is JSON): a new
+    // .torrent file makes a record of its own.
+    const auto existing = torrentFile
+        ? std::nullopt
+        : co_await findLibraryRecord(pb, owner, result.id(), imdbId, chosen.has_value());
+    if (existing && MediaProcessingService::isUnderWay(existing->id()))
+        throw MediaAdditionError(titleUnderWayText());
     std::optional<RecordModel> record;
     if (existing) {
         for (const auto key : {"owner", "watched", "favorite", "watchlist"})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/media.h"
+#include "models/record_model.h"
 #include "models/search_result.h"
 #include "models/tmdb/media_detail.h"
 #include "utils/error_text.h"
@@ -24,6 +25,14 @@ public:
 // or one episode of a series), with its TMDb artwork. A title the library holds already (the same
 // TMDb id, and for an episode the same code) takes the new source on that record instead of a
 // second one. Starts no processing. One per screen.
+// The user's record of the same title, when the library holds one: a movie of that TMDb id, or an
+// episode of that series (its TMDb id) with that episode code (in its IMDb id); the oldest first.
+QCoro::Task<std::optional<RecordModel>> findLibraryRecord(
+    PocketBaseClient &pb, QString owner, QString tmdbId, QString imdbId, bool episode);
+
+// Said when a title is added again while its record is being processed: the new source waits.
+QString titleUnderWayText();
+
 class MediaAdditionService
 {
 public:
