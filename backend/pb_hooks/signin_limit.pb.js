@@ -5,8 +5,10 @@
 // further sign-ins there are answered 429 until that window has passed; its failures are then
 // forgotten.
 //
-// A sign-in is counted before its password is checked (so that simultaneous guesses are counted
-// too) and taken back once it has succeeded.
+// A sign-in is counted before its password is checked, so that guesses sent side by side meet a
+// count that already holds the others, and taken back once it has succeeded. The count is read and
+// written without a lock: guesses that arrive within the same microseconds can still read the same
+// count, so a burst sent at once may get a few tries past the limit.
 
 onRecordBeforeAuthWithPasswordRequest((e) => {
   require(`${__hooks}/signin_limit.js`).attempt(e);
