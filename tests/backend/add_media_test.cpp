@@ -6,11 +6,12 @@
 
 #include "app/app_config.h"
 #include "app/timings.h"
+#include "providers/add_media_service.h"
 #include "providers/auth_provider.h"
 #include "providers/media_provider.h"
+#include "services/media_processing_service.h"
 #include "services/pocketbase/pb_filter.h"
 #include "services/pocketbase/pocketbase_service.h"
-#include "providers/add_media_service.h"
 #include "utils/magnet_link.h"
 
 #include <QCryptographicHash>
@@ -369,7 +370,8 @@ private Q_SLOTS:
         }
         QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("error"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(*told, QStringList{later}, 5000);
-        QTest::qWait(200); // a second telling would come with the next check
+        // Once its monitor has ended, nothing is left to tell it again.
+        QTRY_VERIFY_WITH_TIMEOUT(!MediaProcessingService::isUnderWay(id), 10000);
         QCOMPARE(told->size(), 1);
     }
 

@@ -112,15 +112,11 @@ private Q_SLOTS:
         }
     }
 
-    void offcloudUploadAnswers()
+private:
+    // The user, the service's state and its answer to an upload that a row of the upload tables
+    // names.
+    void setUpUploadScene(const QString &scene, const QByteArray &answer)
     {
-        QFETCH(QString, operation);
-        QFETCH(QString, scene);
-        QFETCH(QByteArray, answer);
-        QFETCH(bool, success);
-        QFETCH(QString, result);
-        QFETCH(int, requests);
-
         if (scene == QLatin1String("alldebrid named"))
             signInWith(QStringLiteral("alldebrid"), offcloudKey);
         else if (scene == QLatin1String("wrong key"))
@@ -132,6 +128,19 @@ private Q_SLOTS:
             m_offcloud->setNotAvailable(QStringLiteral("premium"));
         if (!answer.isEmpty())
             m_offcloud->setAnswer(QStringLiteral("/api/cloud"), answer);
+    }
+
+private Q_SLOTS:
+    void offcloudUploadAnswers()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, scene);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, success);
+        QFETCH(QString, result);
+        QFETCH(int, requests);
+
+        setUpUploadScene(scene, answer);
 
         const int droppedBefore = m_closing->connections();
         OffcloudService client(settings());
@@ -191,17 +200,7 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         QFETCH(QString, code);
 
-        if (scene == QLatin1String("alldebrid named"))
-            signInWith(QStringLiteral("alldebrid"), offcloudKey);
-        else if (scene == QLatin1String("wrong key"))
-            signInWith(QStringLiteral("offcloud"), QStringLiteral("not-a-known-key"));
-        else
-            signInWith(QStringLiteral("offcloud"), offcloudKey);
-        applyScene(*m_offcloud, QStringLiteral("/api/cloud"), scene);
-        if (scene == QLatin1String("not available"))
-            m_offcloud->setNotAvailable(QStringLiteral("premium"));
-        if (!answer.isEmpty())
-            m_offcloud->setAnswer(QStringLiteral("/api/cloud"), answer);
+        setUpUploadScene(scene, answer);
 
         OffcloudService client(settings());
         const OffcloudUploadResult outcome = await(client.uploadMagnet(trickyMagnet));

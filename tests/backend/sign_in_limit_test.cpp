@@ -144,11 +144,14 @@ private Q_SLOTS:
         const auto user = m_backend->createUser();
         for (int i = 0; i < kLimit; ++i) {
             await(auth()->login(user.email, kWrongPassword));
-            QCOMPARE(auth()->state().errorAs<AuthException>()->code(), QStringLiteral("invalid_credentials"));
+            const auto refused = auth()->state().errorAs<AuthException>();
+            QVERIFY(refused);
+            QCOMPARE(refused->code(), QStringLiteral("invalid_credentials"));
         }
         await(auth()->login(user.email, user.password));
-        QVERIFY(auth()->state().hasError());
-        const QString code = auth()->state().errorAs<AuthException>()->code();
+        const auto blocked = auth()->state().errorAs<AuthException>();
+        QVERIFY(blocked);
+        const QString code = blocked->code();
         QCOMPARE(code, QStringLiteral("too_many_attempts"));
         QVERIFY(m_scope->currentUserId().isEmpty());
 
