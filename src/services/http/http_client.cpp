@@ -44,10 +44,10 @@ bool isPublic(const QNetworkRequest &request)
         && !request.hasRawHeader("Authorization");
 }
 
-// What ended a reply before its answer was in.
 // The mark abortRequests() leaves on a reply it ends.
 constexpr char cancelledMark[] = "zerlithCancelled";
 
+// What ended a reply before its answer was in.
 struct Interruption {
     bool timeLimit = false;
     bool sizeLimit = false;
